@@ -1,0 +1,1 @@
+#include "platform/ini/inifile.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder; the INI class lands with the configuration-file work.

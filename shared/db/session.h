@@ -1,0 +1,92 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <atomic>
+
+namespace tarvex::db {
+
+// Where a Firebird database lives and how to log in to it.
+// An empty server means the embedded engine (no server process): the
+// database is the file at `database`, opened by this process directly.
+struct ConnectionSettings {
+    QString server;         // empty: embedded
+    int port = 3050;
+    QString database;       // file path on the server (or local path)
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    // Character set of the connection. UTF8 lets Firebird transliterate into
+    // the ISO8859_1 columns, so "CIUDAD DE MÉXICO" is stored as 16 bytes.
+    QString charset = QStringLiteral("UTF8");
+};
+
+// The text Firebird expects as database name: "host/port:path" for a server,
+// the plain path for the embedded engine.
+QString firebirdTarget(const ConnectionSettings& s);
+
+// Creates an empty database file with CREATE DATABASE through the client API
+// (no prior connection). The path, user and password go in as SQL string
+// literals with single quotes doubled. Answers false and the engine's message
+// in *error on failure. The message never contains the password.
+bool createDatabase(const ConnectionSettings& s, int pageSize, const QString& defaultCharset,
+                    QString* error);
+
+// One Firebird connection with its own Qt connection name. Not copyable.
+// Statements run through exec() are counted (statementCount), which tests use
+// to check how much work an operation does.
+class Session {
+public:
+    explicit Session(const QString& connectionName = QString());
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens (or reopens) the connection. On failure *error holds the
+    // driver's message (no password in it).
+    bool open(const ConnectionSettings& s, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    // True when the connection is open and answers a trivial query.
+    bool isAlive();
+
+    const ConnectionSettings& settings() const { return m_settings; }
+    QSqlDatabase database() const;
+    QString connectionName() const { return m_name; }
+
+    // A query bound to this connection.
+    QSqlQuery query() const;
+    // Prepares `sql` on a new query; false and *error on failure.
+    bool prepare(QSqlQuery& q, const QString& sql, QString* error = nullptr) const;
+    // Executes a prepared query and counts it.
+    bool exec(QSqlQuery& q, QString* error = nullptr);
+    // Prepares, binds positional values and executes one statement.
+    bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+    // Reads the first column of the first row of a statement (invalid QVariant
+    // when there is no row or the statement failed).
+    QVariant scalar(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+
+    bool begin(QString* error = nullptr);
+    bool commit(QString* error = nullptr);
+    bool rollback();
+
+    quint64 statementCount() const { return m_statements.load(); }
+    void resetStatementCount() { m_statements = 0; }
+
+private:
+    QString m_name;
+    ConnectionSettings m_settings;
+    std::atomic<quint64> m_statements{0};
+};
+
+// The message of the last error of a query or database, as one line.
+QString errorText(const QSqlQuery& q);
+QString errorText(const QSqlDatabase& db);
+
+// Dates in queries are bound as QDate (DATE columns) or QDateTime (TIMESTAMP).
+inline QVariant dateValue(const QDate& d) { return QVariant(d); }
+inline QVariant timestampValue(const QDateTime& dt) { return QVariant(dt); }
+
+} // namespace tarvex::db

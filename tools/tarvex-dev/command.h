@@ -1,0 +1,28 @@
+#pragma once
+#include <QStringList>
+#include <functional>
+
+namespace tarvex::dev {
+
+// One subcommand of tarvex-dev. `run` gets the arguments after the
+// subcommand's name and answers the exit code.
+struct Command {
+    QString name;
+    QString usage;   // one line: arguments, shown by "tarvex-dev help"
+    std::function<int(const QStringList& args)> run;
+};
+
+// Registers a subcommand; used through TARVEX_DEV_COMMAND.
+bool registerCommand(Command c);
+
+// Arguments arrive as UTF-8; the programs work on Windows-1252 bytes.
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
+
+} // namespace tarvex::dev
+
+#define TARVEX_DEV_CONCAT2(a, b) a##b
+#define TARVEX_DEV_CONCAT(a, b) TARVEX_DEV_CONCAT2(a, b)
+// TARVEX_DEV_COMMAND("name", "usage", [](const QStringList& args) { ... return 0; });
+#define TARVEX_DEV_COMMAND(name, usage, fn) \
+    static const bool TARVEX_DEV_CONCAT(tarvexDevCommand_, __LINE__) = ::tarvex::dev::registerCommand({name, usage, fn})

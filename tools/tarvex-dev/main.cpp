@@ -1,0 +1,61 @@
+#include "command.h"
+
+#include <QCoreApplication>
+#include <QStringConverter>
+#include <QTextStream>
+#include <map>
+
+namespace tarvex::dev {
+
+static std::map<QString, Command>& registry()
+{
+    static std::map<QString, Command> commands;
+    return commands;
+}
+
+bool registerCommand(Command c)
+{
+    const QString name = c.name;
+    registry()[name] = std::move(c);
+    return true;
+}
+
+QByteArray toAnsi(const QString& text)
+{
+    QStringEncoder enc("windows-1252");
+    if (!enc.isValid())
+        return text.toLatin1();
+    return enc.encode(text);
+}
+
+QString fromAnsi(const QByteArray& bytes)
+{
+    QStringDecoder dec("windows-1252");
+    if (!dec.isValid())
+        return QString::fromLatin1(bytes);
+    return dec.decode(bytes);
+}
+
+} // namespace tarvex::dev
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream err(stderr);
+    auto& commands = tarvex::dev::registry();
+    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+        QTextStream out(stdout);
+        out << "tarvex-dev: herramientas de desarrollo de Tarvex\n\n";
+        for (const auto& [name, c] : commands)
+            out << "  tarvex-dev " << name << ' ' << c.usage << '\n';
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    auto it = commands.find(name);
+    if (it == commands.end()) {
+        err << "tarvex-dev: subcomando desconocido: " << name << '\n';
+        return 2;
+    }
+    return it->second.run(args);
+}
