@@ -1,0 +1,88 @@
+#include "platform/ui/desktop_seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cstdlib>
+
+namespace tarvex::ui {
+
+static QMessageBox::Icon toQt(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void DesktopMessageBoxes::show(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+MsgAnswer DesktopMessageBoxes::confirm(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+QString DesktopFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
+                                     const QString& proposedName, const QString& filter, const QString& defaultSuffix)
+{
+    QFileDialog dlg(parent, title, folder, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(defaultSuffix);
+    if (!proposedName.isEmpty())
+        dlg.selectFile(proposedName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+QString DesktopFileDialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+QString DesktopFileDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+void DesktopShellOpener::open(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+void QtAppExit::exit(int code)
+{
+    QCoreApplication::exit(code);
+    std::exit(code);
+}
+
+MessageBoxes& desktopMessageBoxes() { static DesktopMessageBoxes m; return m; }
+FileDialogs& desktopFileDialogs() { static DesktopFileDialogs f; return f; }
+ShellOpener& desktopShellOpener() { static DesktopShellOpener s; return s; }
+Clock& systemClock() { static SystemClock c; return c; }
+AppExit& qtAppExit() { static QtAppExit e; return e; }
+
+} // namespace tarvex::ui

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/ui/seams.h"
+
+namespace tarvex::ui {
+
+class DesktopMessageBoxes final : public MessageBoxes {
+public:
+    void show(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon) override;
+    MsgAnswer confirm(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon) override;
+};
+
+class DesktopFileDialogs final : public FileDialogs {
+public:
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& proposedName,
+                     const QString& filter, const QString& defaultSuffix) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
+};
+
+class DesktopShellOpener final : public ShellOpener {
+public:
+    void open(const QString& path) override;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+};
+
+class QtAppExit final : public AppExit {
+public:
+    void exit(int code) override;
+};
+
+// Process-wide desktop implementations, for program entry points only.
+MessageBoxes& desktopMessageBoxes();
+FileDialogs& desktopFileDialogs();
+ShellOpener& desktopShellOpener();
+Clock& systemClock();
+AppExit& qtAppExit();
+
+} // namespace tarvex::ui
