@@ -1,0 +1,107 @@
+#include "shared/tools.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace tarvex {
+
+namespace {
+
+// A whole number: optional sign, then decimal digits only.
+int partOr(const QString& text, int pos1, int len, int def)
+{
+    const QString part = text.mid(pos1 - 1, len);
+    if (part.isEmpty())
+        return def;
+    int start = 0;
+    if (part[0] == QLatin1Char('-') || part[0] == QLatin1Char('+'))
+        start = 1;
+    if (start >= part.size())
+        return def;
+    for (int i = start; i < part.size(); ++i)
+        if (part[i] < QLatin1Char('0') || part[i] > QLatin1Char('9'))
+            return def;
+    return part.toInt();
+}
+
+struct Layout {
+    int day, month, year, hour, minute, second;   // 1-based positions
+};
+
+QDateTime convierte(const QString& text, const Layout& l, const QDateTime& now)
+{
+    const int day = partOr(text, l.day, 2, 1);
+    const int month = partOr(text, l.month, 2, 1);
+    const int year = partOr(text, l.year, 4, 1900);
+    const int hour = partOr(text, l.hour, 2, 1);
+    const int minute = partOr(text, l.minute, 2, 1);
+    const int second = partOr(text, l.second, 2, 1);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, 0);
+    if (year < 1 || year > 9999 || !date.isValid() || !time.isValid())
+        return now.addDays(-1000);
+    return QDateTime(date, time);
+}
+
+// Two decimal digits per character position; the build's own constant.
+constexpr char kTablaSP[] =
+    "23200413160212292429140923130807031723262817040802160407161717112515082712260820232529171017060502271911";
+static_assert(sizeof(kTablaSP) == 105, "104 digits");
+
+} // namespace
+
+QDateTime ConvierteFechaDMA(const QString& text, const QDateTime& now)
+{
+    return convierte(text, {1, 4, 7, 12, 15, 18}, now);
+}
+
+QDateTime ConvierteFechaAMD(const QString& text, const QDateTime& now)
+{
+    return convierte(text, {9, 6, 1, 12, 15, 18}, now);
+}
+
+double ExtraeNumero(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    QString kept;
+    for (QChar c : t)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            kept.append(c);
+    if (t.contains(QLatin1Char('(')) && t.contains(QLatin1Char(')')) && !t.contains(QLatin1Char('-')))
+        kept.prepend(QLatin1Char('-'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(kept, &ok);
+    return ok ? v : 0.0;
+}
+
+QString MinutosAHoras(quint32 minutes)
+{
+    return QString::asprintf("%.2u:%.2u", minutes / 60u, minutes % 60u);
+}
+
+qint64 TamanoArchivo(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return -1;
+    const QFileInfo fi(fileName);
+    if (!fi.exists())
+        return -1;
+    return fi.isDir() ? 0 : fi.size();
+}
+
+QString EncriptaSP(const QString& text)
+{
+    const QString t = text.trimmed();
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const qsizetype k = (i % 52) * 2;
+        const int d = (kTablaSP[k] - '0') * 10 + (kTablaSP[k + 1] - '0');
+        out.append(QChar(char16_t(t[i].unicode() + d)));
+    }
+    return out;
+}
+
+} // namespace tarvex

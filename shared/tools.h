@@ -1,0 +1,31 @@
+#pragma once
+// Small stateless helpers shared by the windows.
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+namespace tarvex {
+
+// "dd/mm/yyyy hh:nn:ss", parts cut by position. A part that is not a whole
+// number (or is missing) takes its default (day/month/hour/minute/second 1,
+// year 1900); parts that form no valid date-time give now minus 1000 days.
+QDateTime ConvierteFechaDMA(const QString& text, const QDateTime& now);
+// "yyyy-mm-dd hh:nn:ss", the same rules.
+QDateTime ConvierteFechaAMD(const QString& text, const QDateTime& now);
+
+// An amount typed as text: "$ 1,234.50" gives 1234.5, "(1,234.50)" -1234.5;
+// anything unreadable gives 0.
+double ExtraeNumero(const QString& text);
+
+// Minutes as "hh:mm" with at least two digits of hours: 75 -> "01:15".
+QString MinutosAHoras(quint32 minutes);
+
+// Size of the file in bytes, -1 when it cannot be read.
+qint64 TamanoArchivo(const QString& fileName);
+
+// The scrambled second copy of the database password kept in Tarvex.ini
+// (key "SP"); nothing reads it back. Texts longer than the table reuse it
+// from the start.
+QString EncriptaSP(const QString& text);
+
+} // namespace tarvex
