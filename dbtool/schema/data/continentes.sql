@@ -1,0 +1,8 @@
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (1, 'UNIÓN EUROPEA')
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (2, 'RESTO DE EUROPA')
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (3, 'AFRICA')
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (4, 'AMERICA DEL NORTE')
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (5, 'CENTRO AMERICA Y CARIBE')
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (6, 'SUDAMERICA')
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (7, 'ASIA')
+INSERT INTO Continentes (ClaveContinente, Continente) VALUES (8, 'OCEANÍA')
