@@ -63,8 +63,7 @@ const KeyText kDepartamentos[] = {
     {17, "Secretaria del Director"},
 };
 
-// Rows 15 and 28 carry the same text on purpose: both are in use in
-// existing databases.
+// Rows 15 and 28 carry the same text.
 const KeyText kPuestos[] = {
     {1, "Director General"},
     {2, "Director Comercial"},
@@ -141,7 +140,7 @@ const KeyTwoTexts kEstados[] = {
 };
 
 // Audit concepts: 1 to 78, then the login (100) and logout (101). The texts of
-// 75 to 78 end with one blank, as the audit trail writes them.
+// 75 to 78 end with one blank.
 const KeyText kBitacoraConceptos[] = {
     {1, "Añadió Empleado"},
     {2, "Modificó Empleado"},
