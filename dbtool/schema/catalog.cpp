@@ -1,6 +1,32 @@
 #include "dbtool/schema/catalog.h"
 
+#include <QStringList>
+
 namespace tarvex::dbtool {
+
+QString createTableSql(const QString& name, const QList<ColumnDef>& columns, const QString& primaryKey)
+{
+    QStringList parts;
+    for (const ColumnDef& c : columns) {
+        QString col = QString::fromLatin1(c.name) + QLatin1Char(' ') + QString::fromLatin1(c.type);
+        if (c.def)
+            col += QStringLiteral(" DEFAULT ") + QString::fromUtf8(c.def);
+        if (c.notNull)
+            col += QStringLiteral(" NOT NULL");
+        parts << col;
+    }
+    if (!primaryKey.isEmpty())
+        parts << QStringLiteral("PRIMARY KEY (") + primaryKey + QLatin1Char(')');
+    return QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + parts.join(QStringLiteral(", "))
+        + QLatin1Char(')');
+}
+
+QString sqlLiteral(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
 
 SchemaCatalog fullCatalog()
 {

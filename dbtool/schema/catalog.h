@@ -22,6 +22,30 @@ struct SchemaCatalog {
     QMap<QString, QList<Statement>> seeds;   // table name -> seed rows in order, with labels
 };
 
+// Keys of `seeds` that are not a table name: the incident catalogue rows of
+// each flavour, the two rows every flavour receives after its own, and the
+// seed schedules (which carry labels of their own).
+inline const QString kSeedIncidentsNoi = QStringLiteral("CatalogoIncidencias/NOI");
+inline const QString kSeedIncidentsContpaqi = QStringLiteral("CatalogoIncidencias/CONTPAQi");
+inline const QString kSeedIncidentsTarvex = QStringLiteral("CatalogoIncidencias/Tarvex");
+inline const QString kSeedIncidentsFixed = QStringLiteral("CatalogoIncidencias/Fijas");
+
+// One column of a CREATE TABLE: `def` is the SQL text of the default
+// (nullptr: none), for example "0", "''", "'N'", "'NOW'", "CURRENT_TIMESTAMP".
+struct ColumnDef {
+    const char* name;
+    const char* type;
+    bool notNull;
+    const char* def;
+};
+
+// "CREATE TABLE name (col type DEFAULT d NOT NULL, ..., PRIMARY KEY (k))";
+// no key clause when primaryKey is empty.
+QString createTableSql(const QString& name, const QList<ColumnDef>& columns, const QString& primaryKey);
+
+// An SQL string literal with single quotes doubled.
+QString sqlLiteral(const QString& text);
+
 // Punches, raw records, photos, terminals, terminal users, work orders and
 // the other device tables.
 void addDeviceTables(SchemaCatalog& c);
