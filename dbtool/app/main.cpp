@@ -1,14 +1,39 @@
-#include "shared/version.h"
+#include "dbtool/app/skins.h"
+#include "dbtool/app/toolwindow.h"
+#include "platform/ui/desktop_seams.h"
+#include "shared/secrets.h"
+#include "shared/textlog.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QScreen>
+#include <QStyle>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tarvex DB") + tarvex::VersionPrograma());
-    w.resize(520, 360);
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("TarvexDBFB"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TarvexDBFB"));
+
+    const QString programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    tarvex::setSecrets(tarvex::Secrets::load(programFolder));
+    tarvex::dbtool::applySkin(app, tarvex::dbtool::designSkin());
+
+    const tarvex::TextLog log(programFolder);
+    tarvex::dbtool::ToolServices services{
+        programFolder,
+        tarvex::ui::desktopMessageBoxes(),
+        tarvex::ui::desktopFileDialogs(),
+        tarvex::ui::systemClock(),
+        log,
+        tarvex::secrets(),
+        [] { QCoreApplication::processEvents(); },
+        {},
+    };
+    tarvex::dbtool::TfrmMainTarvexDBFB window(services);
+    if (QScreen* screen = app.primaryScreen())
+        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
+                                               screen->availableGeometry()));
+    window.show();
     return app.exec();
 }
