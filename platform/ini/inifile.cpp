@@ -91,7 +91,6 @@ bool IniFile::load()
 {
     m_lines.clear();
     m_eol = "\r\n";
-    m_finalEol = true;
     if (!fileExists())
         return false;
     QFile f(m_path);
@@ -121,20 +120,23 @@ void IniFile::parse(const QByteArray& bytes)
 {
     m_lines.clear();
     m_eol = "\r\n";
-    m_finalEol = true;
     if (bytes.isEmpty())
         return;
+    // New lines take the line end of the first line that has one.
     const qsizetype firstLf = bytes.indexOf('\n');
     if (firstLf >= 0 && (firstLf == 0 || bytes[firstLf - 1] != '\r'))
         m_eol = "\n";
-    m_finalEol = bytes.endsWith('\n');
-    QList<QByteArray> parts = bytes.split('\n');
-    if (m_finalEol)
-        parts.removeLast();
-    for (QByteArray& part : parts) {
-        if (part.endsWith('\r'))
-            part.chop(1);
-        m_lines.append(Line{part});
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            m_lines.append(Line{bytes.mid(start), QByteArray()});
+            break;
+        }
+        const bool crlf = lf > start && bytes[lf - 1] == '\r';
+        const qsizetype end = crlf ? lf - 1 : lf;
+        m_lines.append(Line{bytes.mid(start, end - start), crlf ? QByteArray("\r\n") : QByteArray("\n")});
+        start = lf + 1;
     }
 }
 
@@ -143,8 +145,10 @@ QByteArray IniFile::toBytes() const
     QByteArray out;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].raw;
-        if (i + 1 < m_lines.size() || m_finalEol)
-            out += m_eol;
+        if (!m_lines[i].eol.isEmpty())
+            out += m_lines[i].eol;
+        else if (i + 1 < m_lines.size())
+            out += m_eol;   // the old last line now has lines after it
     }
     return out;
 }
@@ -222,9 +226,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     int h = findSection(sec);
     if (h < 0) {
         if (!m_lines.isEmpty() && !trimBlanks(FromAnsi(m_lines.last().raw)).isEmpty())
-            m_lines.append(Line{QByteArray()});
-        m_lines.append(Line{ToAnsi(QLatin1Char('[') + sec + QLatin1Char(']'))});
-        m_lines.append(Line{ToAnsi(k + QLatin1Char('=') + v)});
+            m_lines.append(Line{QByteArray(), m_eol});
+        m_lines.append(Line{ToAnsi(QLatin1Char('[') + sec + QLatin1Char(']')), m_eol});
+        m_lines.append(Line{ToAnsi(k + QLatin1Char('=') + v), m_eol});
         return;
     }
     const int at = findKey(h, k);
@@ -239,7 +243,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     for (int i = h + 1; i < end; ++i)
         if (parseLine(m_lines[i].raw).kind == Kind::Entry)
             insertAt = i + 1;
-    m_lines.insert(insertAt, Line{ToAnsi(k + QLatin1Char('=') + v)});
+    m_lines.insert(insertAt, Line{ToAnsi(k + QLatin1Char('=') + v), m_eol});
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)

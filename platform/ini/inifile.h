@@ -4,8 +4,8 @@
 //     case-insensitively; blanks around names and values are ignored and a
 //     value wrapped in matching quotes loses them when read;
 //   - backslashes are plain characters (Windows paths stay as written);
-//   - the file is 8-bit Windows-1252 text; lines end in CR LF (a file read
-//     with LF-only lines is written back the same way);
+//   - the file is 8-bit Windows-1252 text; new lines end in CR LF, or in LF
+//     when the file's first line does;
 //   - every line that is not changed is written back byte for byte, so
 //     unknown sections, unknown keys, comments and odd spacing survive;
 //   - the first of repeated sections or keys is the one read and changed;
@@ -61,6 +61,7 @@ public:
 private:
     struct Line {
         QByteArray raw;   // the bytes of the line without its line end
+        QByteArray eol;   // "\r\n", "\n", or empty for a last line without one
     };
     int findSection(const QString& section) const;   // index of the header line, -1
     int sectionEnd(int header) const;                // index after its last line
@@ -68,8 +69,7 @@ private:
 
     QString m_path;
     QList<Line> m_lines;
-    QByteArray m_eol = "\r\n";
-    bool m_finalEol = true;
+    QByteArray m_eol = "\r\n";   // line end of new lines
 };
 
 } // namespace tarvex::ini
