@@ -1,0 +1,1332 @@
+#include "attendance/engine/calculaasistencia.h"
+
+#include "shared/db/session.h"
+
+#include <QSqlRecord>
+
+namespace tarvex::engine {
+
+namespace {
+
+const QString S = QStringLiteral("S");
+const QString N = QStringLiteral("N");
+
+// Columns of a Horarios row, read by HorarioFila::lee in this order.
+#define HCOLS(a)                                                                                          \
+    a ".Tipo, " a ".Entrada, " a ".Salida, " a ".EntradaComida, " a ".SalidaComida, " a ".EntradaAntes, " \
+    a ".EntradaDespues, " a ".SalidaAntes, " a ".SalidaDespues, " a ".EntradaComidaAntes, "               \
+    a ".EntradaComidaDespues, " a ".SalidaComidaAntes, " a ".SalidaComidaDespues, " a ".Tolerancia, "     \
+    a ".MinutosPorTrabajar, " a ".MinutosParaComida, " a ".HorarioDeComidaAbierto, "                      \
+    a ".HorarioDeComidaAbiertoHora, " a ".HorarioDeComidaAbiertoMinutos, " a ".SalidaAutomatica, "        \
+    a ".EstanciaMinima, " a ".ClaveHorario"
+constexpr int HNUM = 22;
+
+const char* const Q_EMPLEADO =
+    "SELECT E.ClavePlan, E.TiempoExtraAntes, E.TiempoExtraDespues, E.TiempoExtraEnCualquierDia, "
+    "E.TiempoExtraAutomatico, E.RedondeoTiempoExtra, E.ControlDeRetardos, E.NumeroDeRetardos, "
+    "E.PeriodoRetardos, PM.DeteccionAutomatica, "
+    "(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
+    " WHERE PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? ORDER BY PD.ID) "
+    "FROM Empleados E LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
+    "WHERE E.ClaveEmpleado = ?";
+
+const char* const Q_TIPODIA =
+    "SELECT FIRST 1 H.Tipo FROM Empleados E "
+    "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
+    "JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario WHERE E.ClaveEmpleado = ? ORDER BY PD.ID";
+
+const char* const Q_HORARIO_PLAN =
+    "SELECT FIRST 1 PD.ClavePlan, PD.ClaveCalendario, PD.ClaveHorario, H.EstanciaMinima FROM Empleados E "
+    "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
+    "LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario WHERE E.ClaveEmpleado = ? ORDER BY PD.ID";
+
+const char* const Q_DIAS =
+    "SELECT F.Fecha, (SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = F.Fecha), "
+    "(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE I.ClaveEmpleado = ? "
+    " AND I.FechaIncidencia = F.Fecha AND I.Incidencia = 'A') "
+    "FROM Fechas F WHERE F.Fecha BETWEEN ? AND ? ORDER BY F.Fecha";
+
+const char* const Q_FILAS =
+    "SELECT A.Fecha, A.NumAsistencia, A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
+    "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
+    "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
+    "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
+    "A.Entrada, A.EntradaComida, A.SalidaComida, "
+    "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
+    "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica, "
+    "A.ClavePlan, A.ClaveCalendario "
+    "FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
+    "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ? ORDER BY A.Fecha, A.Entrada, A.NumAsistencia";
+
+const char* const Q_PLAN =
+    "SELECT PD.Fecha, PD.ClaveHorario, PD.ClaveCalendario, " HCOLS("H") " "
+    "FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
+    "WHERE PD.ClavePlan = ? AND PD.Fecha BETWEEN ? AND ? ORDER BY PD.Fecha, H.Entrada, PD.ID";
+
+const char* const Q_PLAN_FECHA =
+    "SELECT " HCOLS("H") ", (SELECT COUNT(*) FROM Asistencia A WHERE A.ClaveEmpleado = ? "
+    " AND A.ClaveHorario = PD.ClaveHorario AND A.Fecha = PD.Fecha) "
+    "FROM PlanAsistenciaDetalle PD JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
+    "WHERE PD.ClavePlan = ? AND PD.Fecha = ? ORDER BY H.Entrada, PD.ID";
+
+const char* const Q_EXISTE_CHECADA =
+    "SELECT FIRST 1 1 FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?";
+
+const char* const Q_EXISTE_DIA[5] = {
+    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha = ?",
+    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND Entrada = ?",
+    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND EntradaComida = ?",
+    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND Salida = ?",
+    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND SalidaComida = ?",
+};
+
+const char* const Q_EXISTE_DIA_ASISTENCIA =
+    "SELECT FIRST 1 1 FROM Asistencia WHERE ClaveEmpleado = ? AND ClaveHorario = ? AND Fecha = ?";
+
+const char* const Q_EXISTE_POR_ENTRADA =
+    "SELECT FIRST 1 1 FROM Asistencia WHERE ClaveEmpleado = ? AND RegistroEntrada = ?";
+
+const char* const Q_TIEMPO_EXTRA =
+    "SELECT TiempoExtraAntes, TiempoExtraDespues, TiempoExtraEnCualquierDia, TiempoExtraAutomatico, "
+    "RedondeoTiempoExtra FROM Empleados WHERE ClaveEmpleado = ?";
+
+const char* const Q_FESTIVO = "SELECT FIRST 1 Tipo FROM Festivos WHERE Fecha = ?";
+
+const char* const Q_CHECADAS_DIA =
+    "SELECT Fecha FROM Checadas WHERE ID = ? AND Fecha >= ? AND Fecha < ? ORDER BY Fecha, NumChecada";
+
+const char* const Q_PLAN_DETECCION =
+    "SELECT E.ClavePlan, PM.DeteccionAutomatica FROM Empleados E "
+    "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan WHERE E.ClaveEmpleado = ?";
+
+const char* const Q_FILAS_DEL_DIA =
+    "SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = ? AND Entrada >= ? AND Entrada < ?";
+
+const char* const Q_OFRECIDOS =
+    "SELECT GC.ClaveCalendario, " HCOLS("H") " FROM GrupoCalendario GC "
+    "JOIN CalendarioDetalle CD ON CD.ClaveCalendario = GC.ClaveCalendario "
+    "JOIN Horarios H ON H.ClaveHorario = CD.ClaveHorario "
+    "WHERE GC.ClavePlan = ? AND CD.Dia = ? ORDER BY H.Entrada, GC.ID, CD.Semana";
+
+const char* const Q_PERIODO =
+    "SELECT FIRST 1 FechaINI, FechaFIN FROM Periodos WHERE TipoPeriodo = ? AND FechaINI <= ? AND FechaFIN >= ? "
+    "ORDER BY ID";
+
+const char* const Q_NUM_RETARDOS =
+    "SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = ? AND Retardo > Tolerancia "
+    "AND Entrada BETWEEN ? AND ?";
+
+const char* const Q_RETARDOS =
+    "SELECT NumAsistencia, Entrada, ClaveIncidencia_1, ClaveIncidencia_2 FROM Asistencia "
+    "WHERE ClaveEmpleado = ? AND Retardo > Tolerancia AND Entrada BETWEEN ? AND ? ORDER BY Entrada, NumAsistencia";
+
+const char* const Q_JUSTIFICA = "SELECT Tipo FROM CatalogoIncidencias WHERE ClaveIncidencia = ?";
+
+const QString INSERT_CHECADA = QStringLiteral(
+    "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP, "
+    "Estacion, ID_Programa, ID_ProgramaDia, ID_Proceso) "
+    "VALUES (GEN_ID(NumChecada, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString UPDATE_TIPO_CHECADA =
+    QStringLiteral("UPDATE Checadas SET TipoChecada = ? WHERE ID = ? AND Fecha = ?");
+
+int entero(const QVariant& v, int siNulo = 0) { return v.isNull() ? siNulo : v.toInt(); }
+QString status(const QVariant& v) { return v.isNull() ? N : v.toString().trimmed(); }
+QDateTime inicioDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+} // namespace
+
+struct CalculaAsistencia::HorarioFila {
+    bool existe = false;
+    int tipo = -1;
+    HorasHorario horas;
+    int ventanas[8] = {};
+    int tolerancia = 0, mpt = 0, mpc = 0, abierto = 0, abiertoHora = 0, abiertoMinutos = 0;
+    int salidaAutomatica = -1, estanciaMinima = 0, clave = 0;
+
+    static HorarioFila lee(const QSqlQuery& q, int o)
+    {
+        HorarioFila h;
+        h.existe = !q.value(o).isNull();
+        if (!h.existe)
+            return h;
+        h.tipo = q.value(o).toInt();
+        h.horas = {q.value(o + 1).toTime(), q.value(o + 2).toTime(), q.value(o + 3).toTime(), q.value(o + 4).toTime()};
+        for (int i = 0; i < 8; ++i)
+            h.ventanas[i] = q.value(o + 5 + i).toInt();
+        h.tolerancia = q.value(o + 13).toInt();
+        h.mpt = q.value(o + 14).toInt();
+        h.mpc = q.value(o + 15).toInt();
+        h.abierto = q.value(o + 16).toInt();
+        h.abiertoHora = q.value(o + 17).toInt();
+        h.abiertoMinutos = q.value(o + 18).toInt();
+        h.salidaAutomatica = q.value(o + 19).toInt();
+        h.estanciaMinima = q.value(o + 20).toInt();
+        h.clave = q.value(o + 21).toInt();
+        return h;
+    }
+    // Tolerance, windows and type of the schedule into a turn.
+    void aplica(THorario& t) const
+    {
+        t.TipoInt = tipo;
+        t.Tolerancia = tolerancia;
+        t.EntradaAntes = ventanas[0];
+        t.EntradaDespues = ventanas[1];
+        t.SalidaAntes = ventanas[2];
+        t.SalidaDespues = ventanas[3];
+        t.EntradaComidaAntes = ventanas[4];
+        t.EntradaComidaDespues = ventanas[5];
+        t.SalidaComidaAntes = ventanas[6];
+        t.SalidaComidaDespues = ventanas[7];
+        t.ClaveHorario = clave;
+        t.EstanciaMinima = estanciaMinima;
+    }
+};
+
+struct CalculaAsistencia::Empleado {
+    int clavePlan = 0;
+    TTiempoExtra te;
+    TRetardos retardos;
+    int deteccion = 0;
+    int tipoDia = -1;
+};
+
+struct CalculaAsistencia::Candidato {
+    QDate fecha;
+    int tipoDia = -1;
+    int salidaAutomatica = -1;
+    int claveHorario = 0, clavePlan = 0, claveCalendario = 0;
+    int mpt = 0, mpc = 0, numAsistencia = 0;
+    QString se = N, ss = N, sec = N, ssc = N;
+    int ventanas[8] = {};
+    int tolerancia = 0, abierto = 0, abiertoHora = 0, abiertoMinutos = 0;
+    int tipoFestivo = -1;
+    int incidenciaA = 0;
+    bool deFila = false;
+    QDateTime entrada, entradaComida, salidaComida;        // planned, from the attendance row
+    QDateTime re, rs, rec, rsc;                             // registered, from the attendance row
+    HorasHorario horas;                                     // plan turn: the schedule's times
+};
+
+struct CalculaAsistencia::Escritura {
+    db::Session& s;
+    QString ultimo;
+    bool exec(const QString& sql, const QVariantList& valores, QString* error)
+    {
+        ultimo = sql;
+        return s.exec(sql, valores, error);
+    }
+};
+
+CalculaAsistencia::CalculaAsistencia(db::Session& session, Bitacora bitacora, Reloj reloj)
+    : m_session(session), m_bitacora(std::move(bitacora)), m_reloj(std::move(reloj))
+{
+}
+
+CalculaAsistencia::~CalculaAsistencia() = default;
+
+void CalculaAsistencia::log(const QString& area, const QString& mensaje)
+{
+    if (m_bitacora)
+        m_bitacora(m_reloj().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + area + mensaje);
+}
+
+QSqlQuery* CalculaAsistencia::lectura(const char* sql, QString* error)
+{
+    auto it = m_lecturas.find(sql);
+    if (it != m_lecturas.end())
+        return it->get();
+    auto q = std::make_shared<QSqlQuery>();
+    if (!m_session.prepare(*q, QString::fromLatin1(sql), error))
+        return nullptr;
+    q->setForwardOnly(true);
+    m_lecturas.insert(sql, q);
+    return q.get();
+}
+
+bool CalculaAsistencia::leer(QSqlQuery* q, const QVariantList& valores, QString* error)
+{
+    if (!q)
+        return false;
+    q->finish();
+    for (int i = 0; i < valores.size(); ++i)
+        q->bindValue(i, valores[i]);
+    if (!m_session.exec(*q, error)) {
+        // A statement that failed is prepared again on its next use.
+        for (auto it = m_lecturas.begin(); it != m_lecturas.end(); ++it) {
+            if (it->get() == q) {
+                m_lecturas.erase(it);
+                break;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error)
+{
+    if (!m_session.begin(error))
+        return false;
+    Escritura w{m_session, {}};
+    if (!cuerpo(w)) {
+        m_session.rollback();
+        if (error && !w.ultimo.isEmpty() && error->isEmpty())
+            *error = QStringLiteral("error");
+        return false;
+    }
+    if (!m_session.commit(error)) {
+        m_session.rollback();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Simple reads
+
+bool CalculaAsistencia::ExisteChecada(int claveEmpleado, const QDateTime& fecha)
+{
+    QString error;
+    const QDateTime ini(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 0, 0));
+    const QDateTime fin(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 59, 0));
+    QSqlQuery* q = lectura(Q_EXISTE_CHECADA, &error);
+    if (!leer(q, {claveEmpleado, ini, fin}, &error)) {
+        log(QStringLiteral("|Existe Checada|Error: "), error);
+        return false;
+    }
+    const bool hay = q->next();
+    q->finish();
+    return hay;
+}
+
+int CalculaAsistencia::TraeTipoDia(int claveEmpleado, const QDateTime& fecha)
+{
+    QString error;
+    QSqlQuery* q = lectura(Q_TIPODIA, &error);
+    if (!leer(q, {fecha.date(), claveEmpleado}, &error)) {
+        log(QStringLiteral("|Tiene Plan|Error: "), error);
+        return -1;
+    }
+    const int tipo = q->next() ? entero(q->value(0), -1) : -1;
+    q->finish();
+    return tipo;
+}
+
+THorario CalculaAsistencia::TraeHorarioDelPlan(int claveEmpleado, const QDateTime& fecha)
+{
+    THorario h = THorario::inicial(m_reloj());
+    QString error;
+    QSqlQuery* q = lectura(Q_HORARIO_PLAN, &error);
+    if (!leer(q, {fecha.date(), claveEmpleado}, &error)) {
+        log(QStringLiteral("|Tiene Plan|Error: "), error);
+        return h;
+    }
+    if (q->next()) {
+        h.ClavePlan = q->value(0).toInt();
+        h.ClaveCalendario = q->value(1).toInt();
+        h.ClaveHorario = q->value(2).toInt();
+        h.EstanciaMinima = entero(q->value(3));
+    }
+    q->finish();
+    return h;
+}
+
+bool CalculaAsistencia::ExisteAsistenciaPorEntrada(int claveEmpleado, const QDateTime& entrada)
+{
+    QString error;
+    QSqlQuery* q = lectura(Q_EXISTE_POR_ENTRADA, &error);
+    if (!leer(q, {claveEmpleado, entrada}, &error)) {
+        log(QStringLiteral("|ExisteAsistencia|Error: "), error);
+        return false;
+    }
+    const bool hay = q->next();
+    q->finish();
+    return hay;
+}
+
+TTiempoExtra CalculaAsistencia::GetTiempoExtra(int claveEmpleado)
+{
+    TTiempoExtra te;
+    QString error;
+    QSqlQuery* q = lectura(Q_TIEMPO_EXTRA, &error);
+    if (!leer(q, {claveEmpleado}, &error)) {
+        log(QStringLiteral("|GetTiempoExtra|Error: "), error);
+        return te;
+    }
+    if (q->next()) {
+        te.TiempoExtraAntes = q->value(0).toInt();
+        te.TiempoExtraDespues = q->value(1).toInt();
+        te.TiempoExtraEnCualquierDia = q->value(2).toInt();
+        te.TiempoExtraAutomatico = q->value(3).toInt();
+        te.RedondeoTiempoExtra = q->value(4).toInt();
+    }
+    q->finish();
+    return te;
+}
+
+int CalculaAsistencia::GetTipoFestivo(const QDate& fecha)
+{
+    QString error;
+    QSqlQuery* q = lectura(Q_FESTIVO, &error);
+    if (!leer(q, {fecha}, &error)) {
+        log(QStringLiteral("|GetTipoFestivo|Error: "), error);
+        return -1;
+    }
+    const int tipo = q->next() ? entero(q->value(0), -1) : -1;
+    q->finish();
+    return tipo;
+}
+
+int CalculaAsistencia::ExisteDia(int claveEmpleado, int marca, const QDateTime& fecha)
+{
+    const int i = (marca >= 1 && marca <= 4) ? marca : 0;
+    QString error;
+    QSqlQuery* q = lectura(Q_EXISTE_DIA[i], &error);
+    if (!leer(q, {claveEmpleado, fecha}, &error)) {
+        log(QStringLiteral("|Existe Día|Error: "), error);
+        return 0;
+    }
+    const int num = q->next() ? q->value(0).toInt() : 0;
+    q->finish();
+    return num;
+}
+
+bool CalculaAsistencia::ExisteDiaAsistencia(int claveEmpleado, int claveHorario, const QDate& fecha)
+{
+    QString error;
+    QSqlQuery* q = lectura(Q_EXISTE_DIA_ASISTENCIA, &error);
+    if (!leer(q, {claveEmpleado, claveHorario, fecha}, &error)) {
+        log(QStringLiteral("|Existe día de Asistencia|Error: "), error);
+        return false;
+    }
+    const bool hay = q->next();
+    q->finish();
+    return hay;
+}
+
+bool CalculaAsistencia::JustificaRetardo(int claveIncidencia)
+{
+    QString error;
+    QSqlQuery* q = lectura(Q_JUSTIFICA, &error);
+    if (!leer(q, {claveIncidencia}, &error)) {
+        log(QStringLiteral("|Justifica Retardo|Error: "), error);
+        return false;
+    }
+    bool justifica = true;
+    if (q->next())
+        justifica = q->value(0).toInt() != 2;
+    q->finish();
+    return justifica;
+}
+
+// ---------------------------------------------------------------------------
+// Punch registration
+
+bool CalculaAsistencia::leeEmpleado(int claveEmpleado, const QDate& fecha, Empleado& e, QString* error)
+{
+    QSqlQuery* q = lectura(Q_EMPLEADO, error);
+    if (!leer(q, {fecha, claveEmpleado}, error))
+        return false;
+    if (!q->next()) {
+        q->finish();
+        return false;
+    }
+    e.clavePlan = q->value(0).toInt();
+    e.te = {q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt(), q->value(4).toInt(), q->value(5).toInt()};
+    e.retardos = {q->value(6).toInt(), q->value(7).toInt(), q->value(8).toInt()};
+    e.deteccion = entero(q->value(9));
+    e.tipoDia = entero(q->value(10), -1);
+    q->finish();
+    return true;
+}
+
+bool CalculaAsistencia::leeCandidatos(const Empleado& e, int claveEmpleado, const QDate& fecha,
+                                      QList<Candidato>& out, QString* error)
+{
+    const QDate desde = fecha.addDays(-1), hasta = fecha.addDays(1);
+
+    struct Dia { QDate fecha; int festivo; int incidenciaA; };
+    QList<Dia> dias;
+    QSqlQuery* q = lectura(Q_DIAS, error);
+    if (!leer(q, {claveEmpleado, desde, hasta}, error))
+        return false;
+    while (q->next())
+        dias.append({q->value(0).toDate(), entero(q->value(1), -1), entero(q->value(2))});
+    q->finish();
+    if (dias.isEmpty())
+        return true;
+
+    QList<Candidato> filas;
+    q = lectura(Q_FILAS, error);
+    if (!leer(q, {claveEmpleado, desde, hasta}, error))
+        return false;
+    while (q->next()) {
+        Candidato c;
+        c.deFila = true;
+        c.fecha = q->value(0).toDate();
+        c.numAsistencia = q->value(1).toInt();
+        c.tipoDia = q->value(2).toInt();
+        c.claveHorario = q->value(3).toInt();
+        c.mpt = q->value(4).toInt();
+        c.mpc = q->value(5).toInt();
+        c.se = status(q->value(6));
+        c.ss = status(q->value(7));
+        c.sec = status(q->value(8));
+        c.ssc = status(q->value(9));
+        for (int i = 0; i < 8; ++i)
+            c.ventanas[i] = q->value(10 + i).toInt();
+        c.tolerancia = q->value(18).toInt();
+        c.entrada = q->value(19).toDateTime();
+        c.entradaComida = q->value(20).toDateTime();
+        c.salidaComida = q->value(21).toDateTime();
+        c.re = q->value(22).toDateTime();
+        c.rs = q->value(23).toDateTime();
+        c.rec = q->value(24).toDateTime();
+        c.rsc = q->value(25).toDateTime();
+        // Open lunch and automatic exit: of the row's schedule, else of the
+        // planned schedule (filled in below), else none.
+        c.abierto = entero(q->value(26), -9999);
+        c.abiertoHora = entero(q->value(27));
+        c.abiertoMinutos = entero(q->value(28));
+        c.salidaAutomatica = entero(q->value(29), -9999);
+        filas.append(c);
+    }
+    q->finish();
+
+    QList<QPair<QDate, HorarioFila>> plan;
+    QList<int> planCalendario;
+    q = lectura(Q_PLAN, error);
+    if (!leer(q, {e.clavePlan, desde, hasta}, error))
+        return false;
+    while (q->next()) {
+        HorarioFila h = HorarioFila::lee(*q, 3);
+        h.clave = q->value(1).toInt();
+        plan.append({q->value(0).toDate(), h});
+        planCalendario.append(q->value(2).toInt());
+    }
+    q->finish();
+
+    for (const Dia& d : dias) {
+        auto completa = [&](Candidato& c) {
+            c.tipoFestivo = d.festivo;
+            c.incidenciaA = d.incidenciaA;
+        };
+        const HorarioFila* primeroPlan = nullptr;
+        for (const auto& p : plan)
+            if (p.first == d.fecha) {
+                primeroPlan = &p.second;
+                break;
+            }
+        bool conFilas = false;
+        for (Candidato c : filas) {
+            if (c.fecha != d.fecha)
+                continue;
+            conFilas = true;
+            if (c.salidaAutomatica == -9999)
+                c.salidaAutomatica = primeroPlan && primeroPlan->existe ? primeroPlan->salidaAutomatica : -1;
+            if (c.abierto == -9999) {
+                const bool hp = primeroPlan && primeroPlan->existe;
+                c.abierto = hp ? primeroPlan->abierto : 0;
+                c.abiertoHora = hp ? primeroPlan->abiertoHora : 0;
+                c.abiertoMinutos = hp ? primeroPlan->abiertoMinutos : 0;
+            }
+            completa(c);
+            out.append(c);
+        }
+        if (conFilas)
+            continue;
+        bool conPlan = false;
+        for (int i = 0; i < plan.size(); ++i) {
+            if (plan[i].first != d.fecha)
+                continue;
+            conPlan = true;
+            const HorarioFila& h = plan[i].second;
+            Candidato c;
+            c.fecha = d.fecha;
+            c.tipoDia = h.existe ? h.tipo : -1;
+            c.salidaAutomatica = h.existe ? h.salidaAutomatica : -1;
+            c.claveHorario = h.clave;
+            c.clavePlan = e.clavePlan;
+            c.claveCalendario = planCalendario[i];
+            c.mpt = h.mpt;
+            c.mpc = h.mpc;
+            for (int k = 0; k < 8; ++k)
+                c.ventanas[k] = h.ventanas[k];
+            c.tolerancia = h.tolerancia;
+            c.abierto = h.abierto;
+            c.abiertoHora = h.abiertoHora;
+            c.abiertoMinutos = h.abiertoMinutos;
+            c.horas = h.horas;
+            completa(c);
+            out.append(c);
+        }
+        if (conPlan)
+            continue;
+        Candidato vacio;
+        vacio.fecha = d.fecha;
+        completa(vacio);
+        out.append(vacio);
+    }
+    return true;
+}
+
+THorario CalculaAsistencia::turnoDe(const Candidato& c, int claveEmpleado) const
+{
+    THorario h = THorario::inicial(m_reloj());
+    h.ID = claveEmpleado;
+    h.TipoInt = c.tipoDia;
+    h.ClavePlan = c.clavePlan;
+    h.ClaveCalendario = c.claveCalendario;
+    h.ClaveHorario = c.claveHorario;
+    h.Tolerancia = c.tolerancia;
+    h.EntradaAntes = c.ventanas[0];
+    h.EntradaDespues = c.ventanas[1];
+    h.SalidaAntes = c.ventanas[2];
+    h.SalidaDespues = c.ventanas[3];
+    h.EntradaComidaAntes = c.ventanas[4];
+    h.EntradaComidaDespues = c.ventanas[5];
+    h.SalidaComidaAntes = c.ventanas[6];
+    h.SalidaComidaDespues = c.ventanas[7];
+    h.MinutosPorTrabajar = c.mpt;
+    h.MinutosParaComida = c.mpc;
+    h.HorarioDeComidaAbierto = c.abierto;
+    h.HorarioDeComidaAbiertoHora = c.abiertoHora;
+    h.HorarioDeComidaAbiertoMinutos = c.abiertoMinutos;
+    h.StatusEntrada = c.se;
+    h.StatusSalida = c.ss;
+    h.StatusEntradaComida = c.sec;
+    h.StatusSalidaComida = c.ssc;
+    if (c.deFila) {
+        h.Entrada = c.entrada;
+        h.Salida = SumaMinutos(c.entrada, c.mpt);
+        h.EntradaComida = c.entradaComida;
+        h.SalidaComida = c.salidaComida;
+        h.RegistroEntrada = c.re;
+        h.RegistroSalida = c.rs;
+        h.RegistroEntradaComida = c.rec;
+        h.RegistroSalidaComida = c.rsc;
+    } else {
+        PlanificaMarcas(h, c.fecha, c.horas);
+    }
+    return h;
+}
+
+bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen,
+                                        const QDateTime& checada)
+{
+    const QString areaError = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
+    QString error;
+    Empleado e;
+    bool hayEmpleado = false;
+    {
+        QString errorEmpleado;
+        hayEmpleado = leeEmpleado(claveEmpleado, checada.date(), e, &errorEmpleado);
+        if (!hayEmpleado && !errorEmpleado.isEmpty()) {
+            log(QStringLiteral("|Tiene Plan|Error: "), errorEmpleado);
+            // Without the employee's settings the punch is still kept.
+            return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+        }
+    }
+    const QString sinPlan = QStringLiteral("|Lectura de Registros Manual|Sin Plan de Asistencia| Empleado: ")
+        + QString::number(claveEmpleado) + QStringLiteral(" Fecha: ")
+        + checada.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!hayEmpleado) {
+        log(sinPlan, QString());
+        return false;
+    }
+
+    // 1. Open, attendance-control and rest days are paired.
+    if (e.tipoDia == TipoAbierto || e.tipoDia == TipoControlAsistencia || e.tipoDia == TipoDescanso)
+        return diaAbierto(claveEmpleado, terminal, origen, checada, e.tipoDia);
+
+    // 2. Automatic schedule detection.
+    if (e.clavePlan != 0 && e.deteccion != 0)
+        DetectaHorario(claveEmpleado, checada);
+
+    // 3. The candidate turns of the day before, the day and the day after.
+    QList<Candidato> candidatos;
+    if (!leeCandidatos(e, claveEmpleado, checada.date(), candidatos, &error)) {
+        log(areaError, error);
+        return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+    }
+    if (candidatos.isEmpty()) {
+        log(sinPlan, QString());
+        return false;
+    }
+    bool fechaEnCalendario = false;
+    for (const Candidato& c : candidatos)
+        fechaEnCalendario = fechaEnCalendario || c.fecha == checada.date();
+
+    // 4. The walk: the first window that holds the punch takes it.
+    bool guardada = false;
+    bool tomada = false;
+    const Candidato* ultimo = nullptr;
+    for (Candidato& c : candidatos) {
+        ultimo = &c;
+        if (c.tipoDia != TipoNormal)
+            continue;
+        THorario turno = turnoDe(c, claveEmpleado);
+        int marca = MarcaNoValida;
+        if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada, checada)) {
+            marca = MarcaEntrada;
+        } else {
+            if (turno.HorarioDeComidaAbierto == 1 && turno.StatusEntrada == S && turno.StatusSalida == N
+                && turno.StatusEntradaComida == N
+                && MinutosEntre(checada, turno.Entrada)
+                    > qint64(turno.HorarioDeComidaAbiertoHora) * 60 + turno.HorarioDeComidaAbiertoMinutos
+                && checada < SumaMinutos(turno.Salida, -qint64(turno.MinutosParaComida + turno.EntradaComidaAntes))) {
+                turno.EntradaComida = checada;
+                turno.SalidaComida = SumaMinutos(checada, turno.MinutosParaComida);
+                UpdateHorarioComidaAbierto(c.numAsistencia, turno.SalidaComida, turno.EntradaComida);
+            }
+            if (turno.StatusEntradaComida == N
+                && EnRango(turno.EntradaComidaAntes, turno.EntradaComidaDespues, turno.EntradaComida, checada))
+                marca = MarcaEntradaComida;
+            else if (turno.StatusSalidaComida == N
+                     && EnRango(turno.SalidaComidaAntes, turno.SalidaComidaDespues, turno.SalidaComida, checada))
+                marca = MarcaSalidaComida;
+            else if (turno.StatusSalida == N && EnRango(turno.SalidaAntes, turno.SalidaDespues, turno.Salida, checada))
+                marca = MarcaSalida;
+        }
+        if (marca == MarcaNoValida)
+            continue;
+        tomada = true;
+        if (!tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada)) {
+            log(areaError, error.isEmpty() ? QStringLiteral("No se pudo registrar la asistencia") : error);
+        }
+        if (marca == MarcaEntrada && e.retardos.ControlDeRetardos > 0)
+            revisaRetardos(claveEmpleado, e.retardos, checada);
+        break;
+    }
+
+    // 5. A punch that no window took is kept as not valid, so that a later
+    //    reprocessing or day adjustment can use it.
+    if (!tomada && fechaEnCalendario) {
+        const Candidato& c = *ultimo;
+        THorario turno = c.tipoDia == TipoNormal ? turnoDe(c, claveEmpleado) : THorario::sinMarcas(m_reloj());
+        guardada = UpdateAsistencia(claveEmpleado, c.tipoFestivo != -1, origen, turno, 0, terminal, e.retardos,
+                                    e.te, MarcaNoValida, c.incidenciaA == 200, checada);
+    }
+    if (!guardada && (tomada || fechaEnCalendario)) {
+        // The registration failed: keep the punch rather than lose it.
+        guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+    }
+
+    // 6. Complete the plan's turns of the punch's date.
+    if (ultimo)
+        InsertHorariosPlan(claveEmpleado, ultimo->clavePlan, checada);
+    return guardada;
+}
+
+bool CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
+                                  const TRecordTerminal& terminal, int origen, const QDateTime& checada,
+                                  bool& guardada)
+{
+    QDateTime planeada;
+    switch (marca) {
+    case MarcaEntrada: planeada = turno.Entrada; break;
+    case MarcaEntradaComida: planeada = turno.EntradaComida; break;
+    case MarcaSalidaComida: planeada = turno.SalidaComida; break;
+    default: planeada = turno.Salida; break;
+    }
+    const int encontrada = ExisteDia(claveEmpleado, marca, planeada);
+    if (c.numAsistencia == 0 && encontrada == 0) {
+        QString error;
+        if (!InsertAsistencia(claveEmpleado, turno, marca, checada, &error)) {
+            log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
+            guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+            return true;
+        }
+    }
+    if (marca == MarcaEntrada && c.salidaAutomatica == 1 && m_profundidad == 0) {
+        ++m_profundidad;
+        RegistraChecada(claveEmpleado, terminal, origen, turno.Salida);
+        --m_profundidad;
+    }
+    guardada = UpdateAsistencia(claveEmpleado, c.tipoFestivo != -1, origen, turno,
+                                encontrada ? encontrada : c.numAsistencia, terminal, e.retardos, e.te, marca,
+                                c.incidenciaA == 200, checada);
+    return true;
+}
+
+bool CalculaAsistencia::guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,
+                                      const QDateTime& checada, bool existe, QString* error)
+{
+    if (existe)
+        return w.exec(UPDATE_TIPO_CHECADA, {marca, claveEmpleado, checada}, error);
+    return w.exec(INSERT_CHECADA,
+                  {claveEmpleado, checada, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP, t.Estacion,
+                   t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso},
+                  error);
+}
+
+bool CalculaAsistencia::InsertAsistencia(int claveEmpleado, const THorario& h, int marca, const QDateTime& checada,
+                                         QString* error)
+{
+    QString cols, vals;
+    QVariantList extra;
+    switch (marca) {
+    case MarcaEntrada:
+        cols = QStringLiteral(", RegistroEntrada, StatusEntrada, Retardo");
+        vals = QStringLiteral(", ?, 'S', ?");
+        extra = {checada, CalculaRetardo(h.Entrada, checada)};
+        break;
+    case MarcaEntradaComida:
+        cols = QStringLiteral(", RegistroEntradaComida, StatusEntradaComida");
+        vals = QStringLiteral(", ?, 'S'");
+        extra = {checada};
+        break;
+    case MarcaSalidaComida:
+        cols = QStringLiteral(", RegistroSalidaComida, StatusSalidaComida");
+        vals = QStringLiteral(", ?, 'S'");
+        extra = {checada};
+        break;
+    default:
+        cols = QStringLiteral(", RegistroSalida, StatusSalida");
+        vals = QStringLiteral(", ?, 'S'");
+        extra = {checada};
+        break;
+    }
+    const QString sql = QStringLiteral(
+        "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, ClaveHorario, "
+        "Entrada, Salida, EntradaComida, SalidaComida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, "
+        "EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, EntradaComidaDespues, "
+        "SalidaComidaAntes, SalidaComidaDespues") + cols
+        + QStringLiteral(") VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?")
+        + vals + QStringLiteral(")");
+    QVariantList v = {claveEmpleado, h.Entrada.date(), h.TipoInt, h.ClavePlan, h.ClaveCalendario, h.ClaveHorario,
+                      h.Entrada, h.Salida, h.EntradaComida, h.SalidaComida, h.Tolerancia, h.MinutosPorTrabajar,
+                      h.MinutosParaComida, h.EntradaAntes, h.EntradaDespues, h.SalidaAntes, h.SalidaDespues,
+                      h.EntradaComidaAntes, h.EntradaComidaDespues, h.SalidaComidaAntes, h.SalidaComidaDespues};
+    v += extra;
+    return escribe([&](Escritura& w) { return w.exec(sql, v, error); }, error);
+}
+
+bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*origen*/, const THorario& turno,
+                                         int numAsistencia, const TRecordTerminal& terminal,
+                                         const TRetardos& /*retardos*/, const TTiempoExtra& te, int marca,
+                                         bool vacaciones, const QDateTime& checada)
+{
+    const bool existe = ExisteChecada(claveEmpleado, checada);
+    const bool entradaS = turno.StatusEntrada == S, salidaS = turno.StatusSalida == S;
+
+    QString set;
+    QVariantList v;
+    if (marca != MarcaNoValida && numAsistencia > 0) {
+        const bool calcula = DebeCalcularDia(marca, numAsistencia, entradaS, salidaS);
+        switch (marca) {
+        case MarcaEntrada:
+            set = QStringLiteral("RegistroEntrada = ?, StatusEntrada = 'S'");
+            v = {checada};
+            if (!calcula) {
+                set += QStringLiteral(", Retardo = ?");
+                v << CalculaRetardo(turno.Entrada, checada);
+            }
+            break;
+        case MarcaEntradaComida:
+            set = QStringLiteral("RegistroEntradaComida = ?, StatusEntradaComida = 'S'");
+            v = {checada};
+            break;
+        case MarcaSalidaComida:
+            set = QStringLiteral("RegistroSalidaComida = ?, StatusSalidaComida = 'S'");
+            v = {checada};
+            break;
+        default:
+            set = QStringLiteral("RegistroSalida = ?, StatusSalida = 'S'");
+            v = {checada};
+            break;
+        }
+        if (calcula) {
+            EntradaCalculo in;
+            in.PE = turno.Entrada;
+            in.PS = turno.Salida;
+            in.RE = marca == MarcaEntrada ? checada : turno.RegistroEntrada;
+            in.RS = marca == MarcaSalida ? checada : turno.RegistroSalida;
+            in.MinutosPorTrabajar = turno.MinutosPorTrabajar;
+            in.ComidaRegistrada = turno.StatusEntradaComida == S && turno.StatusSalidaComida == S;
+            in.RegistroEntradaComida = turno.RegistroEntradaComida;
+            in.RegistroSalidaComida = turno.RegistroSalidaComida;
+            in.FestivoOVacaciones = festivo || vacaciones;
+            const FigurasDia f = CalculaFiguras(in, te);
+            set += QStringLiteral(", MinutosDeComida = ?, MinutosTrabajados = ?, TiempoExtra = ?, "
+                                  "TiempoExtraAutorizado = ?, Retardo = ?");
+            v << f.MinutosDeComida << f.MinutosTrabajados << f.TiempoExtra << f.TiempoExtraAutorizado << f.Retardo;
+        }
+        v << numAsistencia;
+    }
+
+    QString error;
+    QString sentencia;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            if (!guardaChecada(w, claveEmpleado, terminal, marca, checada, existe, &error)) {
+                sentencia = w.ultimo;
+                return false;
+            }
+            if (!set.isEmpty()
+                && !w.exec(QStringLiteral("UPDATE Asistencia SET ") + set + QStringLiteral(" WHERE NumAsistencia = ?"),
+                           v, &error)) {
+                sentencia = w.ultimo;
+                return false;
+            }
+            return true;
+        },
+        &error);
+    if (!ok) {
+        log(QStringLiteral("|Update Asistencia|Error: "),
+            sentencia.isEmpty() ? error : error + QLatin1Char(' ') + sentencia);
+    }
+    return ok;
+}
+
+bool CalculaAsistencia::UpdateHorarioComidaAbierto(int numAsistencia, const QDateTime& salidaComida,
+                                                   const QDateTime& entradaComida)
+{
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return w.exec(QStringLiteral("UPDATE Asistencia SET EntradaComida = ?, SalidaComida = ? WHERE NumAsistencia = ?"),
+                          {entradaComida, salidaComida, numAsistencia}, &error);
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|Update Horario de Abierto de Comida|Error: |"), error);
+    return ok;
+}
+
+bool CalculaAsistencia::InsertChecadaNoValida(int claveEmpleado, const TRecordTerminal& terminal, int /*origen*/,
+                                              const QDateTime& checada)
+{
+    const bool existe = ExisteChecada(claveEmpleado, checada);
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) { return guardaChecada(w, claveEmpleado, terminal, MarcaNoValida, checada, existe, &error); },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|Insert no Válida|Error: |"), error);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Open, attendance-control and rest days
+
+bool CalculaAsistencia::diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen,
+                                   const QDateTime& checada, int tipoDia)
+{
+    bool guardada = ExisteChecada(claveEmpleado, checada);
+    if (!guardada)
+        guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+    InitOpenDay(claveEmpleado, checada.date());
+    UpdateOpenDay(claveEmpleado, tipoDia, origen, terminal, checada.date());
+    return guardada;
+}
+
+bool CalculaAsistencia::InitOpenDay(int claveEmpleado, const QDate& fecha)
+{
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return w.exec(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha = ?"),
+                          {claveEmpleado, fecha}, &error)
+                && w.exec(QStringLiteral("UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha >= ? AND Fecha < ?"),
+                          {claveEmpleado, inicioDia(fecha), inicioDia(fecha.addDays(1))}, &error);
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|InitOpenDay|Error: "), error);
+    return ok;
+}
+
+void CalculaAsistencia::UpdateOpenDay(int claveEmpleado, int tipoDia, int origen, const TRecordTerminal& terminal,
+                                      const QDate& fecha)
+{
+    const THorario plan = TraeHorarioDelPlan(claveEmpleado, QDateTime(fecha, QTime(0, 0)));
+    QList<QDateTime> checadas;
+    QString error;
+    QSqlQuery* q = lectura(Q_CHECADAS_DIA, &error);
+    if (!leer(q, {claveEmpleado, inicioDia(fecha), inicioDia(fecha.addDays(1))}, &error)) {
+        log(QStringLiteral("|UpdateOpenDay|Error: |"), error);
+        return;
+    }
+    while (q->next())
+        checadas.append(q->value(0).toDateTime());
+    q->finish();
+    if (checadas.isEmpty()) {
+        log(QStringLiteral("|UpdateOpenDay|Sin Checadas"), QString());
+        return;
+    }
+    for (const PasoPareo& p : ParearDiaAbierto(checadas, plan.EstanciaMinima)) {
+        switch (p.accion) {
+        case PasoPareo::Entrada:
+            UpdateRecordOpenDay(claveEmpleado, MarcaEntrada, tipoDia, plan, p.checada, p.checada);
+            break;
+        case PasoPareo::Salida:
+            UpdateRecordOpenDay(claveEmpleado, MarcaSalida, tipoDia, plan, p.checada, p.entrada);
+            break;
+        case PasoPareo::NoValida:
+            InsertChecadaNoValida(claveEmpleado, terminal, origen, p.checada);
+            break;
+        }
+    }
+}
+
+bool CalculaAsistencia::UpdateRecordOpenDay(int claveEmpleado, int marca, int tipoDia, const THorario& plan,
+                                            const QDateTime& checada, const QDateTime& entrada)
+{
+    bool insertaFila = false;
+    QString set;
+    QVariantList v;
+    if (marca == MarcaEntrada) {
+        insertaFila = !ExisteAsistenciaPorEntrada(claveEmpleado, checada);
+    } else {
+        const TTiempoExtra te = GetTiempoExtra(claveEmpleado);
+        const int festivo = GetTipoFestivo(checada.date());
+        if ((festivo != -1 || tipoDia == TipoDescanso) && te.TiempoExtraEnCualquierDia == 1) {
+            const FigurasDia f = FigurasParDescanso(entrada, checada, te.RedondeoTiempoExtra);
+            set = QStringLiteral("Salida = ?, RegistroSalida = ?, StatusSalida = 'S', MinutosTrabajados = ?, "
+                                 "TiempoExtra = ?, TiempoExtraAutorizado = ?");
+            v = {checada, checada, f.MinutosTrabajados, f.TiempoExtra, f.TiempoExtraAutorizado};
+        } else {
+            // The database computes the pair's minutes from the two registered marks.
+            set = QStringLiteral("Salida = ?, RegistroSalida = ?, StatusSalida = 'S', MinutosTrabajados = "
+                                 "CASE WHEN StatusEntrada = 'S' THEN (CAST(? AS TIMESTAMP) - RegistroEntrada) * 24 * 60 "
+                                 "ELSE 0 END");
+            v = {checada, checada, checada};
+        }
+        v << claveEmpleado << entrada;
+    }
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            if (!w.exec(UPDATE_TIPO_CHECADA, {marca, claveEmpleado, checada}, &error))
+                return false;
+            if (insertaFila
+                && !w.exec(QStringLiteral(
+                               "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, "
+                               "ClaveCalendario, ClaveHorario, Entrada, RegistroEntrada, StatusEntrada) "
+                               "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, 'S')"),
+                           {claveEmpleado, checada.date(), tipoDia, plan.ClavePlan, plan.ClaveCalendario,
+                            plan.ClaveHorario, checada, checada},
+                           &error))
+                return false;
+            if (!set.isEmpty()
+                && !w.exec(QStringLiteral("UPDATE Asistencia SET ") + set
+                               + QStringLiteral(" WHERE ClaveEmpleado = ? AND RegistroEntrada = ?"),
+                           v, &error))
+                return false;
+            return true;
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|UpdateRecordOpenDay|Error: "), error);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Automatic schedule detection
+
+void CalculaAsistencia::DetectaHorario(int claveEmpleado, const QDateTime& checada)
+{
+    const QString area = QStringLiteral("|Error en la detección automática|Error: |");
+    QString error;
+    QSqlQuery* q = lectura(Q_PLAN_DETECCION, &error);
+    if (!leer(q, {claveEmpleado}, &error)) {
+        log(area, error);
+        return;
+    }
+    if (!q->next()) {
+        q->finish();
+        return;
+    }
+    const int clavePlan = q->value(0).toInt();
+    const int deteccion = entero(q->value(1));
+    q->finish();
+    if (clavePlan == 0 || deteccion == 0)
+        return;
+
+    const QDate fecha = checada.date();
+    q = lectura(Q_FILAS_DEL_DIA, &error);
+    if (!leer(q, {claveEmpleado, inicioDia(fecha), inicioDia(fecha.addDays(1))}, &error)) {
+        log(area, error);
+        return;
+    }
+    const int filas = q->next() ? q->value(0).toInt() : 0;
+    q->finish();
+    if (filas > 0)
+        return;
+
+    q = lectura(Q_OFRECIDOS, &error);
+    if (!leer(q, {clavePlan, fecha.dayOfWeek()}, &error)) {
+        log(area, error);
+        return;
+    }
+    bool hallado = false;
+    HorarioFila elegido;
+    int calendario = 0;
+    while (q->next()) {
+        const HorarioFila h = HorarioFila::lee(*q, 1);
+        if (EnRango(h.ventanas[0], h.ventanas[1], QDateTime(fecha, h.horas.Entrada), checada)) {
+            elegido = h;
+            calendario = q->value(0).toInt();
+            hallado = true;
+            break;
+        }
+    }
+    q->finish();
+    if (!hallado)
+        return;
+
+    THorario t = THorario::sinMarcas(m_reloj());
+    t.ID = claveEmpleado;
+    elegido.aplica(t);
+    PlanificaMarcas(t, fecha, elegido.horas, true);
+    t.MinutosPorTrabajar = elegido.mpt;
+    t.MinutosParaComida = elegido.mpc;
+    t.ClaveCalendario = calendario;
+    t.ClavePlan = clavePlan;
+    InitAsistencia(claveEmpleado, t, checada);
+}
+
+bool CalculaAsistencia::InitAsistencia(int claveEmpleado, const THorario& t, const QDateTime& checada)
+{
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return w.exec(
+                QStringLiteral(
+                    "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, "
+                    "ClaveHorario, Entrada, Salida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, EntradaComida, "
+                    "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
+                    "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues) "
+                    "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {claveEmpleado, checada.date(), t.TipoInt, t.ClavePlan, t.ClaveCalendario, t.ClaveHorario, t.Entrada,
+                 t.Salida, t.Tolerancia, t.MinutosPorTrabajar, t.MinutosParaComida, t.EntradaComida, t.SalidaComida,
+                 t.EntradaAntes, t.EntradaDespues, t.SalidaAntes, t.SalidaDespues, t.EntradaComidaAntes,
+                 t.EntradaComidaDespues, t.SalidaComidaAntes, t.SalidaComidaDespues},
+                &error);
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|Registro Asistencia (Init Asistencia)|Error actualizar la asistencia|Error: |"), error);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Day computation and rows written whole
+
+void CalculaAsistencia::CalculaDia(const TTiempoExtra& te, const TRetardos& /*retardos*/, int numAsistencia,
+                                   const THorario& t)
+{
+    if (t.StatusEntrada != S || t.StatusSalida != S)
+        return;
+    EntradaCalculo in;
+    in.PE = t.Entrada;
+    in.PS = t.Salida;
+    in.RE = t.RegistroEntrada;
+    in.RS = t.RegistroSalida;
+    in.MinutosPorTrabajar = t.MinutosPorTrabajar;
+    in.ComidaRegistrada = t.StatusEntradaComida == S && t.StatusSalidaComida == S;
+    in.RegistroEntradaComida = t.RegistroEntradaComida;
+    in.RegistroSalidaComida = t.RegistroSalidaComida;
+    const FigurasDia f = CalculaFiguras(in, te);
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return w.exec(QStringLiteral("UPDATE Asistencia SET MinutosDeComida = ?, MinutosTrabajados = ?, "
+                                         "TiempoExtra = ?, TiempoExtraAutorizado = ?, Retardo = ? WHERE NumAsistencia = ?"),
+                          {f.MinutosDeComida, f.MinutosTrabajados, f.TiempoExtra, f.TiempoExtraAutorizado, f.Retardo,
+                           numAsistencia},
+                          &error);
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|Calcula Día|Error: |"), error);
+}
+
+bool CalculaAsistencia::InsertAsistenciaModificado(int claveEmpleado, const THorario& t, const QDateTime& fecha)
+{
+    const QDateTime ahora = m_reloj();
+    auto valor = [&](const QDateTime& d) { return d.isValid() ? d : ahora; };
+    const int retardo = t.StatusEntrada == S ? CalculaRetardo(t.Entrada, t.RegistroEntrada) : 0;
+    auto st = [](const QString& s) { return s.isEmpty() ? N : s; };
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return w.exec(
+                QStringLiteral(
+                    "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, "
+                    "ClaveHorario, Entrada, Salida, EntradaComida, SalidaComida, RegistroEntrada, RegistroSalida, "
+                    "RegistroEntradaComida, RegistroSalidaComida, StatusEntrada, StatusSalida, StatusEntradaComida, "
+                    "StatusSalidaComida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, EntradaAntes, "
+                    "EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, EntradaComidaDespues, "
+                    "SalidaComidaAntes, SalidaComidaDespues, Modificado, Retardo) "
+                    "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+                {claveEmpleado, fecha.date(), t.TipoInt, t.ClavePlan, t.ClaveCalendario, t.ClaveHorario,
+                 valor(t.Entrada), valor(t.Salida), valor(t.EntradaComida), valor(t.SalidaComida),
+                 valor(t.RegistroEntrada), valor(t.RegistroSalida), valor(t.RegistroEntradaComida),
+                 valor(t.RegistroSalidaComida), st(t.StatusEntrada), st(t.StatusSalida), st(t.StatusEntradaComida),
+                 st(t.StatusSalidaComida), t.Tolerancia, t.MinutosPorTrabajar, t.MinutosParaComida, t.EntradaAntes,
+                 t.EntradaDespues, t.SalidaAntes, t.SalidaDespues, t.EntradaComidaAntes, t.EntradaComidaDespues,
+                 t.SalidaComidaAntes, t.SalidaComidaDespues, retardo},
+                &error);
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|Insert Asistencia Modificado|Error: "), error);
+    return ok;
+}
+
+bool CalculaAsistencia::InsertHorariosPlan(int claveEmpleado, int clavePlan, const QDateTime& fecha)
+{
+    struct Turno { HorarioFila h; bool existe; };
+    QList<Turno> turnos;
+    QString error;
+    QSqlQuery* q = lectura(Q_PLAN_FECHA, &error);
+    if (!leer(q, {claveEmpleado, clavePlan, fecha.date()}, &error)) {
+        log(QStringLiteral("|Insert Horario| Error: "), error);
+        return false;
+    }
+    while (q->next())
+        turnos.append({HorarioFila::lee(*q, 0), q->value(HNUM).toInt() > 0});
+    q->finish();
+    if (turnos.isEmpty())
+        return false;
+    QList<int> escritos;
+    for (const Turno& tu : turnos) {
+        if (tu.existe || escritos.contains(tu.h.clave))
+            continue;
+        THorario t = THorario::sinMarcas(m_reloj());
+        t.ID = claveEmpleado;
+        tu.h.aplica(t);
+        t.ClavePlan = clavePlan;
+        t.ClaveCalendario = 0;
+        PlanificaMarcas(t, fecha.date(), tu.h.horas);
+        t.MinutosPorTrabajar = int(MinutosEntre(t.Entrada, t.Salida));
+        t.MinutosParaComida = int(MinutosEntre(t.EntradaComida, t.SalidaComida));
+        if (InsertAsistenciaModificado(claveEmpleado, t, fecha))
+            escritos.append(tu.h.clave);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Lateness accumulation
+
+void CalculaAsistencia::revisaRetardos(int claveEmpleado, const TRetardos& r, const QDateTime& checada)
+{
+    const TPeriodo p = CalculaPeriodo(r.PeriodoRetardos, checada);
+    if (!p.Encontrado)
+        return;
+    if (NumRetardos(claveEmpleado, p) < r.NumeroDeRetardos)
+        return;
+    InsertFaltaPorRetardos(claveEmpleado, p, r.NumeroDeRetardos);
+}
+
+TPeriodo CalculaAsistencia::CalculaPeriodo(int tipoPeriodo, const QDateTime& fecha)
+{
+    TPeriodo p;
+    p.FechaINI = p.FechaFIN = m_reloj();
+    QString error;
+    QSqlQuery* q = lectura(Q_PERIODO, &error);
+    if (!leer(q, {tipoPeriodo, fecha.date(), fecha.date()}, &error)) {
+        log(QStringLiteral("|Calcula Periodos|Error: "), error);
+        return p;
+    }
+    if (q->next()) {
+        p.Encontrado = true;
+        p.FechaINI = QDateTime(q->value(0).toDate(), QTime(0, 0));
+        p.FechaFIN = QDateTime(q->value(1).toDate(), QTime(0, 0));
+    }
+    q->finish();
+    return p;
+}
+
+namespace {
+// Lateness is counted from the first day at 00:00:00.001 to the last at 23:59:59.000.
+QDateTime inicioRetardos(const TPeriodo& p) { return QDateTime(p.FechaINI.date(), QTime(0, 0, 0, 1)); }
+QDateTime finRetardos(const TPeriodo& p) { return QDateTime(p.FechaFIN.date(), QTime(23, 59, 59, 0)); }
+} // namespace
+
+int CalculaAsistencia::NumRetardos(int claveEmpleado, const TPeriodo& p)
+{
+    QString error;
+    QSqlQuery* q = lectura(Q_NUM_RETARDOS, &error);
+    if (!leer(q, {claveEmpleado, inicioRetardos(p), finRetardos(p)}, &error)) {
+        log(QStringLiteral("|Núm. Retardos|Error: "), error);
+        return 0;
+    }
+    const int n = q->next() ? q->value(0).toInt() : 0;
+    q->finish();
+    return n;
+}
+
+bool CalculaAsistencia::SuprimeIncidenciasPorRetardos(int claveEmpleado, const TPeriodo& p)
+{
+    const QDate ini = p.FechaINI.date(), fin = p.FechaFIN.date();
+    const QDateTime desde(ini, QTime(0, 0)), hasta(fin.addDays(1), QTime(0, 0));
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return w.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND ClaveIncidencia = 100 "
+                                         "AND FechaIncidencia BETWEEN ? AND ?"),
+                          {claveEmpleado, ini, fin}, &error)
+                && w.exec(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia_1 = 0 WHERE ClaveEmpleado = ? "
+                                         "AND ClaveIncidencia_1 = 100 AND Entrada >= ? AND Entrada < ?"),
+                          {claveEmpleado, desde, hasta}, &error)
+                && w.exec(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia_2 = 0 WHERE ClaveEmpleado = ? "
+                                         "AND ClaveIncidencia_2 = 100 AND Entrada >= ? AND Entrada < ?"),
+                          {claveEmpleado, desde, hasta}, &error);
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|Suprime Incidencias Por Retardos|Error: "), error);
+    return ok;
+}
+
+void CalculaAsistencia::InsertFaltaPorRetardos(int claveEmpleado, const TPeriodo& p, int numeroDeRetardos)
+{
+    SuprimeIncidenciasPorRetardos(claveEmpleado, p);
+    struct Dia { int num; QDateTime entrada; int i1, i2; };
+    QList<Dia> dias;
+    QString error;
+    QSqlQuery* q = lectura(Q_RETARDOS, &error);
+    if (!leer(q, {claveEmpleado, inicioRetardos(p), finRetardos(p)}, &error)) {
+        log(QStringLiteral("|Insert Falta por Retardos|Error: "), error);
+        return;
+    }
+    while (q->next())
+        dias.append({q->value(0).toInt(), q->value(1).toDateTime(), q->value(2).toInt(), q->value(3).toInt()});
+    q->finish();
+    QList<bool> justificados;
+    for (const Dia& d : dias) {
+        const int clave = d.i2 > 0 ? d.i2 : (d.i1 > 0 ? d.i1 : 0);
+        justificados.append(clave > 0 && JustificaRetardo(clave));
+    }
+    for (int i : DiasConFaltaPorRetardos(justificados, numeroDeRetardos))
+        UpdateIncidenciaRetardos(claveEmpleado, dias[i].num, dias[i].entrada);
+}
+
+bool CalculaAsistencia::UpdateIncidenciaRetardos(int claveEmpleado, int numAsistencia, const QDateTime& entrada)
+{
+    const QDate fecha = entrada.date();
+    QString error;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return w.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND FechaIncidencia = ? "
+                                         "AND Incidencia = 'A'"),
+                          {claveEmpleado, fecha}, &error)
+                && w.exec(QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, Tipo, "
+                                         "ClaveEmpleado, FechaIncidencia, LoginAplico) "
+                                         "VALUES (GEN_ID(NumIncidencia, 1), 'A', 100, 1, ?, ?, ?)"),
+                          {claveEmpleado, fecha, m_session.settings().user}, &error)
+                && w.exec(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia_1 = 100 WHERE NumAsistencia = ?"),
+                          {numAsistencia}, &error);
+        },
+        &error);
+    if (!ok)
+        log(QStringLiteral("|Update Incidencia Retardos|Error: "), error);
+    return ok;
+}
+
+} // namespace tarvex::engine

@@ -1,0 +1,120 @@
+#pragma once
+#include "attendance/engine/records.h"
+#include "attendance/engine/timecalc.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tarvex::db { class Session; }
+
+namespace tarvex::engine {
+
+// The attendance engine on one open database session: registers punches,
+// builds and recomputes attendance days. It never shows a message: every
+// failure becomes one line of the text log (date and time, area, message)
+// and the operation answers its neutral value.
+//
+// Reading statements are prepared once per engine object and reused; create
+// the engine after the session is open and again after it reconnects.
+// Writing operations each run in a transaction of their own.
+class CalculaAsistencia {
+public:
+    // Receives one complete text-log line.
+    using Bitacora = std::function<void(const QString& linea)>;
+    // "Now" of the desktop (the log lines and the builders' start values).
+    using Reloj = std::function<QDateTime()>;
+
+    CalculaAsistencia(db::Session& session, Bitacora bitacora, Reloj reloj);
+    ~CalculaAsistencia();
+    CalculaAsistencia(const CalculaAsistencia&) = delete;
+    CalculaAsistencia& operator=(const CalculaAsistencia&) = delete;
+
+    // --- Operations for callers -------------------------------------------
+
+    // Registers one punch. Answers true when the punch is stored in Checadas
+    // after the call (with the type the engine decided, 0 when it took no
+    // mark), false when it could not be stored: callers must not mark such
+    // a punch as processed.
+    bool RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
+    // A punch of the employee in the same minute (hh:mm:00.000 to hh:mm:59.000).
+    bool ExisteChecada(int claveEmpleado, const QDateTime& fecha);
+    // Recomputes the figures of one attendance row from a turn whose entry
+    // and exit are registered; otherwise writes nothing.
+    void CalculaDia(const TTiempoExtra& te, const TRetardos& retardos, int numAsistencia, const THorario& turno);
+    // Inserts a complete attendance row from a turn, marked Modificado = 1.
+    bool InsertAsistenciaModificado(int claveEmpleado, const THorario& turno, const QDateTime& fecha);
+    // Adds the plan's turns of a date that the employee has no row for.
+    // True when the plan has turns on that date.
+    bool InsertHorariosPlan(int claveEmpleado, int clavePlan, const QDateTime& fecha);
+    static bool EnRango(int antes, int despues, const QDateTime& marca, const QDateTime& checada)
+    {
+        return engine::EnRango(antes, despues, marca, checada);
+    }
+
+    // --- Operations used inside the engine (public for tests) ----------------
+
+    int TraeTipoDia(int claveEmpleado, const QDateTime& fecha);
+    THorario TraeHorarioDelPlan(int claveEmpleado, const QDateTime& fecha);
+    bool InitOpenDay(int claveEmpleado, const QDate& fecha);
+    void UpdateOpenDay(int claveEmpleado, int tipoDia, int origen, const TRecordTerminal& terminal, const QDate& fecha);
+    bool ExisteAsistenciaPorEntrada(int claveEmpleado, const QDateTime& entrada);
+    TTiempoExtra GetTiempoExtra(int claveEmpleado);
+    int GetTipoFestivo(const QDate& fecha);
+    bool InsertChecadaNoValida(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
+    void DetectaHorario(int claveEmpleado, const QDateTime& checada);
+    int ExisteDia(int claveEmpleado, int marca, const QDateTime& fecha);
+    bool ExisteDiaAsistencia(int claveEmpleado, int claveHorario, const QDate& fecha);
+    TPeriodo CalculaPeriodo(int tipoPeriodo, const QDateTime& fecha);
+    int NumRetardos(int claveEmpleado, const TPeriodo& periodo);
+    void InsertFaltaPorRetardos(int claveEmpleado, const TPeriodo& periodo, int numeroDeRetardos);
+    bool SuprimeIncidenciasPorRetardos(int claveEmpleado, const TPeriodo& periodo);
+    bool UpdateIncidenciaRetardos(int claveEmpleado, int numAsistencia, const QDateTime& entrada);
+    bool JustificaRetardo(int claveIncidencia);
+
+    // The plan turn of a schedule on a date, as the plan completion builds it.
+    struct HorarioFila;
+
+private:
+    struct Empleado;
+    struct Candidato;
+
+    // Log line: now as "yyyy/MM/dd HH:mm:ss" + area + message.
+    void log(const QString& area, const QString& mensaje);
+    // A reading statement prepared once and reused (nullptr when it cannot
+    // be prepared; the error is in *error).
+    QSqlQuery* lectura(const char* sql, QString* error);
+    bool leer(QSqlQuery* q, const QVariantList& valores, QString* error);
+    // Runs writing statements in one transaction; rolls back on failure.
+    struct Escritura;
+    bool escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error);
+
+    bool leeEmpleado(int claveEmpleado, const QDate& fecha, Empleado& e, QString* error);
+    bool leeCandidatos(const Empleado& e, int claveEmpleado, const QDate& fecha, QList<Candidato>& out, QString* error);
+    THorario turnoDe(const Candidato& c, int claveEmpleado) const;
+    bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia);
+    bool tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
+                   const TRecordTerminal& terminal, int origen, const QDateTime& checada, bool& guardada);
+    bool UpdateAsistencia(int claveEmpleado, bool festivo, int origen, const THorario& turno, int numAsistencia,
+                          const TRecordTerminal& terminal, const TRetardos& retardos, const TTiempoExtra& te,
+                          int marca, bool vacaciones, const QDateTime& checada);
+    bool InsertAsistencia(int claveEmpleado, const THorario& turno, int marca, const QDateTime& checada, QString* error);
+    bool UpdateHorarioComidaAbierto(int numAsistencia, const QDateTime& salidaComida, const QDateTime& entradaComida);
+    bool InitAsistencia(int claveEmpleado, const THorario& turno, const QDateTime& checada);
+    bool UpdateRecordOpenDay(int claveEmpleado, int marca, int tipoDia, const THorario& plan,
+                             const QDateTime& checada, const QDateTime& entrada);
+    void revisaRetardos(int claveEmpleado, const TRetardos& r, const QDateTime& checada);
+    bool guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,
+                       const QDateTime& checada, bool existe, QString* error);
+
+    db::Session& m_session;
+    Bitacora m_bitacora;
+    Reloj m_reloj;
+    QHash<const char*, std::shared_ptr<QSqlQuery>> m_lecturas;
+    int m_profundidad = 0;   // nesting of the automatic exit
+};
+
+} // namespace tarvex::engine

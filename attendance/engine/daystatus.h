@@ -1,0 +1,37 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// The day status of one employee-day (one row per employee, date and turn),
+// shared by the attendance control window, the reports and the payroll links.
+namespace tarvex::engine {
+
+// Which rule list classifies the day.
+enum class VarianteStatus {
+    Control,        // attendance control and the CONTPAQi export: no hire-date rule, no "con Retardo"
+    Reporte,        // attendance report and the NOI link: the whole list
+    DiaPorColumna,  // day-per-column report: a date before hiring reads "?"
+};
+
+struct DiaStatusEntrada {
+    QDate Fecha;
+    QDate Hoy;                  // the database server's date
+    QDate FechaContratacion;    // invalid: not known (rule not applied)
+    int ClaveIncidenciaA = 0;   // key of the incident in slot "A"; 0 none
+    int TipoA = -1, TipoB = -1, TipoC = -1;   // catalogue Tipo of each slot; -1 empty
+    int ClavePlanAsistencia = 0, ClavePlanDetalle = 0, ClavePlanEmpleado = 0;
+    bool Entrada = false;       // StatusEntrada = "S"
+    bool Salida = false;        // StatusSalida = "S"
+    int TipoDia = -1;           // T: attendance row, its schedule, the planned schedule; -1
+    int Registros = -1;         // R: schedule's Registros; -1
+    bool Festivo = false;       // the date has a Festivos row (any type)
+    int Retardo = 0, Tolerancia = 0;
+};
+
+// The status word; empty when no rule holds.
+QString StatusDia(const DiaStatusEntrada& d, VarianteStatus v = VarianteStatus::Control);
+// The day kind: "Vacaciones", "Festivo", "Normal", "Abierto",
+// "Control de Asistencia", "Descanso" or "Sin Plan".
+QString TipoDiaTexto(int claveIncidenciaA, bool festivo, int tipoDia);
+
+} // namespace tarvex::engine

@@ -1,0 +1,189 @@
+#include "attendance/engine/timecalc.h"
+
+#include <cstdlib>
+
+namespace tarvex::engine {
+
+THorario THorario::inicial(const QDateTime& now)
+{
+    THorario h;
+    h.Entrada = h.Salida = h.EntradaComida = h.SalidaComida = now;
+    h.RegistroEntrada = h.RegistroSalida = h.RegistroEntradaComida = h.RegistroSalidaComida = now;
+    return h;
+}
+
+THorario THorario::sinMarcas(const QDateTime& now)
+{
+    THorario h = inicial(now);
+    h.StatusEntrada = h.StatusSalida = h.StatusEntradaComida = h.StatusSalidaComida = QStringLiteral("N");
+    return h;
+}
+
+TRecordTerminal TRecordTerminal::manual(const QString& texto)
+{
+    TRecordTerminal r;
+    r.Serial = r.Modelo = r.IP = texto;
+    return r;
+}
+
+qint64 MinutosEntre(const QDateTime& a, const QDateTime& b)
+{
+    return std::llabs(a.msecsTo(b)) / 60000;
+}
+
+QDateTime SumaMinutos(const QDateTime& dt, qint64 minutos)
+{
+    return dt.addSecs(minutos * 60);
+}
+
+bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, const QDateTime& checada)
+{
+    return SumaMinutos(marcaPlaneada, -qint64(minutosAntes)) <= checada
+        && checada <= SumaMinutos(marcaPlaneada, minutosDespues);
+}
+
+QDateTime MarcaDelTurno(const QDate& fecha, const QTime& hora, const QTime& entrada)
+{
+    QDateTime m(fecha, hora);
+    if (hora.hour() < entrada.hour())
+        m = m.addDays(1);
+    return m;
+}
+
+void PlanificaMarcas(THorario& h, const QDate& fecha, const HorasHorario& horas, bool soloHoraMinuto)
+{
+    auto corta = [&](const QTime& t) { return soloHoraMinuto ? QTime(t.hour(), t.minute()) : t; };
+    h.Entrada = QDateTime(fecha, horas.Entrada);
+    h.Salida = MarcaDelTurno(fecha, corta(horas.Salida), horas.Entrada);
+    h.EntradaComida = MarcaDelTurno(fecha, corta(horas.EntradaComida), horas.Entrada);
+    h.SalidaComida = MarcaDelTurno(fecha, corta(horas.SalidaComida), horas.Entrada);
+}
+
+int RedondeaTiempoExtra(int minutos, int redondeo)
+{
+    if (minutos <= 0)
+        return minutos;
+    if (redondeo == 0)
+        return minutos - minutos % 60;
+    if (redondeo == 1)
+        return minutos - minutos % 30;
+    return minutos;
+}
+
+int CalculaRetardo(const QDateTime& entradaPlaneada, const QDateTime& entradaRegistrada)
+{
+    return entradaRegistrada > entradaPlaneada ? int(MinutosEntre(entradaPlaneada, entradaRegistrada)) : 0;
+}
+
+int MinutosTrabajados(const EntradaCalculo& e, const TTiempoExtra& te)
+{
+    const bool antes = te.TiempoExtraAntes == 1;
+    const bool despues = te.TiempoExtraDespues == 1;
+    qint64 w;
+    if (antes && despues) {
+        if (e.RE < e.PE)
+            w = MinutosEntre(e.RE, e.RS);
+        else if (e.RS < e.PS)
+            w = MinutosEntre(e.PE, e.PS);
+        else
+            w = MinutosEntre(e.PE, e.RS);
+    } else if (antes) {
+        w = e.RE < e.PE ? MinutosEntre(e.RE, e.PS) : MinutosEntre(e.PE, e.PS);
+    } else if (despues) {
+        w = e.RS < e.PS ? MinutosEntre(e.PE, e.PS) : MinutosEntre(e.PE, e.RS);
+    } else {
+        w = MinutosEntre(e.PE, e.PS);
+    }
+    return int(w);
+}
+
+FigurasDia CalculaFiguras(const EntradaCalculo& e, const TTiempoExtra& te)
+{
+    FigurasDia f;
+    const bool redondea = te.RedondeoTiempoExtra < 2;
+    f.MinutosTrabajados = MinutosTrabajados(e, te);
+    const int d = f.MinutosTrabajados - e.MinutosPorTrabajar;
+    if (te.TiempoExtraAutomatico == 1) {
+        f.TiempoExtra = f.TiempoExtraAutorizado = d > 0 ? d : 0;
+    } else {
+        f.TiempoExtra = d;
+        f.TiempoExtraAutorizado = 0;
+    }
+    if (redondea && f.TiempoExtra > 0) {
+        f.TiempoExtra = RedondeaTiempoExtra(f.TiempoExtra, te.RedondeoTiempoExtra);
+        f.TiempoExtraAutorizado = RedondeaTiempoExtra(f.TiempoExtraAutorizado, te.RedondeoTiempoExtra);
+    }
+    if (f.MinutosTrabajados <= e.MinutosPorTrabajar || f.TiempoExtra < 0)
+        f.TiempoExtra = f.TiempoExtraAutorizado = 0;
+
+    if (e.FestivoOVacaciones) {
+        f.MinutosTrabajados = int(MinutosEntre(e.PE, e.RS));
+        if (te.TiempoExtraEnCualquierDia == 1) {
+            f.TiempoExtra = f.MinutosTrabajados;
+            f.TiempoExtraAutorizado = te.TiempoExtraAutomatico == 1 ? f.MinutosTrabajados : 0;
+        } else {
+            f.TiempoExtra = f.TiempoExtraAutorizado = 0;
+        }
+        if (redondea && f.TiempoExtra > 0) {
+            f.TiempoExtra = RedondeaTiempoExtra(f.TiempoExtra, te.RedondeoTiempoExtra);
+            f.TiempoExtraAutorizado = RedondeaTiempoExtra(f.TiempoExtraAutorizado, te.RedondeoTiempoExtra);
+        }
+    }
+    f.Retardo = CalculaRetardo(e.PE, e.RE);
+    f.MinutosDeComida = e.ComidaRegistrada ? int(MinutosEntre(e.RegistroEntradaComida, e.RegistroSalidaComida)) : 0;
+    return f;
+}
+
+bool DebeCalcularDia(int marca, int numAsistencia, bool entradaRegistrada, bool salidaRegistrada)
+{
+    if (marca == MarcaNoValida || numAsistencia <= 0)
+        return false;
+    return (marca == MarcaSalida && entradaRegistrada) || (marca == MarcaEntrada && salidaRegistrada)
+        || (entradaRegistrada && salidaRegistrada);
+}
+
+QList<PasoPareo> ParearDiaAbierto(const QList<QDateTime>& checadas, int estanciaMinima)
+{
+    QList<PasoPareo> pasos;
+    bool esperaEntrada = true;
+    QDateTime entrada;
+    for (const QDateTime& c : checadas) {
+        if (esperaEntrada) {
+            pasos.append({PasoPareo::Entrada, c, c});
+            entrada = c;
+            esperaEntrada = false;
+        } else if (MinutosEntre(c, entrada) < estanciaMinima) {
+            pasos.append({PasoPareo::NoValida, c, entrada});
+        } else {
+            pasos.append({PasoPareo::Salida, c, entrada});
+            esperaEntrada = true;
+        }
+    }
+    return pasos;
+}
+
+FigurasDia FigurasParDescanso(const QDateTime& entrada, const QDateTime& salida, int redondeo)
+{
+    FigurasDia f;
+    const int g = int(MinutosEntre(salida, entrada));
+    f.MinutosTrabajados = g;
+    f.TiempoExtra = f.TiempoExtraAutorizado = g > 0 ? RedondeaTiempoExtra(g, redondeo) : g;
+    return f;
+}
+
+QList<int> DiasConFaltaPorRetardos(const QList<bool>& justificados, int numeroDeRetardos)
+{
+    QList<int> dias;
+    int contador = 0;
+    for (int i = 0; i < justificados.size(); ++i) {
+        if (!justificados[i])
+            ++contador;
+        if (contador >= numeroDeRetardos) {
+            dias.append(i);
+            contador = 0;
+        }
+    }
+    return dias;
+}
+
+} // namespace tarvex::engine

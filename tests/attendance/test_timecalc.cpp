@@ -1,0 +1,196 @@
+// Minute arithmetic, mark windows, the worked-time table, overtime rounding,
+// open-day pairing and the lateness walk: the engine's pure computations.
+#include "attendance/engine/timecalc.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex::engine;
+
+namespace {
+QDateTime at(const char* text)
+{
+    QDateTime d = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!d.isValid())
+        d = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!d.isValid())
+        d = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+    EXPECT_TRUE(d.isValid()) << text;
+    return d;
+}
+QDateTime hm(const char* hhmm) { return at((std::string("2024-03-04 ") + hhmm).c_str()); }
+} // namespace
+
+TEST(MinuteArithmetic, WholeMinutesRoundDownAndIgnoreOrder)
+{
+    EXPECT_EQ(MinutosEntre(hm("08:00:00"), hm("08:00:59.999")), 0);
+    EXPECT_EQ(MinutosEntre(hm("09:00"), hm("08:00")), 60);
+    EXPECT_EQ(MinutosEntre(hm("08:00"), hm("09:00")), 60);
+    EXPECT_EQ(MinutosEntre(hm("08:00"), at("2024-03-05 07:59:59")), 1439);
+    EXPECT_EQ(SumaMinutos(hm("23:30"), 45), at("2024-03-05 00:15"));
+    EXPECT_EQ(SumaMinutos(hm("00:10"), -20), at("2024-03-03 23:50"));
+}
+
+TEST(MinuteArithmetic, EnRangeIncludesBothEnds)
+{
+    struct Case { int before, after; const char* punch; bool in; };
+    const Case cases[] = {
+        {10, 0, "08:00:00", true},   {10, 0, "07:50:00", true},   {10, 0, "08:00:01", false},
+        {10, 0, "07:49:59", false},  {0, 15, "08:15:00", true},   {0, 15, "08:15:00.001", false},
+        {0, 0, "08:00:00", true},    {0, 0, "07:59:59.999", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EnRango(c.before, c.after, hm("08:00"), hm(c.punch)), c.in) << c.before << "/" << c.after << " " << c.punch;
+}
+
+TEST(PlannedMarks, MarksBeforeTheEntryHourMoveToTheNextDay)
+{
+    THorario h;
+    PlanificaMarcas(h, QDate(2024, 3, 4), {QTime(22, 0), QTime(6, 0), QTime(2, 0), QTime(2, 30)});
+    EXPECT_EQ(h.Entrada, at("2024-03-04 22:00"));
+    EXPECT_EQ(h.Salida, at("2024-03-05 06:00"));
+    EXPECT_EQ(h.EntradaComida, at("2024-03-05 02:00"));
+    EXPECT_EQ(h.SalidaComida, at("2024-03-05 02:30"));
+    // Only hours are compared: 08:30 against an entry at 08:45 stays on the day.
+    PlanificaMarcas(h, QDate(2024, 3, 4), {QTime(8, 45), QTime(8, 30), QTime(13, 0), QTime(14, 0)});
+    EXPECT_EQ(h.Salida, at("2024-03-04 08:30"));
+    // Seconds of the exit and lunch are dropped when only hour and minute count.
+    PlanificaMarcas(h, QDate(2024, 3, 4), {QTime(8, 0, 30), QTime(17, 0, 30), QTime(13, 0, 30), QTime(14, 0, 30)}, true);
+    EXPECT_EQ(h.Entrada, at("2024-03-04 08:00:30"));
+    EXPECT_EQ(h.Salida, at("2024-03-04 17:00"));
+}
+
+TEST(Rounding, CutsDownToWholeOrHalfHours)
+{
+    struct Case { int minutes, setting, expected; };
+    const Case cases[] = {
+        {167, 0, 120}, {167, 1, 150}, {167, 2, 167}, {30, 0, 0}, {30, 1, 30}, {29, 1, 0},
+        {59, 0, 0},    {60, 0, 60},   {89, 1, 60},   {0, 0, 0},  {-15, 0, -15}, {45, 7, 45},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RedondeaTiempoExtra(c.minutes, c.setting), c.expected) << c.minutes << " / " << c.setting;
+}
+
+// Every row of the worked-time table and the overtime rules, with PE 08:00,
+// PS 17:00, MPT 540.
+TEST(DayFigures, WorkedTimeTableOvertimeAndRounding)
+{
+    struct Case {
+        const char* name;
+        int antes, despues, automatico, redondeo, cualquierDia;
+        bool festivo;
+        const char *re, *rs;
+        FigurasDia expected;   // worked, overtime, authorized, lateness, lunch
+    };
+    const Case cases[] = {
+        {"0/1 late and long, hours", 0, 1, 1, 0, 1, false, "08:10", "19:47", {707, 120, 120, 10, 0}},
+        {"0/1 half hours", 0, 1, 1, 1, 1, false, "08:10", "19:47", {707, 150, 150, 10, 0}},
+        {"0/1 no rounding", 0, 1, 1, 2, 1, false, "08:10", "19:47", {707, 167, 167, 10, 0}},
+        {"0/1 30 min, hours", 0, 1, 1, 0, 1, false, "08:00", "17:30", {570, 0, 0, 0, 0}},
+        {"0/1 30 min, half hours", 0, 1, 1, 1, 1, false, "08:00", "17:30", {570, 30, 30, 0, 0}},
+        {"0/1 left early", 0, 1, 1, 0, 1, false, "08:00", "16:00", {540, 0, 0, 0, 0}},
+        {"1/1 early entry", 1, 1, 1, 2, 1, false, "07:00", "16:30", {570, 30, 30, 0, 0}},
+        {"1/1 late entry early exit", 1, 1, 1, 2, 1, false, "08:20", "16:30", {540, 0, 0, 20, 0}},
+        {"1/1 late entry long exit", 1, 1, 1, 2, 1, false, "08:20", "18:00", {600, 60, 60, 20, 0}},
+        {"1/0 early entry", 1, 0, 1, 2, 1, false, "07:00", "19:00", {600, 60, 60, 0, 0}},
+        {"1/0 late entry", 1, 0, 1, 2, 1, false, "08:05", "19:00", {540, 0, 0, 5, 0}},
+        {"0/0 whatever", 0, 0, 1, 2, 1, false, "06:00", "22:00", {540, 0, 0, 0, 0}},
+        {"not automatic", 0, 1, 0, 0, 1, false, "08:00", "18:00", {600, 60, 0, 0, 0}},
+        {"not automatic, short", 0, 1, 0, 2, 1, false, "08:00", "16:00", {540, 0, 0, 0, 0}},
+        {"holiday any day", 0, 1, 0, 0, 1, true, "09:00", "14:00", {360, 360, 0, 60, 0}},
+        {"holiday automatic, half", 0, 1, 1, 1, 1, true, "09:00", "14:10", {370, 360, 360, 60, 0}},
+        {"holiday not any day", 0, 1, 1, 0, 0, true, "09:00", "14:00", {360, 0, 0, 60, 0}},
+    };
+    for (const Case& c : cases) {
+        EntradaCalculo in;
+        in.PE = hm("08:00");
+        in.PS = hm("17:00");
+        in.RE = hm(c.re);
+        in.RS = hm(c.rs);
+        in.MinutosPorTrabajar = 540;
+        in.FestivoOVacaciones = c.festivo;
+        TTiempoExtra te{c.antes, c.despues, c.cualquierDia, c.automatico, c.redondeo};
+        const FigurasDia f = CalculaFiguras(in, te);
+        EXPECT_EQ(f.MinutosTrabajados, c.expected.MinutosTrabajados) << c.name;
+        EXPECT_EQ(f.TiempoExtra, c.expected.TiempoExtra) << c.name;
+        EXPECT_EQ(f.TiempoExtraAutorizado, c.expected.TiempoExtraAutorizado) << c.name;
+        EXPECT_EQ(f.Retardo, c.expected.Retardo) << c.name;
+    }
+}
+
+TEST(DayFigures, LunchMinutesOnlyWhenBothLunchMarksWereRegistered)
+{
+    EntradaCalculo in;
+    in.PE = hm("08:00");
+    in.PS = hm("17:00");
+    in.RE = hm("08:00");
+    in.RS = hm("17:00");
+    in.MinutosPorTrabajar = 540;
+    in.RegistroEntradaComida = hm("13:00");
+    in.RegistroSalidaComida = hm("13:45");
+    in.ComidaRegistrada = true;
+    EXPECT_EQ(CalculaFiguras(in, {0, 1, 1, 1, 0}).MinutosDeComida, 45);
+    in.ComidaRegistrada = false;
+    EXPECT_EQ(CalculaFiguras(in, {0, 1, 1, 1, 0}).MinutosDeComida, 0);
+}
+
+TEST(DayFigures, WhenTheDayIsComputed)
+{
+    struct Case { int marca, num; bool entrada, salida, computes; };
+    const Case cases[] = {
+        {MarcaSalida, 5, true, false, true},   {MarcaSalida, 5, false, false, false},
+        {MarcaEntrada, 5, false, true, true},  {MarcaEntrada, 5, false, false, false},
+        {MarcaEntradaComida, 5, true, true, true}, {MarcaSalidaComida, 5, true, false, false},
+        {MarcaSalida, 0, true, false, false},  {MarcaNoValida, 5, true, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DebeCalcularDia(c.marca, c.num, c.entrada, c.salida), c.computes)
+            << c.marca << " " << c.num << " " << c.entrada << c.salida;
+}
+
+TEST(OpenDayPairing, MinimumStayDecidesExitsAndInvalidPunches)
+{
+    auto pair = [](QList<const char*> times, int stay) {
+        QList<QDateTime> punches;
+        for (const char* t : times)
+            punches.append(hm(t));
+        QString out;
+        for (const PasoPareo& p : ParearDiaAbierto(punches, stay))
+            out += QStringLiteral("%1%2 ").arg(p.accion == PasoPareo::Entrada ? "E" : p.accion == PasoPareo::Salida ? "S" : "X",
+                                             p.checada.toString(QStringLiteral("HH:mm")));
+        return out.trimmed();
+    };
+    EXPECT_EQ(pair({"08:00", "08:10", "12:00", "12:05", "13:00", "17:00"}, 30),
+              QStringLiteral("E08:00 X08:10 S12:00 E12:05 S13:00 E17:00"));
+    EXPECT_EQ(pair({"08:00", "08:30"}, 30), QStringLiteral("E08:00 S08:30"));
+    EXPECT_EQ(pair({"08:00", "08:29"}, 30), QStringLiteral("E08:00 X08:29"));
+    EXPECT_EQ(pair({"08:00", "08:01", "08:02"}, 0), QStringLiteral("E08:00 S08:01 E08:02"));
+    EXPECT_EQ(pair({"08:00", "12:00", "13:00"}, 5), QStringLiteral("E08:00 S12:00 E13:00"));
+    EXPECT_EQ(pair({}, 5), QString());
+}
+
+TEST(OpenDayPairing, RestDayPairCountsAsOvertime)
+{
+    const FigurasDia f = FigurasParDescanso(hm("09:00"), hm("13:50"), 0);
+    EXPECT_EQ(f.MinutosTrabajados, 290);
+    EXPECT_EQ(f.TiempoExtra, 240);
+    EXPECT_EQ(f.TiempoExtraAutorizado, 240);
+    EXPECT_EQ(FigurasParDescanso(hm("09:00"), hm("13:50"), 1).TiempoExtra, 270);
+    EXPECT_EQ(FigurasParDescanso(hm("09:00"), hm("13:50"), 2).TiempoExtra, 290);
+}
+
+TEST(LatenessWalk, EveryNthUnexcusedDayGetsTheAbsence)
+{
+    struct Case { QList<bool> excused; int n; QList<int> expected; };
+    const Case cases[] = {
+        {{false, false, false}, 3, {2}},
+        {{false, false, false, false}, 3, {2}},
+        {{false, false, false, false, false, false}, 3, {2, 5}},
+        {{false, true, false, false}, 3, {3}},
+        {{false, false}, 0, {0, 1}},
+        {{true, false}, 0, {0, 1}},
+        {{false, false}, 3, {}},
+        {{}, 3, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DiasConFaltaPorRetardos(c.excused, c.n), c.expected) << c.n << " " << c.excused.size();
+}
