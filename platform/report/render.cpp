@@ -1,0 +1,661 @@
+#include "platform/report/render.h"
+
+#include "platform/report/barcode.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSet>
+#include <cmath>
+
+namespace tarvex::report {
+
+namespace {
+
+constexpr double kTextPadding = 0.5;   // mm between a text and its frame
+
+class Layouter;
+
+// The evaluation context of one band: current rows, the default dataset of
+// the band and the rows its aggregates run over.
+class Context final : public EvalContext {
+public:
+    Context(Layouter& l) : m_l(l) {}
+
+    const Dataset* defaultDs = nullptr;
+    QHash<const Dataset*, int> rows;
+    const Dataset* scopeDs = nullptr;
+    QVector<int> scopeRows;
+    int line = 0;
+
+    QVariant lookup(const QString& qualifier, const QString& name) const override;
+    QVariant aggregate(const QString& function, const ExprNode* arg) const override;
+
+    int rowOf(const Dataset* d) const { return rows.value(d, 0); }
+
+private:
+    Layouter& m_l;
+};
+
+class Layouter {
+public:
+    Layouter(std::shared_ptr<const ReportTemplate> t, const ReportData& d, const RenderOptions& o, int totalPages)
+        : tmpl(std::move(t)), data(d), opt(o), totalPages(totalPages)
+    {
+        const QRectF area = tmpl->printableRect();
+        left = area.left();
+        top = area.top();
+        bodyBottom = area.bottom() - (tmpl->pageFooter.present ? tmpl->pageFooter.height : 0);
+        footerTop = area.bottom() - (tmpl->pageFooter.present ? tmpl->pageFooter.height : 0);
+        m_measure = QImage(4, 4, QImage::Format_RGB32);
+        m_measure.setDotsPerMeterX(int(std::lround(300 / 0.0254)));
+        m_measure.setDotsPerMeterY(int(std::lround(300 / 0.0254)));
+    }
+
+    std::shared_ptr<const ReportTemplate> tmpl;
+    const ReportData& data;
+    RenderOptions opt;
+    int totalPages = 0;
+    RenderedReport out;
+    QSet<QString> warned;
+    double left = 0, top = 0, bodyBottom = 0, footerTop = 0;
+    double y = 0;
+    bool pageHasBody = false;
+    bool stopped = false;
+    // The header repeated on each new page while a master section runs.
+    const Band* repeatHeader = nullptr;
+    Context* repeatCtx = nullptr;
+
+    void warn(const QString& w)
+    {
+        if (!warned.contains(w)) {
+            warned.insert(w);
+            out.warnings << w;
+        }
+    }
+
+    int pageNumber() const { return int(out.pages.size()); }
+
+    Context pageContext()
+    {
+        Context c(*this);
+        firstMasterScope(c);
+        return c;
+    }
+
+    void firstMasterScope(Context& c)
+    {
+        for (const auto& m : tmpl->masters) {
+            if (const Dataset* d = data.dataset(m.dataset)) {
+                c.defaultDs = d;
+                c.scopeDs = d;
+                c.scopeRows.resize(d->rowCount());
+                for (int i = 0; i < d->rowCount(); ++i)
+                    c.scopeRows[i] = i;
+                return;
+            }
+        }
+    }
+
+    void startPage()
+    {
+        if (int(out.pages.size()) >= opt.maxPages) {
+            if (!stopped)
+                warn(QStringLiteral("El reporte se detuvo en %1 páginas").arg(opt.maxPages));
+            stopped = true;
+        }
+        out.pages.append(RenderedPage());
+        y = top;
+        pageHasBody = false;
+        if (tmpl->pageHeader.present) {
+            Context c = pageContext();
+            emitBand(tmpl->pageHeader, c, tmpl->pageHeader.height);
+        }
+        if (tmpl->columnHeader.present) {
+            Context c = pageContext();
+            emitBand(tmpl->columnHeader, c, tmpl->columnHeader.height);
+        }
+        if (repeatHeader && repeatCtx)
+            emitBand(*repeatHeader, *repeatCtx, bandHeight(*repeatHeader, *repeatCtx));
+    }
+
+    void finishPage()
+    {
+        if (tmpl->pageFooter.present) {
+            Context c = pageContext();
+            y = footerTop;
+            emitBand(tmpl->pageFooter, c, tmpl->pageFooter.height);
+        }
+    }
+
+    void place(const Band& b, Context& c)
+    {
+        if (!b.present || stopped)
+            return;
+        const double h = bandHeight(b, c);
+        if (y + h > bodyBottom + 1e-6 && pageHasBody) {
+            finishPage();
+            if (stopped)
+                return;
+            startPage();
+            if (stopped)
+                return;
+        }
+        emitBand(b, c, h);
+        pageHasBody = true;
+    }
+
+    // Fixed height, or for stretching bands the height that fits every
+    // wrapped text (capped at the room of an empty page).
+    double bandHeight(const Band& b, Context& c)
+    {
+        if (!b.stretch)
+            return b.height;
+        double h = b.height;
+        for (const auto& o : b.objects) {
+            if (o.kind != ReportObject::Text || !o.wrap)
+                continue;
+            const QString text = textOf(o, c);
+            QFontMetricsF fm(o.font, &m_measure);
+            const double dpm = 300 / 25.4;
+            const double widthPx = std::max(1.0, (o.rect.width() - 2 * kTextPadding) * dpm);
+            const QRectF br = fm.boundingRect(QRectF(0, 0, widthPx, 1e7), Qt::TextWordWrap | int(o.align), text);
+            h = std::max(h, o.rect.top() + br.height() / dpm + 2 * kTextPadding);
+        }
+        const double room = bodyBottom - top - (tmpl->pageHeader.present ? tmpl->pageHeader.height : 0)
+                            - (tmpl->columnHeader.present ? tmpl->columnHeader.height : 0);
+        return std::min(h, std::max(b.height, room));
+    }
+
+    QString textOf(const ReportObject& o, const Context& c)
+    {
+        QString s;
+        for (const auto& seg : o.segments) {
+            if (!seg.isExpression)
+                s += seg.literal;
+            else
+                s += formatValue(seg.expr.evaluate(c), o.format);
+        }
+        return s;
+    }
+
+    void emitBand(const Band& b, Context& c, double height)
+    {
+        auto& items = out.pages.last().items;
+        for (const auto& o : b.objects) {
+            if (o.visible.isValid() && !valueToBool(o.visible.evaluate(c)))
+                continue;
+            DrawItem it;
+            it.object = &o;
+            it.rect = o.rect.translated(left, y);
+            if (b.stretch && o.kind == ReportObject::Text && o.wrap)
+                it.rect.setHeight(std::max(o.rect.height(), height - o.rect.top()));
+            switch (o.kind) {
+            case ReportObject::Text:
+                it.text = textOf(o, c);
+                break;
+            case ReportObject::Picture: {
+                const QVariant v = o.value.evaluate(c);
+                if (v.typeId() == QMetaType::QImage)
+                    it.image = v.value<QImage>();
+                else if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
+                    if (!it.image.loadFromData(v.toByteArray()))
+                        warn(QStringLiteral("Una imagen de la línea %1 no se pudo leer").arg(o.sourceLine));
+                }
+                break;
+            }
+            case ReportObject::Barcode: {
+                it.text = valueToText(o.value.evaluate(c));
+                QString err;
+                QVector<QRectF> unit;
+                if (!it.text.isEmpty() && !code128Bars(it.text, &unit, &err)) {
+                    warn(err);
+                    break;
+                }
+                QRectF area = it.rect;
+                if (o.showText)
+                    area.setHeight(area.height() * 0.75);
+                for (const QRectF& r : unit)
+                    it.bars.append(QRectF(area.left() + r.left() * area.width(), area.top() + r.top() * area.height(),
+                                          r.width() * area.width(), r.height() * area.height()));
+                break;
+            }
+            case ReportObject::Line:
+            case ReportObject::Rect:
+                break;
+            }
+            items.append(std::move(it));
+        }
+        y += height;
+    }
+
+    void run()
+    {
+        out.tmpl = tmpl;
+        out.pageSize = tmpl->pageSize();
+        startPage();
+        if (tmpl->title.present) {
+            Context c = pageContext();
+            place(tmpl->title, c);
+        }
+        for (const auto& m : tmpl->masters) {
+            if (stopped)
+                break;
+            runMaster(m);
+        }
+        if (tmpl->summary.present && !stopped) {
+            Context c = pageContext();
+            place(tmpl->summary, c);
+        }
+        finishPage();
+    }
+
+    void runMaster(const MasterSection& m)
+    {
+        const Dataset* ds = nullptr;
+        int count = 1;   // a band without dataset prints once
+        if (!m.dataset.isEmpty()) {
+            ds = data.dataset(m.dataset);
+            if (!ds) {
+                warn(QStringLiteral("Conjunto de datos desconocido \"%1\"").arg(m.dataset));
+                return;
+            }
+            count = ds->rowCount();
+        }
+        Context c(*this);
+        c.defaultDs = ds;
+        c.scopeDs = ds;
+        c.scopeRows.resize(ds ? count : 0);
+        for (int i = 0; i < c.scopeRows.size(); ++i)
+            c.scopeRows[i] = i;
+        if (count == 0)
+            return;
+
+        if (m.header.present) {
+            c.rows[ds] = 0;
+            place(m.header, c);
+            if (m.repeatHeader) {
+                repeatHeader = &m.header;
+                repeatCtx = &c;
+            }
+        }
+
+        const int levels = int(m.groups.size());
+        QVector<QVariant> keys(levels);
+        QVector<int> starts(levels, 0);
+        auto closeGroups = [&](int from, int endRow) {
+            for (int g = levels - 1; g >= from; --g) {
+                if (!m.groups[g].footer.present)
+                    continue;
+                Context fc(*this);
+                fc.defaultDs = ds;
+                fc.rows = c.rows;
+                fc.rows[ds] = endRow - 1;
+                fc.scopeDs = ds;
+                for (int r = starts[g]; r < endRow; ++r)
+                    fc.scopeRows.append(r);
+                place(m.groups[g].footer, fc);
+            }
+        };
+
+        for (int row = 0; row < count && !stopped; ++row) {
+            c.rows[ds] = row;
+            c.line = row + 1;
+            // The outermost group whose key changed closes itself and every
+            // inner group, then they open again.
+            int changed = levels;
+            QVector<QVariant> now(levels);
+            for (int g = 0; g < levels; ++g) {
+                now[g] = m.groups[g].condition.evaluate(c);
+                if (changed == levels && (row == 0 || valueToText(now[g]) != valueToText(keys[g])
+                                          || now[g].typeId() != keys[g].typeId()))
+                    changed = g;
+            }
+            if (row > 0 && changed < levels)
+                closeGroups(changed, row);
+            for (int g = changed; g < levels; ++g) {
+                keys[g] = now[g];
+                starts[g] = row;
+                if (m.groups[g].header.present) {
+                    Context hc(*this);
+                    hc.defaultDs = ds;
+                    hc.rows = c.rows;
+                    hc.scopeDs = ds;
+                    // A group header's aggregates run over its group.
+                    int end = row + 1;
+                    while (end < count) {
+                        Context probe(*this);
+                        probe.defaultDs = ds;
+                        probe.rows = c.rows;
+                        probe.rows[ds] = end;
+                        bool same = true;
+                        for (int k = 0; k <= g && same; ++k)
+                            same = valueToText(m.groups[k].condition.evaluate(probe)) == valueToText(now[k]);
+                        if (!same)
+                            break;
+                        ++end;
+                    }
+                    for (int r = row; r < end; ++r)
+                        hc.scopeRows.append(r);
+                    place(m.groups[g].header, hc);
+                }
+            }
+            place(m.band, c);
+            for (const auto& d : m.details)
+                runDetail(d, c);
+        }
+        if (!stopped) {
+            closeGroups(0, count);
+            repeatHeader = nullptr;
+            repeatCtx = nullptr;
+            if (m.footer.present) {
+                c.rows[ds] = count - 1;
+                place(m.footer, c);
+            }
+        }
+        repeatHeader = nullptr;
+        repeatCtx = nullptr;
+    }
+
+    void runDetail(const DetailSection& d, const Context& master)
+    {
+        const Dataset* ds = data.dataset(d.dataset);
+        if (!ds) {
+            warn(QStringLiteral("Conjunto de datos desconocido \"%1\"").arg(d.dataset));
+            return;
+        }
+        Context c(*this);
+        c.defaultDs = ds;
+        c.rows = master.rows;
+        c.scopeDs = ds;
+        for (int r = 0; r < ds->rowCount(); ++r) {
+            c.rows[ds] = r;
+            if (!d.filter.isValid() || valueToBool(d.filter.evaluate(c)))
+                c.scopeRows.append(r);
+        }
+        if (c.scopeRows.isEmpty())
+            return;
+        c.rows[ds] = c.scopeRows.first();
+        place(d.header, c);
+        int line = 0;
+        for (int r : c.scopeRows) {
+            if (stopped)
+                return;
+            c.rows[ds] = r;
+            c.line = ++line;
+            place(d.band, c);
+        }
+        c.rows[ds] = c.scopeRows.last();
+        place(d.footer, c);
+    }
+
+private:
+    QImage m_measure;
+};
+
+QVariant Context::lookup(const QString& qualifier, const QString& name) const
+{
+    if (!qualifier.isEmpty()) {
+        const Dataset* d = m_l.data.dataset(qualifier);
+        if (!d) {
+            m_l.warn(QStringLiteral("Conjunto de datos desconocido \"%1\"").arg(qualifier));
+            return QVariant();
+        }
+        const int col = d->columnIndex(name);
+        if (col < 0) {
+            m_l.warn(QStringLiteral("Campo desconocido \"%1.%2\"").arg(qualifier, name));
+            return QVariant();
+        }
+        return d->value(rowOf(d), col);
+    }
+    const QString lower = name.toLower();
+    if (lower == u"page")
+        return m_l.pageNumber();
+    if (lower == u"totalpages")
+        return m_l.totalPages;
+    if (lower == u"line")
+        return line;
+    if (lower == u"date")
+        return m_l.opt.now.date();
+    if (lower == u"time")
+        return m_l.opt.now.time();
+    if (defaultDs) {
+        const int col = defaultDs->columnIndex(name);
+        if (col >= 0)
+            return defaultDs->value(rowOf(defaultDs), col);
+    }
+    bool known = false;
+    const QVariant v = m_l.data.variable(name, &known);
+    if (known)
+        return v;
+    for (const QString& dn : m_l.data.datasetNames()) {
+        const Dataset* d = m_l.data.dataset(dn);
+        const int col = d->columnIndex(name);
+        if (col >= 0)
+            return d->value(rowOf(d), col);
+    }
+    m_l.warn(QStringLiteral("Nombre desconocido \"%1\"").arg(name));
+    return QVariant();
+}
+
+QVariant Context::aggregate(const QString& function, const ExprNode* arg) const
+{
+    if (function == u"count" && !arg)
+        return qint64(scopeRows.size());
+    if (!scopeDs)
+        return function == u"count" ? QVariant(qint64(0)) : QVariant();
+    Context c = *this;
+    qint64 count = 0;
+    double sum = 0;
+    bool integral = true;
+    QVariant best;
+    for (int r : scopeRows) {
+        c.rows[scopeDs] = r;
+        const QVariant v = Expression::evaluateNode(arg, c);
+        if (isNullValue(v))
+            continue;
+        ++count;
+        if (function == u"min" || function == u"max") {
+            const int c = best.isValid() ? compareValues(v, best) : 0;
+            if (!best.isValid() || (function == u"min" ? c < 0 : c > 0))
+                best = v;
+            continue;
+        }
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            integral = false;
+        sum += valueToNumber(v);
+    }
+    if (function == u"count")
+        return count;
+    if (function == u"min" || function == u"max")
+        return best;
+    if (function == u"avg")
+        return count ? QVariant(sum / double(count)) : QVariant();
+    if (integral)
+        return qint64(std::llround(sum));
+    return sum;
+}
+
+bool usesTotalPages(const ReportTemplate& t)
+{
+    auto bandUses = [](const Band& b) {
+        for (const auto& o : b.objects)
+            if (o.hasTotalPages())
+                return true;
+        return false;
+    };
+    bool any = bandUses(t.title) || bandUses(t.pageHeader) || bandUses(t.columnHeader) || bandUses(t.pageFooter)
+               || bandUses(t.summary);
+    for (const auto& m : t.masters) {
+        any = any || bandUses(m.band) || bandUses(m.header) || bandUses(m.footer);
+        for (const auto& g : m.groups)
+            any = any || bandUses(g.header) || bandUses(g.footer);
+        for (const auto& d : m.details)
+            any = any || bandUses(d.band) || bandUses(d.header) || bandUses(d.footer);
+    }
+    return any;
+}
+
+void drawFrame(QPainter& p, const QRectF& r, const FrameSides& f, const QPen& pen)
+{
+    p.setPen(pen);
+    if (f.left)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (f.top)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (f.right)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (f.bottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+} // namespace
+
+RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const ReportData& data,
+                            const RenderOptions& options)
+{
+    Layouter first(tmpl, data, options, 0);
+    first.run();
+    const int pages = int(first.out.pages.size());
+    if (!usesTotalPages(*tmpl))
+        return std::move(first.out);
+    // TotalPages is known after the first pass; band heights do not depend
+    // on it, so the second pass gives the same pages with the right total.
+    Layouter second(tmpl, data, options, pages);
+    second.run();
+    return std::move(second.out);
+}
+
+void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
+{
+    if (page < 0 || page >= report.pages.size())
+        return;
+    auto px = [dpm](const QRectF& r) {
+        return QRectF(r.left() * dpm, r.top() * dpm, r.width() * dpm, r.height() * dpm);
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const DrawItem& it : report.pages[page].items) {
+        const ReportObject& o = *it.object;
+        const QRectF r = px(it.rect);
+        switch (o.kind) {
+        case ReportObject::Text: {
+            if (o.fill.isValid())
+                p.fillRect(r, o.fill);
+            if (!it.text.isEmpty()) {
+                p.setFont(o.font);
+                p.setPen(o.color);
+                const double pad = kTextPadding * dpm;
+                const QRectF tr = r.adjusted(pad, 0, -pad, 0);
+                int flags = int(o.align);
+                if (o.wrap)
+                    flags |= Qt::TextWordWrap;
+                p.save();
+                p.setClipRect(r);
+                p.drawText(tr, flags, it.text);
+                p.restore();
+            }
+            if (o.frame.any())
+                drawFrame(p, r, o.frame, QPen(Qt::black, std::max(0.5, o.frameWidth * dpm)));
+            break;
+        }
+        case ReportObject::Picture: {
+            if (!it.image.isNull()) {
+                QRectF target = r;
+                if (o.keepAspect) {
+                    QSizeF s = QSizeF(it.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                    target = QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(),
+                                    s.height());
+                }
+                p.drawImage(target, it.image);
+            }
+            if (o.frame.any())
+                drawFrame(p, r, o.frame, QPen(Qt::black, std::max(0.5, o.frameWidth * dpm)));
+            break;
+        }
+        case ReportObject::Barcode: {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            for (const QRectF& b : it.bars)
+                p.drawRect(px(b));
+            p.setRenderHint(QPainter::Antialiasing, true);
+            if (o.showText && !it.text.isEmpty() && !it.bars.isEmpty()) {
+                p.setFont(o.font);
+                p.setPen(Qt::black);
+                QRectF tr = r;
+                tr.setTop(r.top() + r.height() * 0.75);
+                p.drawText(tr, Qt::AlignHCenter | Qt::AlignVCenter, it.text);
+            }
+            break;
+        }
+        case ReportObject::Line:
+            p.setPen(QPen(o.color, std::max(0.5, o.lineWidth * dpm)));
+            p.drawLine(QPointF((it.rect.left() - o.rect.left() + o.line.x1()) * dpm,
+                               (it.rect.top() - o.rect.top() + o.line.y1()) * dpm),
+                       QPointF((it.rect.left() - o.rect.left() + o.line.x2()) * dpm,
+                               (it.rect.top() - o.rect.top() + o.line.y2()) * dpm));
+            break;
+        case ReportObject::Rect:
+            p.setPen(o.lineWidth > 0 ? QPen(o.color, std::max(0.5, o.lineWidth * dpm)) : QPen(Qt::NoPen));
+            p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(r);
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+    }
+    p.restore();
+}
+
+QImage pageImage(const RenderedReport& report, int page, double dpi)
+{
+    const double dpm = dpi / 25.4;
+    QImage img(QSize(int(std::ceil(report.pageSize.width() * dpm)), int(std::ceil(report.pageSize.height() * dpm))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(p, report, page, dpm);
+    return img;
+}
+
+bool exportPdf(const RenderedReport& report, const QString& fileName, const QString& title, QString* error)
+{
+    QPdfWriter w(fileName);
+    const QSizeF s = report.pageSize;
+    const bool landscape = s.width() > s.height();
+    w.setPageSize(QPageSize(landscape ? s.transposed() : s, QPageSize::Millimeter));
+    w.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setResolution(300);
+    w.setTitle(title);
+    w.setCreator(QStringLiteral("Tarvex"));
+    QPainter p;
+    if (!p.begin(&w)) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo %1").arg(fileName);
+        return false;
+    }
+    const double dpm = w.resolution() / 25.4;
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            w.newPage();
+        paintPage(p, report, i, dpm);
+    }
+    p.end();
+    QFile check(fileName);
+    if (!check.exists() || check.size() == 0) {
+        if (error)
+            *error = QStringLiteral("No se pudo escribir el archivo %1").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvex::report

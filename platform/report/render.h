@@ -1,0 +1,50 @@
+#pragma once
+// Lays a template out over its data into pages, and paints those pages on
+// any QPainter device (preview images, PDF files, printers).
+#include "platform/report/data.h"
+#include "platform/report/template.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <memory>
+
+class QPainter;
+
+namespace tarvex::report {
+
+struct DrawItem {
+    const ReportObject* object = nullptr;   // style, kind
+    QRectF rect;                            // on the page, mm
+    QString text;                           // text objects; barcode caption
+    QImage image;                           // pictures
+    QVector<QRectF> bars;                   // barcodes, on the page, mm
+};
+
+struct RenderedPage {
+    QVector<DrawItem> items;
+};
+
+struct RenderedReport {
+    std::shared_ptr<const ReportTemplate> tmpl;   // keeps the styles alive
+    QSizeF pageSize;                              // mm
+    QVector<RenderedPage> pages;
+    // Unknown fields, datasets and undecodable pictures or barcodes (each once).
+    QStringList warnings;
+};
+
+struct RenderOptions {
+    QDateTime now = QDateTime::currentDateTime();   // "Date" and "Time"
+    int maxPages = 20000;                           // stops a runaway report
+};
+
+RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const ReportData& data,
+                            const RenderOptions& options = RenderOptions());
+
+// Paints one page; `dotsPerMm` is the device's resolution.
+void paintPage(QPainter& painter, const RenderedReport& report, int page, double dotsPerMm);
+// One page as an image at `dpi` (white background).
+QImage pageImage(const RenderedReport& report, int page, double dpi);
+// Writes the report as a PDF file. False and a message on failure.
+bool exportPdf(const RenderedReport& report, const QString& fileName, const QString& title, QString* error);
+
+} // namespace tarvex::report

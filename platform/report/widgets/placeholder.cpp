@@ -1,0 +1,1 @@
+// Widgets of the report layer are added next to this file.

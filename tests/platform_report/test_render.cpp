@@ -1,0 +1,216 @@
+#include "report_fixtures.h"
+#include "tests/support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace tarvex::report;
+using namespace tarvex::report::test;
+
+namespace {
+
+QString pdfPath(const QString& name)
+{
+    return QDir(tarvex::test::tempDir(QStringLiteral("pdf"))).filePath(name);
+}
+
+// Collapses runs of blanks so layout spacing does not matter.
+QString squeeze(const QString& s)
+{
+    return s.simplified();
+}
+
+} // namespace
+
+TEST(Render, ListReportToPdfShowsFieldsVariablesGroupsAndPageNumbers)
+{
+    const auto tmpl = parsed(listTemplate());
+    const ReportData data =
+        punctualityData({QStringLiteral("Compras"), QStringLiteral("Ventas"), QStringLiteral("Almacén")}, 40);
+    const RenderedReport r = renderReport(tmpl, data);
+    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(u'\n').toStdString();
+    ASSERT_GE(r.pages.size(), 3);
+
+    const QString file = pdfPath(QStringLiteral("puntualidad.pdf"));
+    QString err;
+    ASSERT_TRUE(exportPdf(r, file, QStringLiteral("Reporte de Puntualidad"), &err)) << err.toStdString();
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), r.pages.size());
+    const QString n = QString::number(pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString text = squeeze(pages[i]);
+        SCOPED_TRACE(i);
+        // Page header and column header on every page, page footer with the total.
+        EXPECT_TRUE(text.contains(QStringLiteral("Reporte de Puntualidad")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Industrias Norte SA de CV")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Tarvex Ver 3.1.0.1")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Fecha Clave Nombre Retardo")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Pág.: %1 de %2").arg(i + 1).arg(n))) << text.right(200).toStdString();
+    }
+    const QString all = squeeze(pages.join(u' '));
+    // Fields with their display formats; names trimmed by the expression.
+    EXPECT_TRUE(all.contains(QStringLiteral("05/01/2026 100 Empleado 100 00:10")));
+    EXPECT_TRUE(all.contains(QStringLiteral("13/02/2026 219 Empleado 219 00:49")));
+    // Group headers with their own counts, group footers with their sums
+    // (10..49 minutes = 1180 = 19:40), the summary over everything.
+    for (const char* dep : {"Compras", "Ventas", "Almacén"}) {
+        EXPECT_TRUE(all.contains(QStringLiteral("Departamento: %1 (40 registros)").arg(QString::fromUtf8(dep))));
+        EXPECT_TRUE(all.contains(QStringLiteral("Total %1: 19:40").arg(QString::fromUtf8(dep)))) << dep;
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("Total general: 59:00")));
+    // Order: each group footer comes right after its last row, before the next group.
+    EXPECT_LT(all.indexOf(QStringLiteral("Total Compras")), all.indexOf(QStringLiteral("Departamento: Ventas")));
+    EXPECT_LT(all.indexOf(QStringLiteral("Empleado 139")), all.indexOf(QStringLiteral("Total Compras")));
+}
+
+TEST(Render, BandsNeverCrossThePageFooter)
+{
+    const auto tmpl = parsed(listTemplate());
+    const RenderedReport r = renderReport(tmpl, punctualityData({QStringLiteral("Uno")}, 300));
+    const double footerTop = tmpl->printableRect().bottom() - tmpl->pageFooter.height;
+    int rows = 0;
+    for (const auto& page : r.pages) {
+        for (const auto& it : page.items) {
+            if (it.object->sourceLine == tmpl->pageFooter.objects.first().sourceLine
+                || it.object->sourceLine == tmpl->pageFooter.objects.last().sourceLine)
+                continue;
+            EXPECT_LE(it.rect.bottom(), footerTop + 1e-6);
+            if (it.text.startsWith(QStringLiteral("Empleado")))
+                ++rows;
+        }
+    }
+    EXPECT_EQ(rows, 300);   // nothing lost at page breaks
+}
+
+TEST(Render, MasterDetailPrintsEachMastersOwnRows)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="A4">
+  <MasterData dataset="Empleados" height="7">
+    <Text left="0" top="0" width="100" height="7" bold="true">Empleado [Clave] [Nombre]</Text>
+    <DetailData dataset="Checadas" filter="Checadas.ClaveEmpleado = Empleados.Clave" height="5">
+      <Header height="5"><Text left="5" top="0" width="100" height="5">Checadas de [Empleados.Nombre]</Text></Header>
+      <Text left="5" top="0" width="60" height="5" format="datetime:dd/MM/yyyy hh:mm">[Line]. [Hora]</Text>
+      <Footer height="5"><Text left="5" top="0" width="100" height="5">[Count()] checadas</Text></Footer>
+    </DetailData>
+  </MasterData>
+</TarvexReport>)";
+    ReportData data;
+    Dataset emp(QStringLiteral("Empleados"), {QStringLiteral("Clave"), QStringLiteral("Nombre")});
+    emp.addRow({1, QStringLiteral("Ana")});
+    emp.addRow({2, QStringLiteral("Beto")});
+    emp.addRow({3, QStringLiteral("Carla")});
+    data.addDataset(emp);
+    Dataset ch(QStringLiteral("Checadas"), {QStringLiteral("ClaveEmpleado"), QStringLiteral("Hora")});
+    ch.addRow({3, QDateTime(QDate(2026, 2, 1), QTime(8, 0))});
+    ch.addRow({1, QDateTime(QDate(2026, 2, 1), QTime(9, 5))});
+    ch.addRow({3, QDateTime(QDate(2026, 2, 1), QTime(18, 2))});
+    data.addDataset(ch);
+
+    const RenderedReport r = renderReport(parsed(xml), data);
+    ASSERT_EQ(r.pages.size(), 1);
+    QStringList lines;
+    for (const auto& it : r.pages[0].items)
+        lines << it.text;
+    const QStringList expected = {
+        QStringLiteral("Empleado 1 Ana"), QStringLiteral("Checadas de Ana"), QStringLiteral("1. 01/02/2026 09:05"),
+        QStringLiteral("1 checadas"),
+        QStringLiteral("Empleado 2 Beto"),   // no punches: no header, no footer
+        QStringLiteral("Empleado 3 Carla"), QStringLiteral("Checadas de Carla"), QStringLiteral("1. 01/02/2026 08:00"),
+        QStringLiteral("2. 01/02/2026 18:02"), QStringLiteral("2 checadas"),
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(Render, PicturesFromJpegFieldsAndBarcodes)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="100x100" margins="0">
+  <MasterData dataset="Fotos" height="50">
+    <Picture left="0" top="0" width="30" height="40" source="Foto" frame="all"/>
+    <Barcode left="40" top="0" width="50" height="30" value="'EMP' + Clave" show-text="true"/>
+  </MasterData>
+</TarvexReport>)";
+    ReportData data;
+    Dataset d(QStringLiteral("Fotos"), {QStringLiteral("Clave"), QStringLiteral("Foto")});
+    d.addRow({1, jpegOf(QColor(220, 20, 20))});
+    d.addRow({2, jpegOf(QColor(20, 20, 220))});
+    d.addRow({3, QByteArray("esto no es un JPEG")});
+    data.addDataset(d);
+    const RenderedReport r = renderReport(parsed(xml), data);
+    ASSERT_EQ(r.pages.size(), 2);   // two 50 mm rows per 100 mm page
+    ASSERT_EQ(r.warnings.size(), 1);   // the broken picture, reported once, no crash
+    EXPECT_TRUE(r.warnings[0].contains(QStringLiteral("imagen")));
+
+    const QImage page = pageImage(r, 0, 72);
+    const double dpm = 72 / 25.4;
+    const QColor first = page.pixelColor(int(15 * dpm), int(20 * dpm));
+    const QColor second = page.pixelColor(int(15 * dpm), int(70 * dpm));
+    EXPECT_GT(first.red(), 180);
+    EXPECT_LT(first.blue(), 80);
+    EXPECT_GT(second.blue(), 180);
+    EXPECT_LT(second.red(), 80);
+
+    // Code 128 of "EMP1": bars inside the upper three quarters of its box, the caption below.
+    const DrawItem* code = nullptr;
+    for (const auto& it : r.pages[0].items)
+        if (it.object->kind == ReportObject::Barcode && !code)
+            code = &it;
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->text, QStringLiteral("EMP1"));
+    EXPECT_GE(code->bars.size(), 10);
+    for (const QRectF& b : code->bars) {
+        EXPECT_GE(b.left(), 40 - 1e-6);
+        EXPECT_LE(b.right(), 90 + 1e-6);
+        EXPECT_LE(b.bottom(), 22.5 + 1e-6);
+    }
+    int dark = 0;
+    for (int x = int(40 * dpm); x < int(90 * dpm); ++x)
+        if (page.pixelColor(x, int(10 * dpm)).lightness() < 60)
+            ++dark;
+    EXPECT_GT(dark, 20);
+}
+
+TEST(Render, StretchingBandGrowsWithWrappedTextAndUnknownNamesWarnOnce)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="A4">
+  <MasterData dataset="Notas" height="6" stretch="true">
+    <Text left="0" top="0" width="40" height="6" wrap="true">[Texto] [NoExiste]</Text>
+  </MasterData>
+</TarvexReport>)";
+    ReportData data;
+    Dataset d(QStringLiteral("Notas"), {QStringLiteral("Texto")});
+    d.addRow({QStringLiteral("corta")});
+    d.addRow({QString(QStringLiteral("una nota bastante larga que ocupa varios renglones ")).repeated(4)});
+    d.addRow({QStringLiteral("final")});
+    data.addDataset(d);
+    const RenderedReport r = renderReport(parsed(xml), data);
+    ASSERT_EQ(r.pages.size(), 1);
+    const auto& items = r.pages[0].items;
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_NEAR(items[0].rect.height(), 6, 1e-6);
+    EXPECT_GT(items[1].rect.height(), 12);
+    EXPECT_NEAR(items[2].rect.top(), items[1].rect.bottom(), 1e-6);
+    EXPECT_EQ(r.warnings, QStringList{QStringLiteral("Nombre desconocido \"NoExiste\"")});
+}
+
+TEST(Render, LandscapeAndEmptyData)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="Letter" orientation="landscape">
+  <ReportTitle height="10"><Text left="0" top="0" width="100" height="10">Sin datos</Text></ReportTitle>
+  <MasterData dataset="Vacio" height="5"><Text left="0" top="0" width="50" height="5">[X]</Text></MasterData>
+  <PageFooter height="6"><Text left="0" top="0" width="100" height="6">Pág.: [Page] de [TotalPages]</Text></PageFooter>
+</TarvexReport>)";
+    ReportData data;
+    data.addDataset(Dataset(QStringLiteral("Vacio"), {QStringLiteral("X")}));
+    const RenderedReport r = renderReport(parsed(xml), data);
+    EXPECT_EQ(r.pageSize, QSizeF(279.4, 215.9));
+    ASSERT_EQ(r.pages.size(), 1);
+    const QString file = pdfPath(QStringLiteral("vacio.pdf"));
+    ASSERT_TRUE(exportPdf(r, file, QString(), nullptr));
+    const QString text = squeeze(pdfPages(file).join(u' '));
+    EXPECT_EQ(text, QStringLiteral("Sin datos Pág.: 1 de 1"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("792 x 612")));
+}
