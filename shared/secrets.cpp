@@ -1,6 +1,7 @@
 #include "shared/secrets.h"
 #include "shared/ansi.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -67,10 +68,11 @@ QMutex& mutex()
 
 Secrets& current()
 {
+    // First use: the file beside the running program (when there is one)
+    // and the environment.
     static Secrets s = [] {
-        Secrets d = Secrets::defaults();
-        applyEnvironment(d);
-        return d;
+        const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        return Secrets::load(folder);
     }();
     return s;
 }

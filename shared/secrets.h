@@ -34,9 +34,10 @@ struct Secrets {
     static Secrets load(const QString& programFolder);
 };
 
-// The process-wide values. Until setSecrets is called they are the defaults
-// with the environment overrides applied. Programs call
-// setSecrets(Secrets::load(programFolder)) once at start-up.
+// The process-wide values: on first use Secrets::load of the running
+// program's folder (defaults and environment only when no application object
+// exists yet). setSecrets replaces them (tests, or a program that keeps its
+// folder elsewhere).
 const Secrets& secrets();
 void setSecrets(const Secrets& s);
 

@@ -1,5 +1,6 @@
 #include "shared/tools.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -49,6 +50,11 @@ constexpr char kTablaSP[] =
 static_assert(sizeof(kTablaSP) == 105, "104 digits");
 
 } // namespace
+
+QString CarpetaPrograma()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 QDateTime ConvierteFechaDMA(const QString& text, const QDateTime& now)
 {

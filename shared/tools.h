@@ -6,6 +6,10 @@
 
 namespace tarvex {
 
+// The folder that holds the running program file (not the working folder).
+// Needs the application object; logic code gets the folder passed in.
+QString CarpetaPrograma();
+
 // "dd/mm/yyyy hh:nn:ss", parts cut by position. A part that is not a whole
 // number (or is missing) takes its default (day/month/hour/minute/second 1,
 // year 1900); parts that form no valid date-time give now minus 1000 days.

@@ -32,8 +32,11 @@ struct Parsed {
     QString value;   // raw text after '=' (entries)
 };
 
-Parsed parseLine(const QByteArray& raw)
+Parsed parseLine(QByteArray raw)
 {
+    // A UTF-8 byte-order mark left by an editor is not part of the first line.
+    if (raw.startsWith("\xEF\xBB\xBF"))
+        raw.remove(0, 3);
     const QString text = FromAnsi(raw);
     const QString t = trimBlanks(text);
     Parsed p;

@@ -112,6 +112,11 @@ TEST(IniFile, ParserEdgeCases)
     EXPECT_EQ(ini.value("Sin cierre", "K"), QStringLiteral("v"));
     EXPECT_EQ(ini.value("Otra", "Y"), QStringLiteral("z"));
     EXPECT_EQ(ini.value("", "Suelta"), std::nullopt);
+
+    // A file saved by an editor that adds a UTF-8 byte-order mark.
+    const QByteArray bom = "\xEF\xBB\xBF[Firebird]\r\nServer=srv\r\n";
+    EXPECT_EQ(parsed(bom).value("Firebird", "Server"), QStringLiteral("srv"));
+    EXPECT_EQ(parsed(bom).toBytes(), bom);
 }
 
 TEST(IniFile, Integers)
