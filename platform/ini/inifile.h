@@ -9,6 +9,7 @@
 //   - every line that is not changed is written back byte for byte, so
 //     unknown sections, unknown keys, comments and odd spacing survive;
 //   - the first of repeated sections or keys is the one read and changed;
+//   - line breaks cannot enter a written name or value (they are dropped);
 //   - save() never creates a file that does not exist.
 #include <QByteArray>
 #include <QList>

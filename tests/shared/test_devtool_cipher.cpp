@@ -1,4 +1,6 @@
 // The cipher subcommands of tarvex-dev, run as a user runs them.
+#include "shared/cipher.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -54,6 +56,11 @@ TEST(DevToolCipher, Subcommands)
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
     }
+    // Arguments become Windows-1252 bytes exactly as in the programs.
+    const QString text = QStringLiteral("€uro Ñ");
+    EXPECT_EQ(run({"encripta", "B60C17", text}).out, tarvex::Encripta(text, QStringLiteral("B60C17")));
+    EXPECT_EQ(run({"desencripta", "B60C17", tarvex::Encripta(text, QStringLiteral("B60C17"))}).out, text);
+
     for (const QStringList& bad : {QStringList{"digest"}, QStringList{"digest", "a", "0"},
                                    QStringList{"encripta", "k"}, QStringList{"desencripta"}}) {
         const ToolRun r = run(bad);

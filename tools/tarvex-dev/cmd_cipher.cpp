@@ -1,5 +1,6 @@
 // digest, encripta, desencripta: the text cipher from the command line.
 #include "tools/tarvex-dev/command.h"
+#include "shared/ansi.h"
 #include "shared/cipher.h"
 
 #include <QTextStream>
@@ -25,7 +26,7 @@ TARVEX_DEV_COMMAND("digest", "TEXTO [N]   digesto de la clave (N bytes, 8 por om
             return 2;
         }
     }
-    const QByteArray d = tarvex::DigestoClave(tarvex::dev::toAnsi(args[0]), n);
+    const QByteArray d = tarvex::DigestoClave(tarvex::ToAnsi(args[0]), n);
     QTextStream(stdout) << d.toHex() << '\n';
     return 0;
 });
@@ -33,7 +34,7 @@ TARVEX_DEV_COMMAND("digest", "TEXTO [N]   digesto de la clave (N bytes, 8 por om
 TARVEX_DEV_COMMAND("encripta", "CLAVE TEXTO   cifra TEXTO con la clave", [](const QStringList& args) {
     if (args.size() != 2)
         return usage(QStringLiteral("encripta CLAVE TEXTO"));
-    const QByteArray out = tarvex::EncriptaBytes(tarvex::dev::toAnsi(args[1]), tarvex::dev::toAnsi(args[0]));
+    const QByteArray out = tarvex::EncriptaBytes(tarvex::ToAnsi(args[1]), tarvex::ToAnsi(args[0]));
     QTextStream(stdout) << QString::fromLatin1(out) << '\n';
     return 0;
 });
@@ -42,8 +43,8 @@ TARVEX_DEV_COMMAND("desencripta", "CLAVE CIFRADO   descifra un valor guardado", 
     if (args.size() != 2)
         return usage(QStringLiteral("desencripta CLAVE CIFRADO"));
     try {
-        const QByteArray plain = tarvex::DesencriptaBytes(args[1].toLatin1(), tarvex::dev::toAnsi(args[0]));
-        QTextStream(stdout) << tarvex::dev::fromAnsi(plain) << '\n';
+        const QByteArray plain = tarvex::DesencriptaBytes(args[1].toLatin1(), tarvex::ToAnsi(args[0]));
+        QTextStream(stdout) << tarvex::FromAnsi(plain) << '\n';
         return 0;
     } catch (const tarvex::CipherError& e) {
         QTextStream(stderr) << e.what() << '\n';
