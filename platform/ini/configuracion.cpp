@@ -63,6 +63,11 @@ QString Configuracion::skinDefault() const
     return m_programa == Programa::Principal ? QStringLiteral("Office2010Blue") : QStringLiteral("Blue");
 }
 
+QString Configuracion::carpetaRespaldosDefault() const
+{
+    return QDir(m_programFolder).filePath(QStringLiteral("Respaldos"));
+}
+
 std::optional<IniFile> Configuracion::abre() const
 {
     IniFile ini(rutaArchivo());

@@ -55,6 +55,7 @@ public:
     QString userNameDefault() const { return QStringLiteral("sysdba"); }
     QString passwordDefault() const;   // login default (main) or administrator default (tool)
     QString skinDefault() const;       // "Office2010Blue" (main) or "Blue" (tool)
+    QString carpetaRespaldosDefault() const;   // program folder + "Respaldos" (not created here)
 
     // --- "Firebird" ---
     std::optional<FirebirdIni> leeFirebird() const;

@@ -169,6 +169,7 @@ TEST(Configuracion, BackupAndPayrollLinkSections)
     auto r = c.leeRespaldo();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->carpeta, QString());                          // the caller proposes "Respaldos"
+    EXPECT_EQ(c.carpetaRespaldosDefault(), QDir(dir.path).filePath(QStringLiteral("Respaldos")));
     EXPECT_EQ(r->password, QStringLiteral("escrita a mano"));  // not enciphered: used unchanged
 
     ASSERT_TRUE(c.guardaRespaldo(QStringLiteral("C:\\DB\\T.fdb"), QStringLiteral("D:\\Respaldos"), QStringLiteral("zíp")));
