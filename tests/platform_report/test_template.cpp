@@ -1,0 +1,125 @@
+#include "platform/report/template.h"
+#include "report_fixtures.h"
+#include "tests/support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace tarvex::report;
+
+namespace {
+
+QByteArray wrap(const char* body, const char* rootAttrs = "version=\"1\"")
+{
+    return QByteArray("<TarvexReport ") + rootAttrs + ">" + body + "</TarvexReport>";
+}
+
+} // namespace
+
+TEST(Template, MalformedTemplatesAreRejectedWithAClearMessage)
+{
+    const struct {
+        QByteArray xml;
+        const char* fragment;
+    } cases[] = {
+        {"", "vacío"},
+        {"   \n", "vacío"},
+        {"\x01\x02 binario", "XML no válido"},
+        {"<TarvexReport version=\"1\">", "XML no válido"},
+        {"<FastReport><Page/></FastReport>", "se esperaba <TarvexReport>"},
+        {wrap("", "version=\"2\""), "versión de plantilla \"2\" no soportada"},
+        {wrap("", ""), "versión de plantilla \"\" no soportada"},
+        {"<!DOCTYPE r [<!ENTITY a \"aaaa\">]><TarvexReport version=\"1\">&a;</TarvexReport>", "DTD"},
+        {wrap("<Script>Borrar()</Script>"), "Línea 1: elemento desconocido <Script>"},
+        {wrap("<MasterData height=\"5\"><Text left=\"0\" top=\"0\" width=\"10\" height=\"5\" onclick=\"x\"/></MasterData>"),
+         "atributo desconocido \"onclick\""},
+        {wrap("<MasterData height=\"5\"><Text left=\"0\" top=\"0\" width=\"10\">[x]</Text></MasterData>"),
+         "falta el atributo \"height\""},
+        {wrap("<MasterData height=\"-5\"/>"), "debe ser un número"},
+        {wrap("<MasterData height=\"abc\"/>"), "debe ser un número"},
+        {wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\">[Trim(]</Text></MasterData>"), "Expresión \"Trim(\""},
+        {wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\">Total [Sum(x)</Text></MasterData>"),
+         "falta \"]\""},
+        {wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\" format=\"moneda\">x</Text></MasterData>"),
+         "Formato desconocido"},
+        {wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\" align=\"middle\">x</Text></MasterData>"),
+         "alineación desconocida"},
+        {wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\" color=\"verdoso\">x</Text></MasterData>"),
+         "color no válido"},
+        {wrap("<MasterData height=\"5\"><Picture width=\"10\" height=\"5\"/></MasterData>"),
+         "falta el atributo \"source\""},
+        {wrap("<MasterData height=\"5\"><DetailData height=\"5\"/></MasterData>"), "necesita el atributo \"dataset\""},
+        {wrap("<MasterData height=\"5\"><Group condition=\"a\"/></MasterData>"), "con grupos necesita"},
+        {wrap("<MasterData dataset=\"d\" height=\"5\"><Group><GroupHeader height=\"5\"/></Group></MasterData>"),
+         "falta el atributo \"condition\""},
+        {wrap("<PageHeader height=\"5\"/><PageHeader height=\"5\"/>"), "aparece más de una vez"},
+        {wrap("<MasterData height=\"5\">texto suelto</MasterData>"), "texto suelto"},
+        {wrap("<MasterData height=\"300\"/>"), "mide 300 mm y solo caben 259.4 mm"},
+        {wrap("<PageHeader height=\"150\"/><PageFooter height=\"150\"/>"), "no dejan espacio"},
+        {wrap("", "version=\"1\" page=\"B5\""), "tamaño de página desconocido"},
+        {wrap("", "version=\"1\" margins=\"10,10\""), "márgenes no válidos"},
+        {wrap("", "version=\"1\" font-size=\"0\""), "tamaño de letra"},
+    };
+    for (const auto& c : cases) {
+        ReportTemplate t;
+        QString err;
+        EXPECT_FALSE(t.parse(c.xml, &err)) << c.xml.constData();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("La plantilla no es un reporte válido de Tarvex: ")))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.fragment))) << c.xml.constData() << " -> " << err.toStdString();
+        EXPECT_TRUE(t.masters.isEmpty());   // nothing half-loaded
+    }
+}
+
+TEST(Template, SizeCapHoldsForTextAndFiles)
+{
+    QByteArray big = wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\">");
+    big += QByteArray(kMaxTemplateBytes, 'x');
+    big += "</Text></MasterData></TarvexReport>";
+    ReportTemplate t;
+    QString err;
+    EXPECT_FALSE(t.parse(big, &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("el máximo es"))) << err.toStdString();
+
+    const QString path = QDir(tarvex::test::tempDir()).filePath(QStringLiteral("grande.fr3"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(big);
+    f.close();
+    EXPECT_FALSE(t.load(path, &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("el máximo es")));
+    EXPECT_FALSE(t.load(path + QStringLiteral(".no"), &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("No se pudo leer la plantilla grande.fr3.no")));
+}
+
+TEST(Template, SampleReadsPageBandsAndObjects)
+{
+    ReportTemplate t;
+    QString err;
+    ASSERT_TRUE(t.parse(tarvex::report::test::listTemplate(), &err)) << err.toStdString();
+    EXPECT_EQ(t.name(), QStringLiteral("Reporte de Puntualidad"));
+    EXPECT_EQ(t.pageSize(), QSizeF(215.9, 279.4));
+    EXPECT_EQ(t.printableRect(), QRectF(10, 10, 195.9, 259.4));
+    ASSERT_EQ(t.masters.size(), 1);
+    const MasterSection& m = t.masters[0];
+    EXPECT_EQ(m.dataset, QStringLiteral("frxDBDataset"));
+    ASSERT_EQ(m.groups.size(), 1);
+    EXPECT_TRUE(m.groups[0].header.present);
+    EXPECT_TRUE(m.groups[0].footer.present);
+    ASSERT_EQ(m.band.objects.size(), 4);
+    const ReportObject& date = m.band.objects[0];
+    EXPECT_EQ(date.format, QStringLiteral("date:dd/MM/yyyy"));
+    EXPECT_EQ(date.align, Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_TRUE(date.frame.left && date.frame.top && date.frame.right && date.frame.bottom);
+    EXPECT_EQ(date.font.family(), QStringLiteral("Arial"));
+    EXPECT_DOUBLE_EQ(t.pageHeader.objects[0].font.pointSizeF(), 14);
+    EXPECT_TRUE(t.pageHeader.objects[0].font.bold());
+    EXPECT_TRUE(t.pageFooter.objects[1].hasTotalPages());
+    EXPECT_EQ(t.datasetNames(), QStringList{QStringLiteral("frxDBDataset")});
+    // "[[" is a literal bracket.
+    ASSERT_TRUE(t.parse(wrap("<Summary height=\"5\"><Text width=\"10\" height=\"5\">[[nota] [1+1]</Text></Summary>"), &err));
+    ASSERT_EQ(t.summary.objects[0].segments.size(), 2);
+    EXPECT_EQ(t.summary.objects[0].segments[0].literal, QStringLiteral("[nota] "));
+}
