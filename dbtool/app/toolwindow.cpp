@@ -275,6 +275,7 @@ void TfrmMainTarvexDBFB::FormCreate()
 
     edServer->setText(read.values.server);
     edDataBase->setText(read.values.database);
+    edDataBase->setCursorPosition(0);
     edUserName->setText(read.values.user);
     edPassword->setText(read.values.password);
     edPort->setValue(read.values.port);
