@@ -232,9 +232,9 @@ void CalculaAsistencia::log(const QString& area, const QString& mensaje)
 
 QSqlQuery* CalculaAsistencia::lectura(const char* sql, QString* error)
 {
-    auto it = m_lecturas.find(sql);
-    if (it != m_lecturas.end())
-        return it->get();
+    // Firebird keeps the snapshot of a SELECT's own transaction until the
+    // statement is released, so every read prepares a fresh statement and
+    // releases it (suelta) as soon as its rows are read.
     auto q = std::make_shared<QSqlQuery>();
     if (!m_session.prepare(*q, QString::fromLatin1(sql), error))
         return nullptr;
@@ -243,21 +243,24 @@ QSqlQuery* CalculaAsistencia::lectura(const char* sql, QString* error)
     return q.get();
 }
 
+void CalculaAsistencia::suelta(QSqlQuery* q)
+{
+    for (auto it = m_lecturas.begin(); it != m_lecturas.end(); ++it) {
+        if (it->get() == q) {
+            m_lecturas.erase(it);
+            return;
+        }
+    }
+}
+
 bool CalculaAsistencia::leer(QSqlQuery* q, const QVariantList& valores, QString* error)
 {
     if (!q)
         return false;
-    q->finish();
     for (int i = 0; i < valores.size(); ++i)
         q->bindValue(i, valores[i]);
     if (!m_session.exec(*q, error)) {
-        // A statement that failed is prepared again on its next use.
-        for (auto it = m_lecturas.begin(); it != m_lecturas.end(); ++it) {
-            if (it->get() == q) {
-                m_lecturas.erase(it);
-                break;
-            }
-        }
+        suelta(q);
         return false;
     }
     return true;
@@ -295,7 +298,7 @@ bool CalculaAsistencia::ExisteChecada(int claveEmpleado, const QDateTime& fecha)
         return false;
     }
     const bool hay = q->next();
-    q->finish();
+    suelta(q);
     return hay;
 }
 
@@ -308,7 +311,7 @@ int CalculaAsistencia::TraeTipoDia(int claveEmpleado, const QDateTime& fecha)
         return -1;
     }
     const int tipo = q->next() ? entero(q->value(0), -1) : -1;
-    q->finish();
+    suelta(q);
     return tipo;
 }
 
@@ -327,7 +330,7 @@ THorario CalculaAsistencia::TraeHorarioDelPlan(int claveEmpleado, const QDateTim
         h.ClaveHorario = q->value(2).toInt();
         h.EstanciaMinima = entero(q->value(3));
     }
-    q->finish();
+    suelta(q);
     return h;
 }
 
@@ -340,7 +343,7 @@ bool CalculaAsistencia::ExisteAsistenciaPorEntrada(int claveEmpleado, const QDat
         return false;
     }
     const bool hay = q->next();
-    q->finish();
+    suelta(q);
     return hay;
 }
 
@@ -360,7 +363,7 @@ TTiempoExtra CalculaAsistencia::GetTiempoExtra(int claveEmpleado)
         te.TiempoExtraAutomatico = q->value(3).toInt();
         te.RedondeoTiempoExtra = q->value(4).toInt();
     }
-    q->finish();
+    suelta(q);
     return te;
 }
 
@@ -373,7 +376,7 @@ int CalculaAsistencia::GetTipoFestivo(const QDate& fecha)
         return -1;
     }
     const int tipo = q->next() ? entero(q->value(0), -1) : -1;
-    q->finish();
+    suelta(q);
     return tipo;
 }
 
@@ -387,7 +390,7 @@ int CalculaAsistencia::ExisteDia(int claveEmpleado, int marca, const QDateTime& 
         return 0;
     }
     const int num = q->next() ? q->value(0).toInt() : 0;
-    q->finish();
+    suelta(q);
     return num;
 }
 
@@ -400,7 +403,7 @@ bool CalculaAsistencia::ExisteDiaAsistencia(int claveEmpleado, int claveHorario,
         return false;
     }
     const bool hay = q->next();
-    q->finish();
+    suelta(q);
     return hay;
 }
 
@@ -415,7 +418,7 @@ bool CalculaAsistencia::JustificaRetardo(int claveIncidencia)
     bool justifica = true;
     if (q->next())
         justifica = q->value(0).toInt() != 2;
-    q->finish();
+    suelta(q);
     return justifica;
 }
 
@@ -428,7 +431,7 @@ bool CalculaAsistencia::leeEmpleado(int claveEmpleado, const QDate& fecha, Emple
     if (!leer(q, {fecha, claveEmpleado}, error))
         return false;
     if (!q->next()) {
-        q->finish();
+        suelta(q);
         return false;
     }
     e.clavePlan = q->value(0).toInt();
@@ -436,7 +439,7 @@ bool CalculaAsistencia::leeEmpleado(int claveEmpleado, const QDate& fecha, Emple
     e.retardos = {q->value(6).toInt(), q->value(7).toInt(), q->value(8).toInt()};
     e.deteccion = entero(q->value(9));
     e.tipoDia = entero(q->value(10), -1);
-    q->finish();
+    suelta(q);
     return true;
 }
 
@@ -452,7 +455,7 @@ bool CalculaAsistencia::leeCandidatos(const Empleado& e, int claveEmpleado, cons
         return false;
     while (q->next())
         dias.append({q->value(0).toDate(), entero(q->value(1), -1), entero(q->value(2))});
-    q->finish();
+    suelta(q);
     if (dias.isEmpty())
         return true;
 
@@ -491,7 +494,7 @@ bool CalculaAsistencia::leeCandidatos(const Empleado& e, int claveEmpleado, cons
         c.salidaAutomatica = entero(q->value(29), -9999);
         filas.append(c);
     }
-    q->finish();
+    suelta(q);
 
     QList<QPair<QDate, HorarioFila>> plan;
     QList<int> planCalendario;
@@ -504,7 +507,7 @@ bool CalculaAsistencia::leeCandidatos(const Empleado& e, int claveEmpleado, cons
         plan.append({q->value(0).toDate(), h});
         planCalendario.append(q->value(2).toInt());
     }
-    q->finish();
+    suelta(q);
 
     for (const Dia& d : dias) {
         auto completa = [&](Candidato& c) {
@@ -950,7 +953,7 @@ void CalculaAsistencia::UpdateOpenDay(int claveEmpleado, int tipoDia, int origen
     }
     while (q->next())
         checadas.append(q->value(0).toDateTime());
-    q->finish();
+    suelta(q);
     if (checadas.isEmpty()) {
         log(QStringLiteral("|UpdateOpenDay|Sin Checadas"), QString());
         return;
@@ -1035,12 +1038,12 @@ void CalculaAsistencia::DetectaHorario(int claveEmpleado, const QDateTime& checa
         return;
     }
     if (!q->next()) {
-        q->finish();
+        suelta(q);
         return;
     }
     const int clavePlan = q->value(0).toInt();
     const int deteccion = entero(q->value(1));
-    q->finish();
+    suelta(q);
     if (clavePlan == 0 || deteccion == 0)
         return;
 
@@ -1051,7 +1054,7 @@ void CalculaAsistencia::DetectaHorario(int claveEmpleado, const QDateTime& checa
         return;
     }
     const int filas = q->next() ? q->value(0).toInt() : 0;
-    q->finish();
+    suelta(q);
     if (filas > 0)
         return;
 
@@ -1072,7 +1075,7 @@ void CalculaAsistencia::DetectaHorario(int claveEmpleado, const QDateTime& checa
             break;
         }
     }
-    q->finish();
+    suelta(q);
     if (!hallado)
         return;
 
@@ -1189,7 +1192,7 @@ bool CalculaAsistencia::InsertHorariosPlan(int claveEmpleado, int clavePlan, con
     }
     while (q->next())
         turnos.append({HorarioFila::lee(*q, 0), q->value(HNUM).toInt() > 0});
-    q->finish();
+    suelta(q);
     if (turnos.isEmpty())
         return false;
     QList<int> escritos;
@@ -1238,7 +1241,7 @@ TPeriodo CalculaAsistencia::CalculaPeriodo(int tipoPeriodo, const QDateTime& fec
         p.FechaINI = QDateTime(q->value(0).toDate(), QTime(0, 0));
         p.FechaFIN = QDateTime(q->value(1).toDate(), QTime(0, 0));
     }
-    q->finish();
+    suelta(q);
     return p;
 }
 
@@ -1257,7 +1260,7 @@ int CalculaAsistencia::NumRetardos(int claveEmpleado, const TPeriodo& p)
         return 0;
     }
     const int n = q->next() ? q->value(0).toInt() : 0;
-    q->finish();
+    suelta(q);
     return n;
 }
 
@@ -1297,7 +1300,7 @@ void CalculaAsistencia::InsertFaltaPorRetardos(int claveEmpleado, const TPeriodo
     }
     while (q->next())
         dias.append({q->value(0).toInt(), q->value(1).toDateTime(), q->value(2).toInt(), q->value(3).toInt()});
-    q->finish();
+    suelta(q);
     QList<bool> justificados;
     for (const Dia& d : dias) {
         const int clave = d.i2 > 0 ? d.i2 : (d.i1 > 0 ? d.i1 : 0);

@@ -84,10 +84,11 @@ private:
 
     // Log line: now as "yyyy/MM/dd HH:mm:ss" + area + message.
     void log(const QString& area, const QString& mensaje);
-    // A reading statement prepared once and reused (nullptr when it cannot
-    // be prepared; the error is in *error).
+    // A reading statement (nullptr when it cannot be prepared; the error is
+    // in *error), released with suelta() once its rows are read.
     QSqlQuery* lectura(const char* sql, QString* error);
     bool leer(QSqlQuery* q, const QVariantList& valores, QString* error);
+    void suelta(QSqlQuery* q);
     // Runs writing statements in one transaction; rolls back on failure.
     struct Escritura;
     bool escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error);

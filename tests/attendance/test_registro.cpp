@@ -1,0 +1,241 @@
+// Punch registration on embedded Firebird: matching windows over three
+// dates, night turns, automatic exit, open lunch, holidays and vacations,
+// punches that take no mark, failures, and the statements one punch costs.
+#include "tests/attendance/engine_fixture.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+using engine::TRecordTerminal;
+
+namespace {
+
+const QDate kLunes(2025, 3, 3);
+
+class Registro : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // 08:00-17:00, lunch 13:00-14:00; entry -60/+120, exit -60/+240, lunch +-10.
+        horario(100, "08:00", "17:00", "13:00", "14:00", {60, 120, 60, 240, 10, 10, 10, 10}, 10, 540, 60);
+        plan(51);
+        for (int d = -1; d <= 2; ++d)
+            planDia(51, kLunes.addDays(d), 100);
+        empleado(1, 51);
+    }
+};
+
+} // namespace
+
+TEST_F(Registro, NormalDayTakesEachMarkAndComputesTheDay)
+{
+    TRecordTerminal t;
+    t.Verificacion = 15;
+    t.WorkCode = 7;
+    t.TipoChecada = 9;
+    t.Serial = QStringLiteral("SN-1");
+    t.Modelo = QStringLiteral("Modelo Ñ");
+    t.IP = QStringLiteral("10.0.0.5");
+    t.Estacion = 3;
+    t.ID_Programa = 11;
+    t.ID_ProgramaDia = 12;
+    t.ID_Proceso = 13;
+    EXPECT_TRUE(punch(1, "2025-03-03 08:10", t));
+    EXPECT_TRUE(punch(1, "2025-03-03 13:02", t));
+    EXPECT_TRUE(punch(1, "2025-03-03 13:50", t));
+    EXPECT_TRUE(punch(1, "2025-03-03 19:47", t));
+
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 13:02 2", "03 13:50 4", "03 19:47 3"}));
+    const auto rows = asistencia(1);
+    ASSERT_EQ(rows.size(), 1);
+    const QVariantMap& r = rows[0];
+    EXPECT_EQ(col(r, "Fecha").toDate(), kLunes);
+    EXPECT_EQ(col(r, "Entrada").toDateTime(), at("2025-03-03 08:00"));
+    EXPECT_EQ(col(r, "Salida").toDateTime(), at("2025-03-03 17:00"));
+    EXPECT_EQ(col(r, "ClavePlan").toInt(), 51);
+    EXPECT_EQ(col(r, "ClaveHorario").toInt(), 100);
+    for (const char* s : {"StatusEntrada", "StatusSalida", "StatusEntradaComida", "StatusSalidaComida"})
+        EXPECT_EQ(col(r, s).toString(), QStringLiteral("S")) << s;
+    EXPECT_EQ(col(r, "RegistroSalida").toDateTime(), at("2025-03-03 19:47"));
+    EXPECT_EQ(col(r, "Retardo").toInt(), 10);
+    EXPECT_EQ(col(r, "MinutosDeComida").toInt(), 48);
+    EXPECT_EQ(col(r, "MinutosTrabajados").toInt(), 707);
+    EXPECT_EQ(col(r, "TiempoExtra").toInt(), 120);
+    EXPECT_EQ(col(r, "TiempoExtraAutorizado").toInt(), 120);
+    EXPECT_EQ(col(r, "Modificado").toInt(), 0);
+
+    // The origin record is copied, except the terminal's own punch type.
+    QSqlQuery q = db().query();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Verificacion, WorkCode, Serial, Modelo, IP, Estacion, ID_Programa, "
+                                      "ID_ProgramaDia, ID_Proceso, TipoChecada FROM Checadas WHERE ID = 1 ORDER BY Fecha")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 15);
+    EXPECT_EQ(q.value(1).toInt(), 7);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("SN-1"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("Modelo Ñ"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(q.value(5).toInt(), 3);
+    EXPECT_EQ(q.value(6).toInt() * 100 + q.value(7).toInt() * 10 + q.value(8).toInt(), 1100 + 120 + 13);
+    EXPECT_EQ(q.value(9).toInt(), 1);
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Registro, NightTurnExitIsFoundThroughTheDayBeforeAndWinsOverTheNextEntry)
+{
+    // 22:00-06:00: exit window 05:00-08:00 overlaps the next day's entry window 07:00-10:00.
+    horario(101, "22:00", "06:00", "02:00", "02:30", {60, 60, 60, 120, 10, 10, 10, 10}, 0, 480, 30);
+    sql(QStringLiteral("UPDATE PlanAsistenciaDetalle SET ClaveHorario = 101 WHERE ClavePlan = 51 AND Fecha = ?"), {kLunes});
+    empleado(2, 51);
+    EXPECT_TRUE(punch(1, "2025-03-03 21:55"));
+    EXPECT_TRUE(punch(1, "2025-03-04 05:58"));
+    EXPECT_TRUE(punch(2, "2025-03-03 22:05"));
+    EXPECT_TRUE(punch(2, "2025-03-04 07:30"));
+
+    EXPECT_EQ(checadas(1), (QStringList{"03 21:55 1", "04 05:58 3"}));
+    EXPECT_EQ(checadas(2), (QStringList{"03 22:05 1", "04 07:30 3"}));
+    const auto rows = asistencia(2);
+    ASSERT_EQ(rows.size(), 1);   // the day's own 08:00 turn got no row from 07:30
+    EXPECT_EQ(col(rows[0], "Salida").toDateTime(), at("2025-03-04 06:00"));
+    EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), 570);
+    EXPECT_EQ(col(rows[0], "TiempoExtra").toInt(), 60);
+    EXPECT_EQ(col(rows[0], "Retardo").toInt(), 5);
+}
+
+TEST_F(Registro, PunchesThatTakeNoMarkAreKeptAsNotValid)
+{
+    empleado(5, 0);   // no plan at all
+    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
+    EXPECT_TRUE(punch(1, "2025-03-03 08:20"));   // entry already registered
+    EXPECT_TRUE(punch(1, "2025-03-03 11:00"));   // in no window
+    EXPECT_TRUE(punch(5, "2025-03-03 09:00"));
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 08:20 0", "03 11:00 0"}));
+    EXPECT_EQ(checadas(5), (QStringList{"03 09:00 0"}));
+    EXPECT_TRUE(asistencia(5).isEmpty());
+    // The kept punch is taken later by a re-fed registration (day adjustment).
+    sql(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = 1"));
+    EXPECT_TRUE(punch(1, "2025-03-03 08:20"));
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 08:20 1", "03 11:00 0"}));
+}
+
+TEST_F(Registro, NothingIsStoredWithoutDatesOrEmployee)
+{
+    EXPECT_FALSE(punch(1, "2040-01-01 08:00"));
+    EXPECT_FALSE(punch(77, "2025-03-03 08:00"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas")), 0);
+    ASSERT_EQ(logLines.size(), 2);
+    EXPECT_EQ(logLines[0], QStringLiteral("2025/03/10 12:00:00|Lectura de Registros Manual|Sin Plan de Asistencia| "
+                                          "Empleado: 1 Fecha: 01/01/2040 08:00:00"));
+    EXPECT_TRUE(logLines[1].contains(QStringLiteral("Empleado: 77 ")));
+}
+
+TEST_F(Registro, AutomaticExitRegistersThePlannedExitAtOnce)
+{
+    horario(102, "08:00", "17:00", "13:00", "14:00", {60, 120, 60, 240, 10, 10, 10, 10}, 10, 540, 60,
+            {{QStringLiteral("SalidaAutomatica"), 1}});
+    sql(QStringLiteral("UPDATE PlanAsistenciaDetalle SET ClaveHorario = 102 WHERE ClavePlan = 51 AND Fecha = ?"), {kLunes});
+    EXPECT_TRUE(punch(1, "2025-03-03 08:05"));
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:05 1", "03 17:00 3"}));
+    const auto rows = asistencia(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("S"));
+    EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), 540);
+    EXPECT_EQ(col(rows[0], "Retardo").toInt(), 5);
+}
+
+TEST_F(Registro, OpenLunchMovesOnlyAfterTheDelay)
+{
+    horario(103, "08:00", "17:00", "13:00", "14:00", {60, 120, 60, 240, 10, 10, 10, 10}, 10, 540, 60,
+            {{QStringLiteral("HorarioDeComidaAbierto"), 1}, {QStringLiteral("HorarioDeComidaAbiertoHora"), 4},
+             {QStringLiteral("HorarioDeComidaAbiertoMinutos"), 0}});
+    sql(QStringLiteral("UPDATE PlanAsistenciaDetalle SET ClaveHorario = 103 WHERE ClavePlan = 51 AND Fecha = ?"), {kLunes});
+    EXPECT_TRUE(punch(1, "2025-03-03 08:00"));
+    EXPECT_TRUE(punch(1, "2025-03-03 11:59"));   // 3 h 59 min: not lunch
+    EXPECT_TRUE(punch(1, "2025-03-03 12:01"));   // 4 h 01 min: lunch moves here
+    EXPECT_TRUE(punch(1, "2025-03-03 13:03"));   // the moved lunch end
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:00 1", "03 11:59 0", "03 12:01 2", "03 13:03 4"}));
+    const auto rows = asistencia(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "EntradaComida").toDateTime(), at("2025-03-03 12:01"));
+    EXPECT_EQ(col(rows[0], "SalidaComida").toDateTime(), at("2025-03-03 13:01"));
+}
+
+TEST_F(Registro, HolidaysAndVacationsCountFromThePlannedEntry)
+{
+    struct Case { const char* name; int automatico; bool vacaciones; int worked, overtime, authorized; };
+    const Case cases[] = {
+        {"holiday", 0, false, 510, 480, 0},
+        {"vacation, automatic", 1, true, 510, 480, 480},
+    };
+    int clave = 10;
+    for (const Case& c : cases) {
+        ++clave;
+        empleado(clave, 51, {{QStringLiteral("TiempoExtraAutomatico"), c.automatico},
+                            {QStringLiteral("TiempoExtraEnCualquierDia"), 1},
+                            {QStringLiteral("RedondeoTiempoExtra"), 0}});
+        const QDate dia = kLunes.addDays(c.vacaciones ? 1 : 0);
+        if (c.vacaciones)
+            insert(QStringLiteral("Incidencias"), {{QStringLiteral("NumIncidencia"), clave},
+                                                   {QStringLiteral("Incidencia"), QStringLiteral("A")},
+                                                   {QStringLiteral("ClaveIncidencia"), 200},
+                                                   {QStringLiteral("ClaveEmpleado"), clave},
+                                                   {QStringLiteral("FechaIncidencia"), dia}});
+        else
+            festivo(dia);
+        EXPECT_TRUE(eng().RegistraChecada(clave, TRecordTerminal::manual(), 0, QDateTime(dia, QTime(9, 0))));
+        EXPECT_TRUE(eng().RegistraChecada(clave, TRecordTerminal::manual(), 0, QDateTime(dia, QTime(16, 30))));
+        const auto rows = asistencia(clave);
+        ASSERT_EQ(rows.size(), 1) << c.name;
+        EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), c.worked) << c.name;
+        EXPECT_EQ(col(rows[0], "TiempoExtra").toInt(), c.overtime) << c.name;
+        EXPECT_EQ(col(rows[0], "TiempoExtraAutorizado").toInt(), c.authorized) << c.name;
+    }
+}
+
+TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
+{
+    struct Case { const char* stored; bool found; };
+    const Case cases[] = {{"2025-03-03 08:15:00.000", true}, {"2025-03-03 08:15:59.000", true},
+                          {"2025-03-03 08:15:59.500", false}, {"2025-03-03 08:14:59.999", false},
+                          {"2025-03-03 08:16:00.000", false}};
+    int clave = 200;
+    for (const Case& c : cases) {
+        ++clave;
+        sql(QStringLiteral("INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) VALUES (?, ?, ?, 0)"),
+            {clave, clave, at(c.stored)});
+        EXPECT_EQ(eng().ExisteChecada(clave, at("2025-03-03 08:15:30")), c.found) << c.stored;
+    }
+}
+
+TEST_F(Registro, APlainPunchCostsAtMostTwelveStatements)
+{
+    for (const char* when : {"2025-03-03 08:10", "2025-03-03 13:02", "2025-03-03 17:20"}) {
+        db().resetStatementCount();
+        EXPECT_TRUE(punch(1, when));
+        EXPECT_LE(db().statementCount(), 12u) << when;
+    }
+}
+
+TEST_F(Registro, AFailedWriteLeavesOneLogLineAndKeepsThePunch)
+{
+    sql(QStringLiteral("CREATE EXCEPTION E_FALLA_PRUEBA 'falla inducida'"));
+    sql(QStringLiteral("CREATE TRIGGER T_FALLA_ASISTENCIA FOR Asistencia BEFORE INSERT AS "
+                       "BEGIN IF (NEW.Modificado = 0) THEN EXCEPTION E_FALLA_PRUEBA; END"));
+    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
+    ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logLines[0].startsWith(QStringLiteral("2025/03/10 12:00:00|Registro Asistencia|Error al registrar la checada|Error: |")));
+    EXPECT_TRUE(logLines[0].contains(QStringLiteral("falla inducida")));
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 0"}));
+    sql(QStringLiteral("DROP TRIGGER T_FALLA_ASISTENCIA"));
+
+    // Storing the punch with its mark fails: it is kept as not valid.
+    logLines.clear();
+    sql(QStringLiteral("CREATE TRIGGER T_FALLA_CHECADAS FOR Checadas BEFORE INSERT AS "
+                       "BEGIN IF (NEW.TipoChecada <> 0) THEN EXCEPTION E_FALLA_PRUEBA; END"));
+    empleado(3, 51);
+    EXPECT_TRUE(punch(3, "2025-03-03 08:10"));
+    ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logLines[0].contains(QStringLiteral("|Update Asistencia|Error: ")));
+    EXPECT_EQ(checadas(3), (QStringList{"03 08:10 0"}));
+}
