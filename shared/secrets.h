@@ -11,7 +11,8 @@
 //
 // Changing a key text makes values stored under the old key unreadable:
 // keep the defaults on installations that already hold enciphered values.
-// None of these values is ever written to the text log or shown.
+// None of these values is ever written to the text log or shown. The file
+// holds them in clear: give it the same access rights as the program folder.
 #include <QString>
 
 namespace tarvex {
