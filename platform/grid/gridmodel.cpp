@@ -1,0 +1,573 @@
+#include "platform/grid/gridmodel.h"
+
+#include "shared/tools.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvex::grid {
+
+namespace {
+
+const QVariant kNull;
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTemporal(const QVariant& v)
+{
+    const int t = v.typeId();
+    return t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
+}
+
+double temporalKey(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate: return double(v.toDate().toJulianDay()) * 86400000.0;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
+    }
+    case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay();
+    default: return 0;
+    }
+}
+
+// Texts compare without case and accents, so "Álvarez" sorts with "Alvarez".
+QString textKey(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    bool plain = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return s.toLower();
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    for (QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c.toLower();
+    return out;
+}
+
+// Sort keys of one column: nulls first, then numbers or texts.
+struct ColumnKeys {
+    bool numeric = false;
+    std::vector<char> null;
+    std::vector<double> numbers;
+    std::vector<QString> texts;
+
+    int compare(int a, int b) const
+    {
+        if (null[size_t(a)] || null[size_t(b)])
+            return int(null[size_t(b)]) - int(null[size_t(a)]);
+        if (numeric) {
+            const double x = numbers[size_t(a)], y = numbers[size_t(b)];
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return texts[size_t(a)].compare(texts[size_t(b)]);
+    }
+};
+
+ColumnKeys buildKeys(const std::vector<QVariantList>& rows, int column)
+{
+    ColumnKeys k;
+    const size_t n = rows.size();
+    k.null.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = column < rows[i].size() ? rows[i].at(column) : kNull;
+        if (!v.isNull()) {
+            k.numeric = isNumeric(v) || isTemporal(v);
+            break;
+        }
+    }
+    if (k.numeric)
+        k.numbers.resize(n);
+    else
+        k.texts.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = column < rows[i].size() ? rows[i].at(column) : kNull;
+        k.null[i] = v.isNull() ? 1 : 0;
+        if (v.isNull())
+            continue;
+        if (k.numeric)
+            k.numbers[i] = isTemporal(v) ? temporalKey(v) : v.toDouble();
+        else
+            k.texts[i] = textKey(v.toString());
+    }
+    return k;
+}
+
+} // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent)
+{
+    m_nodes.emplace_back();
+}
+
+GridModel::~GridModel() = default;
+
+void GridModel::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_grouping.clear();
+    m_sortColumn = -1;
+    for (auto& row : m_rows)
+        while (row.size() < m_columns.size())
+            row.append(QVariant());
+    rebuild();
+    endResetModel();
+    emit footerChanged();
+}
+
+int GridModel::columnIndex(const QString& field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void GridModel::setRows(std::vector<QVariantList> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    for (auto& row : m_rows)
+        while (row.size() < m_columns.size())
+            row.append(QVariant());
+    rebuild();
+    endResetModel();
+    emit footerChanged();
+}
+
+void GridModel::loadFromQuery(QSqlQuery& query)
+{
+    const QSqlRecord rec = query.record();
+    std::vector<int> from(size_t(m_columns.size()), -1);
+    for (int c = 0; c < m_columns.size(); ++c)
+        from[size_t(c)] = rec.indexOf(m_columns[c].field);
+    std::vector<QVariantList> rows;
+    if (query.at() != QSql::BeforeFirstRow && query.isValid())
+        query.seek(QSql::BeforeFirstRow);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(m_columns.size());
+        for (int f : from)
+            row.append(f >= 0 ? query.value(f) : QVariant());
+        rows.push_back(std::move(row));
+    }
+    setRows(std::move(rows));
+}
+
+void GridModel::clear()
+{
+    setRows({});
+}
+
+const QVariant& GridModel::value(int sourceRow, int column) const
+{
+    if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || column < 0 || column >= m_rows[size_t(sourceRow)].size())
+        return kNull;
+    return m_rows[size_t(sourceRow)].at(column);
+}
+
+QString GridModel::displayText(int sourceRow, int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return QString();
+    const GridColumn& c = m_columns[column];
+    const QVariant& v = value(sourceRow, column);
+    if (c.minutes && !v.isNull()) {
+        const double m = v.toDouble();
+        return (m < 0 ? QStringLiteral("-") : QString()) + MinutosAHoras(quint32(std::llround(std::fabs(m))));
+    }
+    return formatValue(c.item, v, c.displayFormat);
+}
+
+Qt::Alignment GridModel::columnAlignment(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    if (column < int(m_alignments.size()))
+        return m_alignments[size_t(column)];
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void GridModel::setFilter(std::function<bool(const QVariantList&)> keep)
+{
+    beginResetModel();
+    m_filter = std::move(keep);
+    rebuild();
+    endResetModel();
+    emit footerChanged();
+}
+
+void GridModel::setGrouping(const QList<int>& columns)
+{
+    beginResetModel();
+    m_grouping.clear();
+    for (int c : columns)
+        if (c >= 0 && c < m_columns.size() && !m_grouping.contains(c))
+            m_grouping.append(c);
+    rebuild();
+    endResetModel();
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    m_sortColumn = (column >= 0 && column < m_columns.size()) ? column : -1;
+    m_sortOrder = order;
+    rebuild();
+    endResetModel();
+}
+
+void GridModel::rebuild()
+{
+    m_alignments.clear();
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const GridColumn& c = m_columns[column];
+        Qt::Alignment a = editItemSettings(c.item).alignment;
+        if (c.alignment) {
+            a = *c.alignment;
+        } else if (c.item == EditItem::None) {
+            if (c.minutes) {
+                a = Qt::AlignHCenter | Qt::AlignVCenter;
+            } else {
+                for (const auto& row : m_rows) {
+                    const QVariant& v = row.at(column);
+                    if (!v.isNull()) {
+                        if (isNumeric(v))
+                            a = Qt::AlignRight | Qt::AlignVCenter;
+                        break;
+                    }
+                }
+            }
+        }
+        m_alignments.push_back(a);
+    }
+    m_order.clear();
+    m_order.reserve(m_rows.size());
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (!m_filter || m_filter(m_rows[size_t(i)]))
+            m_order.push_back(i);
+
+    std::vector<ColumnKeys> groupKeys;
+    for (int c : m_grouping)
+        groupKeys.push_back(buildKeys(m_rows, c));
+    if (!m_grouping.isEmpty() || m_sortColumn >= 0) {
+        ColumnKeys sortKeys;
+        if (m_sortColumn >= 0)
+            sortKeys = buildKeys(m_rows, m_sortColumn);
+        const bool descending = m_sortOrder == Qt::DescendingOrder;
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            for (const auto& k : groupKeys) {
+                const int r = k.compare(a, b);
+                if (r)
+                    return r < 0;
+            }
+            if (m_sortColumn < 0)
+                return false;
+            const int r = sortKeys.compare(a, b);
+            return descending ? r > 0 : r < 0;
+        });
+    }
+
+    m_nodes.clear();
+    m_nodes.reserve(m_order.size() + 1);
+    m_nodes.emplace_back();   // root
+    bool groupFooters = false;
+    for (const auto& c : m_columns)
+        groupFooters = groupFooters || c.groupFooter != Summary::None;
+
+    auto addChild = [this](int parent, Node n) {
+        n.parent = parent;
+        n.rowInParent = int(m_nodes[size_t(parent)].children.size());
+        m_nodes.push_back(std::move(n));
+        const int id = int(m_nodes.size()) - 1;
+        m_nodes[size_t(parent)].children.push_back(id);
+        return id;
+    };
+    const int levels = int(m_grouping.size());
+    std::vector<int> open;   // open group node per level
+    auto closeFrom = [&](int level, int endOrder) {
+        while (int(open.size()) > level) {
+            const int g = open.back();
+            open.pop_back();
+            m_nodes[size_t(g)].lastOrder = endOrder;
+            if (groupFooters) {
+                Node f;
+                f.kind = RowKind::GroupFooter;
+                f.level = m_nodes[size_t(g)].level;
+                f.firstOrder = m_nodes[size_t(g)].firstOrder;
+                f.lastOrder = endOrder;
+                addChild(g, f);
+            }
+        }
+    };
+    for (int i = 0; i < int(m_order.size()); ++i) {
+        const int row = m_order[size_t(i)];
+        int changed = levels;
+        if (i == 0) {
+            changed = 0;
+        } else {
+            const int prev = m_order[size_t(i - 1)];
+            for (int l = 0; l < levels; ++l)
+                if (groupKeys[size_t(l)].compare(prev, row) != 0) {
+                    changed = l;
+                    break;
+                }
+        }
+        if (changed < levels) {
+            closeFrom(changed, i);
+            for (int l = changed; l < levels; ++l) {
+                Node g;
+                g.kind = RowKind::Group;
+                g.level = l;
+                g.groupColumn = m_grouping[l];
+                g.sourceRow = row;
+                g.firstOrder = i;
+                open.push_back(addChild(open.empty() ? 0 : open.back(), g));
+            }
+        }
+        Node d;
+        d.kind = RowKind::Data;
+        d.sourceRow = row;
+        d.level = levels;
+        addChild(open.empty() ? 0 : open.back(), d);
+    }
+    closeFrom(0, int(m_order.size()));
+}
+
+QString GridModel::summaryText(int column, Summary summary, int fromOrder, int toOrder) const
+{
+    if (summary == Summary::None || column < 0 || column >= m_columns.size())
+        return QString();
+    const GridColumn& c = m_columns[column];
+    double sum = 0, mn = 0, mx = 0;
+    int count = 0;
+    bool integral = true;
+    for (int i = fromOrder; i < toOrder; ++i) {
+        const QVariant& v = m_rows[size_t(m_order[size_t(i)])].at(column);
+        if (v.isNull())
+            continue;
+        if (summary == Summary::Count) {
+            ++count;
+            continue;
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            continue;
+        integral = integral && d == std::floor(d);
+        sum += d;
+        mn = count ? std::min(mn, d) : d;
+        mx = count ? std::max(mx, d) : d;
+        ++count;
+    }
+    if (summary == Summary::Count)
+        return QString::number(count);
+    double result = 0;
+    switch (summary) {
+    case Summary::Sum: result = sum; break;
+    case Summary::Average: result = count ? sum / count : 0; integral = false; break;
+    case Summary::Min: result = mn; break;
+    case Summary::Max: result = mx; break;
+    default: break;
+    }
+    if (c.minutes)
+        return (result < 0 ? QStringLiteral("-") : QString()) + MinutosAHoras(quint32(std::llround(std::fabs(result))));
+    const QString format = c.displayFormat.isEmpty() ? editItemSettings(c.item).displayFormat : c.displayFormat;
+    if (!format.isEmpty() && c.item != EditItem::Time && c.item != EditItem::Date && c.item != EditItem::DateTime)
+        return formatNumber(result, format);
+    return integral ? QString::number(qint64(std::llround(result))) : QString::number(result, 'f', 2);
+}
+
+QString GridModel::footerText(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return QString();
+    return summaryText(column, m_columns[column].footer, 0, int(m_order.size()));
+}
+
+bool GridModel::hasFooter() const
+{
+    for (const auto& c : m_columns)
+        if (c.footer != Summary::None)
+            return true;
+    return false;
+}
+
+QString GridModel::groupCaption(const Node& n) const
+{
+    const GridColumn& c = m_columns[n.groupColumn];
+    return c.caption + QStringLiteral(": ") + displayText(n.sourceRow, n.groupColumn);
+}
+
+QList<int> GridModel::visibleColumns() const
+{
+    QList<int> cols;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].visible)
+            cols.append(i);
+    return cols;
+}
+
+void GridModel::visitNode(int id, const std::function<void(const Line&)>& visit, const QList<int>& cols) const
+{
+    const Node& n = m_nodes[size_t(id)];
+    if (id != 0) {
+        Line line;
+        line.kind = n.kind;
+        line.level = n.level;
+        switch (n.kind) {
+        case RowKind::Group: line.groupText = groupCaption(n); break;
+        case RowKind::Data:
+            for (int c : cols)
+                line.cells.append(displayText(n.sourceRow, c));
+            break;
+        case RowKind::GroupFooter:
+            for (int c : cols)
+                line.cells.append(summaryText(c, m_columns[c].groupFooter, n.firstOrder, n.lastOrder));
+            break;
+        }
+        visit(line);
+    }
+    for (int child : n.children)
+        visitNode(child, visit, cols);
+}
+
+void GridModel::forEachLine(const std::function<void(const Line&)>& visit) const
+{
+    visitNode(0, visit, visibleColumns());
+}
+
+const GridModel::Node& GridModel::node(const QModelIndex& index) const
+{
+    return m_nodes[size_t(index.isValid() ? index.internalId() : 0)];
+}
+
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= m_columns.size() || (parent.isValid() && parent.column() != 0))
+        return QModelIndex();
+    const Node& p = node(parent);
+    if (row < 0 || row >= int(p.children.size()))
+        return QModelIndex();
+    return createIndex(row, column, quintptr(p.children[size_t(row)]));
+}
+
+QModelIndex GridModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    const Node& n = m_nodes[size_t(child.internalId())];
+    if (n.parent == 0)
+        return QModelIndex();
+    return createIndex(m_nodes[size_t(n.parent)].rowInParent, 0, quintptr(n.parent));
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return int(node(parent).children.size());
+}
+
+int GridModel::columnCount(const QModelIndex&) const
+{
+    return int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const Node& n = node(index);
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (n.kind) {
+        case RowKind::Group: return col == 0 ? groupCaption(n) : QString();
+        case RowKind::Data: return displayText(n.sourceRow, col);
+        case RowKind::GroupFooter:
+            return summaryText(col, m_columns[col].groupFooter, n.firstOrder, n.lastOrder);
+        }
+        break;
+    case Qt::ToolTipRole:
+        if (n.kind == RowKind::Data && m_columns[col].item == EditItem::LabelLeft)
+            return displayText(n.sourceRow, col);
+        break;
+    case Qt::TextAlignmentRole:
+        if (n.kind == RowKind::Group)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(columnAlignment(col));
+    case Qt::FontRole:
+        if (n.kind != RowKind::Data) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        break;
+    case Qt::BackgroundRole:
+        if (n.kind == RowKind::Group)
+            return QBrush(QColor(0xE4, 0xEA, 0xF4));
+        if (n.kind == RowKind::GroupFooter)
+            return QBrush(QColor(0xF2, 0xF2, 0xF2));
+        break;
+    case RowKindRole: return int(n.kind);
+    case SourceRowRole: return n.sourceRow;
+    case LevelRole: return n.level;
+    }
+    return QVariant();
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_columns[section].caption;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (node(index).children.empty())
+        f |= Qt::ItemNeverHasChildren;
+    return f;
+}
+
+} // namespace tarvex::grid

@@ -1,0 +1,138 @@
+#pragma once
+// In-memory rows of a grid: copied once from a query (no live cursor),
+// then filtered, grouped and sorted without touching the database. The
+// model is a tree: group rows hold their data rows and, when a column asks
+// for group totals, a group footer row at the end.
+#include "platform/grid/editrepository.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QSqlQuery;
+
+namespace tarvex::grid {
+
+enum class Summary { None, Sum, Count, Average, Min, Max };
+
+struct GridColumn {
+    GridColumn() = default;
+    GridColumn(QString fieldName, QString captionText, EditItem editItem = EditItem::None)
+        : field(std::move(fieldName)), caption(std::move(captionText)), item(editItem)
+    {
+    }
+
+    QString field;                  // query column the values come from
+    QString caption;                // header text
+    EditItem item = EditItem::None; // alignment and display format
+    QString displayFormat;          // replaces the item's format when set
+    std::optional<Qt::Alignment> alignment;  // replaces the item's alignment
+    bool minutes = false;           // values are minutes: shown as "hh:mm"
+    Summary footer = Summary::None; // total in the grid footer
+    Summary groupFooter = Summary::None;  // total in each group footer
+    int width = 100;                // pixels
+    QString band;                   // caption of the band above the header
+    bool visible = true;
+};
+
+class GridModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum class RowKind { Group, Data, GroupFooter };
+    enum Roles { RowKindRole = Qt::UserRole + 1, SourceRowRole, LevelRole };
+
+    explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
+
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return m_columns; }
+    int columnIndex(const QString& field) const;   // -1 when missing
+
+    // Replaces the rows; each holds one value per column, in column order.
+    void setRows(std::vector<QVariantList> rows);
+    // Copies every row of an executed query; columns are matched to the
+    // query's fields by name (case-insensitive), missing ones stay null.
+    void loadFromQuery(QSqlQuery& query);
+    void clear();
+
+    int sourceRowCount() const { return int(m_rows.size()); }
+    const QVariant& value(int sourceRow, int column) const;
+    QString displayText(int sourceRow, int column) const;
+    Qt::Alignment columnAlignment(int column) const;
+
+    // Rows kept by the filter (all rows when none is set).
+    void setFilter(std::function<bool(const QVariantList& row)> keep);
+    void clearFilter() { setFilter(nullptr); }
+    int visibleRowCount() const { return int(m_order.size()); }
+
+    // Group columns, outermost first; groups are ordered by their value.
+    void setGrouping(const QList<int>& columns);
+    const QList<int>& grouping() const { return m_grouping; }
+
+    // Sort inside the groups; column -1 keeps the loading order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // Footer text of a column over the filtered rows ("" when none).
+    QString footerText(int column) const;
+    bool hasFooter() const;
+
+    // Every line as the exports write it: all rows, every group expanded.
+    struct Line {
+        RowKind kind = RowKind::Data;
+        int level = 0;          // group depth (0 outermost)
+        QString groupText;      // Group: "Caption: value"
+        QStringList cells;      // Data and GroupFooter: one text per column
+    };
+    // Visits the lines in display order; visible columns only when asked.
+    void forEachLine(const std::function<void(const Line&)>& visit) const;
+    QList<int> visibleColumns() const;
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void footerChanged();
+
+private:
+    struct Node {
+        RowKind kind = RowKind::Data;
+        int parent = 0;          // node index; 0 is the invisible root
+        int rowInParent = 0;
+        int sourceRow = -1;      // Data
+        int level = 0;
+        int groupColumn = -1;    // Group
+        int firstOrder = 0, lastOrder = 0;   // Group and GroupFooter: span in m_order
+        std::vector<int> children;
+    };
+
+    void rebuild();
+    QString summaryText(int column, Summary summary, int fromOrder, int toOrder) const;
+    QString groupCaption(const Node& n) const;
+    const Node& node(const QModelIndex& index) const;
+    void visitNode(int nodeIndex, const std::function<void(const Line&)>& visit, const QList<int>& cols) const;
+
+    QList<GridColumn> m_columns;
+    std::vector<QVariantList> m_rows;
+    std::function<bool(const QVariantList&)> m_filter;
+    QList<int> m_grouping;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::vector<int> m_order;    // filtered and sorted source rows
+    std::vector<Node> m_nodes;   // m_nodes[0] is the root
+    std::vector<Qt::Alignment> m_alignments;
+};
+
+} // namespace tarvex::grid

@@ -1,0 +1,229 @@
+#include "platform/grid/gridview.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tarvex::grid {
+
+namespace {
+
+// Left edge of a column in the coordinates of the grid widget.
+int sectionX(QTreeView* view, QWidget* bar, int logical)
+{
+    const int inView = view->header()->sectionViewportPosition(logical);
+    return view->viewport()->mapTo(bar->parentWidget(), QPoint(inView, 0)).x() - bar->x();
+}
+
+} // namespace
+
+// Row of band captions over groups of adjacent columns.
+class GridBandBar : public QWidget {
+public:
+    GridBandBar(QTreeView* view, GridModel* model, QWidget* parent) : QWidget(parent), m_view(view), m_model(model)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
+    bool hasBands() const
+    {
+        for (const auto& c : m_model->columns())
+            if (c.visible && !c.band.isEmpty())
+                return true;
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QHeaderView* header = m_view->header();
+        const auto& cols = m_model->columns();
+        int v = 0;
+        while (v < header->count()) {
+            const int logical = header->logicalIndex(v);
+            if (header->isSectionHidden(logical)) {
+                ++v;
+                continue;
+            }
+            const QString band = logical < cols.size() ? cols[logical].band : QString();
+            const int x = sectionX(m_view, this, logical);
+            int width = header->sectionSize(logical);
+            int next = v + 1;
+            while (next < header->count()) {
+                const int l = header->logicalIndex(next);
+                if (header->isSectionHidden(l)) {
+                    ++next;
+                    continue;
+                }
+                if (band.isEmpty() || l >= cols.size() || cols[l].band != band)
+                    break;
+                width += header->sectionSize(l);
+                ++next;
+            }
+            QStyleOptionHeader opt;
+            opt.initFrom(this);
+            opt.rect = QRect(x, 0, width, height());
+            opt.text = band;
+            opt.textAlignment = Qt::AlignCenter;
+            opt.section = v;
+            opt.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+            v = next;
+        }
+    }
+
+private:
+    QTreeView* m_view;
+    GridModel* m_model;
+};
+
+// Totals under the rows, each under its column.
+class GridFooterBar : public QWidget {
+public:
+    GridFooterBar(QTreeView* view, GridModel* model, QWidget* parent) : QWidget(parent), m_view(view), m_model(model)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 10); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window).darker(104));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.setPen(palette().color(QPalette::WindowText));
+        QHeaderView* header = m_view->header();
+        for (int logical = 0; logical < header->count(); ++logical) {
+            if (header->isSectionHidden(logical))
+                continue;
+            const QString text = m_model->footerText(logical);
+            if (text.isEmpty())
+                continue;
+            const QRect cell(sectionX(m_view, this, logical) + 4, 1, header->sectionSize(logical) - 8, height() - 2);
+            Qt::Alignment a = m_model->columnAlignment(logical) & Qt::AlignHorizontal_Mask;
+            p.drawText(cell, int(a | Qt::AlignVCenter), text);
+        }
+    }
+
+private:
+    QTreeView* m_view;
+    GridModel* m_model;
+};
+
+TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel(this)), m_view(new QTreeView(this))
+{
+    m_bands = new GridBandBar(m_view, m_model, this);
+    m_footer = new GridFooterBar(m_view, m_model, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bands);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+
+    m_view->setModel(m_model);
+    m_view->setUniformRowHeights(true);
+    m_view->setAlternatingRowColors(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAllColumnsShowFocus(true);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setTextElideMode(Qt::ElideRight);
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->setSectionsMovable(true);
+    m_view->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->header()->setDefaultAlignment(Qt::AlignCenter);
+    m_view->setSortingEnabled(true);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TarvexGrid::afterReset);
+    connect(m_model, &GridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
+    auto repaintBars = [this] {
+        m_bands->update();
+        m_footer->update();
+    };
+    connect(m_view->header(), &QHeaderView::sectionResized, this, repaintBars);
+    connect(m_view->header(), &QHeaderView::sectionMoved, this, repaintBars);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintBars);
+    connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        const int row = index.data(GridModel::SourceRowRole).toInt();
+        if (index.data(GridModel::RowKindRole).toInt() == int(GridModel::RowKind::Data))
+            emit rowDoubleClicked(row);
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { emit currentRowChanged(currentSourceRow()); });
+    afterReset();
+}
+
+TarvexGrid::~TarvexGrid() = default;
+
+void TarvexGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+    applyColumnLayout();
+}
+
+void TarvexGrid::applyColumnLayout()
+{
+    const auto& cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        m_view->setColumnWidth(i, cols[i].width);
+        m_view->setColumnHidden(i, !cols[i].visible);
+    }
+    m_bands->setVisible(m_bands->hasBands());
+    m_footer->setVisible(m_model->hasFooter());
+}
+
+void TarvexGrid::afterReset()
+{
+    m_view->setRootIsDecorated(!m_model->grouping().isEmpty());
+    spanGroups(QModelIndex());
+    if (m_expandOnLoad && !m_model->grouping().isEmpty())
+        m_view->expandAll();
+    m_bands->setVisible(m_bands->hasBands());
+    m_footer->setVisible(m_model->hasFooter());
+    m_footer->update();
+}
+
+void TarvexGrid::spanGroups(const QModelIndex& parent)
+{
+    const int rows = m_model->rowCount(parent);
+    if (rows == 0)
+        return;
+    // The children of a node are all groups or none is.
+    if (m_model->index(0, 0, parent).data(GridModel::RowKindRole).toInt() != int(GridModel::RowKind::Group))
+        return;
+    for (int r = 0; r < rows; ++r) {
+        m_view->setFirstColumnSpanned(r, parent, true);
+        spanGroups(m_model->index(r, 0, parent));
+    }
+}
+
+void TarvexGrid::expandAll()
+{
+    m_view->expandAll();
+}
+
+void TarvexGrid::collapseAll()
+{
+    m_view->collapseAll();
+}
+
+int TarvexGrid::currentSourceRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    if (!i.isValid() || i.data(GridModel::RowKindRole).toInt() != int(GridModel::RowKind::Data))
+        return -1;
+    return i.data(GridModel::SourceRowRole).toInt();
+}
+
+} // namespace tarvex::grid

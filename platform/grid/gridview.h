@@ -1,0 +1,54 @@
+#pragma once
+// The data grid widget: a tree view over a GridModel with an optional band
+// row above the column headers and a footer row of totals below the rows.
+// Clicking a header sorts; group rows span the grid and fold.
+#include "platform/grid/gridmodel.h"
+
+#include <QWidget>
+
+class QTreeView;
+
+namespace tarvex::grid {
+
+class GridBandBar;
+class GridFooterBar;
+
+class TarvexGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit TarvexGrid(QWidget* parent = nullptr);
+    ~TarvexGrid() override;
+
+    GridModel& model() { return *m_model; }
+    const GridModel& model() const { return *m_model; }
+    QTreeView* view() const { return m_view; }
+
+    // Sets the model's columns and applies their widths and visibility.
+    void setColumns(const QList<GridColumn>& columns);
+    void setGrouping(const QList<int>& columns) { m_model->setGrouping(columns); }
+
+    // Groups are expanded after every reload or resort unless this is off.
+    void setExpandGroupsOnLoad(bool expand) { m_expandOnLoad = expand; }
+    void expandAll();
+    void collapseAll();
+
+    // The data row under the cursor (-1 on a group row or with no rows).
+    int currentSourceRow() const;
+
+signals:
+    void rowDoubleClicked(int sourceRow);
+    void currentRowChanged(int sourceRow);
+
+private:
+    void afterReset();
+    void applyColumnLayout();
+    void spanGroups(const QModelIndex& parent);
+
+    GridModel* m_model;
+    QTreeView* m_view;
+    GridBandBar* m_bands;
+    GridFooterBar* m_footer;
+    bool m_expandOnLoad = true;
+};
+
+} // namespace tarvex::grid

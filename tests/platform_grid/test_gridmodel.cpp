@@ -1,0 +1,229 @@
+#include "platform/grid/editrepository.h"
+#include "platform/grid/gridmodel.h"
+#include "tests/platform_grid/grid_fixture.h"
+#include "tests/support/testdb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace tarvex::grid;
+using tarvex::test::gridLines;
+
+TEST(GridEditRepository, DisplayTextsOfTheItems)
+{
+    const QDate d(2026, 12, 7);   // a Monday
+    const QDateTime dt(d, QTime(8, 5, 9));
+    struct Case {
+        EditItem item;
+        QVariant value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {EditItem::Date, d, "07/12/2026"},
+        {EditItem::Date, dt, "07/12/2026"},
+        {EditItem::DateTime, dt, "07/12/2026 08:05"},
+        {EditItem::Time, QTime(8, 5), "08:05"},
+        {EditItem::Time, dt, "08:05"},
+        {EditItem::DateDay, d, "lun "},
+        {EditItem::Mes, d, "diciembre"},
+        {EditItem::Year, d, "2026"},
+        {EditItem::Date2, QDate(2026, 12, 9), "09/dic/2026 mié "},
+        {EditItem::Date2Centrada, QDate(2026, 8, 1), "01/ago/2026 sáb "},
+        {EditItem::Currency2Decimales, 1234567.891, "1,234,567.89"},
+        {EditItem::Currency2Decimales, -1234.5, "-1,234.50"},
+        {EditItem::Currency2Decimales, 0, "0.00"},
+        {EditItem::Currency, 1500, "$1,500.00"},
+        {EditItem::PorCien, 12.5, "12.50%"},
+        {EditItem::Decimal, 1234, "1234"},
+        {EditItem::Decimal, -1234, "-1,234"},
+        {EditItem::Decimal, 2.6, "3"},
+        {EditItem::StatusPeriodo, 0, "Abierto"},
+        {EditItem::StatusPeriodo, 1, "Cerrado"},
+        {EditItem::CheckBox, 1, "Sí"},
+        {EditItem::CheckBox, 0, "No"},
+        {EditItem::Label, QStringLiteral("Ñandú"), "Ñandú"},
+        {EditItem::None, 42, "42"},
+        {EditItem::None, 2.5, "2.5"},
+        {EditItem::None, d, "07/12/2026"},
+        {EditItem::None, QVariant(), ""},
+        {EditItem::Date, QVariant(QMetaType(QMetaType::QDate)), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(c.item, c.value), QString::fromUtf8(c.text))
+            << "item " << int(c.item) << " value " << c.value.toString().toStdString();
+
+    EXPECT_EQ(editItemSettings(EditItem::Label).alignment, Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(editItemSettings(EditItem::Date2).alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_TRUE(editItemSettings(EditItem::Date).readOnly);
+    EXPECT_TRUE(editItemSettings(EditItem::LabelLeft).elide);
+    // A column's own format replaces the item's.
+    EXPECT_EQ(formatValue(EditItem::Date, d, QStringLiteral("dd/mmm/yy")), QStringLiteral("07/dic/26"));
+    EXPECT_EQ(formatNumber(7, QStringLiteral("00")), QStringLiteral("07"));
+    EXPECT_EQ(formatNumber(0.25, QStringLiteral("#,##0.00")), QStringLiteral("0.25"));
+}
+
+TEST(GridModel, GroupsSortsAndTotals)
+{
+    GridModel m;
+    tarvex::test::fillEmployeeGrid(m);
+    EXPECT_EQ(gridLines(m), (QStringList{
+                                 QStringLiteral("G0 Departamento: Almacén"),
+                                 QStringLiteral("D Almacén|1|Zamora Paz|08/12/2026|08:00|100.00"),
+                                 QStringLiteral("D Almacén|4|Benítez Luna||10:05|0.00"),
+                                 QStringLiteral("F ||||18:05|100.00"),
+                                 QStringLiteral("G0 Departamento: Ventas"),
+                                 QStringLiteral("D Ventas|2|Ibarra Sol|01/12/2026|00:30|-20.25"),
+                                 QStringLiteral("D Ventas|3|Álvarez Ruiz|07/12/2026|01:15|1,234.50"),
+                                 QStringLiteral("D Ventas|5|Nuñez Tapia|30/11/2026|00:00|1,000,000.00"),
+                                 QStringLiteral("F ||||01:45|1,001,214.25"),
+                             }));
+    EXPECT_EQ(m.footerText(1), QStringLiteral("5"));
+    EXPECT_EQ(m.footerText(4), QStringLiteral("19:50"));
+    EXPECT_EQ(m.footerText(5), QStringLiteral("1,001,314.25"));
+    EXPECT_EQ(m.footerText(2), QString());
+
+    // The tree the view shows: two groups, each with its rows and footer.
+    ASSERT_EQ(m.rowCount(), 2);
+    const QModelIndex ventas = m.index(1, 0);
+    EXPECT_EQ(m.data(ventas).toString(), QStringLiteral("Departamento: Ventas"));
+    ASSERT_EQ(m.rowCount(ventas), 4);
+    EXPECT_EQ(m.data(m.index(0, 2, ventas)).toString(), QStringLiteral("Ibarra Sol"));
+    EXPECT_EQ(m.parent(m.index(0, 2, ventas)), ventas);
+    EXPECT_EQ(m.data(m.index(3, 4, ventas)).toString(), QStringLiteral("01:45"));
+    EXPECT_EQ(m.data(m.index(0, 1, ventas), Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    EXPECT_EQ(m.data(m.index(0, 5, ventas), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+TEST(GridModel, SortOrdersOfValueKinds)
+{
+    GridModel m;
+    m.setColumns(tarvex::test::employeeColumns());
+    m.setRows(tarvex::test::employeeRows());
+    auto column = [&m](int col) {
+        QStringList out;
+        m.forEachLine([&](const GridModel::Line& l) { out << l.cells.at(col); });
+        return out;
+    };
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // Accents and case do not move a name out of its letter.
+        {2, Qt::AscendingOrder, {"Álvarez Ruiz", "Benítez Luna", "Ibarra Sol", "Nuñez Tapia", "Zamora Paz"}},
+        {2, Qt::DescendingOrder, {"Zamora Paz", "Nuñez Tapia", "Ibarra Sol", "Benítez Luna", "Álvarez Ruiz"}},
+        // Dates by date, not by text; the null date first.
+        {3, Qt::AscendingOrder, {"", "30/11/2026", "01/12/2026", "07/12/2026", "08/12/2026"}},
+        // Numbers by value.
+        {4, Qt::AscendingOrder, {"00:00", "00:30", "01:15", "08:00", "10:05"}},
+        {5, Qt::DescendingOrder, {"1,000,000.00", "1,234.50", "100.00", "0.00", "-20.25"}},
+    };
+    for (const Case& c : cases) {
+        m.sort(c.column, c.order);
+        EXPECT_EQ(column(c.column), c.expected) << "column " << c.column;
+    }
+    // Equal keys keep the loading order (stable), and -1 gives it back.
+    m.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(column(1), (QStringList{"1", "4", "3", "2", "5"}));
+    m.sort(-1);
+    EXPECT_EQ(column(1), (QStringList{"3", "1", "2", "4", "5"}));
+}
+
+TEST(GridModel, SummariesAndFilter)
+{
+    GridModel m;
+    QList<GridColumn> cols = tarvex::test::employeeColumns();
+    m.setColumns(cols);
+    m.setRows(tarvex::test::employeeRows());
+    struct Case {
+        int column;
+        Summary summary;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, Summary::Sum, "19:50"},   {4, Summary::Average, "03:58"}, {4, Summary::Min, "00:00"},
+        {4, Summary::Max, "10:05"},   {4, Summary::Count, "5"},       {3, Summary::Count, "4"},
+        {1, Summary::Sum, "15"},      {1, Summary::Average, "3.00"},  {5, Summary::Min, "-20.25"},
+    };
+    for (const Case& c : cases) {
+        QList<GridColumn> changed = cols;
+        changed[c.column].footer = c.summary;
+        m.setColumns(changed);
+        EXPECT_EQ(m.footerText(c.column), QLatin1String(c.text)) << c.column << " " << int(c.summary);
+    }
+
+    m.setColumns(cols);
+    m.setGrouping({0});
+    m.setFilter([](const QVariantList& row) { return row.at(4).toInt() >= 30; });
+    EXPECT_EQ(m.visibleRowCount(), 4);
+    EXPECT_EQ(m.footerText(4), QStringLiteral("19:50"));
+    EXPECT_EQ(m.footerText(1), QStringLiteral("4"));
+    m.setFilter([](const QVariantList& row) { return row.at(0).toString() == QLatin1String("Ventas"); });
+    EXPECT_EQ(gridLines(m).first(), QStringLiteral("G0 Departamento: Ventas"));
+    EXPECT_EQ(m.footerText(4), QStringLiteral("01:45"));
+    m.setFilter([](const QVariantList&) { return false; });
+    EXPECT_TRUE(gridLines(m).isEmpty());
+    EXPECT_EQ(m.footerText(4), QStringLiteral("00:00"));
+    EXPECT_EQ(m.rowCount(), 0);
+}
+
+TEST(GridModel, NestedGroupsCloseInOrder)
+{
+    GridModel m;
+    QList<GridColumn> cols = tarvex::test::employeeColumns();
+    m.setColumns(cols);
+    std::vector<QVariantList> rows = tarvex::test::employeeRows();
+    rows.push_back({QStringLiteral("Ventas"), 6, QStringLiteral("Ortiz"), QDate(2026, 12, 7), 10, 1.0});
+    m.setRows(rows);
+    m.setGrouping({0, 3});
+    m.sort(1);
+    const QStringList lines = gridLines(m);
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{
+                                   QStringLiteral("G0 Departamento: Almacén"),
+                                   QStringLiteral("G1 Fecha: "),
+                                   QStringLiteral("D Almacén|4|Benítez Luna||10:05|0.00"),
+                                   QStringLiteral("F ||||10:05|0.00"),
+                               }));
+    const int dec7 = int(lines.indexOf(QStringLiteral("G1 Fecha: 07/12/2026")));
+    ASSERT_GT(dec7, 0);
+    EXPECT_EQ(lines.mid(dec7 + 1, 3), (QStringList{
+                                          QStringLiteral("D Ventas|3|Álvarez Ruiz|07/12/2026|01:15|1,234.50"),
+                                          QStringLiteral("D Ventas|6|Ortiz|07/12/2026|00:10|1.00"),
+                                          QStringLiteral("F ||||01:25|1,235.50"),
+                                      }));
+    EXPECT_EQ(lines.last(), QStringLiteral("F ||||01:55|1,001,215.25"));
+}
+
+// Rows copied from a real query: DATE, TIMESTAMP, numbers and Spanish
+// text arrive typed and are shown through the column items.
+TEST(GridModel, LoadsRowsFromAFirebirdQuery)
+{
+    auto& db = tarvex::test::TestDatabase::shared();
+    QSqlQuery q(db.session().database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "Select Cast('2026-12-07' as Date) as Fecha, Cast(90 as Integer) as Minutos, "
+        "Cast('CIUDAD DE MÉXICO' as VarChar(40) character set ISO8859_1) as Nombre, "
+        "Cast('2026-12-07 08:05:00' as Timestamp) as Entrada From RDB$DATABASE "
+        "Union All Select Null, Cast(30 as Integer), 'Otro', Null From RDB$DATABASE")))
+        << q.lastError().text().toStdString();
+    GridModel m;
+    GridColumn fecha{QStringLiteral("FECHA"), QStringLiteral("Fecha"), EditItem::Date};
+    GridColumn minutos{QStringLiteral("Minutos"), QStringLiteral("Minutos")};
+    minutos.minutes = true;
+    minutos.footer = Summary::Sum;
+    GridColumn nombre{QStringLiteral("Nombre"), QStringLiteral("Nombre")};
+    GridColumn entrada{QStringLiteral("Entrada"), QStringLiteral("Entrada"), EditItem::Time};
+    GridColumn missing{QStringLiteral("NoExiste"), QStringLiteral("X")};
+    m.setColumns({fecha, minutos, nombre, entrada, missing});
+    m.loadFromQuery(q);
+    ASSERT_EQ(m.sourceRowCount(), 2);
+    EXPECT_EQ(m.displayText(0, 0), QStringLiteral("07/12/2026"));
+    EXPECT_EQ(m.displayText(0, 1), QStringLiteral("01:30"));
+    EXPECT_EQ(m.displayText(0, 2), QStringLiteral("CIUDAD DE MÉXICO"));
+    EXPECT_EQ(m.displayText(0, 3), QStringLiteral("08:05"));
+    EXPECT_EQ(m.displayText(1, 0), QString());
+    EXPECT_TRUE(m.value(0, 4).isNull());
+    EXPECT_EQ(m.footerText(1), QStringLiteral("02:00"));
+}
