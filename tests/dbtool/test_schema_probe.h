@@ -191,44 +191,17 @@ inline int rowCount(db::Session& s, const QString& table)
     return s.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
 }
 
-// Runs one statement in its own transaction; false and *error on failure.
-inline bool runAlone(db::Session& s, const QString& sql, QString* error)
-{
-    if (!s.begin(error))
-        return false;
-    if (!s.exec(sql, {}, error)) {
-        s.rollback();
-        return false;
-    }
-    return s.commit(error);
-}
-
-// A database that holds the tables of one group of the catalogue with their
-// generators, indexes and seed rows. When the test database already comes with
-// the full schema (built by the creation runner), it is used as it is;
-// otherwise the group's statements are run on it here, each in its own
-// transaction, and any failure is a test failure.
+// A database built by the creation runner, checked to hold every table of
+// one group of the catalogue.
 inline std::unique_ptr<TestDatabase> databaseWith(void (*addGroup)(dbtool::SchemaCatalog&), const QString& name)
 {
     auto t = TestDatabase::create(name);
     if (!t)
         return nullptr;
-    db::Session& s = t->session();
     dbtool::SchemaCatalog c;
     addGroup(c);
-    if (tableExists(s, c.tables.firstKey()))
-        return t;
-    QString error;
     for (auto it = c.tables.cbegin(); it != c.tables.cend(); ++it)
-        EXPECT_TRUE(runAlone(s, it.value(), &error)) << it.key().toStdString() << ": " << error.toStdString();
-    for (auto it = c.generators.cbegin(); it != c.generators.cend(); ++it)
-        EXPECT_TRUE(runAlone(s, it.value(), &error)) << it.key().toStdString() << ": " << error.toStdString();
-    for (auto it = c.indexes.cbegin(); it != c.indexes.cend(); ++it)
-        EXPECT_TRUE(runAlone(s, it.value(), &error)) << it.key().toStdString() << ": " << error.toStdString();
-    for (auto it = c.seeds.cbegin(); it != c.seeds.cend(); ++it)
-        for (const dbtool::Statement& st : it.value())
-            EXPECT_TRUE(runAlone(s, st.sql, &error))
-                << st.label.toStdString() << ": " << st.sql.toStdString() << ": " << error.toStdString();
+        EXPECT_TRUE(tableExists(t->session(), it.key())) << it.key().toStdString();
     return t;
 }
 
