@@ -1,0 +1,460 @@
+#include "attendance/engine/scenario.h"
+
+#include "shared/db/session.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tarvex::engine {
+
+namespace {
+
+// Columns a scenario may set, by table; the names go into SQL only from here.
+const QStringList kHorarioTiempos = {QStringLiteral("Entrada"), QStringLiteral("Salida"), QStringLiteral("EntradaComida"),
+                                     QStringLiteral("SalidaComida")};
+const QStringList kHorarioEnteros = {
+    QStringLiteral("Tipo"), QStringLiteral("EntradaAntes"), QStringLiteral("EntradaDespues"), QStringLiteral("SalidaAntes"),
+    QStringLiteral("SalidaDespues"), QStringLiteral("EntradaComidaAntes"), QStringLiteral("EntradaComidaDespues"),
+    QStringLiteral("SalidaComidaAntes"), QStringLiteral("SalidaComidaDespues"), QStringLiteral("HorarioDeComidaAbierto"),
+    QStringLiteral("HorarioDeComidaAbiertoHora"), QStringLiteral("HorarioDeComidaAbiertoMinutos"),
+    QStringLiteral("Tolerancia"), QStringLiteral("ToleranciaSalida"), QStringLiteral("MinutosPorTrabajar"),
+    QStringLiteral("MinutosParaComida"), QStringLiteral("SalidaAutomatica"), QStringLiteral("EstanciaMinima"),
+    QStringLiteral("Registros")};
+const QStringList kEmpleadoEnteros = {
+    QStringLiteral("ClavePlan"), QStringLiteral("Status"), QStringLiteral("TiempoExtraAntes"),
+    QStringLiteral("TiempoExtraDespues"), QStringLiteral("TiempoExtraEnCualquierDia"), QStringLiteral("TiempoExtraAutomatico"),
+    QStringLiteral("RedondeoTiempoExtra"), QStringLiteral("ControlDeRetardos"), QStringLiteral("NumeroDeRetardos"),
+    QStringLiteral("PeriodoRetardos"), QStringLiteral("DescontarComida")};
+const QStringList kEmpleadoTextos = {QStringLiteral("Nombre"), QStringLiteral("ApellidoPaterno"),
+                                     QStringLiteral("ApellidoMaterno")};
+
+bool entero(const QString& s, int* v)
+{
+    bool ok = false;
+    *v = s.toInt(&ok);
+    return ok;
+}
+
+QDate fecha(const QString& s) { return QDate::fromString(s, Qt::ISODate); }
+
+QTime hora(const QString& s)
+{
+    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s, QStringLiteral("HH:mm"));
+    return t;
+}
+
+bool insertFila(db::Session& s, const QString& tabla, const QVariantMap& fila, QString* error)
+{
+    QStringList marcas;
+    QVariantList valores;
+    for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+        marcas << QStringLiteral("?");
+        valores << it.value();
+    }
+    return s.exec(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + fila.keys().join(QLatin1Char(','))
+                      + QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                  valores, error);
+}
+
+QString texto(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default: return v.toString().trimmed();
+    }
+}
+
+void tabla(db::Session& s, const QString& titulo, const QString& sql, QString& out)
+{
+    QSqlQuery q = s.query();
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        out += QStringLiteral("# ") + titulo + QStringLiteral("\terror: ") + db::errorText(q) + QLatin1Char('\n');
+        return;
+    }
+    QString filas;
+    const QSqlRecord r = q.record();
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < r.count(); ++i)
+            campos << texto(q.value(i));
+        filas += campos.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    if (titulo == QLatin1String("Incidencias") && filas.isEmpty())
+        return;
+    QStringList cabecera;
+    for (int i = 0; i < r.count(); ++i)
+        cabecera << q.record().fieldName(i);
+    out += QStringLiteral("# ") + titulo + QLatin1Char('\n') + cabecera.join(QLatin1Char('\t')) + QLatin1Char('\n') + filas;
+}
+
+} // namespace
+
+QDateTime Escenario::ahora() const
+{
+    return m_hoy.isValid() ? QDateTime(m_hoy, QTime(12, 0)) : QDateTime::currentDateTime();
+}
+
+bool Escenario::carga(const QString& contenido, QString* error)
+{
+    m_items.clear();
+    m_hoy = {};
+    const QStringList lineas = contenido.split(QLatin1Char('\n'));
+    for (int i = 0; i < lineas.size(); ++i) {
+        QString l = lineas[i];
+        const int comentario = l.indexOf(QLatin1Char('#'));
+        if (comentario >= 0)
+            l.truncate(comentario);
+        l = l.trimmed();
+        if (l.isEmpty())
+            continue;
+        QString razon;
+        if (!parseLinea(i + 1, l, &razon)) {
+            if (error)
+                *error = QStringLiteral("línea %1: %2").arg(i + 1).arg(razon);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Escenario::parseLinea(int n, const QString& linea, QString* error)
+{
+    const QStringList partes = linea.split(QRegularExpression(QStringLiteral("\\s+")));
+    Item it;
+    it.linea = n;
+    it.tipo = partes[0].toLower();
+    QStringList pos;
+    QList<QPair<QString, QString>> nombrados;
+    for (int i = 1; i < partes.size(); ++i) {
+        const int igual = partes[i].indexOf(QLatin1Char('='));
+        if (igual > 0)
+            nombrados.append({partes[i].left(igual), partes[i].mid(igual + 1)});
+        else if (igual == 0)
+            return *error = QStringLiteral("valor sin nombre: ") + partes[i], false;
+        else if (!nombrados.isEmpty())
+            return *error = QStringLiteral("argumento después de los valores con nombre: ") + partes[i], false;
+        else
+            pos << partes[i];
+    }
+    auto necesita = [&](int k, const QString& forma) {
+        if (pos.size() != k) {
+            *error = QStringLiteral("se esperaba: ") + forma;
+            return false;
+        }
+        return true;
+    };
+    auto numero = [&](const QString& s, const QString& que, int* v) {
+        if (!entero(s, v)) {
+            *error = que + QStringLiteral(" no es un número: ") + s;
+            return false;
+        }
+        return true;
+    };
+    auto unaFecha = [&](const QString& s, QDate* d) {
+        *d = fecha(s);
+        if (!d->isValid()) {
+            *error = QStringLiteral("fecha no válida (AAAA-MM-DD): ") + s;
+            return false;
+        }
+        return true;
+    };
+    auto sinNombrados = [&]() {
+        if (!nombrados.isEmpty()) {
+            *error = QStringLiteral("valor desconocido: ") + nombrados[0].first;
+            return false;
+        }
+        return true;
+    };
+    // Named values accepted by a line: name -> kind ('i' integer, 'd' date, 't' text, 'h' time).
+    auto nombradosDe = [&](const QMap<QString, char>& permitidos) {
+        for (const auto& [nombre, valor] : nombrados) {
+            QString clave;
+            for (auto p = permitidos.cbegin(); p != permitidos.cend(); ++p)
+                if (p.key().compare(nombre, Qt::CaseInsensitive) == 0)
+                    clave = p.key();
+            if (clave.isEmpty()) {
+                *error = QStringLiteral("valor desconocido: ") + nombre;
+                return false;
+            }
+            int v = 0;
+            switch (permitidos[clave]) {
+            case 'i':
+                if (!numero(valor, clave, &v))
+                    return false;
+                it.campos[clave] = v;
+                break;
+            case 'd': {
+                QDate d;
+                if (!unaFecha(valor, &d))
+                    return false;
+                it.campos[clave] = d;
+                break;
+            }
+            case 'h': {
+                const QTime t = hora(valor);
+                if (!t.isValid()) {
+                    *error = QStringLiteral("hora no válida (HH:MM[:SS]): ") + valor;
+                    return false;
+                }
+                it.campos[clave] = t;
+                break;
+            }
+            default: it.campos[clave] = QString(valor).replace(QLatin1Char('_'), QLatin1Char(' '));
+            }
+        }
+        return true;
+    };
+
+    int a = 0, b = 0, c = 0;
+    QDate d1, d2;
+    if (it.tipo == QLatin1String("hoy")) {
+        if (!necesita(1, QStringLiteral("hoy AAAA-MM-DD")) || !unaFecha(pos[0], &m_hoy) || !sinNombrados())
+            return false;
+        return true;
+    }
+    if (it.tipo == QLatin1String("horario")) {
+        if (!necesita(1, QStringLiteral("horario CLAVE Columna=valor ...")) || !numero(pos[0], QStringLiteral("clave"), &a))
+            return false;
+        QMap<QString, char> permitidos{{QStringLiteral("DescripcionHorario"), 't'}};
+        for (const QString& t : kHorarioTiempos)
+            permitidos[t] = 'h';
+        for (const QString& t : kHorarioEnteros)
+            permitidos[t] = 'i';
+        if (!nombradosDe(permitidos))
+            return false;
+        it.args = {a};
+    } else if (it.tipo == QLatin1String("calendario")) {
+        if (!necesita(4, QStringLiteral("calendario CLAVE SEMANA DIA HORARIO")) || !sinNombrados())
+            return false;
+        int h = 0;
+        if (!numero(pos[0], QStringLiteral("clave"), &a) || !numero(pos[1], QStringLiteral("semana"), &b)
+            || !numero(pos[2], QStringLiteral("día"), &c) || !numero(pos[3], QStringLiteral("horario"), &h))
+            return false;
+        if (c < 1 || c > 7)
+            return *error = QStringLiteral("el día va de 1 (lunes) a 7 (domingo): ") + pos[2], false;
+        it.args = {a, b, c, h};
+    } else if (it.tipo == QLatin1String("plan")) {
+        if (!necesita(1, QStringLiteral("plan CLAVE [deteccion=0|1] [calendarios=C1,C2...]"))
+            || !numero(pos[0], QStringLiteral("clave"), &a))
+            return false;
+        QList<QPair<QString, QString>> resto;
+        for (const auto& p : nombrados) {
+            if (p.first.compare(QLatin1String("calendarios"), Qt::CaseInsensitive) == 0) {
+                QVariantList cals;
+                for (const QString& x : p.second.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    if (!numero(x, QStringLiteral("calendario"), &b))
+                        return false;
+                    cals << b;
+                }
+                it.campos[QStringLiteral("calendarios")] = cals;
+            } else {
+                resto << p;
+            }
+        }
+        nombrados = resto;
+        if (!nombradosDe({{QStringLiteral("deteccion"), 'i'}}))
+            return false;
+        it.args = {a};
+    } else if (it.tipo == QLatin1String("plandia")) {
+        if (!necesita(3, QStringLiteral("plandia PLAN FECHA[..FECHA] HORARIO [calendario=N]"))
+            || !numero(pos[0], QStringLiteral("plan"), &a) || !numero(pos[2], QStringLiteral("horario"), &b))
+            return false;
+        const QStringList rango = pos[1].split(QStringLiteral(".."));
+        if (rango.size() > 2 || !unaFecha(rango[0], &d1) || !unaFecha(rango.value(1, rango[0]), &d2))
+            return false;
+        if (d2 < d1)
+            return *error = QStringLiteral("el rango termina antes de empezar: ") + pos[1], false;
+        if (!nombradosDe({{QStringLiteral("calendario"), 'i'}}))
+            return false;
+        it.args = {a, d1, d2, b};
+    } else if (it.tipo == QLatin1String("periodo")) {
+        if (!necesita(3, QStringLiteral("periodo TIPO FECHAINI FECHAFIN [numero=N]"))
+            || !numero(pos[0], QStringLiteral("tipo"), &a) || !unaFecha(pos[1], &d1) || !unaFecha(pos[2], &d2)
+            || !nombradosDe({{QStringLiteral("numero"), 'i'}}))
+            return false;
+        it.args = {a, d1, d2};
+    } else if (it.tipo == QLatin1String("festivo")) {
+        if (!necesita(1, QStringLiteral("festivo FECHA [tipo=N]")) || !unaFecha(pos[0], &d1)
+            || !nombradosDe({{QStringLiteral("tipo"), 'i'}}))
+            return false;
+        it.args = {d1};
+    } else if (it.tipo == QLatin1String("empleado")) {
+        if (!necesita(1, QStringLiteral("empleado CLAVE Columna=valor ...")) || !numero(pos[0], QStringLiteral("clave"), &a))
+            return false;
+        QMap<QString, char> permitidos{{QStringLiteral("FechaDeContratacion"), 'd'}};
+        for (const QString& t : kEmpleadoEnteros)
+            permitidos[t] = 'i';
+        for (const QString& t : kEmpleadoTextos)
+            permitidos[t] = 't';
+        permitidos[QStringLiteral("plan")] = 'i';
+        if (!nombradosDe(permitidos))
+            return false;
+        if (it.campos.contains(QStringLiteral("plan")))
+            it.campos[QStringLiteral("ClavePlan")] = it.campos.take(QStringLiteral("plan"));
+        it.args = {a};
+    } else if (it.tipo == QLatin1String("incidencia")) {
+        if (!necesita(4, QStringLiteral("incidencia EMPLEADO FECHA A|B|C CLAVE")) || !sinNombrados()
+            || !numero(pos[0], QStringLiteral("empleado"), &a) || !unaFecha(pos[1], &d1)
+            || !numero(pos[3], QStringLiteral("clave"), &b))
+            return false;
+        const QString slot = pos[2].toUpper();
+        if (slot != QLatin1String("A") && slot != QLatin1String("B") && slot != QLatin1String("C"))
+            return *error = QStringLiteral("la casilla es A, B o C: ") + pos[2], false;
+        it.args = {a, d1, slot, b};
+    } else if (it.tipo == QLatin1String("checada")) {
+        if (!necesita(3, QStringLiteral("checada EMPLEADO FECHA HH:MM[:SS] [origen=terminal|archivo|manual]"))
+            || !numero(pos[0], QStringLiteral("empleado"), &a) || !unaFecha(pos[1], &d1))
+            return false;
+        const QTime t = hora(pos[2]);
+        if (!t.isValid())
+            return *error = QStringLiteral("hora no válida (HH:MM[:SS]): ") + pos[2], false;
+        int origen = OrigenTerminal;
+        for (const auto& [nombre, valor] : nombrados) {
+            if (nombre.compare(QLatin1String("origen"), Qt::CaseInsensitive) != 0)
+                return *error = QStringLiteral("valor desconocido: ") + nombre, false;
+            const QString v = valor.toLower();
+            if (v == QLatin1String("terminal"))
+                origen = OrigenTerminal;
+            else if (v == QLatin1String("archivo"))
+                origen = OrigenArchivo;
+            else if (v == QLatin1String("manual"))
+                origen = OrigenManual;
+            else
+                return *error = QStringLiteral("origen desconocido: ") + valor, false;
+        }
+        it.args = {a, QDateTime(d1, t), origen};
+    } else {
+        *error = QStringLiteral("renglón desconocido: ") + partes[0];
+        return false;
+    }
+    m_items.append(it);
+    return true;
+}
+
+bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitacora, QString* error)
+{
+    CalculaAsistencia motor(s, bitacora, [this] { return ahora(); });
+    QHash<int, int> idPlan;
+    for (const Item& it : m_items) {
+        QString e;
+        bool ok = true;
+        const QVariantList& a = it.args;
+        if (it.tipo == QLatin1String("horario")) {
+            QVariantMap fila{{QStringLiteral("ClaveHorario"), a[0]},
+                             {QStringLiteral("DescripcionHorario"), QStringLiteral("Horario %1").arg(a[0].toInt())}};
+            for (const QString& t : kHorarioTiempos)
+                fila[t] = QTime(0, 0);
+            for (auto c = it.campos.cbegin(); c != it.campos.cend(); ++c)
+                fila[c.key()] = c.value();
+            ok = s.exec(QStringLiteral("DELETE FROM Horarios WHERE ClaveHorario = ?"), {a[0]}, &e)
+                && insertFila(s, QStringLiteral("Horarios"), fila, &e);
+        } else if (it.tipo == QLatin1String("calendario")) {
+            ok = s.exec(QStringLiteral("UPDATE OR INSERT INTO CalendarioMaestro (ClaveCalendario, DescripcionCalendario) "
+                                       "VALUES (?, ?) MATCHING (ClaveCalendario)"),
+                        {a[0], QStringLiteral("Calendario %1").arg(a[0].toInt())}, &e)
+                && insertFila(s, QStringLiteral("CalendarioDetalle"),
+                              {{QStringLiteral("ClaveCalendario"), a[0]}, {QStringLiteral("Semana"), a[1]},
+                               {QStringLiteral("Dia"), a[2]}, {QStringLiteral("ClaveHorario"), a[3]}},
+                              &e);
+        } else if (it.tipo == QLatin1String("plan")) {
+            ok = s.exec(QStringLiteral("DELETE FROM PlanAsistenciaDetalle WHERE ClavePlan = ?"), {a[0]}, &e)
+                && s.exec(QStringLiteral("DELETE FROM GrupoCalendario WHERE ClavePlan = ?"), {a[0]}, &e)
+                && s.exec(QStringLiteral("DELETE FROM PlanAsistenciaMaestro WHERE ClavePlan = ?"), {a[0]}, &e)
+                && insertFila(s, QStringLiteral("PlanAsistenciaMaestro"),
+                              {{QStringLiteral("ClavePlan"), a[0]},
+                               {QStringLiteral("DescripcionPlan"), QStringLiteral("Plan %1").arg(a[0].toInt())},
+                               {QStringLiteral("DeteccionAutomatica"), it.campos.value(QStringLiteral("deteccion"), 0)}},
+                              &e);
+            int id = 0;
+            for (const QVariant& cal : it.campos.value(QStringLiteral("calendarios")).toList())
+                ok = ok
+                    && insertFila(s, QStringLiteral("GrupoCalendario"),
+                                  {{QStringLiteral("ClavePlan"), a[0]}, {QStringLiteral("ID"), ++id},
+                                   {QStringLiteral("ClaveCalendario"), cal}},
+                                  &e);
+            idPlan[a[0].toInt()] = 0;
+        } else if (it.tipo == QLatin1String("plandia")) {
+            for (QDate d = a[1].toDate(); ok && d <= a[2].toDate(); d = d.addDays(1))
+                ok = insertFila(s, QStringLiteral("PlanAsistenciaDetalle"),
+                                {{QStringLiteral("ClavePlan"), a[0]}, {QStringLiteral("ID"), ++idPlan[a[0].toInt()]},
+                                 {QStringLiteral("Fecha"), d}, {QStringLiteral("ClaveHorario"), a[3]},
+                                 {QStringLiteral("ClaveCalendario"), it.campos.value(QStringLiteral("calendario"), 0)}},
+                                &e);
+        } else if (it.tipo == QLatin1String("periodo")) {
+            ok = s.exec(QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
+                                       "VALUES (GEN_ID(ID_Periodo, 1), ?, ?, ?, ?)"),
+                        {a[1], a[2], a[0], it.campos.value(QStringLiteral("numero"), 0)}, &e);
+        } else if (it.tipo == QLatin1String("festivo")) {
+            ok = insertFila(s, QStringLiteral("Festivos"),
+                            {{QStringLiteral("Fecha"), a[0]}, {QStringLiteral("Tipo"), it.campos.value(QStringLiteral("tipo"), 0)},
+                             {QStringLiteral("DescripcionFestivo"), QStringLiteral("Festivo")}},
+                            &e);
+        } else if (it.tipo == QLatin1String("empleado")) {
+            QVariantMap fila{{QStringLiteral("ClaveEmpleado"), a[0]},
+                             {QStringLiteral("Nombre"), QStringLiteral("EMPLEADO %1").arg(a[0].toInt())},
+                             {QStringLiteral("ApellidoPaterno"), QStringLiteral("PRUEBA")},
+                             {QStringLiteral("ApellidoMaterno"), QStringLiteral("ESCENARIO")}};
+            for (auto c = it.campos.cbegin(); c != it.campos.cend(); ++c)
+                fila[c.key()] = c.value();
+            ok = insertFila(s, QStringLiteral("Empleados"), fila, &e);
+        } else if (it.tipo == QLatin1String("incidencia")) {
+            ok = s.exec(QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, ClaveEmpleado, "
+                                       "FechaIncidencia) VALUES (GEN_ID(NumIncidencia, 1), ?, ?, ?, ?)"),
+                        {a[2], a[3], a[0], a[1]}, &e);
+        } else if (it.tipo == QLatin1String("checada")) {
+            const int empleado = a[0].toInt();
+            const QDateTime cuando = a[1].toDateTime();
+            TRecordTerminal t = a[2].toInt() == OrigenManual ? TRecordTerminal::manual()
+                : a[2].toInt() == OrigenArchivo ? TRecordTerminal::manual(QStringLiteral("Lectura de Archivo"))
+                                                : TRecordTerminal{};
+            if (a[2].toInt() == OrigenTerminal) {
+                t.Serial = QStringLiteral("ESCENARIO");
+                t.Modelo = QStringLiteral("Dahua");
+                t.Estacion = 1;
+            }
+            // Callers skip a punch already stored in the same minute.
+            if (!motor.ExisteChecada(empleado, cuando))
+                motor.RegistraChecada(empleado, t, a[2].toInt(), cuando);
+        }
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("línea %1: %2").arg(it.linea).arg(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Escenario::resultado(db::Session& s)
+{
+    QString out;
+    tabla(s, QStringLiteral("Checadas"),
+          QStringLiteral("SELECT NumChecada, ID, Fecha, TipoChecada, Serial, Estacion FROM Checadas ORDER BY ID, Fecha, NumChecada"),
+          out);
+    tabla(s, QStringLiteral("Asistencia"),
+          QStringLiteral("SELECT NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, ClaveHorario, "
+                         "Entrada, Salida, EntradaComida, SalidaComida, "
+                         "CASE WHEN StatusEntrada = 'S' THEN RegistroEntrada END AS RegistroEntrada, "
+                         "CASE WHEN StatusEntradaComida = 'S' THEN RegistroEntradaComida END AS RegistroEntradaComida, "
+                         "CASE WHEN StatusSalidaComida = 'S' THEN RegistroSalidaComida END AS RegistroSalidaComida, "
+                         "CASE WHEN StatusSalida = 'S' THEN RegistroSalida END AS RegistroSalida, "
+                         "StatusEntrada, StatusEntradaComida, StatusSalidaComida, StatusSalida, Tolerancia, Retardo, "
+                         "MinutosPorTrabajar, MinutosTrabajados, MinutosDeComida, TiempoExtra, TiempoExtraAutorizado, "
+                         "ClaveIncidencia_1, Modificado FROM Asistencia ORDER BY ClaveEmpleado, Entrada, NumAsistencia"),
+          out);
+    tabla(s, QStringLiteral("Incidencias"),
+          QStringLiteral("SELECT NumIncidencia, ClaveEmpleado, FechaIncidencia, Incidencia, ClaveIncidencia, Tipo "
+                         "FROM Incidencias ORDER BY ClaveEmpleado, FechaIncidencia, Incidencia"),
+          out);
+    return out;
+}
+
+} // namespace tarvex::engine

@@ -1,0 +1,79 @@
+// tarvex-dev scenario FILE: lays a scenario into a fresh embedded database,
+// feeds its punches to the attendance engine and prints the resulting
+// Checadas, Asistencia and Incidencias rows as tab-separated lines.
+#include "command.h"
+
+#include "attendance/engine/scenario.h"
+#include "dbtool/creation/runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+using namespace tarvex;
+
+class QuietObserver final : public dbtool::CreationObserver {
+public:
+    QStringList errors;
+    void status(const QString&) override {}
+    void errorBox(const QString&, const QString& text) override { errors << text; }
+    void informationBox(const QString&, const QString&) override {}
+};
+
+int runScenario(const QStringList& args)
+{
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    if (args.size() != 1) {
+        err << "uso: tarvex-dev scenario ARCHIVO\n";
+        return 2;
+    }
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "scenario: no se pudo abrir " << args[0] << ": " << file.errorString() << '\n';
+        return 2;
+    }
+    engine::Escenario escenario;
+    QString error;
+    if (!escenario.carga(QString::fromUtf8(file.readAll()), &error)) {
+        err << args[0] << ": " << error << '\n';
+        return 2;
+    }
+
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvex-scenario-XXXXXX"));
+    if (!dir.isValid()) {
+        err << "scenario: no se pudo crear una carpeta temporal\n";
+        return 1;
+    }
+    QuietObserver observer;
+    dbtool::CreationRunner runner(observer);
+    dbtool::CreationOptions o;
+    o.settings.database = dir.filePath(QStringLiteral("escenario.fdb"));
+    o.settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    o.settings.password = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey"));
+    o.today = escenario.ahora().date();
+    const dbtool::CreationResult r = runner.run(o);
+    if (!r.success()) {
+        err << "scenario: la creación de la base de datos falló: " << observer.errors.join(QStringLiteral(" | ")) << '\n';
+        return 1;
+    }
+    db::Session session;
+    if (!session.open(o.settings, &error)) {
+        err << "scenario: " << error << '\n';
+        return 1;
+    }
+    const bool ok = escenario.ejecuta(session, [&err](const QString& line) { err << line << '\n'; }, &error);
+    if (!ok) {
+        err << args[0] << ": " << error << '\n';
+        return 2;
+    }
+    out << engine::Escenario::resultado(session);
+    return 0;
+}
+
+} // namespace
+
+TARVEX_DEV_COMMAND("scenario", "ARCHIVO  ejecuta un escenario de checadas sobre una base nueva (docs/SCENARIOS.md)", runScenario);
