@@ -25,27 +25,27 @@ inline QByteArray listTemplate()
   <ColumnHeader height="6">
     <Text left="0" top="0" width="30" height="6" frame="all" align="center" bold="true">Fecha</Text>
     <Text left="30" top="0" width="25" height="6" frame="all" align="center" bold="true">Clave</Text>
-    <Text left="55" top="0" width="80" height="6" frame="all" align="center" bold="true">Nombre</Text>
-    <Text left="135" top="0" width="30" height="6" frame="all" align="center" bold="true">Retardo</Text>
+    <Text left="55" top="0" width="105" height="6" frame="all" align="center" bold="true">Nombre</Text>
+    <Text left="160" top="0" width="35.9" height="6" frame="all" align="center" bold="true">Retardo</Text>
   </ColumnHeader>
   <MasterData dataset="frxDBDataset" height="5">
     <Group condition="Departamento">
       <GroupHeader height="6">
-        <Text left="0" top="0" width="195" height="6" bold="true">Departamento: [Departamento] ([Count()] registros)</Text>
+        <Text left="0" top="0" width="195.9" height="6" bold="true" fill="#e8eef5">Departamento: [Departamento] ([Count()] registros)</Text>
       </GroupHeader>
       <GroupFooter height="6">
-        <Text left="55" top="0" width="80" height="6" align="right">Total [Departamento]:</Text>
-        <Text left="135" top="0" width="30" height="6" align="center" format="minutes">[Sum(Retardo)]</Text>
+        <Text left="55" top="0" width="105" height="6" align="right">Total [Departamento]:</Text>
+        <Text left="160" top="0" width="35.9" height="6" align="center" format="minutes">[Sum(Retardo)]</Text>
       </GroupFooter>
     </Group>
     <Text left="0" top="0" width="30" height="5" frame="all" align="center" format="date:dd/MM/yyyy">[FECHA]</Text>
     <Text left="30" top="0" width="25" height="5" frame="all" align="center">[CLAVEEMPLEADO]</Text>
-    <Text left="55" top="0" width="80" height="5" frame="all">[Trim(Nombre)]</Text>
-    <Text left="135" top="0" width="30" height="5" frame="all" align="center" format="minutes">[Retardo]</Text>
+    <Text left="55" top="0" width="105" height="5" frame="all">[Trim(Nombre)]</Text>
+    <Text left="160" top="0" width="35.9" height="5" frame="all" align="center" format="minutes">[Retardo]</Text>
   </MasterData>
   <Summary height="8">
-    <Text left="55" top="1" width="80" height="6" align="right" bold="true">Total general:</Text>
-    <Text left="135" top="1" width="30" height="6" align="center" format="minutes">[Sum(Retardo)]</Text>
+    <Text left="55" top="1" width="105" height="6" align="right" bold="true">Total general:</Text>
+    <Text left="160" top="1" width="35.9" height="6" align="center" format="minutes" bold="true">[Sum(Retardo)]</Text>
   </Summary>
   <PageFooter height="8">
     <Line x1="0" y1="1" x2="195.9" y2="1" width="0.3"/>

@@ -1,1 +1,0 @@
-// Widgets of the report layer are added next to this file.
