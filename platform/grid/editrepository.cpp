@@ -38,15 +38,38 @@ bool isNumber(const QVariant& v)
     }
 }
 
-QDateTime toDateTime(const QVariant& v)
+// Date and time parts of a value, without building a local date-time
+// (which would consult the time zone on every cell).
+bool dateAndTime(const QVariant& v, QDate* d, QTime* t)
 {
     switch (v.typeId()) {
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
-    default: return v.toDateTime();
+    case QMetaType::QDate: *d = v.toDate(); *t = QTime(0, 0); break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        *d = dt.date();
+        *t = dt.time();
+        break;
     }
+    case QMetaType::QTime: *d = QDate(1899, 12, 30); *t = v.toTime(); break;
+    default: {
+        const QDateTime dt = v.toDateTime();
+        *d = dt.date();
+        *t = dt.time();
+        break;
+    }
+    }
+    return d->isValid();
 }
+
+QString pad2(int v)
+{
+    QString s(2, QChar('0'));
+    s[0] = QChar('0' + (v / 10) % 10);
+    s[1] = QChar('0' + v % 10);
+    return v >= 100 ? QString::number(v) : s;
+}
+
+QString formatParts(const QDate& d, const QTime& t, const QString& format);
 
 QString plainText(const QVariant& v)
 {
@@ -128,8 +151,13 @@ QString formatNumber(double value, const QString& format)
 
 QString formatDate(const QDateTime& dt, const QString& format)
 {
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+    return formatParts(dt.date(), dt.time(), format);
+}
+
+namespace {
+
+QString formatParts(const QDate& d, const QTime& t, const QString& format)
+{
     QString out;
     bool afterHour = false;
     for (int i = 0; i < format.size();) {
@@ -140,35 +168,35 @@ QString formatDate(const QDateTime& dt, const QString& format)
         switch (c.unicode()) {
         case 'd':
             if (n == 1) out += QString::number(d.day());
-            else if (n == 2) out += QStringLiteral("%1").arg(d.day(), 2, 10, QChar('0'));
+            else if (n == 2) out += pad2(d.day());
             else if (n == 3) out += shortName(kDays[d.dayOfWeek() - 1]);
             else out += QString::fromUtf8(kDays[d.dayOfWeek() - 1]);
             afterHour = false;
             break;
         case 'm':
             if (afterHour && n <= 2) {
-                out += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar('0'));
+                out += n == 1 ? QString::number(t.minute()) : pad2(t.minute());
             } else if (n == 1) out += QString::number(d.month());
-            else if (n == 2) out += QStringLiteral("%1").arg(d.month(), 2, 10, QChar('0'));
+            else if (n == 2) out += pad2(d.month());
             else if (n == 3) out += shortName(kMonths[d.month() - 1]);
             else out += QString::fromUtf8(kMonths[d.month() - 1]);
             afterHour = false;
             break;
         case 'y':
-            out += n <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar('0'))
+            out += n <= 2 ? pad2(d.year() % 100)
                           : QStringLiteral("%1").arg(d.year(), 4, 10, QChar('0'));
             afterHour = false;
             break;
         case 'h':
-            out += n == 1 ? QString::number(t.hour()) : QStringLiteral("%1").arg(t.hour(), 2, 10, QChar('0'));
+            out += n == 1 ? QString::number(t.hour()) : pad2(t.hour());
             afterHour = true;
             break;
         case 'n':
-            out += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QChar('0'));
+            out += n == 1 ? QString::number(t.minute()) : pad2(t.minute());
             afterHour = false;
             break;
         case 's':
-            out += n == 1 ? QString::number(t.second()) : QStringLiteral("%1").arg(t.second(), 2, 10, QChar('0'));
+            out += n == 1 ? QString::number(t.second()) : pad2(t.second());
             afterHour = false;
             break;
         default:
@@ -179,6 +207,8 @@ QString formatDate(const QDateTime& dt, const QString& format)
     }
     return out;
 }
+
+} // namespace
 
 EditItemSettings editItemSettings(EditItem item)
 {
@@ -222,8 +252,9 @@ QString formatValue(EditItem item, const QVariant& value, const QString& formatO
     case EditItem::Year:
     case EditItem::Date2:
     case EditItem::Date2Centrada: {
-        const QDateTime dt = toDateTime(value);
-        return dt.isValid() ? formatDate(dt, format) : value.toString();
+        QDate d;
+        QTime t;
+        return dateAndTime(value, &d, &t) ? formatParts(d, t, format) : value.toString();
     }
     case EditItem::Currency:
     case EditItem::Currency2Decimales:
@@ -255,8 +286,10 @@ QString formatValue(EditItem item, const QVariant& value, const QString& formatO
         if (isNumber(value))
             return formatNumber(value.toDouble(), format);
         const int t = value.typeId();
-        if (t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime)
-            return formatDate(toDateTime(value), format);
+        QDate d;
+        QTime tm;
+        if ((t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime) && dateAndTime(value, &d, &tm))
+            return formatParts(d, tm, format);
     }
     return plainText(value);
 }

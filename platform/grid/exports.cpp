@@ -91,6 +91,14 @@ QList<BandRun> bandRuns(const GridModel& grid, const QList<int>& cols)
 
 QString oneLine(QString s)
 {
+    bool plain = true;
+    for (QChar c : s)
+        if (c == '\r' || c == '\n' || c == '\t') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return s;
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     s.replace('\r', ' ').replace('\n', ' ').replace('\t', ' ');
     return s;
@@ -98,6 +106,8 @@ QString oneLine(QString s)
 
 ExportResult runExport(Kind kind, const GridModel& grid, const QString& title, const ExportEnv& env)
 {
+    if (!env.dialogs || !env.messages)
+        return ExportResult::Failed;
     const KindInfo info = kindInfo(kind);
     const QString folder = QDir(env.programFolder).filePath(QStringLiteral("Exportaciones"));
     QDir().mkpath(folder);

@@ -205,7 +205,12 @@ constexpr int kMaxRecordData = 8224;
 
 class Bytes {
 public:
-    QByteArray b;
+    Bytes() : b(own) {}
+    explicit Bytes(QByteArray& target) : b(target) {}
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    QByteArray own;
+    QByteArray& b;
     void u8(int v) { b.append(char(v & 0xFF)); }
     void u16(int v)
     {
@@ -235,6 +240,21 @@ public:
             else u8(c.unicode());
         }
     }
+};
+
+// A record written straight into the stream; its length is set when it
+// goes out of scope.
+class Record : public Bytes {
+public:
+    Record(QByteArray& out, int type) : Bytes(out), m_start(out.size())
+    {
+        u16(type);
+        u16(0);
+    }
+    ~Record() { qToLittleEndian(quint16(b.size() - m_start - 4), b.data() + m_start + 2); }
+
+private:
+    qsizetype m_start;
 };
 
 bool needsWide(const QString& s)
@@ -614,7 +634,7 @@ bool sheetStream(const Sheet& sheet, bool first, Tables& t, QByteArray& out, QSt
         const std::map<int, Cell>& cells = it == sheet.rows().end() ? noCells : it->second;
         const double height = sheet.rowHeight(r);
         {
-            Bytes b;
+            Record b(out, 0x0208);   // ROW
             b.u16(r);
             b.u16(cells.empty() ? 0 : cells.begin()->first);
             b.u16(cells.empty() ? 0 : cells.rbegin()->first + 1);
@@ -623,63 +643,63 @@ bool sheetStream(const Sheet& sheet, bool first, Tables& t, QByteArray& out, QSt
             b.u16(0);
             b.u16(0x0100 | (height > 0 ? 0x0040 : 0));
             b.u16(0x000F);
-            record(out, 0x0208, b.b);   // ROW
         }
         for (const auto& [c, cell] : cells) {
             const int xf = t.xfIndex(cell.format);
-            Bytes b;
-            b.u16(r);
-            b.u16(c);
-            b.u16(xf);
             switch (cell.kind) {
-            case CellKind::Blank:
-                record(out, 0x0201, b.b);
+            case CellKind::Blank: {
+                Record b(out, 0x0201);
+                b.u16(r), b.u16(c), b.u16(xf);
                 break;
-            case CellKind::Number:
+            }
+            case CellKind::Number: {
                 if (!std::isfinite(cell.number))
                     return fail(QStringLiteral("número no válido en %1").arg(cellName(r, c)));
+                Record b(out, 0x0203);
+                b.u16(r), b.u16(c), b.u16(xf);
                 b.f64(cell.number);
-                record(out, 0x0203, b.b);
                 break;
-            case CellKind::Text:
-                b.u32(t.stringId(cell.text.left(32767)));
-                record(out, 0x00FD, b.b);
+            }
+            case CellKind::Text: {
+                const quint32 id = t.stringId(cell.text.size() > 32767 ? cell.text.left(32767) : cell.text);
+                Record b(out, 0x00FD);
+                b.u16(r), b.u16(c), b.u16(xf);
+                b.u32(id);
                 break;
+            }
             case CellKind::Formula: {
                 const CompiledFormula f = compileFormula(cell.text, lookup);
                 if (!f.ok)
                     return fail(QStringLiteral("fórmula no válida en %1 (%2): %3").arg(cellName(r, c), cell.text, f.error));
                 const FormulaValue v = lookup(r, c);
                 bool stringResult = false;
-                switch (v.kind) {
-                case FormulaValue::Number: b.f64(v.number); break;
-                case FormulaValue::Empty: b.f64(0); break;
-                case FormulaValue::Text:
-                    if (v.text.isEmpty()) {
-                        b.u8(3), b.u8(0), b.u8(0), b.u8(0), b.u8(0), b.u8(0), b.u16(0xFFFF);
-                    } else {
-                        b.u8(0), b.u8(0), b.u8(0), b.u8(0), b.u8(0), b.u8(0), b.u16(0xFFFF);
-                        stringResult = true;
+                {
+                    Record b(out, 0x0006);   // FORMULA
+                    b.u16(r), b.u16(c), b.u16(xf);
+                    switch (v.kind) {
+                    case FormulaValue::Number: b.f64(v.number); break;
+                    case FormulaValue::Empty: b.f64(0); break;
+                    case FormulaValue::Text:
+                        stringResult = !v.text.isEmpty();
+                        b.u8(stringResult ? 0 : 3), b.u8(0), b.u8(0), b.u8(0), b.u8(0), b.u8(0), b.u16(0xFFFF);
+                        break;
+                    case FormulaValue::Bool:
+                        b.u8(1), b.u8(0), b.u8(v.number ? 1 : 0), b.u8(0), b.u8(0), b.u8(0), b.u16(0xFFFF);
+                        break;
+                    case FormulaValue::Error:
+                        b.u8(2), b.u8(0), b.u8(v.error), b.u8(0), b.u8(0), b.u8(0), b.u16(0xFFFF);
+                        break;
                     }
-                    break;
-                case FormulaValue::Bool:
-                    b.u8(1), b.u8(0), b.u8(v.number ? 1 : 0), b.u8(0), b.u8(0), b.u8(0), b.u16(0xFFFF);
-                    break;
-                case FormulaValue::Error:
-                    b.u8(2), b.u8(0), b.u8(v.error), b.u8(0), b.u8(0), b.u8(0), b.u16(0xFFFF);
-                    break;
+                    b.u16(0x0003);   // always calculate, calculate on load
+                    b.u32(0);
+                    b.u16(int(f.tokens.size()));
+                    b.b.append(f.tokens);
                 }
-                b.u16(0x0003);   // always calculate, calculate on load
-                b.u32(0);
-                b.u16(int(f.tokens.size()));
-                b.b.append(f.tokens);
-                record(out, 0x0006, b.b);   // FORMULA
                 if (stringResult) {
                     const QString s = v.text.left(32767);
-                    Bytes st;
+                    Record st(out, 0x0207);   // STRING
                     st.u16(int(s.size()));
                     st.chars(s, needsWide(s));
-                    record(out, 0x0207, st.b);   // STRING
                 }
                 break;
             }
