@@ -1,17 +1,55 @@
-#include "shared/version.h"
+// TarvexDahua: the main program.
+#include "core/logic/login_flow.h"
+#include "core/ui/main_window.h"
+#include "platform/ui/desktop_seams.h"
+#include "shared/secrets.h"
+#include "shared/textlog.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QMessageBox>
+#include <QScreen>
+#include <exception>
+
+namespace {
+
+// IniciaAplicacion: the main window, the login over it, then the message loop.
+int iniciaAplicacion(QApplication& app, const QString& folder)
+{
+    using namespace tarvex;
+    setSecrets(Secrets::load(folder));
+    core::MainWindowDeps deps;
+    deps.programFolder = folder;
+    deps.boxes = &ui::desktopMessageBoxes();
+    deps.dialogs = &ui::desktopFileDialogs();
+    deps.shell = &ui::desktopShellOpener();
+    deps.clock = &ui::systemClock();
+    deps.exit = &ui::qtAppExit();
+    deps.secrets = secrets();
+
+    core::MainWindow w(deps);
+    if (QScreen* screen = app.primaryScreen())
+        w.move(screen->availableGeometry().center() - w.rect().center());
+    w.show();
+    if (!w.muestraLogin())
+        return core::kExitLogin;
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tarvex Korvalin - Dahua ") + tarvex::VersionPrograma()
-                     + QStringLiteral(" | Control de Asistencia"));
-    w.setCentralWidget(new QMdiArea(&w));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    app.setApplicationName(QStringLiteral("Tarvex"));
+    app.setQuitOnLastWindowClosed(true);
+    const QString folder = QCoreApplication::applicationDirPath();
+    try {
+        return iniciaAplicacion(app, folder);
+    } catch (const std::exception& e) {
+        const tarvex::TextLog log(folder);
+        const QString message = QString::fromLocal8Bit(e.what());
+        log.RegistraBitacoraArchivo(log.sello() + QStringLiteral("|Tarvex|Inicio de Sistema|Error: |") + message);
+        QMessageBox::information(nullptr, QStringLiteral("Tarvex"), message);
+        return 1;
+    }
 }

@@ -1,0 +1,136 @@
+#pragma once
+// The main window: a multiple-document window with a ribbon of commands, a
+// quick-access bar, a five-panel status bar and a tabbed area in which every
+// feature window opens as a child. It owns the login state, the shared
+// connection, the audit trail and the registry of open windows.
+#include "core/logic/audit.h"
+#include "core/logic/connection.h"
+#include "core/logic/dispatch.h"
+#include "core/logic/login_state.h"
+#include "core/logic/services.h"
+#include "core/logic/visibility.h"
+#include "platform/ini/configuracion.h"
+#include "shared/secrets.h"
+#include "shared/textlog.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QStackedWidget;
+class QToolButton;
+
+namespace tarvex::ui {
+class AppExit;
+class Clock;
+class FileDialogs;
+class MessageBoxes;
+class Ribbon;
+class ShellOpener;
+} // namespace tarvex::ui
+
+namespace tarvex::core {
+
+struct MainWindowDeps {
+    QString programFolder;
+    ui::MessageBoxes* boxes = nullptr;
+    ui::FileDialogs* dialogs = nullptr;
+    ui::ShellOpener* shell = nullptr;
+    const ui::Clock* clock = nullptr;
+    ui::AppExit* exit = nullptr;
+    Secrets secrets = Secrets::defaults();
+    // Where the tab position is kept: empty for the platform's store, a
+    // settings file of its own in tests.
+    QString registryFile;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const MainWindowDeps& deps, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows the login window modally. False when no login succeeded (the
+    // login has then ended the program through the exit seam).
+    bool muestraLogin();
+
+    // Runs a command of the ribbon or the quick-access bar by its id.
+    void ejecuta(const QString& commandId);
+    // Shows and hides tabs, drop-down buttons and commands.
+    void aplicaVisibilidad(const RibbonVisibility& v);
+
+    // The open window of a class (nullptr when none).
+    QWidget* ventana(const QString& windowClass) const;
+    QMdiArea* mdiArea() const { return m_mdi; }
+    ui::Ribbon* ribbonAsistencia() const { return m_ribbonCA; }
+    ui::Ribbon* ribbonRecursosHumanos() const { return m_ribbonRH; }
+    QWidget* panelSuperior() const { return m_pnlTop; }
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString& text);
+    int statusPanelWidth(int panel) const;
+
+    CoreServices& services() { return *m_services; }
+    LoginState& state() { return m_state; }
+    SharedConnection& connection() { return *m_connection; }
+    const TextLog& textLog() const { return *m_log; }
+    QString captionBase() const { return m_caption; }
+
+    // How modal windows run (QDialog::exec by default); tests replace it.
+    using ModalRunner = std::function<int(QDialog*)>;
+    void setModalRunner(ModalRunner runner) { m_modal = std::move(runner); }
+    int runModal(QDialog* dialog);
+
+    // Window commands.
+    void btnModuloClick();
+    void ocultarMostrarMenu();
+    // "Top", "Bottom", "Left" or "Right": applied and stored.
+    void cambiaPosicionTabs(const QString& position);
+    QString posicionTabs() const;
+    // Height of the command area for a window width.
+    int alturaPanelSuperior(int anchoVentana) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void construyeRibbon(ui::Ribbon* ribbon, Page page, const QStringList& tabs);
+    void construyeBarraRapida();
+    void construyeStatusBar();
+    void aplicaSkinInicial();
+    void aplicaPosicionTabs(const QString& position);
+    void abreVentana(const CommandDef& c, bool modal);
+    bool abreLogin();
+    void abreSkins();
+    void actualizaCaption();
+    QWidget* creaVentana(const CommandDef& c, QWidget* parent, bool modal);
+
+    MainWindowDeps m_deps;
+    LoginState m_state;
+    std::unique_ptr<TextLog> m_log;
+    std::unique_ptr<ini::Configuracion> m_config;
+    std::unique_ptr<SharedConnection> m_connection;
+    std::unique_ptr<AuditTrail> m_audit;
+    std::unique_ptr<CoreServices> m_services;
+    WindowRegistry m_registry;
+    ModalRunner m_modal;
+
+    QString m_caption;
+    QWidget* m_pnlTop = nullptr;
+    QToolButton* m_btnModulo = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    ui::Ribbon* m_ribbonCA = nullptr;
+    ui::Ribbon* m_ribbonRH = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    QList<QLabel*> m_panels;
+    QAction* m_actOcultar = nullptr;
+    QList<QAction*> m_tabActions;
+    bool m_cerrado = false;
+};
+
+} // namespace tarvex::core

@@ -1,0 +1,386 @@
+#include "core/logic/commands.h"
+#include "core/ui/login_window.h"
+#include "core/ui/main_window.h"
+#include "core/ui/placeholder_window.h"
+#include "core/ui/skin_chooser.h"
+#include "platform/ini/inifile.h"
+#include "platform/ini/registro.h"
+#include "platform/ui/recording_seams.h"
+#include "platform/ui/ribbon.h"
+#include "platform/ui/skins.h"
+#include "shared/cipher.h"
+#include "tests/core/core_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QToolButton>
+
+using namespace tarvex;
+using namespace tarvex::core;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+// A program folder with Tarvex.ini pointing at the test database, and a main
+// window over it whose modal windows are driven by the test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = &test::TestDatabase::shared();
+        test::ensureCoreTables(db->session());
+        db->session().exec(QStringLiteral("UPDATE Empresa SET Bitacora = 0, RazonSocial = ? WHERE ID = 1"),
+                           {QStringLiteral("Demo")});
+        folder = test::tempDir(QStringLiteral("prog"));
+        writeIni();
+        installCompanyList();
+        deps.programFolder = folder;
+        deps.boxes = &boxes;
+        deps.dialogs = &dialogs;
+        deps.shell = &shell;
+        deps.clock = &clock;
+        deps.exit = &exitSeam;
+        deps.registryFile = folder + QStringLiteral("/registro.ini");
+    }
+
+    void writeIni(bool withFile = true)
+    {
+        QFile::remove(folder + QStringLiteral("/Tarvex.ini"));
+        if (!withFile)
+            return;
+        const QString pw = Encripta(QStringLiteral("masterkey"), Secrets::defaults().claveBaseDatos);
+        writeFile(folder + QStringLiteral("/Tarvex.ini"),
+                  ("[Firebird]\r\nServer=embebido\r\nDataBase=" + db->path() + "\r\nUserName=SYSDBA\r\nPassword=" + pw
+                   + "\r\nGP=1\r\nPort=3050\r\n[Tarvex]\r\nSkin=\r\n")
+                      .toLatin1());
+    }
+
+    // The company list installed with the program.
+    void installCompanyList()
+    {
+        const QString name = QStringLiteral("instalador-") + folder;
+        {
+            QSqlDatabase sq = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            sq.setDatabaseName(folder + QStringLiteral("/Empresas.db"));
+            ASSERT_TRUE(sq.open());
+            QSqlQuery q(sq);
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Empresas (ID INTEGER PRIMARY KEY, Empresa TEXT, Server TEXT, "
+                                              "DB TEXT, UserName TEXT, Password TEXT)")));
+            sq.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        auto w = std::make_unique<MainWindow>(deps);
+        w->setModalRunner([this](QDialog* d) {
+            modalShown << d->objectName();
+            if (auto* login = qobject_cast<LoginWindow*>(d)) {
+                if (loginUser.isEmpty()) {
+                    login->reject();   // closed without logging in
+                    return 0;
+                }
+                login->edUserName->setText(loginUser);
+                login->btnAceptarClick();
+                return login->result();
+            }
+            return 0;
+        });
+        return w;
+    }
+
+    // A main window after a login as `user`.
+    std::unique_ptr<MainWindow> loggedIn(const QString& user = QStringLiteral("SYSDBA"))
+    {
+        loginUser = user;
+        auto w = makeWindow();
+        w->show();
+        EXPECT_TRUE(w->muestraLogin());
+        return w;
+    }
+
+    int subWindows(MainWindow& w) { return w.mdiArea()->subWindowList().size(); }
+
+    test::TestDatabase* db = nullptr;
+    QString folder;
+    MainWindowDeps deps;
+    ui::RecordingMessageBoxes boxes;
+    ui::RecordingFileDialogs dialogs;
+    ui::RecordingShellOpener shell;
+    ui::FixedClock clock;
+    ui::RecordingAppExit exitSeam;
+    QString loginUser;
+    QStringList modalShown;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, CreationSetsCaptionSkinFoldersAndTabPosition)
+{
+    ini::RegistroTab(deps.registryFile).RegTabPosition(QStringLiteral("Left"));
+    auto w = makeWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarvex Korvalin - Dahua  Ver 3.1.0.1 | Control de Asistencia"));
+    EXPECT_EQ(ui::currentSkin(), QStringLiteral("Office2010Blue"));   // blank Skin in Tarvex.ini
+    EXPECT_TRUE(QDir(folder).exists(QStringLiteral("Reportes")));
+    EXPECT_TRUE(QDir(folder).exists(QStringLiteral("tmp")));
+    EXPECT_EQ(w->posicionTabs(), QStringLiteral("Left"));
+    EXPECT_EQ(w->state().sRutaPrograma, folder + QLatin1Char('/'));
+    EXPECT_EQ(w->ribbonRecursosHumanos()->tabCaptions().size(), 6);
+    for (const QString& t : tabsEnDesarrollo())
+        EXPECT_FALSE(w->ribbonRecursosHumanos()->isTabVisible(t)) << t.toStdString();
+    EXPECT_TRUE(w->ribbonRecursosHumanos()->isTabVisible(QStringLiteral("Expedientes")));
+
+    // The registry text is compared exactly; the tool's skin value is kept.
+    ini::RegistroTab(deps.registryFile).RegTabPosition(QStringLiteral("left"));
+    writeIni(false);
+    auto w2 = makeWindow();
+    EXPECT_EQ(w2->posicionTabs(), QStringLiteral("Top"));
+    EXPECT_EQ(ui::currentSkin(), ui::designSkin());
+    w2->cambiaPosicionTabs(QStringLiteral("Bottom"));
+    EXPECT_EQ(ini::RegistroTab(deps.registryFile).lee(), QStringLiteral("Bottom"));
+}
+
+TEST_F(MainWindowTest, LoginFillsStatusBarAndModuleSwitchChangesCaption)
+{
+    auto w = loggedIn();
+    EXPECT_EQ(w->statusText(1), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(w->statusText(4), db->path());
+    EXPECT_EQ(w->state().sRazonSocial, QStringLiteral("Demo"));
+    EXPECT_TRUE(exitSeam.codes.isEmpty());
+
+    w->btnModuloClick();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarvex Korvalin  Ver 3.1.0.1 | Recursos Humanos"));
+    w->btnModuloClick();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarvex Korvalin  Ver 3.1.0.1 | Control de Asistencia"));
+
+    w->resize(780, 600);
+    const int wide = w->panelSuperior()->height();
+    EXPECT_GE(wide, 90);
+    EXPECT_GE(wide, w->ribbonAsistencia()->sizeHint().height());   // nothing clipped
+    EXPECT_EQ(w->statusPanelWidth(0), 390);
+    w->resize(779, 600);
+    EXPECT_EQ(w->panelSuperior()->height(), wide + 20);
+    w->ocultarMostrarMenu();
+    EXPECT_TRUE(w->panelSuperior()->isHidden());
+    w->ocultarMostrarMenu();
+    EXPECT_FALSE(w->panelSuperior()->isHidden());
+}
+
+TEST_F(MainWindowTest, EveryCommandOpensItsWindowOnceForTheAdministrator)
+{
+    auto w = loggedIn();
+    for (const CommandDef& c : commandTable()) {
+        if (c.kind == OpenKind::CompanyChange || c.kind == OpenKind::Skins || c.kind == OpenKind::Modal)
+            continue;
+        w->ejecuta(c.id);
+        QWidget* win = w->ventana(c.windowClass);
+        ASSERT_NE(win, nullptr) << c.id.toStdString();
+        EXPECT_EQ(win->windowTitle(), c.windowCaption) << c.id.toStdString();
+        EXPECT_EQ(w->windowTitle(), w->captionBase() + QStringLiteral(" - ") + c.windowCaption);
+        const int open = subWindows(*w);
+        w->ejecuta(c.id);   // a second click creates nothing
+        EXPECT_EQ(subWindows(*w), open) << c.id.toStdString();
+        EXPECT_EQ(w->ventana(c.windowClass), win);
+    }
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    w->mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->ventana(QStringLiteral("TfraHorarios")), nullptr);   // the guarded pointer cleared itself
+
+    // The modal backup window is created once and shown at every click.
+    w->ejecuta(QStringLiteral("btnRespaldoManual"));
+    QWidget* backup = w->ventana(QStringLiteral("TfrmRespaldoManual"));
+    w->ejecuta(QStringLiteral("btnRespaldoManual"));
+    EXPECT_EQ(modalShown.count(QStringLiteral("TfrmRespaldoManual")), 2);
+    EXPECT_EQ(w->ventana(QStringLiteral("TfrmRespaldoManual")), backup);
+    EXPECT_EQ(subWindows(*w), 0);
+}
+
+TEST_F(MainWindowTest, RightsOpenAndRefuseCommands)
+{
+    const Secrets sec = Secrets::defaults();
+    QString rights = noRights();
+    for (int p : {18, 55, 62})
+        rights[p - 1] = QLatin1Char('1');
+    auto& s = db->session();
+    s.exec(QStringLiteral("DELETE FROM UsuariosSistema WHERE Login = ?"), {QStringLiteral("maria")});
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO UsuariosSistema (Login, Password, Nivel, Tarvexs, ClaveDepartamento) "
+                                      "VALUES (?, ?, 1, ?, 4)"),
+                       {QStringLiteral("maria"), Encripta(QStringLiteral("x"), sec.claveUsuarios), Encripta(rights, sec.claveUsuarios)}));
+    auto w = loggedIn(QStringLiteral("maria"));
+    ui::Ribbon* ca = w->ribbonAsistencia();
+
+    // What the restricted user sees.
+    EXPECT_FALSE(ca->isTabVisible(QStringLiteral("Terminales")));
+    EXPECT_FALSE(ca->isTabVisible(QStringLiteral("Interfaces")));
+    EXPECT_FALSE(ca->isTabVisible(QStringLiteral("Gerencial")));
+    EXPECT_TRUE(ca->button(QStringLiteral("btnDepartamentos"))->isHidden());
+    EXPECT_FALSE(ca->button(QStringLiteral("btnHorarios"))->isHidden());
+    EXPECT_TRUE(ca->button(QStringLiteral("btnFestivos"))->isHidden());
+    EXPECT_FALSE(ca->button(QStringLiteral("btnTipoDocumento"))->isHidden());   // refused on click only
+
+    EXPECT_TRUE(ca->click(QStringLiteral("btnHorarios")));
+    EXPECT_NE(w->ventana(QStringLiteral("TfraHorarios")), nullptr);
+    EXPECT_FALSE(ca->click(QStringLiteral("btnFestivos")));   // hidden
+    w->ejecuta(QStringLiteral("btnFestivos"));                 // not granted
+    w->ejecuta(QStringLiteral("btnTipoDocumento"));
+    EXPECT_EQ(w->ventana(QStringLiteral("TfraFestivos")), nullptr);
+    EXPECT_EQ(w->ventana(QStringLiteral("TfrmTipoDocumento")), nullptr);
+    EXPECT_TRUE(boxes.messages.isEmpty());   // a refused right says nothing
+
+    // "Usuarios del Sistema" is reserved to SYSDBA even with right 55.
+    w->ejecuta(QStringLiteral("btnUsuariosSistema"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Esta opción esta reservada para el administrador (sysdba)")});
+    EXPECT_EQ(w->ventana(QStringLiteral("TfrmUsuariosSistema")), nullptr);
+
+    // "Datos Personales" does nothing while its window is open.
+    w->ejecuta(QStringLiteral("btnDatosPersonales"));
+    QWidget* datos = w->ventana(QStringLiteral("TfrmDatosPersonales"));
+    ASSERT_NE(datos, nullptr);
+    w->ejecuta(QStringLiteral("btnHorarios"));
+    EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), w->ventana(QStringLiteral("TfraHorarios")));
+    w->ejecuta(QStringLiteral("btnDatosPersonales"));
+    EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), w->ventana(QStringLiteral("TfraHorarios")));
+    EXPECT_EQ(subWindows(*w), 2);
+
+    // Changing company is refused while a child is open.
+    boxes.messages.clear();
+    w->ejecuta(QStringLiteral("btnUsuario"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Cierre las ventanas abiertas antes de cambiar de empresa")});
+    EXPECT_FALSE(modalShown.contains(QStringLiteral("TfrmPassword")) && modalShown.count() > 1);
+    const int loginsBefore = modalShown.count(QStringLiteral("TfrmPassword"));
+    w->mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // After closing them the login opens; the administrator sees everything again.
+    loginUser = QStringLiteral("sysdba");
+    w->ejecuta(QStringLiteral("btnUsuario"));
+    EXPECT_EQ(modalShown.count(QStringLiteral("TfrmPassword")), loginsBefore + 1);
+    EXPECT_TRUE(ca->isTabVisible(QStringLiteral("Gerencial")));
+    EXPECT_TRUE(ca->isTabVisible(QStringLiteral("Terminales")));
+    EXPECT_FALSE(ca->button(QStringLiteral("btnDepartamentos"))->isHidden());
+    EXPECT_EQ(w->statusText(1), QStringLiteral("sysdba"));
+    w->ejecuta(QStringLiteral("btnUsuariosSistema"));
+    ASSERT_NE(w->ventana(QStringLiteral("TfrmUsuariosSistema")), nullptr);
+    EXPECT_EQ(w->ventana(QStringLiteral("TfrmUsuariosSistema"))->windowTitle(), QStringLiteral("Usuarios"));
+}
+
+TEST_F(MainWindowTest, ACancelledLoginEndsTheProgram)
+{
+    loginUser.clear();   // the window is closed without accepting
+    auto w = makeWindow();
+    EXPECT_FALSE(w->muestraLogin());
+    EXPECT_EQ(exitSeam.codes, QList<int>{kExitLogin});
+}
+
+TEST_F(MainWindowTest, AuditRowsOfLoginAndExitOnlyWithTheSwitchOn)
+{
+    auto& s = db->session();
+    for (int bitacora : {0, 1}) {
+        SCOPED_TRACE(bitacora);
+        s.exec(QStringLiteral("DELETE FROM Bitacora"));
+        s.exec(QStringLiteral("UPDATE Empresa SET Bitacora = ? WHERE ID = 1"), {bitacora});
+        {
+            auto w = loggedIn();
+            w->close();
+        }
+        const int in = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 100")).toInt();
+        const int out = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 101")).toInt();
+        EXPECT_EQ(in, bitacora);
+        EXPECT_EQ(out, bitacora);
+        if (bitacora) {
+            EXPECT_EQ(s.scalar(QStringLiteral("SELECT Referencia FROM Bitacora WHERE ClaveConcepto = 101")).toString(),
+                      QStringLiteral(" Ver 3.1.0.1"));
+        }
+    }
+    // The end line is written in every case.
+    EXPECT_EQ(readFile(folder + QStringLiteral("/Bitacora/Bitacora.txt")).count(QStringLiteral("|Tarvex Ver 3.1.0.1|Fin de Tarvex")), 2);
+}
+
+TEST_F(MainWindowTest, EveryActivationLogsTheStart)
+{
+    auto w = makeWindow();
+    QEvent activation(QEvent::ActivationChange);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    const int before = readFile(folder + QStringLiteral("/Bitacora/Bitacora.txt")).count(QStringLiteral("|Inicio de Tarvex"));
+    if (!w->isActiveWindow())
+        GTEST_SKIP() << "la plataforma no activa ventanas";
+    QApplication::sendEvent(w.get(), &activation);
+    QApplication::sendEvent(w.get(), &activation);
+    const QString log = readFile(folder + QStringLiteral("/Bitacora/Bitacora.txt"));
+    EXPECT_EQ(log.count(QStringLiteral("2026/12/17 09:00:00|Tarvex Ver 3.1.0.1|Inicio de Tarvex")), before + 2);
+}
+
+TEST_F(MainWindowTest, SkinChooserTriesAndStoresSkins)
+{
+    auto w = loggedIn();
+    w->ejecuta(QStringLiteral("btnSkins"));
+    auto* chooser = qobject_cast<SkinChooser*>(w->ventana(QStringLiteral("TfrmSelectSkins")));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->skinSeleccionado(), QStringLiteral("Office2010Blue"));
+    const int caramel = ui::skinNames().indexOf(QStringLiteral("Caramel"));
+    chooser->pruebaSkin(caramel);
+    EXPECT_EQ(ui::currentSkin(), QStringLiteral("Caramel"));
+    chooser->btnAceptarClick();
+    ini::IniFile ini(folder + QStringLiteral("/Tarvex.ini"));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.readString(QStringLiteral("Tarvex"), QStringLiteral("Skin")), QStringLiteral("Caramel"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->ventana(QStringLiteral("TfrmSelectSkins")), nullptr);
+
+    // Without Tarvex.ini: the error box, nothing stored, the window closes.
+    writeIni(false);
+    w->ejecuta(QStringLiteral("btnSkins"));
+    chooser = qobject_cast<SkinChooser*>(w->ventana(QStringLiteral("TfrmSelectSkins")));
+    ASSERT_NE(chooser, nullptr);
+    chooser->btnAceptarClick();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("Error al guardar la configuración de la DB. El archivo Tarvex.ini no se encuentra"));
+    EXPECT_EQ(boxes.messages.last().caption, QStringLiteral("TarvexDB"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Tarvex.ini")));
+}
+
+TEST_F(MainWindowTest, ScreenshotAfterLogin)
+{
+    auto w = loggedIn();
+    w->resize(1024, 640);
+    w->ejecuta(QStringLiteral("btnControlAsistencia"));
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    if (qEnvironmentVariableIsSet("TARVEX_DEBUG_RIBBON"))
+        fprintf(stderr, "ribbon hint %d min %d btn %d tabbar %d\n", w->ribbonAsistencia()->sizeHint().height(),
+                w->ribbonAsistencia()->minimumSizeHint().height(),
+                w->ribbonAsistencia()->button(QStringLiteral("btnEmpleados"))->sizeHint().height(),
+                w->ribbonAsistencia()->tabWidget()->tabBar()->sizeHint().height());
+    EXPECT_FALSE(shot.isNull());
+    const QString out = qEnvironmentVariable("TARVEX_SCREENSHOT");
+    if (!out.isEmpty())
+        shot.save(out);
+}
