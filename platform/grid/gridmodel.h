@@ -49,6 +49,7 @@ public:
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;
 
+    // New columns drop the grouping and the sort order.
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return m_columns; }
     int columnIndex(const QString& field) const;   // -1 when missing

@@ -177,6 +177,10 @@ Sheet& Workbook::addSheet(const QString& nameIn)
     for (QChar bad : {QChar(':'), QChar('\\'), QChar('/'), QChar('?'), QChar('*'), QChar('['), QChar(']')})
         name.replace(bad, QChar('_'));
     name = name.left(31).trimmed();
+    while (name.startsWith('\''))
+        name.remove(0, 1);
+    while (name.endsWith('\''))
+        name.chop(1);
     if (name.isEmpty())
         name = QStringLiteral("Hoja%1").arg(m_sheets.size() + 1);
     auto taken = [this](const QString& n) {
@@ -367,7 +371,7 @@ QByteArray xfRecord(int font, int format, bool style, const Format& f)
     b.u8(int(f.hAlign) | (f.wrap ? 0x08 : 0) | (int(f.vAlign) << 4));
     b.u8(0);
     b.u8(0);
-    b.u8(style ? 0 : 0xF8);
+    b.u8(style ? 0 : 0xFC);   // number, font, alignment, borders, fill, protection of its own
     auto colourOf = [](const Border& e) { return e.style == LineStyle::None ? 0u : quint32(e.colour & 0x7F); };
     const quint32 border1 = quint32(f.left.style) | quint32(f.right.style) << 4 | quint32(f.top.style) << 8 |
                             quint32(f.bottom.style) << 12 | colourOf(f.left) << 16 | colourOf(f.right) << 23;

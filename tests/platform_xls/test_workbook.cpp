@@ -210,6 +210,31 @@ TEST(XlsWorkbook, LargeFileUsesExtraFatLocations)
     EXPECT_EQ(sheet.value("last").toDouble(), 39999 * 100.0 + 11);
 }
 
+TEST(XlsWorkbook, FitToPagesAndPortraitDefaults)
+{
+    Workbook wb;
+    Sheet& fit = wb.addSheet(QStringLiteral("'Ajustada'"));
+    fit.setText(0, 0, QStringLiteral("x"));
+    fit.pageSetup().fitWidth = 1;
+    fit.pageSetup().paperSize = 9;
+    fit.pageSetup().printGridlines = true;
+    Sheet& plain = wb.addSheet(QStringLiteral("Normal"));
+    plain.setNumber(0, 0, 1);
+    const QJsonArray sheets = saveAndRead(wb, QStringLiteral("fit.xls")).value("sheets").toArray();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].toObject().value("name").toString(), QStringLiteral("Ajustada"));
+    const QJsonObject p = sheets[0].toObject().value("page").toObject();
+    EXPECT_TRUE(p.value("fit_to_page").toBool());
+    EXPECT_EQ(p.value("fit_width").toInt(), 1);
+    EXPECT_EQ(p.value("fit_height").toInt(), 0);
+    EXPECT_EQ(p.value("paper").toInt(), 9);
+    EXPECT_TRUE(p.value("print_gridlines").toBool());
+    const QJsonObject q = sheets[1].toObject().value("page").toObject();
+    EXPECT_FALSE(q.value("fit_to_page").toBool());
+    EXPECT_FALSE(q.value("landscape").toBool());
+    EXPECT_TRUE(sheets[1].toObject().value("gridlines").toBool());
+}
+
 TEST(XlsWorkbook, SmallWorkbookStillFillsRegularSectors)
 {
     Workbook wb;
