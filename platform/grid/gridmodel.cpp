@@ -174,15 +174,19 @@ void GridModel::loadFromQuery(QSqlQuery& query)
     for (int c = 0; c < m_columns.size(); ++c)
         from[size_t(c)] = rec.indexOf(m_columns[c].field);
     std::vector<QVariantList> rows;
-    if (query.at() != QSql::BeforeFirstRow && query.isValid())
-        query.seek(QSql::BeforeFirstRow);
-    while (query.next()) {
+    auto take = [&] {
         QVariantList row;
         row.reserve(m_columns.size());
         for (int f : from)
             row.append(f >= 0 ? query.value(f) : QVariant());
         rows.push_back(std::move(row));
-    }
+    };
+    // A query already on a row starts from its first row (or, when it can
+    // only go forward, from the row it is on).
+    if (query.isValid() && (query.isForwardOnly() || query.first()))
+        take();
+    while (query.next())
+        take();
     setRows(std::move(rows));
 }
 

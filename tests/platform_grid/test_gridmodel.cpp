@@ -226,4 +226,9 @@ TEST(GridModel, LoadsRowsFromAFirebirdQuery)
     EXPECT_EQ(m.displayText(1, 0), QString());
     EXPECT_TRUE(m.value(0, 4).isNull());
     EXPECT_EQ(m.footerText(1), QStringLiteral("02:00"));
+
+    // A query the window already moved along is read from its first row.
+    ASSERT_TRUE(q.last());
+    m.loadFromQuery(q);
+    EXPECT_EQ(m.sourceRowCount(), 2);
 }
