@@ -1,5 +1,6 @@
 #include "platform/report/commands.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -112,7 +113,9 @@ void ReportCommands::original()
 
 void ReportCommands::archivo()
 {
-    const QString file = m_dialogs.openFile(parentWidget, QStringLiteral("Abrir"), QString(),
+    // The program's "Reportes" folder is where templates are usually kept.
+    const QString file = m_dialogs.openFile(parentWidget, QStringLiteral("Abrir"),
+                                            QDir(m_store.programFolder()).filePath(QStringLiteral("Reportes")),
                                             QStringLiteral("*.fr3 (*.fr3)"));
     if (file.trimmed().isEmpty()) {
         m_boxes.show(parentWidget, QStringLiteral("Tarvex"), QStringLiteral("Seleccione un archivo válido"),

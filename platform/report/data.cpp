@@ -19,12 +19,16 @@ Dataset Dataset::fromQuery(const QString& name, QSqlQuery& query)
         cols << rec.fieldName(i);
     Dataset d(name, cols);
     if (query.isActive() && query.isSelect()) {
-        query.seek(QSql::BeforeFirstRow);
-        while (query.next()) {
+        // From the first row when the query can go back, else from where it stands.
+        bool has = query.at() == QSql::BeforeFirstRow ? query.next()
+                   : query.isForwardOnly()            ? query.isValid()
+                                                      : query.first();
+        while (has) {
             QVector<QVariant> row(cols.size());
             for (int i = 0; i < cols.size(); ++i)
                 row[i] = query.value(i);
             d.m_rows.append(std::move(row));
+            has = query.next();
         }
     }
     return d;

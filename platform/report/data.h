@@ -18,7 +18,8 @@ public:
     Dataset() = default;
     Dataset(const QString& name, const QStringList& columns);
 
-    // Copies every row of an executed query (its current position is lost).
+    // Copies the rows of an executed SELECT: all of them, or for a forward-only
+    // query that has already moved, those from its current row on.
     static Dataset fromQuery(const QString& name, QSqlQuery& query);
 
     const QString& name() const { return m_name; }

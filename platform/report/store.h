@@ -21,6 +21,7 @@ public:
     // Program folder + "Temp" + key (with its sign) + ".fr3".
     static QString templateFileName(const QString& programFolder, int key);
     QString templateFileName(int key) const { return templateFileName(m_folder, key); }
+    const QString& programFolder() const { return m_folder; }
 
     // Writes the stored template of `key` to its template file and answers
     // the file name; an empty name for key 0, for a key without a stored

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 using namespace tarvex;
 using namespace tarvex::report;
@@ -164,6 +165,7 @@ TEST(PrintCommands, ArchivoThenImprimirPrintsWithTheChosenFileAndOriginalRestore
     cmd->archivo();
     ASSERT_EQ(f.dialogs.dialogs.size(), 2);
     EXPECT_EQ(f.dialogs.dialogs[1].filter, QStringLiteral("*.fr3 (*.fr3)"));
+    EXPECT_EQ(f.dialogs.dialogs[1].folder, QDir(f.folder).filePath(QStringLiteral("Reportes")));
     EXPECT_EQ(f.rows(-7), 1);
 
     ASSERT_TRUE(cmd->imprimir());
@@ -238,4 +240,26 @@ TEST(PrintCommands, DisenarAsksBeforeStoringAndSharedKeysSeeTheStoredDesign)
     ASSERT_TRUE(photos->imprimir());
     EXPECT_EQ(f.previews.last(), QStringLiteral("Editada ACME|Ana"));
     EXPECT_TRUE(f.log.isEmpty());
+}
+
+TEST(ReportData, DatasetCopiesQueryRowsWithPicturesAndDates)
+{
+    db::Session& s = tarvex::test::TestDatabase::shared().session();
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM Reportes")));
+    const QByteArray jpeg = jpegOf(Qt::green);
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Reportes (ClaveReporte, Reporte) VALUES (?, ?)"), {-1, jpeg}));
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Reportes (ClaveReporte, Reporte) VALUES (?, NULL)"), {-2}));
+    QSqlQuery q = s.query();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ClaveReporte AS Clave, Reporte AS Foto, CAST('2026-03-09' AS DATE) AS Fecha "
+                                      "FROM Reportes ORDER BY ClaveReporte DESC")));
+    const Dataset d = Dataset::fromQuery(QStringLiteral("frxDBDataset"), q);
+    q.finish();
+    ASSERT_EQ(d.rowCount(), 2);
+    EXPECT_EQ(d.value(0, QStringLiteral("clave")).toInt(), -1);   // names match without regard to case
+    EXPECT_EQ(d.value(0, QStringLiteral("Foto")).toByteArray(), jpeg);
+    EXPECT_TRUE(d.value(1, QStringLiteral("Foto")).isNull());
+    EXPECT_EQ(d.value(1, QStringLiteral("FECHA")).toDate(), QDate(2026, 3, 9));
+    EXPECT_EQ(d.columnIndex(QStringLiteral("NoExiste")), -1);
+    EXPECT_FALSE(d.value(5, 0).isValid());
+    ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM Reportes")));
 }

@@ -123,3 +123,18 @@ TEST(Template, SampleReadsPageBandsAndObjects)
     ASSERT_EQ(t.summary.objects[0].segments.size(), 2);
     EXPECT_EQ(t.summary.objects[0].segments[0].literal, QStringLiteral("[nota] "));
 }
+
+TEST(Template, WorkedExampleOfTheDocumentationIsValid)
+{
+    QFile doc(qEnvironmentVariable("TARVEX_SOURCE_DIR") + QStringLiteral("/docs/REPORTS.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const int start = text.indexOf(QStringLiteral("```xml\n<?xml"));
+    ASSERT_GE(start, 0);
+    const int end = text.indexOf(QStringLiteral("```"), start + 6);
+    const QByteArray example = text.mid(start + 7, end - start - 7).toUtf8();
+    ReportTemplate t;
+    QString err;
+    EXPECT_TRUE(t.parse(example, &err)) << err.toStdString();
+    EXPECT_EQ(example.trimmed(), tarvex::report::test::listTemplate().trimmed());
+}
