@@ -22,6 +22,7 @@ class RecordingCreationObserver : public dbtool::CreationObserver {
 public:
     QList<CreationEvent> events;
     std::function<void(const QString&)> onStatus;
+    QList<std::pair<int, int>> progressSteps;
 
     void status(const QString& text) override
     {
@@ -37,6 +38,8 @@ public:
     {
         events.append({CreationEvent::Information, caption, text});
     }
+
+    void progress(int done, int total) override { progressSteps.append({done, total}); }
 
     QStringList texts(CreationEvent::Kind kind) const
     {

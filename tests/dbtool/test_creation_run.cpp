@@ -84,6 +84,10 @@ TEST(CreationRun, CompleteRunEndsWithTheSuccessBoxAfterFin)
                                  "Creando Horario Nocturno...", "Creando Control de Asistencia...", "Agregando fechas...",
                                  "Agregando festivos...", "Generando Plan de Asistencia...", "Creando NumEvento..."})
         EXPECT_TRUE(status.contains(QString::fromUtf8(expected))) << expected;
+    // Progress goes through the 51 steps once.
+    ASSERT_EQ(r.observer.progressSteps.size(), 51);
+    for (int i = 0; i < 51; ++i)
+        EXPECT_EQ(r.observer.progressSteps[i], std::make_pair(i + 1, 51));
     // The dates come right after their table, the holidays after their index.
     EXPECT_EQ(status.indexOf("Agregando fechas..."), status.lastIndexOf("Creando Fechas...") + 1);
     EXPECT_EQ(status.indexOf("Agregando festivos..."), status.indexOf("Creando Index Festivos...") + 1);
