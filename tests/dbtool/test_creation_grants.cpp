@@ -1,0 +1,65 @@
+// What an ordinary account (not the owner) may do on a new database. The
+// embedded engine takes the login's name without a password check, so the
+// rights of the grants apply as they would on a server.
+#include "tests/support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+struct Attempt {
+    const char* what;
+    const char* sql;
+    bool allowed;
+};
+
+TEST(CreationGrants, OrdinaryAccountRights)
+{
+    auto t = test::TestDatabase::create(QStringLiteral("derechos"));
+    ASSERT_TRUE(t);
+    QString error;
+    // A row for the ordinary account to try to change.
+    ASSERT_TRUE(t->session().exec(QStringLiteral("INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto, Referencia, FechaEvento) "
+                                                 "VALUES (NEXT VALUE FOR NumEvento, 'SYSDBA', 100, 'Alta', ?)"),
+                                  {QDateTime(QDate(2026, 12, 16), QTime(9, 0))}, &error))
+        << error.toStdString();
+    t->session().close();
+
+    db::ConnectionSettings s = t->settings();
+    s.user = QStringLiteral("CAPTURISTA");
+    db::Session user;
+    ASSERT_TRUE(user.open(s, &error)) << error.toStdString();
+
+    const Attempt attempts[] = {
+        {"leer usuarios", "SELECT COUNT(*) FROM UsuariosSistema", true},
+        {"alta de usuario", "INSERT INTO UsuariosSistema (Login) VALUES ('INTRUSO')", false},
+        {"cambiar usuarios", "UPDATE UsuariosSistema SET Login = Login", false},
+        {"leer bitácora", "SELECT COUNT(*) FROM Bitacora", true},
+        {"agregar a la bitácora",
+         "INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto, Referencia, FechaEvento) "
+         "VALUES (NEXT VALUE FOR NumEvento, 'CAPTURISTA', 100, 'Entrada', CURRENT_TIMESTAMP)",
+         true},
+        {"cambiar la bitácora", "UPDATE Bitacora SET Referencia = 'x'", false},
+        {"borrar la bitácora", "DELETE FROM Bitacora", false},
+        {"registrar checada", "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) VALUES (GEN_ID(NumChecada, 1), 5, CURRENT_TIMESTAMP, 1)", true},
+        {"incidencia", "INSERT INTO Incidencias (NumIncidencia, ClaveIncidencia, ClaveEmpleado) VALUES (GEN_ID(NumIncidencia, 1), 5, 5)", true},
+        {"borrar fechas", "DELETE FROM Fechas WHERE Fecha < '1900-01-01'", true},
+        {"métodos de acceso", "SELECT COUNT(*) FROM AccessMethod", false},
+        {"reglas vacacionales", "SELECT COUNT(*) FROM ReglaVacacionalMaestro", false},
+    };
+    for (const Attempt& a : attempts) {
+        QString err;
+        bool ok = user.begin(&err) && user.exec(QString::fromUtf8(a.sql), {}, &err);
+        ok = ok && user.commit(&err);
+        if (!ok)
+            user.rollback();
+        EXPECT_EQ(ok, a.allowed) << a.what << ": " << err.toStdString();
+        if (!a.allowed)
+            EXPECT_TRUE(err.contains(QStringLiteral("no permission"))) << a.what << ": " << err.toStdString();
+    }
+    EXPECT_EQ(user.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora")).toInt(), 2);
+}
+
+} // namespace
