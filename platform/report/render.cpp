@@ -131,12 +131,15 @@ public:
         }
     }
 
-    void place(const Band& b, Context& c)
+    // `keepWith`: room the band after this one needs on the same page, so a
+    // header never ends a page without its first row.
+    void place(const Band& b, Context& c, double keepWith = 0)
     {
         if (!b.present || stopped)
             return;
         const double h = bandHeight(b, c);
-        if (y + h > bodyBottom + 1e-6 && pageHasBody) {
+        const double room = bodyBottom - top;
+        if (y + h + (h + keepWith <= room ? keepWith : 0) > bodyBottom + 1e-6 && pageHasBody) {
             finishPage();
             if (stopped)
                 return;
@@ -253,6 +256,14 @@ public:
         finishPage();
     }
 
+    double firstRowHeight(const MasterSection& m) const
+    {
+        double h = m.band.present ? m.band.height : 0;
+        for (const auto& g : m.groups)
+            h += g.header.present ? g.header.height : 0;
+        return h;
+    }
+
     void runMaster(const MasterSection& m)
     {
         const Dataset* ds = nullptr;
@@ -276,7 +287,7 @@ public:
 
         if (m.header.present) {
             c.rows[ds] = 0;
-            place(m.header, c);
+            place(m.header, c, firstRowHeight(m));
             if (m.repeatHeader) {
                 repeatHeader = &m.header;
                 repeatCtx = &c;
@@ -340,7 +351,10 @@ public:
                     }
                     for (int r = row; r < end; ++r)
                         hc.scopeRows.append(r);
-                    place(m.groups[g].header, hc);
+                    double next = m.band.present ? m.band.height : 0;
+                    for (int k = g + 1; k < levels; ++k)
+                        next += m.groups[k].header.present ? m.groups[k].header.height : 0;
+                    place(m.groups[g].header, hc, next);
                 }
             }
             place(m.band, c);
@@ -379,7 +393,7 @@ public:
         if (c.scopeRows.isEmpty())
             return;
         c.rows[ds] = c.scopeRows.first();
-        place(d.header, c);
+        place(d.header, c, d.band.present ? d.band.height : 0);
         int line = 0;
         for (int r : c.scopeRows) {
             if (stopped)
@@ -555,10 +569,8 @@ void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
                 int flags = int(o.align);
                 if (o.wrap)
                     flags |= Qt::TextWordWrap;
-                p.save();
-                p.setClipRect(r);
+                // drawText clips to the rectangle only when the text overflows.
                 p.drawText(tr, flags, it.text);
-                p.restore();
             }
             if (o.frame.any())
                 drawFrame(p, r, o.frame, QPen(Qt::black, std::max(0.5, o.frameWidth * dpm)));

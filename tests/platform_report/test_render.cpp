@@ -83,6 +83,27 @@ TEST(Render, BandsNeverCrossThePageFooter)
     EXPECT_EQ(rows, 300);   // nothing lost at page breaks
 }
 
+TEST(Render, GroupHeadersNeverEndAPage)
+{
+    const auto tmpl = parsed(listTemplate());
+    const QStringList deps = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                              QStringLiteral("E")};
+    int pagesSeen = 0;
+    for (int perDept = 1; perDept <= 60; ++perDept) {
+        const RenderedReport r = renderReport(tmpl, punctualityData(deps, perDept));
+        pagesSeen += int(r.pages.size());
+        for (int p = 0; p < r.pages.size(); ++p) {
+            // The last item above the page footer's two objects.
+            const auto& items = r.pages[p].items;
+            ASSERT_GE(items.size(), 3);
+            const QString lastBody = items[items.size() - 3].text;
+            EXPECT_FALSE(lastBody.startsWith(QStringLiteral("Departamento:")))
+                << perDept << " por departamento, página " << p + 1;
+        }
+    }
+    EXPECT_GT(pagesSeen, 60);
+}
+
 TEST(Render, MasterDetailPrintsEachMastersOwnRows)
 {
     const QByteArray xml = R"(<TarvexReport version="1" page="A4">
