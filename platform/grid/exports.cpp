@@ -122,8 +122,11 @@ ExportResult runExport(Kind kind, const GridModel& grid, const QString& title, c
         return ExportResult::NoName;
     }
     QString path = QFileInfo(trimmed).isRelative() ? QDir(folder).filePath(trimmed) : trimmed;
-    if (QFileInfo(path).suffix().isEmpty())
+    if (QFileInfo(path).suffix().isEmpty()) {
+        while (path.endsWith(QLatin1Char('.')))
+            path.chop(1);
         path += QLatin1Char('.') + info.suffix;
+    }
 
     QString error;
     bool ok = false;

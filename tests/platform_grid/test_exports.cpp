@@ -83,10 +83,16 @@ TEST_F(ExportFixture, DialogFolderSuffixAndOpening)
     }
     EXPECT_TRUE(messages.messages.isEmpty());
 
-    // A name that already has an extension keeps it.
+    // A name that already has an extension keeps it; a bare final dot
+    // does not count as one; a name without folder goes to "Exportaciones".
     dialogs.answers.push_back(inFolder(QStringLiteral("lista.csv")));
-    ExportaTXT(grid, QStringLiteral("Tarvex"), env());
+    dialogs.answers.push_back(inFolder(QStringLiteral("festivos.")));
+    dialogs.answers.push_back(QStringLiteral("  suelto  "));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ExportaTXT(grid, QStringLiteral("Tarvex"), env()), ExportResult::Written);
     EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("lista.csv"))));
+    EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("festivos.txt"))));
+    EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("suelto.txt"))));
 }
 
 TEST_F(ExportFixture, CancelledOrEmptyNames)
