@@ -105,6 +105,8 @@ TEST(CreationFailures, GeneratedDataFailuresKeepEarlierBatchesAndGoOn)
     c.seeds[QStringLiteral("CalendarioMaestro")].removeAt(4);
     QList<dbtool::Statement>& days = c.seeds[QStringLiteral("CalendarioDetalle")];
     days.erase(days.end() - 7, days.end());
+    // Vocabulary lines of ten characters or fewer are not statements.
+    c.seeds[QStringLiteral("Pasatiempos")].append({QStringLiteral("Pasatiempos"), QStringLiteral("   (vacío)   ")});
 
     auto r = runCreation([&](dbtool::CreationOptions& o) { o.catalog = &c; }, QStringLiteral("datos"));
     const dbtool::CreationResult& res = r->result;
@@ -113,6 +115,8 @@ TEST(CreationFailures, GeneratedDataFailuresKeepEarlierBatchesAndGoOn)
     for (const char* step : {"Fechas", "ID_Periodo", "Periodos semanales", "Periodos quincenales", "Periodos mensuales",
                              "Plan de Asistencia 5", "Plan de Asistencia 6"})
         EXPECT_TRUE(res.failedSteps.contains(QString::fromUtf8(step))) << step;
+
+    EXPECT_FALSE(res.failedSteps.contains(QStringLiteral("Pasatiempos")));
 
     const QStringList boxes = r->observer.boxes();
     EXPECT_EQ(boxes.filter(QStringLiteral("Error al crear la tabla: ")).size(), 1) << boxes.join("\n").toStdString();
