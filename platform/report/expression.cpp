@@ -122,6 +122,9 @@ private:
             int j = m_i;
             while (j < n && (m_s[j].isLetterOrNumber() || m_s[j] == u'_'))
                 ++j;
+            // "TotalPages#" is accepted as another spelling of TotalPages.
+            if (j < n && m_s[j] == u'#' && m_s.mid(m_i, j - m_i).compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+                ++j;
             m_tok.type = Token::Ident;
             m_tok.text = m_s.mid(m_i, j - m_i);
             m_i = j;

@@ -64,6 +64,7 @@ public:
     double left = 0, top = 0, bodyBottom = 0, footerTop = 0;
     double y = 0;
     bool pageHasBody = false;
+    bool pageFinished = false;
     bool stopped = false;
     // The header repeated on each new page while a master section runs.
     const Band* repeatHeader = nullptr;
@@ -106,10 +107,12 @@ public:
             if (!stopped)
                 warn(QStringLiteral("El reporte se detuvo en %1 páginas").arg(opt.maxPages));
             stopped = true;
+            return;
         }
         out.pages.append(RenderedPage());
         y = top;
         pageHasBody = false;
+        pageFinished = false;
         if (tmpl->pageHeader.present) {
             Context c = pageContext();
             emitBand(tmpl->pageHeader, c, tmpl->pageHeader.height);
@@ -124,6 +127,9 @@ public:
 
     void finishPage()
     {
+        if (pageFinished)
+            return;
+        pageFinished = true;
         if (tmpl->pageFooter.present) {
             Context c = pageContext();
             y = footerTop;
@@ -428,7 +434,7 @@ QVariant Context::lookup(const QString& qualifier, const QString& name) const
     const QString lower = name.toLower();
     if (lower == u"page")
         return m_l.pageNumber();
-    if (lower == u"totalpages")
+    if (lower == u"totalpages" || lower == u"totalpages#")
         return m_l.totalPages;
     if (lower == u"line")
         return line;

@@ -491,7 +491,8 @@ bool ReportObject::hasTotalPages() const
     for (const auto& s : segments)
         if (s.isExpression)
             for (const QString& n : s.expr.names())
-                if (n.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+                if (n.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0
+                    || n.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
                     return true;
     return false;
 }

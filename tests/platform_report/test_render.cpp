@@ -235,3 +235,27 @@ TEST(Render, LandscapeAndEmptyData)
     info.waitForFinished();
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("792 x 612")));
 }
+
+TEST(Render, RunawayReportStopsAtThePageLimitWithAWarning)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="A4">
+  <MasterData dataset="Filas" height="250"><Text left="0" top="0" width="50" height="5">[N]</Text></MasterData>
+  <PageFooter height="6"><Text left="0" top="0" width="100" height="6">Pág.: [Page] de [TotalPages#]</Text></PageFooter>
+</TarvexReport>)";
+    ReportData data;
+    Dataset d(QStringLiteral("Filas"), {QStringLiteral("N")});
+    for (int i = 0; i < 10; ++i)
+        d.addRow({i});
+    data.addDataset(d);
+    RenderOptions opt;
+    opt.maxPages = 3;
+    const RenderedReport r = renderReport(parsed(xml), data, opt);
+    ASSERT_EQ(r.pages.size(), 3);
+    EXPECT_EQ(r.warnings, QStringList{QStringLiteral("El reporte se detuvo en 3 páginas")});
+    for (int p = 0; p < 3; ++p) {
+        QStringList texts;
+        for (const auto& it : r.pages[p].items)
+            texts << it.text;
+        EXPECT_EQ(texts, (QStringList{QString::number(p), QStringLiteral("Pág.: %1 de 3").arg(p + 1)}));
+    }
+}

@@ -149,6 +149,21 @@ TEST(ReportStore, MissingTableIsReportedNotHidden)
     QString err;
     EXPECT_EQ(store.TraeReporte(-2, &err), QString());
     EXPECT_FALSE(err.isEmpty());
+
+    // A command that cannot read the store says so and shows no preview.
+    ui::RecordingFileDialogs dialogs;
+    int previews = 0;
+    ReportHooks hooks;
+    hooks.preview = [&](const RenderedReport&, const QString&) { ++previews; };
+    ReportCommands cmd(store, -2, simpleTemplate(QStringLiteral("Interna")), QStringLiteral("X"), boxes, dialogs,
+                       [&](const QString& l) { log << l; }, clock, hooks);
+    log.clear();
+    boxes.messages.clear();
+    EXPECT_FALSE(cmd.imprimir());
+    EXPECT_EQ(previews, 0);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("2026/12/17 09:00:00|Reportes|Error al leer el reporte -2|Error: |")));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error al leer el reporte, consulte la bitácora")});
 }
 
 TEST(PrintCommands, ArchivoThenImprimirPrintsWithTheChosenFileAndOriginalRestores)
