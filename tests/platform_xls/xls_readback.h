@@ -14,9 +14,26 @@ inline QString xlsReadbackScript()
     return qEnvironmentVariable("TARVEX_SOURCE_DIR") + QStringLiteral("/tests/platform_xls/readback.py");
 }
 
-// The JSON of readback.py, or an object with "error" when reading failed.
+// The problems strict_check.py finds in the file's structure ("" when none).
+inline QString strictXlsProblems(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {qEnvironmentVariable("TARVEX_SOURCE_DIR") + QStringLiteral("/tests/platform_xls/strict_check.py"), path});
+    if (!p.waitForFinished(300000))
+        return QStringLiteral("strict_check.py did not finish");
+    if (p.exitCode() != 0)
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return QString();
+}
+
+// The JSON of readback.py, or an object with "error" when the file breaks
+// a structural rule or reading it failed.
 inline QJsonObject readBackXls(const QString& path, bool brief = false)
 {
+    const QString problems = strictXlsProblems(path);
+    if (!problems.isEmpty())
+        return QJsonObject{{QStringLiteral("error"), problems}};
     QProcess p;
     QStringList args{xlsReadbackScript()};
     if (brief)
