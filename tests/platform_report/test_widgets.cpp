@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace tarvex;
 using namespace tarvex::report;
@@ -151,6 +152,17 @@ TEST(ReportDesigner, ValidatesAsYouTypeAndPreviewsTheWindowsData)
     EXPECT_EQ(d.messages(), QStringList{QStringLiteral("Plantilla válida")});
     EXPECT_GE(d.previewPages(), 1);
     screenshot(d, QStringLiteral("report_designer.png"));
+
+    // The field list names the window's data; a double click writes the reference.
+    QTreeWidget* tree = d.fieldTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("frxDBDataset (50 filas)"));
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("Empresa"));
+    QTreeWidgetItem* nombre = tree->topLevelItem(0)->child(2);
+    EXPECT_EQ(nombre->text(0), QStringLiteral("NOMBRE"));
+    d.editor()->moveCursor(QTextCursor::End);
+    emit tree->itemDoubleClicked(nombre, 0);
+    EXPECT_TRUE(d.editor()->toPlainText().endsWith(QStringLiteral("[frxDBDataset.NOMBRE]")));
 
     // A broken edit: "Aceptar" is disabled and the message names the line.
     QByteArray broken = listTemplate();

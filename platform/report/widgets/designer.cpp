@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace tarvex::report {
@@ -100,12 +101,48 @@ ReportDesigner::ReportDesigner(const QByteArray& text, const ReportData& data, c
     rightLay->addWidget(m_status);
     rightLay->addWidget(scroll, 1);
 
+    // What the template can name: the window's datasets with their fields,
+    // its variables and the page values. A double click writes the reference.
+    m_fields = new QTreeWidget(this);
+    m_fields->setHeaderLabel(QStringLiteral("Campos y variables"));
+    m_fields->setToolTip(QStringLiteral("Doble clic para escribir la referencia en la plantilla"));
+    for (const QString& name : m_data.datasetNames()) {
+        const Dataset* d = m_data.dataset(name);
+        auto* top = new QTreeWidgetItem(m_fields, {QStringLiteral("%1 (%2 filas)").arg(name).arg(d->rowCount())});
+        for (const QString& col : d->columns()) {
+            auto* it = new QTreeWidgetItem(top, {col});
+            it->setData(0, Qt::UserRole, QStringLiteral("[%1.%2]").arg(name, col));
+        }
+    }
+    QStringList vars = m_data.variableNames();
+    vars.sort(Qt::CaseInsensitive);
+    auto* varTop = new QTreeWidgetItem(m_fields, {QStringLiteral("Variables")});
+    for (const QString& v : vars) {
+        auto* it = new QTreeWidgetItem(varTop, {v});
+        it->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(v));
+    }
+    auto* sysTop = new QTreeWidgetItem(m_fields, {QStringLiteral("Página")});
+    for (const char* v : {"Page", "TotalPages", "Line", "Date", "Time"}) {
+        auto* it = new QTreeWidgetItem(sysTop, {QString::fromLatin1(v)});
+        it->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(QString::fromLatin1(v)));
+    }
+    m_fields->expandAll();
+    connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+        const QString ref = it->data(0, Qt::UserRole).toString();
+        if (ref.isEmpty())
+            return;
+        m_editor->insertPlainText(ref);
+        m_editor->setFocus();
+    });
+
     auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(m_fields);
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setSizes({680, 500});
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
+    split->setStretchFactor(2, 3);
+    split->setSizes({200, 560, 440});
 
     auto* buttons = new QDialogButtonBox(this);
     m_accept = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);

@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QListWidget;
 class QPushButton;
 class QLabel;
+class QTreeWidget;
 
 namespace tarvex::report {
 
@@ -35,6 +36,7 @@ public:
 
     QPlainTextEdit* editor() const { return m_editor; }
     QPushButton* acceptButton() const { return m_accept; }
+    QTreeWidget* fieldTree() const { return m_fields; }
 
 private:
     void jumpToMessage(int row);
@@ -42,6 +44,7 @@ private:
     ReportData m_data;
     QPlainTextEdit* m_editor = nullptr;
     QListWidget* m_messages = nullptr;
+    QTreeWidget* m_fields = nullptr;
     ReportPageView* m_preview = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_accept = nullptr;
