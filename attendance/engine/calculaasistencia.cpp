@@ -1,6 +1,7 @@
 #include "attendance/engine/calculaasistencia.h"
 
 #include "shared/db/session.h"
+#include "shared/textlog.h"
 
 #include <QSqlRecord>
 
@@ -219,6 +220,12 @@ struct CalculaAsistencia::Escritura {
 
 CalculaAsistencia::CalculaAsistencia(db::Session& session, Bitacora bitacora, Reloj reloj)
     : m_session(session), m_bitacora(std::move(bitacora)), m_reloj(std::move(reloj))
+{
+}
+
+CalculaAsistencia::CalculaAsistencia(db::Session& session, const TextLog& log)
+    : CalculaAsistencia(
+          session, [&log](const QString& linea) { log.RegistraBitacoraArchivo(linea); }, [&log] { return log.now(); })
 {
 }
 

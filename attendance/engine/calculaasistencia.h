@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+namespace tarvex { class TextLog; }
 namespace tarvex::db { class Session; }
 
 namespace tarvex::engine {
@@ -29,6 +30,8 @@ public:
     using Reloj = std::function<QDateTime()>;
 
     CalculaAsistencia(db::Session& session, Bitacora bitacora, Reloj reloj);
+    // The usual wiring: log lines to the program's text log, "now" from its clock.
+    CalculaAsistencia(db::Session& session, const TextLog& log);
     ~CalculaAsistencia();
     CalculaAsistencia(const CalculaAsistencia&) = delete;
     CalculaAsistencia& operator=(const CalculaAsistencia&) = delete;

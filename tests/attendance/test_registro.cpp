@@ -1,7 +1,10 @@
 // Punch registration on embedded Firebird: matching windows over three
 // dates, night turns, automatic exit, open lunch, holidays and vacations,
 // punches that take no mark, failures, and the statements one punch costs.
+#include "shared/textlog.h"
 #include "tests/attendance/engine_fixture.h"
+
+#include <QFile>
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -238,4 +241,49 @@ TEST_F(Registro, AFailedWriteLeavesOneLogLineAndKeepsThePunch)
     ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(logLines[0].contains(QStringLiteral("|Update Asistencia|Error: ")));
     EXPECT_EQ(checadas(3), (QStringList{"03 08:10 0"}));
+}
+
+// Every failing operation writes exactly one line to the program's text log
+// and answers its neutral value.
+TEST(TextoBitacora, EachFailedOperationWritesOneLine)
+{
+    auto t = TestDatabase::create(QStringLiteral("bitacora"));
+    ASSERT_TRUE(t);
+    auto cerrada = t->openAnotherSession();
+    ASSERT_TRUE(cerrada);
+    cerrada->close();
+    const QString carpeta = tempDir(QStringLiteral("programa"));
+    TextLog log(carpeta, [] { return at("2025-03-10 09:30:15"); });
+    engine::CalculaAsistencia e(*cerrada, log);
+    const QDateTime d = at("2025-03-03 08:00");
+    engine::TPeriodo p;
+    p.Encontrado = true;
+    p.FechaINI = p.FechaFIN = d;
+
+    struct Case { const char* area; std::function<bool()> neutral; };
+    const Case cases[] = {
+        {"|Tiene Plan|Error: ", [&] { return e.TraeTipoDia(1, d) == -1; }},
+        {"|GetTipoFestivo|Error: ", [&] { return e.GetTipoFestivo(d.date()) == -1; }},
+        {"|Existe Checada|Error: ", [&] { return !e.ExisteChecada(1, d); }},
+        {"|Existe Día|Error: ", [&] { return e.ExisteDia(1, 1, d) == 0; }},
+        {"|Núm. Retardos|Error: ", [&] { return e.NumRetardos(1, p) == 0; }},
+        {"|GetTiempoExtra|Error: ", [&] { const auto te = e.GetTiempoExtra(1); return te.TiempoExtraDespues == 0 && te.TiempoExtraAutomatico == 0; }},
+        {"|Justifica Retardo|Error: ", [&] { return !e.JustificaRetardo(5); }},
+        {"|Existe día de Asistencia|Error: ", [&] { return !e.ExisteDiaAsistencia(1, 100, d.date()); }},
+        {"|ExisteAsistencia|Error: ", [&] { return !e.ExisteAsistenciaPorEntrada(1, d); }},
+        {"|Insert Horario| Error: ", [&] { return !e.InsertHorariosPlan(1, 51, d); }},
+        {"|Calcula Periodos|Error: ", [&] { return !e.CalculaPeriodo(0, d).Encontrado; }},
+        {"|Insert Asistencia Modificado|Error: ", [&] { return !e.InsertAsistenciaModificado(1, engine::THorario::sinMarcas(d), d); }},
+    };
+    int esperadas = 0;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.neutral()) << c.area;
+        ++esperadas;
+        QFile f(log.mainFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.area;
+        const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), esperadas) << c.area;
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("2025/03/10 09:30:15") + QString::fromUtf8(c.area)))
+            << lines.last().toStdString();
+    }
 }
