@@ -520,10 +520,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (n.kind) {
         case RowKind::Group: return col == 0 ? groupCaption(n) : QString();
-        case RowKind::Data: return displayText(n.sourceRow, col);
+        case RowKind::Data:
+            if (m_columns[col].item == EditItem::CheckBox)
+                return QVariant();   // drawn as a check box
+            return displayText(n.sourceRow, col);
         case RowKind::GroupFooter:
             return summaryText(col, m_columns[col].groupFooter, n.firstOrder, n.lastOrder);
         }
+        break;
+    case Qt::CheckStateRole:
+        if (n.kind == RowKind::Data && m_columns[col].item == EditItem::CheckBox && !value(n.sourceRow, col).isNull())
+            return int(displayText(n.sourceRow, col) == QStringLiteral("Sí") ? Qt::Checked : Qt::Unchecked);
         break;
     case Qt::ToolTipRole:
         if (n.kind == RowKind::Data && m_columns[col].item == EditItem::LabelLeft)

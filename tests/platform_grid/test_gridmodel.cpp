@@ -93,6 +93,14 @@ TEST(GridModel, GroupsSortsAndTotals)
     EXPECT_EQ(m.data(m.index(3, 4, ventas)).toString(), QStringLiteral("01:45"));
     EXPECT_EQ(m.data(m.index(0, 1, ventas), Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
     EXPECT_EQ(m.data(m.index(0, 5, ventas), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // A check box column shows its glyph in the grid and "Sí"/"No" elsewhere.
+    QList<GridColumn> cols = tarvex::test::employeeColumns();
+    cols[4] = GridColumn(QStringLiteral("Activo"), QStringLiteral("Activo"), EditItem::CheckBox);
+    m.setColumns(cols);
+    EXPECT_EQ(m.data(m.index(0, 4), Qt::CheckStateRole).toInt(), int(Qt::Checked));   // 75
+    EXPECT_FALSE(m.data(m.index(0, 4)).isValid());
+    EXPECT_EQ(m.displayText(4, 4), QStringLiteral("No"));                              // 0
 }
 
 TEST(GridModel, SortOrdersOfValueKinds)
