@@ -1,6 +1,6 @@
-#include "dbtool/app/skins.h"
 #include "dbtool/app/toolwindow.h"
 #include "platform/ui/desktop_seams.h"
+#include "platform/ui/skins.h"
 #include "shared/secrets.h"
 #include "shared/textlog.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 
     const QString programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     tarvex::setSecrets(tarvex::Secrets::load(programFolder));
-    tarvex::dbtool::applySkin(app, tarvex::dbtool::designSkin());
+    tarvex::ui::applySkin(tarvex::ui::designSkin());
 
     const tarvex::TextLog log(programFolder);
     tarvex::dbtool::ToolServices services{

@@ -1,6 +1,6 @@
 #include "dbtool/app/toolwindow.h"
 
-#include "dbtool/app/skins.h"
+#include "platform/ui/skins.h"
 #include "shared/version.h"
 
 #include <QApplication>
@@ -270,8 +270,9 @@ void TfrmMainTarvexDBFB::FormCreate()
     const ToolConnection design = designConnection(m_s.secrets.passwordAdministrador);
     const ToolConfigRead read = readToolConfig(m_s.programFolder, design, m_s.secrets.passwordAdministrador,
                                                m_s.secrets.claveBaseDatos);
+    // A skin name this build does not carry leaves the look as it is.
     if (read.iniFound && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        applySkin(*qApp, read.skin);
+        ui::applySkin(read.skin);
 
     edServer->setText(read.values.server);
     edDataBase->setText(read.values.database);

@@ -1,6 +1,7 @@
 #include "dbtool/app/toolconfig.h"
 #include "dbtool/app/toolwindow.h"
 #include "platform/ui/recording_seams.h"
+#include "platform/ui/skins.h"
 #include "shared/cipher.h"
 #include "shared/version.h"
 #include "tests/support/testdb.h"
@@ -161,6 +162,32 @@ TEST(ToolWindow, StartsWithTheValuesOfTheIni)
         EXPECT_EQ(t.port()->value(), c.port);
         EXPECT_TRUE(t.boxes.messages.isEmpty());
     }
+}
+
+TEST(ToolWindow, SkinComesFromTheTarvexSectionOfTheIni)
+{
+    struct Case {
+        const char* name;
+        const char* ini;   // nullptr: no Tarvex.ini
+        const char* skin;
+    };
+    const Case cases[] = {
+        {"no file: the design skin stays", nullptr, "SevenClassic"},
+        {"blank key", "[Tarvex]\r\nSkin=  \r\n", "Blue"},
+        {"no Tarvex section", "[Firebird]\r\nServer=srv\r\n", "Blue"},
+        {"stored name, any case", "[TARVEX]\r\nskin=caramel\r\n", "Caramel"},
+        {"unknown name keeps the look", "[Tarvex]\r\nSkin=NoExiste\r\n", "SevenClassic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ui::applySkin(ui::designSkin()));
+        Tool t;
+        if (c.ini)
+            writeFile(t.ini(), c.ini);
+        t.open();
+        EXPECT_EQ(ui::currentSkin(), QLatin1String(c.skin));
+    }
+    ui::applySkin(ui::designSkin());
 }
 
 TEST(ToolWindow, UndecipherablePasswordIsShownAsAnErrorAndTheWindowStillOpens)
