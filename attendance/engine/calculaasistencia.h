@@ -19,9 +19,15 @@ namespace tarvex::engine {
 // failure becomes one line of the text log (date and time, area, message)
 // and the operation answers its neutral value.
 //
-// Reading statements are prepared once per engine object and reused; create
-// the engine after the session is open and again after it reconnects.
-// Writing operations each run in a transaction of their own.
+// Every operation prepares its statements on the session it is given (a
+// SELECT keeps its snapshot until its statement is released, so reads are
+// never kept between operations); each writing operation runs in a
+// transaction of its own. Reads come first, writes after, because the
+// session holds one transaction at a time.
+//
+// RegistraChecada answers whether the punch is stored; a punch that takes no
+// mark is kept with type 0 so that a reprocessing or a day adjustment can use
+// it later.
 class CalculaAsistencia {
 public:
     // Receives one complete text-log line.
@@ -78,10 +84,8 @@ public:
     bool UpdateIncidenciaRetardos(int claveEmpleado, int numAsistencia, const QDateTime& entrada);
     bool JustificaRetardo(int claveIncidencia);
 
-    // The plan turn of a schedule on a date, as the plan completion builds it.
-    struct HorarioFila;
-
 private:
+    struct HorarioFila;   // one Horarios row as the engine reads it
     struct Empleado;
     struct Candidato;
 
