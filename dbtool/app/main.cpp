@@ -13,7 +13,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarvexDBFB"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TarvexDBFB"));
 
     const QString programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     tarvex::setSecrets(tarvex::Secrets::load(programFolder));
