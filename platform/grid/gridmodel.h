@@ -63,6 +63,7 @@ public:
 
     int sourceRowCount() const { return int(m_rows.size()); }
     const QVariant& value(int sourceRow, int column) const;
+    const QVariant& value(int sourceRow, const QString& field) const { return value(sourceRow, columnIndex(field)); }
     QString displayText(int sourceRow, int column) const;
     Qt::Alignment columnAlignment(int column) const;
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
@@ -43,6 +44,23 @@ bool parseCellName(const QString& nameIn, int* row, int* column)
         return false;
     *row = r - 1;
     *column = c - 1;
+    return true;
+}
+
+bool parseRange(const QString& text, Range* range)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 2)
+        return false;
+    int r1, c1, r2, c2;
+    if (!parseCellName(parts.first(), &r1, &c1))
+        return false;
+    if (parts.size() == 1) {
+        r2 = r1, c2 = c1;
+    } else if (!parseCellName(parts.last(), &r2, &c2)) {
+        return false;
+    }
+    *range = Range{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
     return true;
 }
 
@@ -143,6 +161,13 @@ void Sheet::setFormat(const Range& range, const Format& format)
     for (int r = range.firstRow; r <= range.lastRow; ++r)
         for (int c = range.firstColumn; c <= range.lastColumn; ++c)
             cell(r, c).format = format;
+}
+
+void Sheet::updateFormat(const Range& range, const std::function<void(Format&)>& change)
+{
+    for (int r = range.firstRow; r <= range.lastRow; ++r)
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+            change(cell(r, c).format);
 }
 
 void Sheet::setColumnWidth(int column, double characters) { m_widths[column] = characters; }

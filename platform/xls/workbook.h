@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -115,6 +116,9 @@ public:
     const Cell* findCell(int row, int column) const;
     void setFormat(int row, int column, const Format& format) { cell(row, column).format = format; }
     void setFormat(const Range& range, const Format& format);
+    // Changes part of the format of every cell of a range, e.g.
+    // updateFormat(r, [](Format& f) { f.font.bold = true; }).
+    void updateFormat(const Range& range, const std::function<void(Format&)>& change);
 
     // Width in characters of the default font (as the column width box of
     // the spreadsheet shows it); height in points.
@@ -172,6 +176,8 @@ double excelDayNumber(const QDate& date, const QTime& time = QTime(0, 0));
 
 // "B3" -> row 2, column 1. False for a text that is no cell reference.
 bool parseCellName(const QString& name, int* row, int* column);
+// "A1:I3" (or a single cell "B3") -> the range. False for any other text.
+bool parseRange(const QString& text, Range* range);
 QString cellName(int row, int column);
 
 } // namespace tarvex::xls

@@ -51,7 +51,6 @@ TEST(XlsWorkbook, ValuesAndFormatsReadBackWithXlrd)
     header.fillColour = 49;
     header.setBorders(LineStyle::Thin);
     header.hAlign = HAlign::Center;
-    header.vAlign = VAlign::Center;
     s.setText(0, 0, QStringLiteral("NÓMINA"));
     s.setFormat(0, 0, header);
     s.setText(0, 1, QStringLiteral("AÑO"));
@@ -75,6 +74,9 @@ TEST(XlsWorkbook, ValuesAndFormatsReadBackWithXlrd)
     s.cell(4, 0).format.bottom = Border{LineStyle::Medium, colour::Blue};
     s.setText(5, 4, QStringLiteral("FIRMA JEFE INMEDIATO"));
     s.merge(Range{5, 4, 5, 6});
+    Range headerRow;
+    ASSERT_TRUE(parseRange(QStringLiteral("A1:B1"), &headerRow));
+    s.updateFormat(headerRow, [](Format& f) { f.vAlign = VAlign::Center; });   // the rest stays
     s.setColumnWidth(0, 24);
     s.setColumnWidth(8, 16);
     s.setRowHeight(2, 28);
@@ -271,6 +273,35 @@ TEST(XlsWorkbook, ContentThatCannotBeWrittenIsRefusedWithReason)
     Workbook none;
     QString error;
     EXPECT_FALSE(none.save(tempFile(QStringLiteral("none.xls")), &error));
+}
+
+TEST(XlsWorkbook, CellAndRangeNames)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        Range range;
+    };
+    const Case cases[] = {
+        {"A1", true, {0, 0, 0, 0}},          {"I1:I3", true, {0, 8, 2, 8}},
+        {"$K$20:b2", true, {1, 1, 19, 10}},  {"IV65536", true, {65535, 255, 65535, 255}},
+        {"A0", false, {}},                   {"IW1", false, {}},
+        {"A1:B2:C3", false, {}},             {"1A", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        Range r;
+        EXPECT_EQ(parseRange(QLatin1String(c.text), &r), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(r.firstRow, c.range.firstRow) << c.text;
+            EXPECT_EQ(r.firstColumn, c.range.firstColumn) << c.text;
+            EXPECT_EQ(r.lastRow, c.range.lastRow) << c.text;
+            EXPECT_EQ(r.lastColumn, c.range.lastColumn) << c.text;
+        }
+    }
+    EXPECT_EQ(cellName(0, 0), QStringLiteral("A1"));
+    EXPECT_EQ(cellName(2, 27), QStringLiteral("AB3"));
+    EXPECT_EQ(cellName(65535, 255), QStringLiteral("IV65536"));
 }
 
 TEST(XlsFormula, EvaluatesWhatTheReportsWrite)
