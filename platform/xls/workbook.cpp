@@ -794,11 +794,23 @@ QByteArray Workbook::toBytes(QString* error) const
         sheets.push_back(std::move(s));
     }
 
+    // The file format holds about 4,000 cell formats and 500 fonts.
+    if (t.xfs.size() > 4000) {
+        if (error)
+            *error = QStringLiteral("el libro usa %1 formatos de celda distintos (el máximo es 4000)").arg(t.xfs.size());
+        return QByteArray();
+    }
     // Fonts, number formats and cell formats are known once every sheet
     // has been laid out.
     std::vector<std::pair<int, int>> xfFontFormat;
     for (const Format& f : t.xfs)
         xfFontFormat.emplace_back(t.fontIndex(f.font), t.formatIndex(f.numberFormat));
+
+    if (t.fonts.size() > 500) {
+        if (error)
+            *error = QStringLiteral("el libro usa %1 tipos de letra distintos (el máximo es 500)").arg(t.fonts.size());
+        return QByteArray();
+    }
 
     QByteArray g;
     record(g, 0x0809, bofRecord(0x0005));

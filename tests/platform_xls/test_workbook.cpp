@@ -259,6 +259,14 @@ TEST(XlsWorkbook, ContentThatCannotBeWrittenIsRefusedWithReason)
         {"range outside a function", [](Sheet& s) { s.setFormula(0, 0, QStringLiteral("=A1:A3+1")); }, "rango"},
         {"row past the sheet", [](Sheet& s) { s.setNumber(70000, 0, 1); }, "70001"},
         {"column past the sheet", [](Sheet& s) { s.setText(0, 300, QStringLiteral("x")); }, "301"},
+        {"too many formats",
+         [](Sheet& s) {
+             for (int r = 0; r < 4100; ++r) {
+                 s.setNumber(r, 0, r);
+                 s.cell(r, 0).format.numberFormat = QStringLiteral("0.0\"%1\"").arg(r);
+             }
+         },
+         "4000"},
     };
     for (const Case& c : cases) {
         Workbook wb;
