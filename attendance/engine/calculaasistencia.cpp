@@ -246,7 +246,7 @@ QSqlQuery* CalculaAsistencia::lectura(const char* sql, QString* error)
     if (!m_session.prepare(*q, QString::fromLatin1(sql), error))
         return nullptr;
     q->setForwardOnly(true);
-    m_lecturas.insert(sql, q);
+    m_lecturas.append(q);
     return q.get();
 }
 

@@ -3,7 +3,7 @@
 #include "attendance/engine/timecalc.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
@@ -121,7 +121,7 @@ private:
     db::Session& m_session;
     Bitacora m_bitacora;
     Reloj m_reloj;
-    QHash<const char*, std::shared_ptr<QSqlQuery>> m_lecturas;
+    QList<std::shared_ptr<QSqlQuery>> m_lecturas;   // reads under way
     int m_profundidad = 0;   // nesting of the automatic exit
 };
 
