@@ -57,6 +57,7 @@ LoginWindow::LoginWindow(CoreServices& services, MainWindow* main)
     edDataBase->setText(f.dataBase);
     cbGuardarPassword->setChecked(f.guardarPassword);
     edPassword->setFocus();
+    edPassword->deselect();
 }
 
 LoginWindow::~LoginWindow() = default;
@@ -176,6 +177,9 @@ void LoginWindow::construye()
     gcEmpresas->setSelectionMode(QAbstractItemView::SingleSelection);
     gcEmpresas->verticalHeader()->hide();
     gcEmpresas->horizontalHeader()->setStretchLastSection(true);
+    gcEmpresas->horizontalHeader()->setDefaultSectionSize(90);
+    gcEmpresas->setColumnWidth(0, 36);
+    gcEmpresas->setColumnWidth(1, 150);
     connect(gcEmpresas, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { seleccionaEmpresa(row); });
     connect(gcEmpresas, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { seleccionaEmpresa(row); });
     rv->addWidget(gcEmpresas, 1);

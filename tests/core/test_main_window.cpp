@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlDatabase>
@@ -367,20 +368,87 @@ TEST_F(MainWindowTest, SkinChooserTriesAndStoresSkins)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Tarvex.ini")));
 }
 
-TEST_F(MainWindowTest, ScreenshotAfterLogin)
+TEST_F(MainWindowTest, LoginWindowCompanyList)
+{
+    auto w = makeWindow();
+    LoginWindow login(w->services(), w.get());
+    ASSERT_NE(login.companies(), nullptr);
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_EQ(login.edUserName->text(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(login.edPassword->text(), QStringLiteral("masterkey"));   // GP=1
+    EXPECT_EQ(login.edServer->focusPolicy(), Qt::ClickFocus);
+
+    // An empty list: "Guardar" and "Suprimir" do nothing.
+    login.btnGuardarClick();
+    login.btnSuprimirClick();
+    EXPECT_TRUE(boxes.messages.isEmpty());
+
+    login.edEmpresa->setText(QStringLiteral("Planta Norte"));
+    login.edServer->setText(QStringLiteral("srv1"));
+    login.edDataBase->setText(QStringLiteral("C:\\DB\\Norte.fdb"));
+    login.edPassword->setText(QStringLiteral("norte"));
+    login.btnAnadirClick();
+    ASSERT_EQ(login.gcEmpresas->rowCount(), 1);
+    EXPECT_EQ(login.gcEmpresas->item(0, 2)->text(), QStringLiteral("srv1"));
+    EXPECT_NE(login.gcEmpresas->item(0, 4)->text(), QStringLiteral("norte"));   // shown as stored
+
+    // Picking a row with "Guardar Password:" unchecked leaves the password empty.
+    login.edServer->clear();
+    login.edPassword->setText(QStringLiteral("otra"));
+    login.cbGuardarPassword->setChecked(false);
+    login.seleccionaEmpresa(0);
+    EXPECT_EQ(login.edServer->text(), QStringLiteral("srv1"));
+    EXPECT_EQ(login.edDataBase->text(), QStringLiteral("C:\\DB\\Norte.fdb"));
+    EXPECT_TRUE(login.edPassword->text().isEmpty());
+    login.cbGuardarPassword->setChecked(true);
+    login.seleccionaEmpresa(0);
+    EXPECT_EQ(login.edPassword->text(), QStringLiteral("norte"));
+
+    // Deleting asks first; "No" keeps the row.
+    login.btnSuprimirClick();
+    EXPECT_EQ(boxes.messages.last().text, QStringLiteral("¿Desea suprimir este registro?"));
+    EXPECT_EQ(login.gcEmpresas->rowCount(), 1);
+    boxes.answers.push_back(ui::MsgAnswer::Yes);
+    login.btnSuprimirClick();
+    EXPECT_EQ(login.gcEmpresas->rowCount(), 0);
+
+    // The list is narrow until asked for.
+    EXPECT_EQ(login.width(), 328);
+    login.btnSeleccionarEmpresaClick();
+    EXPECT_EQ(login.width(), 700);
+    login.btnSeleccionarEmpresaClick();
+    EXPECT_EQ(login.width(), 328);
+
+    // Without the installed list the window says so once and works on.
+    QFile::remove(folder + QStringLiteral("/Empresas.db"));
+    boxes.messages.clear();
+    LoginWindow bare(w->services(), w.get());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La aplicación no ha sido correctamente instalada fala: sqlite3.dll")});
+    EXPECT_EQ(bare.companies(), nullptr);
+}
+
+// Saves the pictures of the documentation when TARVEX_SCREENSHOT_DIR is set.
+TEST_F(MainWindowTest, Screenshots)
 {
     auto w = loggedIn();
     w->resize(1024, 640);
+    w->ribbonAsistencia()->setCurrentTab(1);
+    w->ejecuta(QStringLiteral("btnHorarios"));
     w->ejecuta(QStringLiteral("btnControlAsistencia"));
     QApplication::processEvents();
     const QImage shot = w->grab().toImage();
-    if (qEnvironmentVariableIsSet("TARVEX_DEBUG_RIBBON"))
-        fprintf(stderr, "ribbon hint %d min %d btn %d tabbar %d\n", w->ribbonAsistencia()->sizeHint().height(),
-                w->ribbonAsistencia()->minimumSizeHint().height(),
-                w->ribbonAsistencia()->button(QStringLiteral("btnEmpleados"))->sizeHint().height(),
-                w->ribbonAsistencia()->tabWidget()->tabBar()->sizeHint().height());
     EXPECT_FALSE(shot.isNull());
-    const QString out = qEnvironmentVariable("TARVEX_SCREENSHOT");
-    if (!out.isEmpty())
-        shot.save(out);
+
+    LoginWindow login(w->services(), w.get());
+    login.btnSeleccionarEmpresaClick();
+    login.show();
+    QApplication::processEvents();
+    const QImage loginShot = login.grab().toImage();
+    EXPECT_FALSE(loginShot.isNull());
+
+    const QString out = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!out.isEmpty()) {
+        shot.save(out + QStringLiteral("/main.png"));
+        loginShot.save(out + QStringLiteral("/main-login.png"));
+    }
 }

@@ -1,9 +1,11 @@
 #include "core/logic/commands.h"
 #include "core/logic/dispatch.h"
+#include "core/logic/edit_repository.h"
 #include "core/logic/visibility.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QSet>
 
 using namespace tarvex::core;
@@ -184,4 +186,32 @@ TEST(Dispatch, RegistryForgetsDestroyedWindows)
     delete w;
     EXPECT_FALSE(reg.contains(QStringLiteral("TfraHorarios")));
     EXPECT_TRUE(reg.openClasses().isEmpty());
+}
+
+TEST(EditRepository, FormatsOfTheSharedColumnSettings)
+{
+    struct Case { const char* item; QVariant value; QString text; };
+    const QDateTime dt(QDate(2026, 3, 5), QTime(7, 4));
+    const Case cases[] = {
+        {"cxEditRepositoryTime", dt, QStringLiteral("07:04")},
+        {"cxEditRepositoryDateTime", dt, QStringLiteral("05/03/2026 07:04")},
+        {"cxEditRepositoryDate", QDate(2026, 3, 5), QStringLiteral("05/03/2026")},
+        {"cxEditRepositoryYear", dt, QStringLiteral("2026")},
+        {"cxEditRepositoryMes", dt, QStringLiteral("marzo")},
+        {"cxEditRepositoryCurrency2Decimales", -1234.5, QStringLiteral("-1,234.50")},
+        {"cxEditRepositoryPorCien", 12.345, QStringLiteral("12.35%")},
+        {"cxEditRepositoryDecimal", 1234.4, QStringLiteral("1234")},
+        {"cxEditRepositoryDecimal", -1234.0, QStringLiteral("-1,234")},
+        {"cxEditRepositoryStatusPeriodo", 1, QStringLiteral("Cerrado")},
+        {"cxEditRepositoryStatusPeriodo", QStringLiteral("Abierto"), QStringLiteral("Abierto")},
+        {"cxEditRepositoryDate", QVariant(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatEditValue(QString::fromLatin1(c.item), c.value), c.text) << c.item;
+    EXPECT_TRUE(formatEditValue(QStringLiteral("cxEditRepositoryDate2"), dt).startsWith(QStringLiteral("05/mar")));
+    EXPECT_TRUE(formatEditValue(QStringLiteral("cxEditRepositoryDateDay"), dt).endsWith(QLatin1Char(' ')));
+    EXPECT_EQ(editRepositoryNames().size(), 19);
+    ASSERT_NE(editRepositoryItem(QStringLiteral("cxEditRepositoryLabelLeft")), nullptr);
+    EXPECT_TRUE(editRepositoryItem(QStringLiteral("cxEditRepositoryLabelLeft"))->elide);
+    EXPECT_EQ(editRepositoryItem(QStringLiteral("cxEditRepositoryNoExiste")), nullptr);
 }
