@@ -85,6 +85,23 @@ TEST_F(Registro, NormalDayTakesEachMarkAndComputesTheDay)
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Registro, AnExitBeforeItsEntryStillGivesTheDay)
+{
+    EXPECT_TRUE(punch(1, "2025-03-03 18:30"));
+    auto rows = asistencia(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("S"));
+    EXPECT_EQ(col(rows[0], "StatusEntrada").toString(), QStringLiteral("N"));
+    EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), 0);
+    EXPECT_TRUE(punch(1, "2025-03-03 08:05"));
+    rows = asistencia(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), 630);
+    EXPECT_EQ(col(rows[0], "TiempoExtra").toInt(), 60);
+    EXPECT_EQ(col(rows[0], "Retardo").toInt(), 5);
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:05 1", "03 18:30 3"}));
+}
+
 TEST_F(Registro, NightTurnExitIsFoundThroughTheDayBeforeAndWinsOverTheNextEntry)
 {
     // 22:00-06:00: exit window 05:00-08:00 overlaps the next day's entry window 07:00-10:00.
