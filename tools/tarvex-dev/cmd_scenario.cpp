@@ -53,7 +53,7 @@ int runScenario(const QStringList& args)
     dbtool::CreationOptions o;
     o.settings.database = dir.filePath(QStringLiteral("escenario.fdb"));
     o.settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    o.settings.password = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey"));
+    o.settings.password = qEnvironmentVariable("ISC_PASSWORD");
     o.today = escenario.ahora().date();
     const dbtool::CreationResult r = runner.run(o);
     if (!r.success()) {
