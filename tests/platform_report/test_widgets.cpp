@@ -83,6 +83,13 @@ TEST(PrintButton, MenusFollowTheWindowsTemplates)
     EXPECT_EQ(shown, QStringList{QStringLiteral("Reporte de Puntualidad: 1 página(s)")});
     EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
 
+    // "Archivo" from the menu stores the chosen file; "Original" removes it.
+    dialogs.answers.push_back(builtin);
+    single.commandMenu()->actions()[3]->trigger();
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Reportes WHERE ClaveReporte = -7")).toInt(), 1);
+    single.commandMenu()->actions()[2]->trigger();
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Reportes WHERE ClaveReporte = -7")).toInt(), 0);
+
     PrintButton sheet(seams);
     sheet.addTemplate(-30, builtin, QStringLiteral("Datos personales"), false, data);
     EXPECT_EQ(actionTexts(sheet.commandMenu()),
@@ -112,7 +119,8 @@ TEST(ReportPreview, NavigatesPagesAndExportsPdf)
     ui::RecordingMessageBoxes boxes;
     auto report = sampleReport();
     ASSERT_GE(report->pages.size(), 2);
-    ReportPreview preview(report, QStringLiteral("Reporte de Puntualidad"), dialogs, boxes);
+    const QString exports = QDir(tarvex::test::tempDir()).filePath(QStringLiteral("Exportaciones"));
+    ReportPreview preview(report, QStringLiteral("Reporte de Puntualidad"), dialogs, boxes, nullptr, exports);
     preview.resize(1000, 800);
     preview.show();
     QApplication::processEvents();
@@ -130,6 +138,8 @@ TEST(ReportPreview, NavigatesPagesAndExportsPdf)
     ASSERT_EQ(dialogs.dialogs.size(), 1);
     EXPECT_EQ(dialogs.dialogs[0].proposedName, QStringLiteral("Reporte de Puntualidad.pdf"));
     EXPECT_EQ(dialogs.dialogs[0].defaultSuffix, QStringLiteral("pdf"));
+    EXPECT_EQ(dialogs.dialogs[0].folder, exports);
+    EXPECT_TRUE(QDir(exports).exists());
 
     const QString file = QDir(tarvex::test::tempDir()).filePath(QStringLiteral("vista.pdf"));
     dialogs.answers.push_back(file);

@@ -126,8 +126,10 @@ void ReportPageView::paintEvent(QPaintEvent* e)
 }
 
 ReportPreview::ReportPreview(std::shared_ptr<const RenderedReport> report, const QString& title,
-                             ui::FileDialogs& dialogs, ui::MessageBoxes& boxes, QWidget* parent)
-    : QDialog(parent), m_report(std::move(report)), m_title(title), m_dialogs(dialogs), m_boxes(boxes)
+                             ui::FileDialogs& dialogs, ui::MessageBoxes& boxes, QWidget* parent,
+                             const QString& exportFolder)
+    : QDialog(parent), m_report(std::move(report)), m_title(title), m_exportFolder(exportFolder), m_dialogs(dialogs),
+      m_boxes(boxes)
 {
     setWindowTitle(QStringLiteral("Vista previa - %1").arg(title));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -246,7 +248,10 @@ bool ReportPreview::exportToPdf()
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c))
             c = u'_';
-    const QString file = m_dialogs.saveFile(this, QStringLiteral("Exportar a PDF"), QDir::homePath(),
+    QString folder = m_exportFolder;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    const QString file = m_dialogs.saveFile(this, QStringLiteral("Exportar a PDF"), folder,
                                             name + QStringLiteral(".pdf"), QStringLiteral("Archivos PDF (*.pdf)"),
                                             QStringLiteral("pdf"));
     if (file.trimmed().isEmpty())

@@ -50,8 +50,10 @@ private:
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
+    // `exportFolder`: where the PDF dialog starts (created when missing);
+    // the user's home folder when empty.
     ReportPreview(std::shared_ptr<const RenderedReport> report, const QString& title, ui::FileDialogs& dialogs,
-                  ui::MessageBoxes& boxes, QWidget* parent = nullptr);
+                  ui::MessageBoxes& boxes, QWidget* parent = nullptr, const QString& exportFolder = QString());
 
     int currentPage() const;   // from 0
     void goToPage(int page);
@@ -74,6 +76,7 @@ private:
 
     std::shared_ptr<const RenderedReport> m_report;
     QString m_title;
+    QString m_exportFolder;
     ui::FileDialogs& m_dialogs;
     ui::MessageBoxes& m_boxes;
     ReportPageView* m_view = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/report/widgets/preview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QStyle>
 
@@ -42,7 +43,8 @@ ReportCommands* PrintButton::addTemplate(int key, const QString& builtinResource
             m_previewHook(r, title);
             return;
         }
-        ReportPreview dlg(std::make_shared<RenderedReport>(r), title, *m_seams.dialogs, *m_seams.boxes, window());
+        ReportPreview dlg(std::make_shared<RenderedReport>(r), title, *m_seams.dialogs, *m_seams.boxes, window(),
+                          QDir(m_seams.store->programFolder()).filePath(QStringLiteral("Exportaciones")));
         dlg.exec();
     };
     hooks.design = [this](QByteArray& text, const ReportData& d, const QString& title) {
