@@ -80,7 +80,30 @@ QString cellName(int row, int column)
 
 Cell& Sheet::cell(int row, int column)
 {
-    return m_rows[row][column];
+    auto& cells = m_rows[row];
+    auto it = cells.find(column);
+    if (it != cells.end())
+        return it->second;
+    Cell& c = cells[column];
+    auto f = m_columnFormats.find(column);
+    if (f != m_columnFormats.end())
+        c.format = f->second;
+    return c;
+}
+
+void Sheet::setColumnFormat(int column, const Format& format)
+{
+    updateColumnFormat(column, [&format](Format& f) { f = format; });
+}
+
+void Sheet::updateColumnFormat(int column, const std::function<void(Format&)>& change)
+{
+    change(m_columnFormats[column]);
+    for (auto& [row, cells] : m_rows) {
+        auto it = cells.find(column);
+        if (it != cells.end())
+            change(it->second.format);
+    }
 }
 
 const Cell* Sheet::findCell(int row, int column) const
@@ -570,16 +593,21 @@ bool sheetStream(const Sheet& sheet, bool first, Tables& t, QByteArray& out, QSt
         b.u16(8);
         record(out, 0x0055, b.b);   // DEFCOLWIDTH
     }
-    for (const auto& [col, width] : sheet.columnWidths()) {
+    std::set<int> infoColumns;
+    for (const auto& entry : sheet.columnWidths())
+        infoColumns.insert(entry.first);
+    for (const auto& entry : sheet.columnFormats())
+        infoColumns.insert(entry.first);
+    for (int col : infoColumns) {
         if (col < 0 || col >= kMaxColumns)
             return fail(QStringLiteral("columna %1 fuera de la hoja").arg(col + 1));
-        if (width < 0)
-            continue;
+        const double width = sheet.columnWidth(col) > 0 ? sheet.columnWidth(col) : 8.43;
+        auto f = sheet.columnFormats().find(col);
         Bytes b;
         b.u16(col);
         b.u16(col);
         b.u16(std::clamp(int(std::lround(width * 256)), 0, 0xFFFF));
-        b.u16(15);
+        b.u16(f == sheet.columnFormats().end() ? 15 : t.xfIndex(f->second));
         b.u16(0);
         b.u16(0);
         record(out, 0x007D, b.b);   // COLINFO

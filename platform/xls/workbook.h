@@ -125,6 +125,13 @@ public:
     void setColumnWidth(int column, double characters);
     void setRowHeight(int row, double points);
     double columnWidth(int column) const;   // 0 when not set
+
+    // The format of a whole column: given to the cells already in it and to
+    // every cell created in it afterwards, and used by the spreadsheet for
+    // the empty cells of the column.
+    void setColumnFormat(int column, const Format& format);
+    void updateColumnFormat(int column, const std::function<void(Format&)>& change);
+    const std::map<int, Format>& columnFormats() const { return m_columnFormats; }
     double rowHeight(int row) const;        // 0 when not set
     const std::map<int, double>& columnWidths() const { return m_widths; }
     const std::map<int, double>& rowHeights() const { return m_heights; }
@@ -144,6 +151,7 @@ private:
     QString m_name;
     std::map<int, std::map<int, Cell>> m_rows;
     std::map<int, double> m_widths;
+    std::map<int, Format> m_columnFormats;
     std::map<int, double> m_heights;
     std::vector<Range> m_merges;
     bool m_showGridlines = true;

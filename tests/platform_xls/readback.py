@@ -95,6 +95,8 @@ def describe(path):
             "name": sh.name,
             "cells": cells,
             "widths": {str(k): v.width for k, v in sh.colinfo_map.items()},
+            "column_halign": {str(k): book.xf_list[v.xf_index].alignment.hor_align
+                              for k, v in sh.colinfo_map.items()},
             "heights": {str(k): v.height for k, v in sh.rowinfo_map.items() if v.has_default_height == 0},
             "merged": [list(m) for m in sh.merged_cells],
             "gridlines": bool(sh.show_grid_lines),

@@ -283,6 +283,33 @@ TEST(XlsWorkbook, ContentThatCannotBeWrittenIsRefusedWithReason)
     EXPECT_FALSE(none.save(tempFile(QStringLiteral("none.xls")), &error));
 }
 
+// Whole-column alignment as the attendance list sets it: cells written
+// before and after keep it, a cell's own change stays its own.
+TEST(XlsWorkbook, ColumnFormats)
+{
+    Workbook wb;
+    Sheet& s = wb.addSheet(QStringLiteral("Lista"));
+    s.setText(0, 0, QStringLiteral("antes"));
+    Format centred;
+    centred.hAlign = HAlign::Center;
+    s.setColumnFormat(0, centred);
+    s.setColumnWidth(0, 10);
+    s.updateColumnFormat(6, [](Format& f) { f.wrap = true; f.hAlign = HAlign::Left; });
+    s.setNumber(3, 0, 1042);
+    s.setText(3, 6, QStringLiteral("Descripción"));
+    s.cell(4, 0).format.font.bold = true;
+    s.setText(4, 0, QStringLiteral("negrita"));
+    const QJsonObject sheet = firstSheet(saveAndRead(wb, QStringLiteral("columns.xls")));
+    EXPECT_EQ(sheet.value("column_halign").toObject().value("0").toInt(), int(HAlign::Center));
+    EXPECT_EQ(sheet.value("column_halign").toObject().value("6").toInt(), int(HAlign::Left));
+    EXPECT_EQ(sheet.value("widths").toObject().value("0").toInt(), 10 * 256);
+    for (const char* ref : {"A1", "A4", "A5"})
+        EXPECT_EQ(xlsCell(sheet, ref).value("halign").toInt(), int(HAlign::Center)) << ref;
+    EXPECT_TRUE(xlsCell(sheet, "A5").value("font").toObject().value("bold").toBool());
+    EXPECT_FALSE(xlsCell(sheet, "A4").value("font").toObject().value("bold").toBool());
+    EXPECT_TRUE(xlsCell(sheet, "G4").value("wrap").toBool());
+}
+
 TEST(XlsWorkbook, CellAndRangeNames)
 {
     struct Case {
