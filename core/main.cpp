@@ -1,14 +1,13 @@
 // TarvexDahua: the main program.
 #include "core/logic/login_flow.h"
+#include "core/logic/startup.h"
 #include "core/ui/main_window.h"
 #include "platform/ui/desktop_seams.h"
 #include "shared/secrets.h"
 #include "shared/textlog.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
-#include <exception>
 
 namespace {
 
@@ -43,13 +42,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Tarvex"));
     app.setQuitOnLastWindowClosed(true);
     const QString folder = QCoreApplication::applicationDirPath();
-    try {
-        return iniciaAplicacion(app, folder);
-    } catch (const std::exception& e) {
-        const tarvex::TextLog log(folder);
-        const QString message = QString::fromLocal8Bit(e.what());
-        log.RegistraBitacoraArchivo(log.sello() + QStringLiteral("|Tarvex|Inicio de Sistema|Error: |") + message);
-        QMessageBox::information(nullptr, QStringLiteral("Tarvex"), message);
-        return 1;
-    }
+    const tarvex::TextLog log(folder);
+    return tarvex::core::ejecutaProtegido(log, tarvex::ui::desktopMessageBoxes(),
+                                          [&] { return iniciaAplicacion(app, folder); });
 }

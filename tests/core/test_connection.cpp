@@ -1,5 +1,6 @@
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
+#include "core/logic/startup.h"
 #include "platform/ui/recording_seams.h"
 #include "shared/cipher.h"
 #include "shared/secrets.h"
@@ -188,4 +189,18 @@ TEST_F(CoreDb, RegBitacoraWritesOnlyWithTheSwitchOnAndNeverFailsTheCaller)
     state.iBitacora = 1;
     audit.RegBitacora(30, QStringLiteral("Clave: 8"));
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora")).toInt(), 2);
+}
+
+TEST(Startup, AnEscapingExceptionIsLoggedShownAndEndsTheProgram)
+{
+    const QString folder = test::tempDir(QStringLiteral("inicio"));
+    ui::FixedClock clock;
+    TextLog log(folder, [&] { return clock.now(); });
+    ui::RecordingMessageBoxes boxes;
+    EXPECT_EQ(ejecutaProtegido(log, boxes, [] { return 0; }), 0);
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_EQ(ejecutaProtegido(log, boxes, []() -> int { throw std::runtime_error("sin memoria"); }), 1);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("sin memoria")});
+    EXPECT_EQ(boxes.messages.first().icon, ui::MsgIcon::None);
+    EXPECT_EQ(readLog(log), QStringLiteral("2026/12/17 09:00:00|Tarvex|Inicio de Sistema|Error: |sin memoria\r\n"));
 }
