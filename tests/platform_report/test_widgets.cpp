@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -145,6 +146,17 @@ TEST(ReportPreview, NavigatesPagesAndExportsPdf)
     dialogs.answers.push_back(file);
     ASSERT_TRUE(preview.exportToPdf());
     EXPECT_EQ(pdfPages(file).size(), report->pages.size());
+
+    // Printing a page range sends just those pages to the printer.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = QDir(tarvex::test::tempDir()).filePath(QStringLiteral("impreso.pdf"));
+    printer.setOutputFileName(printed);
+    printer.setFullPage(true);
+    preview.printOn(printer, 1, 1);
+    const QStringList printedPages = pdfPages(printed);
+    ASSERT_EQ(printedPages.size(), 1);
+    EXPECT_TRUE(printedPages[0].contains(QStringLiteral("Pág.: 2 de %1").arg(n)));
 
     dialogs.answers.push_back(QStringLiteral("/no/existe/carpeta/x.pdf"));
     EXPECT_FALSE(preview.exportToPdf());
