@@ -670,6 +670,7 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
     // 4. The walk: the first window that holds the punch takes it.
     bool guardada = false;
     bool tomada = false;
+    bool respaldoIntentado = false;   // the punch was already offered as not valid
     const Candidato* ultimo = nullptr;
     for (Candidato& c : candidatos) {
         ultimo = &c;
@@ -701,9 +702,9 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
         if (marca == MarcaNoValida)
             continue;
         tomada = true;
-        if (!tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada)) {
-            log(areaError, error.isEmpty() ? QStringLiteral("No se pudo registrar la asistencia") : error);
-        }
+        bool intentada = false;
+        tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, intentada);
+        respaldoIntentado = intentada;
         if (marca == MarcaEntrada && e.retardos.ControlDeRetardos > 0)
             revisaRetardos(claveEmpleado, e.retardos, checada);
         break;
@@ -717,7 +718,7 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
         guardada = UpdateAsistencia(claveEmpleado, c.tipoFestivo != -1, origen, turno, 0, terminal, e.retardos,
                                     e.te, MarcaNoValida, c.incidenciaA == 200, checada);
     }
-    if (!guardada && (tomada || fechaEnCalendario)) {
+    if (!guardada && !respaldoIntentado && (tomada || fechaEnCalendario)) {
         // The registration failed: keep the punch rather than lose it.
         guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
     }
@@ -728,9 +729,9 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
     return guardada;
 }
 
-bool CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
+void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                                   const TRecordTerminal& terminal, int origen, const QDateTime& checada,
-                                  bool& guardada)
+                                  bool& guardada, bool& respaldo)
 {
     QDateTime planeada;
     switch (marca) {
@@ -744,8 +745,10 @@ bool CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
         QString error;
         if (!InsertAsistencia(claveEmpleado, turno, marca, checada, &error)) {
             log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
+            // The row could not be made: keep the punch rather than lose it.
             guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
-            return true;
+            respaldo = true;
+            return;
         }
     }
     if (marca == MarcaEntrada && c.salidaAutomatica == 1 && m_profundidad == 0) {
@@ -756,7 +759,6 @@ bool CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
     guardada = UpdateAsistencia(claveEmpleado, c.tipoFestivo != -1, origen, turno,
                                 encontrada ? encontrada : c.numAsistencia, terminal, e.retardos, e.te, marca,
                                 c.incidenciaA == 200, checada);
-    return true;
 }
 
 bool CalculaAsistencia::guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,

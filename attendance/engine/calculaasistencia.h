@@ -104,8 +104,9 @@ private:
     bool leeCandidatos(const Empleado& e, int claveEmpleado, const QDate& fecha, QList<Candidato>& out, QString* error);
     THorario turnoDe(const Candidato& c, int claveEmpleado) const;
     bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia);
-    bool tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
-                   const TRecordTerminal& terminal, int origen, const QDateTime& checada, bool& guardada);
+    void tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
+                   const TRecordTerminal& terminal, int origen, const QDateTime& checada, bool& guardada,
+                   bool& respaldo);
     bool UpdateAsistencia(int claveEmpleado, bool festivo, int origen, const THorario& turno, int numAsistencia,
                           const TRecordTerminal& terminal, const TRetardos& retardos, const TTiempoExtra& te,
                           int marca, bool vacaciones, const QDateTime& checada);
