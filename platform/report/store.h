@@ -4,6 +4,7 @@
 // in the program folder is the scratch copy written when one is fetched.
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
+#include "shared/textlog.h"
 
 #include <QString>
 #include <functional>
@@ -12,6 +13,12 @@ namespace tarvex::report {
 
 // Receives one finished text-log line (timestamp included).
 using LogLine = std::function<void(const QString& line)>;
+
+// The program's text log as a LogLine (the log must outlive its users).
+inline LogLine textLogLine(const TextLog& log)
+{
+    return [&log](const QString& line) { log.RegistraBitacoraArchivo(line); };
+}
 
 class ReportStore {
 public:

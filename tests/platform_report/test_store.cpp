@@ -257,6 +257,31 @@ TEST(PrintCommands, DisenarAsksBeforeStoringAndSharedKeysSeeTheStoredDesign)
     EXPECT_TRUE(f.log.isEmpty());
 }
 
+TEST(PrintCommands, DisenarNeverStoresATemplateThatWouldNotLoad)
+{
+    Fixture f;
+    ReportHooks hooks;
+    hooks.design = [](QByteArray& text, const ReportData&, const QString&) { text = "<TarvexReport version=\"1\">"; };
+    auto cmd = f.commands(-13, simpleTemplate(QStringLiteral("Interna")), hooks);
+    f.boxes.answers.push_back(ui::MsgAnswer::Yes);
+    cmd->disenar();
+    EXPECT_EQ(f.rows(-13), 0);
+    ASSERT_EQ(f.boxes.messages.size(), 2);
+    EXPECT_TRUE(f.boxes.messages[1].text.startsWith(QStringLiteral("La plantilla no es un reporte válido de Tarvex")));
+    ASSERT_TRUE(cmd->imprimir());   // the window keeps its last good template
+    EXPECT_EQ(f.previews.last(), QStringLiteral("Interna ACME|Ana"));
+}
+
+TEST(ReportStore, TextLogLineWritesToTheProgramsLog)
+{
+    const QString folder = tarvex::test::tempDir(QStringLiteral("bitacora"));
+    TextLog log(folder);
+    textLogLine(log)(QStringLiteral("2026/12/17 09:00:00|Reportes|x|Error: |y"));
+    QFile f(log.mainFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("2026/12/17 09:00:00|Reportes|x|Error: |y\r\n"));
+}
+
 TEST(ReportData, DatasetCopiesQueryRowsWithPicturesAndDates)
 {
     db::Session& s = tarvex::test::TestDatabase::shared().session();
