@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 namespace tarvex {
 class TextLog;
 struct Secrets;
@@ -40,6 +42,12 @@ struct CoreServices {
     ui::AppExit& exit;
     // Text of a status bar panel (0: status texts of the windows).
     std::function<void(int panel, const QString& text)> status;
+    // The open window of a class (nullptr when none): the one instance the
+    // main window keeps per class, for dialogs that call back their opener.
+    std::function<QObject*(const QString& windowClass)> ventana;
+    // Creates the manual-backup window when it does not exist and shows it
+    // modally (the bulk employee tools open it without a right check).
+    std::function<void()> respaldoManual;
 };
 
 } // namespace tarvex::core

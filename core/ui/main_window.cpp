@@ -72,7 +72,12 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
     m_audit = std::make_unique<AuditTrail>(m_connection->session(), m_state, *deps.clock, *m_log);
     m_services.reset(new CoreServices{m_state, *m_connection, *m_audit, *m_log, m_deps.secrets, *m_config,
                                       *deps.boxes, *deps.dialogs, *deps.shell, *deps.clock, *deps.exit,
-                                      [this](int panel, const QString& text) { setStatusText(panel, text); }});
+                                      [this](int panel, const QString& text) { setStatusText(panel, text); },
+                                      [this](const QString& cls) -> QObject* { return ventana(cls); },
+                                      [this] {
+                                          if (const CommandDef* c = findCommand(QStringLiteral("btnRespaldoManual")))
+                                              abreVentana(*c, true);
+                                      }});
     m_modal = [](QDialog* d) { return d->exec(); };
 
     aplicaSkinInicial();

@@ -3,6 +3,7 @@
 #include "core/ui/main_window.h"
 #include "core/ui/placeholder_window.h"
 #include "core/ui/skin_chooser.h"
+#include "core/ui/window_factory.h"
 #include "platform/ini/inifile.h"
 #include "platform/ini/registro.h"
 #include "platform/ui/recording_seams.h"
@@ -219,6 +220,9 @@ TEST_F(MainWindowTest, EveryCommandOpensItsWindowOnceForTheAdministrator)
     w->ejecuta(QStringLiteral("btnRespaldoManual"));
     EXPECT_EQ(modalShown.count(QStringLiteral("TfrmRespaldoManual")), 2);
     EXPECT_EQ(w->ventana(QStringLiteral("TfrmRespaldoManual")), backup);
+    w->services().respaldoManual();   // as the bulk employee tools open it
+    EXPECT_EQ(modalShown.count(QStringLiteral("TfrmRespaldoManual")), 3);
+    EXPECT_EQ(w->services().ventana(QStringLiteral("TfrmRespaldoManual")), backup);
     EXPECT_EQ(subWindows(*w), 0);
 }
 
@@ -451,4 +455,26 @@ TEST_F(MainWindowTest, Screenshots)
         shot.save(out + QStringLiteral("/main.png"));
         loginShot.save(out + QStringLiteral("/main-login.png"));
     }
+}
+
+TEST_F(MainWindowTest, ARegisteredWindowReplacesThePlaceholder)
+{
+    auto w = loggedIn();
+    CoreServices* given = nullptr;
+    registerWindowFactory(QStringLiteral("TfraFestivos"), [&](CoreServices& s, QWidget* parent) -> QWidget* {
+        given = &s;
+        auto* win = new QWidget(parent);
+        win->setObjectName(QStringLiteral("festivosReal"));
+        return win;
+    });
+    w->ejecuta(QStringLiteral("btnFestivos"));
+    registerWindowFactory(QStringLiteral("TfraFestivos"), {});
+    QWidget* win = w->ventana(QStringLiteral("TfraFestivos"));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->objectName(), QStringLiteral("festivosReal"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("Festivos"));   // the command's caption when it sets none
+    EXPECT_EQ(given, &w->services());
+    EXPECT_EQ(qobject_cast<PlaceholderWindow*>(win), nullptr);
+    given->status(0, QStringLiteral("Leyendo..."));
+    EXPECT_EQ(w->statusText(0), QStringLiteral("Leyendo..."));
 }
