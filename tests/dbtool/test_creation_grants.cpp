@@ -56,8 +56,9 @@ TEST(CreationGrants, OrdinaryAccountRights)
         if (!ok)
             user.rollback();
         EXPECT_EQ(ok, a.allowed) << a.what << ": " << err.toStdString();
-        if (!a.allowed)
+        if (!a.allowed) {
             EXPECT_TRUE(err.contains(QStringLiteral("no permission"))) << a.what << ": " << err.toStdString();
+        }
     }
     EXPECT_EQ(user.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora")).toInt(), 2);
 }
