@@ -157,13 +157,23 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
 
 MainWindow::~MainWindow()
 {
-    // Child windows go before the connection they work on.
-    if (m_mdi)
+    // Child windows go before the connection they work on (a closed child
+    // waits for a deferred delete that would come too late).
+    if (m_mdi) {
         m_mdi->closeAllSubWindows();
+        QList<QPointer<QMdiSubWindow>> subs;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            subs << sub;
+        for (const QPointer<QMdiSubWindow>& sub : subs)
+            delete sub.data();
+    }
     const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QPointer<QWidget>> windows;
     for (QWidget* w : children)
         if (w->isWindow())
-            delete w;
+            windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
 }
 
 void MainWindow::aplicaSkinInicial()

@@ -478,3 +478,16 @@ TEST_F(MainWindowTest, ARegisteredWindowReplacesThePlaceholder)
     given->status(0, QStringLiteral("Leyendo..."));
     EXPECT_EQ(w->statusText(0), QStringLiteral("Leyendo..."));
 }
+
+TEST_F(MainWindowTest, AClosedChildNoLongerBlocksTheCompanyChange)
+{
+    auto w = loggedIn();
+    w->ejecuta(QStringLiteral("btnHorarios"));
+    ASSERT_EQ(subWindows(*w), 1);
+    w->mdiArea()->subWindowList().first()->close();   // the deferred delete has not run yet
+    boxes.messages.clear();
+    const int logins = modalShown.count(QStringLiteral("TfrmPassword"));
+    w->ejecuta(QStringLiteral("btnUsuario"));
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_EQ(modalShown.count(QStringLiteral("TfrmPassword")), logins + 1);
+}
