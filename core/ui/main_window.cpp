@@ -86,12 +86,8 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_pnlTop = new QWidget(central);
+    m_pnlTop = new ui::RibbonBand(central);
     m_pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    m_pnlTop->setAttribute(Qt::WA_StyledBackground, true);
-    m_pnlTop->setStyleSheet(QStringLiteral(
-        "QWidget#pnlTop { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(base), stop:1 palette(window));"
-        " border-bottom: 1px solid palette(mid); }"));
     auto* top = new QHBoxLayout(m_pnlTop);
     top->setContentsMargins(2, 2, 2, 0);
     top->setSpacing(2);

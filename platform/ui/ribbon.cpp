@@ -4,12 +4,28 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarvex::ui {
+
+RibbonBand::RibbonBand(QWidget* parent) : QWidget(parent)
+{
+}
+
+void RibbonBand::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, palette().color(QPalette::Button).lighter(104));
+    g.setColorAt(1, palette().color(QPalette::Window));
+    p.fillRect(rect(), g);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, height() - 1, width(), height() - 1);
+}
 
 QString twoLineCaption(const QString& caption)
 {
@@ -33,12 +49,6 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     m_tabs->setObjectName(QStringLiteral("RibbonTabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->setUsesScrollButtons(true);
-    // A light band under the tabs, the colours taken from the skin's palette.
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabWidget::pane { border: 1px solid palette(mid); border-left: none; border-right: none;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(base), stop:1 palette(window)); }"
-        "QTabWidget::tab-bar { left: 4px; }"
-        "QWidget#RibbonPage { background: transparent; }"));
     layout->addWidget(m_tabs);
 }
 

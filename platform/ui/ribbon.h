@@ -60,6 +60,18 @@ private:
     QHash<QString, QMenu*> m_menus;
 };
 
+// The band that holds ribbons: a gradient from the skin's button colour to its
+// window colour with a line below, painted from the current palette so that
+// a change of skin shows at once.
+class RibbonBand : public QWidget {
+    Q_OBJECT
+public:
+    explicit RibbonBand(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // Splits a long caption over two lines for a large button.
 QString twoLineCaption(const QString& caption);
 

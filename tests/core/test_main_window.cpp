@@ -442,6 +442,15 @@ TEST_F(MainWindowTest, Screenshots)
     QApplication::processEvents();
     const QImage shot = w->grab().toImage();
     EXPECT_FALSE(shot.isNull());
+    // Another skin changes the open windows at once.
+    w->ejecuta(QStringLiteral("btnSkins"));
+    auto* chooser = qobject_cast<SkinChooser*>(w->ventana(QStringLiteral("TfrmSelectSkins")));
+    ASSERT_NE(chooser, nullptr);
+    chooser->pruebaSkin(ui::skinNames().indexOf(QStringLiteral("Office2010Black")));
+    chooser->close();
+    QApplication::processEvents();
+    const QImage dark = w->grab().toImage();
+    EXPECT_NE(dark.pixel(600, 100), shot.pixel(600, 100));   // the ribbon band follows the skin
 
     LoginWindow login(w->services(), w.get());
     login.btnSeleccionarEmpresaClick();
@@ -453,6 +462,7 @@ TEST_F(MainWindowTest, Screenshots)
     const QString out = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
     if (!out.isEmpty()) {
         shot.save(out + QStringLiteral("/main.png"));
+        dark.save(out + QStringLiteral("/main-skin.png"));
         loginShot.save(out + QStringLiteral("/main-login.png"));
     }
 }
