@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -500,4 +501,49 @@ TEST_F(MainWindowTest, AClosedChildNoLongerBlocksTheCompanyChange)
     w->ejecuta(QStringLiteral("btnUsuario"));
     EXPECT_TRUE(boxes.messages.isEmpty());
     EXPECT_EQ(modalShown.count(QStringLiteral("TfrmPassword")), logins + 1);
+}
+
+TEST_F(MainWindowTest, MenusTabItemsAndTheSkinKeyOfTheQuickAccessBar)
+{
+    auto w = loggedIn();
+    ui::Ribbon* ca = w->ribbonAsistencia();
+    // The terminal button's users sub-menu.
+    QAction* propagar = ca->menuItem(QStringLiteral("mnuPropagarUsuarios"));
+    ASSERT_NE(propagar, nullptr);
+    auto* sub = qobject_cast<QMenu*>(propagar->parent());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->title(), QStringLiteral("Usuarios"));
+    EXPECT_EQ(ca->button(QStringLiteral("btnDahua"))->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(w->ribbonRecursosHumanos()->button(QStringLiteral("btnReportesExpedientes"))->popupMode(),
+              QToolButton::MenuButtonPopup);
+
+    // A user whose only right is 47 sees one item under "Reportes de Asistencia".
+    QString rights = noRights();
+    rights[46] = QLatin1Char('1');
+    w->aplicaVisibilidad(computeVisibility(rights, {}, 2));
+    EXPECT_FALSE(ca->button(QStringLiteral("btnReportesAsistencia"))->isHidden());
+    int visibleItems = 0;
+    for (QAction* a : ca->button(QStringLiteral("btnReportesAsistencia"))->menu()->actions())
+        visibleItems += a->isVisible() ? 1 : 0;
+    EXPECT_EQ(visibleItems, 1);
+    EXPECT_TRUE(ca->menuItem(QStringLiteral("mnuReporteChecadas"))->isVisible());
+
+    // "Izquierda" of the tab menu moves the tabs and stores "Left".
+    auto* izquierda = w->findChild<QAction*>(QStringLiteral("mnuTabIzquierda"));
+    ASSERT_NE(izquierda, nullptr);
+    izquierda->trigger();
+    EXPECT_EQ(w->posicionTabs(), QStringLiteral("Left"));
+    EXPECT_EQ(ini::RegistroTab(deps.registryFile).lee(), QStringLiteral("Left"));
+    EXPECT_TRUE(izquierda->isChecked());
+
+    // F12 opens the skin chooser.
+    auto* f12 = w->findChild<QAction*>(QStringLiteral("actActivaSkin"));
+    ASSERT_NE(f12, nullptr);
+    EXPECT_EQ(f12->shortcut(), QKeySequence(Qt::Key_F12));
+    f12->trigger();
+    EXPECT_NE(w->ventana(QStringLiteral("TfrmSelectSkins")), nullptr);
+
+    // The placeholder buttons of the tabs in development say so.
+    w->ejecuta(QStringLiteral("btnEnDesarrolloDocumentos"));
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("En desarrollo"));
 }
