@@ -159,45 +159,54 @@ int main(int argc, char** argv)
     printf("base: %s, %d checadas, preparada en %.1f s\n", qPrintable(cs.database),
            s.scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas")).toInt(), t.elapsed() / 1000.0);
 
-    // Engine: employees 1..250.
+    // Engine on employees 1..250, floor on 251..500, the same punches, run in
+    // alternating blocks so that both see the same state of the machine.
     QStringList log;
     engine::CalculaAsistencia motor(s, [&log](const QString& l) { log << l; }, [] { return QDateTime::currentDateTime(); });
     const QList<Punch> pe = punches(1, n);
-    s.resetStatementCount();
-    t.restart();
-    for (const Punch& p : pe)
-        motor.RegistraChecada(p.empleado, engine::TRecordTerminal::manual(), engine::OrigenTerminal, p.cuando);
-    const double motorMs = t.nsecsElapsed() / 1e6;
-    const double sentencias = double(s.statementCount()) / n;
-
-    // Floor: employees 251..500, the same punches.
     const QList<Punch> pf = punches(251, n);
     int num = 9000000;
     QHash<QString, int> filas;
-    t.restart();
-    for (const Punch& p : pf) {
-        const QString clave = QString::number(p.empleado) + p.cuando.date().toString(Qt::ISODate);
-        const bool entrada = !filas.contains(clave);
-        if (entrada)
-            filas[clave] = ++num;
-        s.begin();
-        bool ok = s.exec(QStringLiteral("INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) VALUES (GEN_ID(NumChecada, 1), ?, ?, ?)"),
-                         {p.empleado, p.cuando, entrada ? 1 : 3});
-        ok = ok
-            && s.exec(entrada ? QStringLiteral("UPDATE OR INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, RegistroEntrada, "
-                                               "StatusEntrada) VALUES (?, ?, ?, ?, 'S') MATCHING (NumAsistencia)")
-                              : QStringLiteral("UPDATE OR INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, RegistroSalida, "
-                                               "StatusSalida) VALUES (?, ?, ?, ?, 'S') MATCHING (NumAsistencia)"),
-                      {filas[clave], p.empleado, p.cuando.date(), p.cuando});
-        if (ok)
-            s.commit();
-        else
-            s.rollback();
+    qint64 motorNs = 0, pisoNs = 0;
+    quint64 sentencias = 0;
+    constexpr int kBloque = 50;
+    for (int b = 0; b < n; b += kBloque) {
+        const quint64 antes = s.statementCount();
+        t.restart();
+        for (int i = b; i < qMin(n, b + kBloque); ++i)
+            motor.RegistraChecada(pe[i].empleado, engine::TRecordTerminal::manual(), engine::OrigenTerminal, pe[i].cuando);
+        motorNs += t.nsecsElapsed();
+        sentencias += s.statementCount() - antes;
+
+        t.restart();
+        for (int i = b; i < qMin(n, b + kBloque); ++i) {
+            const Punch& p = pf[i];
+            const QString clave = QString::number(p.empleado) + p.cuando.date().toString(Qt::ISODate);
+            const bool entrada = !filas.contains(clave);
+            if (entrada)
+                filas[clave] = ++num;
+            s.begin();
+            bool ok = s.exec(QStringLiteral("INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) "
+                                            "VALUES (GEN_ID(NumChecada, 1), ?, ?, ?)"),
+                             {p.empleado, p.cuando, entrada ? 1 : 3});
+            ok = ok
+                && s.exec(entrada ? QStringLiteral("UPDATE OR INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, "
+                                                   "RegistroEntrada, StatusEntrada) VALUES (?, ?, ?, ?, 'S') MATCHING (NumAsistencia)")
+                                  : QStringLiteral("UPDATE OR INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, "
+                                                   "RegistroSalida, StatusSalida) VALUES (?, ?, ?, ?, 'S') MATCHING (NumAsistencia)"),
+                          {filas[clave], p.empleado, p.cuando.date(), p.cuando});
+            if (ok)
+                s.commit();
+            else
+                s.rollback();
+        }
+        pisoNs += t.nsecsElapsed();
     }
-    const double pisoMs = t.nsecsElapsed() / 1e6;
+    const double motorMs = motorNs / 1e6;
+    const double pisoMs = pisoNs / 1e6;
 
     printf("checadas medidas: %d (entrada y salida por empleado y día)\n", n);
-    printf("motor: %.3f ms por checada (%.1f sentencias por checada)\n", motorMs / n, sentencias);
+    printf("motor: %.3f ms por checada (%.1f sentencias por checada)\n", motorMs / n, double(sentencias) / n);
     printf("piso:  %.3f ms por checada\n", pisoMs / n);
     printf("razón motor/piso: %.2f\n", motorMs / pisoMs);
     if (!log.isEmpty())
