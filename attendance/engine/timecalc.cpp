@@ -146,9 +146,12 @@ QList<PasoPareo> ParearDiaAbierto(const QList<QDateTime>& checadas, int estancia
 {
     QList<PasoPareo> pasos;
     bool esperaEntrada = true;
-    QDateTime entrada;
+    QDateTime entrada, salida;
     for (const QDateTime& c : checadas) {
-        if (esperaEntrada) {
+        if (esperaEntrada && salida.isValid() && MinutosEntre(c, salida) < estanciaMinima) {
+            // A repeated punch right after an exit opens no new pair.
+            pasos.append({PasoPareo::NoValida, c, entrada});
+        } else if (esperaEntrada) {
             pasos.append({PasoPareo::Entrada, c, c});
             entrada = c;
             esperaEntrada = false;
@@ -156,6 +159,7 @@ QList<PasoPareo> ParearDiaAbierto(const QList<QDateTime>& checadas, int estancia
             pasos.append({PasoPareo::NoValida, c, entrada});
         } else {
             pasos.append({PasoPareo::Salida, c, entrada});
+            salida = c;
             esperaEntrada = true;
         }
     }

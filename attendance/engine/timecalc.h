@@ -72,7 +72,8 @@ struct PasoPareo {
     QDateTime entrada;   // for Salida: the entry it closes
 };
 // Punches in time order; the first is an entry, the next one at least
-// `estanciaMinima` minutes later its exit, punches in between are not valid.
+// `estanciaMinima` minutes later its exit, punches in between are not valid,
+// and so are punches less than `estanciaMinima` minutes after an exit.
 QList<PasoPareo> ParearDiaAbierto(const QList<QDateTime>& checadas, int estanciaMinima);
 
 // Figures of a pair on a holiday or rest day when all its minutes count as

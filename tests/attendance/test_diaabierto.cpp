@@ -41,6 +41,14 @@ protected:
 
 } // namespace
 
+TEST_F(DiaAbierto, RepeatedPunchesAroundAPairAreNotValid)
+{
+    for (const char* t : {"08:00", "08:10", "12:00", "12:05", "13:00", "17:00"})
+        EXPECT_TRUE(punch(20, (QStringLiteral("2025-03-03 ") + QLatin1String(t)).toLatin1().constData()));
+    EXPECT_EQ(pares(20), (QStringList{"08:00-12:00 240/0/0", "13:00-17:00 240/0/0"}));
+    EXPECT_EQ(checadas(20), (QStringList{"03 08:00 1", "03 08:10 0", "03 12:00 3", "03 12:05 0", "03 13:00 1", "03 17:00 3"}));
+}
+
 TEST_F(DiaAbierto, PunchesArePairedWithTheMinimumStay)
 {
     for (const char* t : {"08:00", "08:10", "12:00", "13:00"})

@@ -160,7 +160,8 @@ TEST(OpenDayPairing, MinimumStayDecidesExitsAndInvalidPunches)
         return out.trimmed();
     };
     EXPECT_EQ(pair({"08:00", "08:10", "12:00", "12:05", "13:00", "17:00"}, 30),
-              QStringLiteral("E08:00 X08:10 S12:00 E12:05 S13:00 E17:00"));
+              QStringLiteral("E08:00 X08:10 S12:00 X12:05 E13:00 S17:00"));
+    EXPECT_EQ(pair({"08:00", "12:00", "12:29", "12:30"}, 30), QStringLiteral("E08:00 S12:00 X12:29 E12:30"));
     EXPECT_EQ(pair({"08:00", "08:30"}, 30), QStringLiteral("E08:00 S08:30"));
     EXPECT_EQ(pair({"08:00", "08:29"}, 30), QStringLiteral("E08:00 X08:29"));
     EXPECT_EQ(pair({"08:00", "08:01", "08:02"}, 0), QStringLiteral("E08:00 S08:01 E08:02"));
