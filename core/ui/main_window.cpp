@@ -301,6 +301,14 @@ int MainWindow::statusPanelWidth(int panel) const
 void MainWindow::actualizaCaption()
 {
     QMdiSubWindow* active = m_mdi ? m_mdi->activeSubWindow() : nullptr;
+    // The close button shows on the active tab only.
+    if (auto* bar = m_mdi ? m_mdi->findChild<QTabBar*>() : nullptr) {
+        for (int i = 0; i < bar->count(); ++i) {
+            for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (QWidget* b = bar->tabButton(i, side))
+                    b->setVisible(i == bar->currentIndex());
+        }
+    }
     if (active && active->widget())
         setWindowTitle(m_caption + QStringLiteral(" - ") + active->widget()->windowTitle());
     else

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -273,6 +274,14 @@ TEST_F(MainWindowTest, RightsOpenAndRefuseCommands)
     w->ejecuta(QStringLiteral("btnDatosPersonales"));
     EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), w->ventana(QStringLiteral("TfraHorarios")));
     EXPECT_EQ(subWindows(*w), 2);
+    auto* bar = w->mdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < bar->count(); ++i) {
+        QWidget* close = bar->tabButton(i, QTabBar::RightSide) ? bar->tabButton(i, QTabBar::RightSide)
+                                                                : bar->tabButton(i, QTabBar::LeftSide);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(!close->isHidden(), i == bar->currentIndex()) << i;
+    }
 
     // Changing company is refused while a child is open.
     boxes.messages.clear();
