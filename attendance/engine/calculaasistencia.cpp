@@ -275,12 +275,19 @@ bool CalculaAsistencia::leer(QSqlQuery* q, const QVariantList& valores, QString*
 
 bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error)
 {
+    Escritura w{m_session, {}};
+    if (m_enTransaccion) {
+        // Part of the transaction of the operation that called it.
+        return cuerpo(w);
+    }
     if (!m_session.begin(error))
         return false;
-    Escritura w{m_session, {}};
-    if (!cuerpo(w)) {
+    m_enTransaccion = true;
+    const bool ok = cuerpo(w);
+    m_enTransaccion = false;
+    if (!ok) {
         m_session.rollback();
-        if (error && !w.ultimo.isEmpty() && error->isEmpty())
+        if (error && error->isEmpty())
             *error = QStringLiteral("error");
         return false;
     }
@@ -289,6 +296,23 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
         return false;
     }
     return true;
+}
+
+bool CalculaAsistencia::abreLectura()
+{
+    if (m_enTransaccion || !m_session.begin())
+        return false;
+    m_enTransaccion = true;
+    return true;
+}
+
+void CalculaAsistencia::cierraLectura(bool propia, bool ok)
+{
+    if (!propia)
+        return;
+    m_enTransaccion = false;
+    if (!ok || !m_session.commit())
+        m_session.rollback();
 }
 
 // ---------------------------------------------------------------------------
@@ -627,11 +651,15 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
     const QString areaError = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
     QString error;
     Empleado e;
+    // The employee's settings and the candidate turns are read in one
+    // reading transaction (two when the schedule detection writes between).
+    bool lectura = abreLectura();
     bool hayEmpleado = false;
     {
         QString errorEmpleado;
         hayEmpleado = leeEmpleado(claveEmpleado, checada.date(), e, &errorEmpleado);
         if (!hayEmpleado && !errorEmpleado.isEmpty()) {
+            cierraLectura(lectura, false);
             log(QStringLiteral("|Tiene Plan|Error: "), errorEmpleado);
             // Without the employee's settings the punch is still kept.
             return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
@@ -641,21 +669,29 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
         + QString::number(claveEmpleado) + QStringLiteral(" Fecha: ")
         + checada.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (!hayEmpleado) {
+        cierraLectura(lectura, true);
         log(sinPlan, QString());
         return false;
     }
 
     // 1. Open, attendance-control and rest days are paired.
-    if (e.tipoDia == TipoAbierto || e.tipoDia == TipoControlAsistencia || e.tipoDia == TipoDescanso)
+    if (e.tipoDia == TipoAbierto || e.tipoDia == TipoControlAsistencia || e.tipoDia == TipoDescanso) {
+        cierraLectura(lectura, true);
         return diaAbierto(claveEmpleado, terminal, origen, checada, e.tipoDia);
+    }
 
     // 2. Automatic schedule detection.
-    if (e.clavePlan != 0 && e.deteccion != 0)
+    if (e.clavePlan != 0 && e.deteccion != 0) {
+        cierraLectura(lectura, true);
         DetectaHorario(claveEmpleado, checada);
+        lectura = abreLectura();
+    }
 
     // 3. The candidate turns of the day before, the day and the day after.
     QList<Candidato> candidatos;
-    if (!leeCandidatos(e, claveEmpleado, checada.date(), candidatos, &error)) {
+    const bool leidos = leeCandidatos(e, claveEmpleado, checada.date(), candidatos, &error);
+    cierraLectura(lectura, leidos);
+    if (!leidos) {
         log(areaError, error);
         return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
     }
@@ -740,16 +776,20 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
     case MarcaSalidaComida: planeada = turno.SalidaComida; break;
     default: planeada = turno.Salida; break;
     }
-    const int encontrada = ExisteDia(claveEmpleado, marca, planeada);
-    if (c.numAsistencia == 0 && encontrada == 0) {
-        QString error;
-        if (!InsertAsistencia(claveEmpleado, turno, marca, checada, &error)) {
-            log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
-            // The row could not be made: keep the punch rather than lose it.
-            guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
-            respaldo = true;
-            return;
-        }
+    int encontrada = 0;
+    QString error;
+    const bool filaLista = escribe(
+        [&](Escritura&) {
+            encontrada = ExisteDia(claveEmpleado, marca, planeada);
+            return c.numAsistencia != 0 || encontrada != 0 || InsertAsistencia(claveEmpleado, turno, marca, checada, &error);
+        },
+        &error);
+    if (!filaLista) {
+        log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
+        // The row could not be made: keep the punch rather than lose it.
+        guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+        respaldo = true;
+        return;
     }
     if (marca == MarcaEntrada && c.salidaAutomatica == 1 && m_profundidad == 0) {
         ++m_profundidad;
@@ -819,7 +859,6 @@ bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*
                                          const TRetardos& /*retardos*/, const TTiempoExtra& te, int marca,
                                          bool vacaciones, const QDateTime& checada)
 {
-    const bool existe = ExisteChecada(claveEmpleado, checada);
     const bool entradaS = turno.StatusEntrada == S, salidaS = turno.StatusSalida == S;
 
     QString set;
@@ -871,6 +910,7 @@ bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*
     QString sentencia;
     const bool ok = escribe(
         [&](Escritura& w) {
+            const bool existe = ExisteChecada(claveEmpleado, checada);
             if (!guardaChecada(w, claveEmpleado, terminal, marca, checada, existe, &error)) {
                 sentencia = w.ultimo;
                 return false;
@@ -909,10 +949,12 @@ bool CalculaAsistencia::UpdateHorarioComidaAbierto(int numAsistencia, const QDat
 bool CalculaAsistencia::InsertChecadaNoValida(int claveEmpleado, const TRecordTerminal& terminal, int /*origen*/,
                                               const QDateTime& checada)
 {
-    const bool existe = ExisteChecada(claveEmpleado, checada);
     QString error;
     const bool ok = escribe(
-        [&](Escritura& w) { return guardaChecada(w, claveEmpleado, terminal, MarcaNoValida, checada, existe, &error); },
+        [&](Escritura& w) {
+            const bool existe = ExisteChecada(claveEmpleado, checada);
+            return guardaChecada(w, claveEmpleado, terminal, MarcaNoValida, checada, existe, &error);
+        },
         &error);
     if (!ok)
         log(QStringLiteral("|Insert no Válida|Error: |"), error);
@@ -985,48 +1027,43 @@ void CalculaAsistencia::UpdateOpenDay(int claveEmpleado, int tipoDia, int origen
 bool CalculaAsistencia::UpdateRecordOpenDay(int claveEmpleado, int marca, int tipoDia, const THorario& plan,
                                             const QDateTime& checada, const QDateTime& entrada)
 {
-    bool insertaFila = false;
-    QString set;
-    QVariantList v;
-    if (marca == MarcaEntrada) {
-        insertaFila = !ExisteAsistenciaPorEntrada(claveEmpleado, checada);
-    } else {
-        const TTiempoExtra te = GetTiempoExtra(claveEmpleado);
-        const int festivo = GetTipoFestivo(checada.date());
-        if ((festivo != -1 || tipoDia == TipoDescanso) && te.TiempoExtraEnCualquierDia == 1) {
-            const FigurasDia f = FigurasParDescanso(entrada, checada, te.RedondeoTiempoExtra);
-            set = QStringLiteral("Salida = ?, RegistroSalida = ?, StatusSalida = 'S', MinutosTrabajados = ?, "
-                                 "TiempoExtra = ?, TiempoExtraAutorizado = ?");
-            v = {checada, checada, f.MinutosTrabajados, f.TiempoExtra, f.TiempoExtraAutorizado};
-        } else {
-            // The database computes the pair's minutes from the two registered marks.
-            set = QStringLiteral("Salida = ?, RegistroSalida = ?, StatusSalida = 'S', MinutosTrabajados = "
-                                 "CASE WHEN StatusEntrada = 'S' THEN (CAST(? AS TIMESTAMP) - RegistroEntrada) * 24 * 60 "
-                                 "ELSE 0 END");
-            v = {checada, checada, checada};
-        }
-        v << claveEmpleado << entrada;
-    }
     QString error;
     const bool ok = escribe(
         [&](Escritura& w) {
             if (!w.exec(UPDATE_TIPO_CHECADA, {marca, claveEmpleado, checada}, &error))
                 return false;
-            if (insertaFila
-                && !w.exec(QStringLiteral(
-                               "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, "
-                               "ClaveCalendario, ClaveHorario, Entrada, RegistroEntrada, StatusEntrada) "
-                               "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, 'S')"),
-                           {claveEmpleado, checada.date(), tipoDia, plan.ClavePlan, plan.ClaveCalendario,
-                            plan.ClaveHorario, checada, checada},
-                           &error))
-                return false;
-            if (!set.isEmpty()
-                && !w.exec(QStringLiteral("UPDATE Asistencia SET ") + set
-                               + QStringLiteral(" WHERE ClaveEmpleado = ? AND RegistroEntrada = ?"),
-                           v, &error))
-                return false;
-            return true;
+            if (marca == MarcaEntrada) {
+                if (ExisteAsistenciaPorEntrada(claveEmpleado, checada))
+                    return true;
+                return w.exec(QStringLiteral(
+                                  "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, "
+                                  "ClaveCalendario, ClaveHorario, Entrada, RegistroEntrada, StatusEntrada) "
+                                  "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, 'S')"),
+                              {claveEmpleado, checada.date(), tipoDia, plan.ClavePlan, plan.ClaveCalendario,
+                               plan.ClaveHorario, checada, checada},
+                              &error);
+            }
+            const TTiempoExtra te = GetTiempoExtra(claveEmpleado);
+            const int festivo = GetTipoFestivo(checada.date());
+            QString set;
+            QVariantList v;
+            if ((festivo != -1 || tipoDia == TipoDescanso) && te.TiempoExtraEnCualquierDia == 1) {
+                const FigurasDia f = FigurasParDescanso(entrada, checada, te.RedondeoTiempoExtra);
+                set = QStringLiteral("Salida = ?, RegistroSalida = ?, StatusSalida = 'S', MinutosTrabajados = ?, "
+                                     "TiempoExtra = ?, TiempoExtraAutorizado = ?");
+                v = {checada, checada, f.MinutosTrabajados, f.TiempoExtra, f.TiempoExtraAutorizado};
+            } else {
+                // The database computes the pair's minutes from the entry and
+                // the exit being registered.
+                set = QStringLiteral("Salida = ?, RegistroSalida = ?, StatusSalida = 'S', MinutosTrabajados = "
+                                     "CASE WHEN StatusEntrada = 'S' THEN (CAST(? AS TIMESTAMP) - RegistroEntrada) * 24 * 60 "
+                                     "ELSE 0 END");
+                v = {checada, checada, checada};
+            }
+            v << claveEmpleado << entrada;
+            return w.exec(QStringLiteral("UPDATE Asistencia SET ") + set
+                              + QStringLiteral(" WHERE ClaveEmpleado = ? AND RegistroEntrada = ?"),
+                          v, &error);
         },
         &error);
     if (!ok)
@@ -1227,12 +1264,12 @@ bool CalculaAsistencia::InsertHorariosPlan(int claveEmpleado, int clavePlan, con
 
 void CalculaAsistencia::revisaRetardos(int claveEmpleado, const TRetardos& r, const QDateTime& checada)
 {
+    const bool lectura = abreLectura();
     const TPeriodo p = CalculaPeriodo(r.PeriodoRetardos, checada);
-    if (!p.Encontrado)
-        return;
-    if (NumRetardos(claveEmpleado, p) < r.NumeroDeRetardos)
-        return;
-    InsertFaltaPorRetardos(claveEmpleado, p, r.NumeroDeRetardos);
+    const bool alcanza = p.Encontrado && NumRetardos(claveEmpleado, p) >= r.NumeroDeRetardos;
+    cierraLectura(lectura, true);
+    if (alcanza)
+        InsertFaltaPorRetardos(claveEmpleado, p, r.NumeroDeRetardos);
 }
 
 TPeriodo CalculaAsistencia::CalculaPeriodo(int tipoPeriodo, const QDateTime& fecha)

@@ -98,7 +98,11 @@ private:
     void suelta(QSqlQuery* q);
     // Runs writing statements in one transaction; rolls back on failure.
     struct Escritura;
+    // Inside another operation's transaction the body simply joins it.
     bool escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error);
+    // A reading transaction of its own (false when one is already open).
+    bool abreLectura();
+    void cierraLectura(bool propia, bool ok);
 
     bool leeEmpleado(int claveEmpleado, const QDate& fecha, Empleado& e, QString* error);
     bool leeCandidatos(const Empleado& e, int claveEmpleado, const QDate& fecha, QList<Candidato>& out, QString* error);
@@ -124,6 +128,7 @@ private:
     Reloj m_reloj;
     QList<std::shared_ptr<QSqlQuery>> m_lecturas;   // reads under way
     int m_profundidad = 0;   // nesting of the automatic exit
+    bool m_enTransaccion = false;
 };
 
 } // namespace tarvex::engine
