@@ -754,6 +754,8 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
         guardada = UpdateAsistencia(claveEmpleado, c.tipoFestivo != -1, origen, turno, 0, terminal, e.retardos,
                                     e.te, MarcaNoValida, c.incidenciaA == 200, checada);
     }
+    if (!tomada && !fechaEnCalendario)
+        log(sinPlan, QString());   // the punch's own date is missing from Fechas
     if (!guardada && !respaldoIntentado && (tomada || fechaEnCalendario)) {
         // The registration failed: keep the punch rather than lose it.
         guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
