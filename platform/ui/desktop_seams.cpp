@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QUrl>
 
 #include <cstdlib>
@@ -22,6 +23,29 @@ static QMessageBox::Icon toQt(MsgIcon icon)
     case MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+QString qtFileFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const bool hasPattern = i + 1 < parts.size();
+        QString description = parts[i].trimmed();
+        const QString pattern = (hasPattern ? parts[i + 1] : parts[i]).trimmed();
+        if (pattern.isEmpty())
+            continue;
+        QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        const QString joined = patterns.join(QLatin1Char(' '));
+        if (description.isEmpty() || !hasPattern)
+            description = joined;
+        entries << description + QStringLiteral(" (") + joined + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
 }
 
 void DesktopMessageBoxes::show(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)
@@ -43,7 +67,7 @@ MsgAnswer DesktopMessageBoxes::confirm(QWidget* parent, const QString& caption, 
 QString DesktopFileDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
                                      const QString& proposedName, const QString& filter, const QString& defaultSuffix)
 {
-    QFileDialog dlg(parent, title, folder, filter);
+    QFileDialog dlg(parent, title, folder, qtFileFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(defaultSuffix);
     if (!proposedName.isEmpty())
@@ -55,7 +79,7 @@ QString DesktopFileDialogs::saveFile(QWidget* parent, const QString& title, cons
 
 QString DesktopFileDialogs::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return QFileDialog::getOpenFileName(parent, title, folder, qtFileFilter(filter));
 }
 
 QString DesktopFileDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& folder)

@@ -3,6 +3,14 @@
 
 namespace tarvex::ui {
 
+// The callers name file types as "description|pattern" pairs, several pairs
+// joined by '|' and several patterns of one type joined by ';'
+// ("Excel | *.xls", "Imágenes|*.jpg;*.bmp"). QFileDialog wants
+// "description (pattern pattern)" entries joined by ";;". A text without '|'
+// is already in that form and is returned unchanged; an empty description
+// shows the pattern itself.
+QString qtFileFilter(const QString& filter);
+
 class DesktopMessageBoxes final : public MessageBoxes {
 public:
     void show(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon) override;
