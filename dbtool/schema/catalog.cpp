@@ -21,11 +21,14 @@ QString createTableSql(const QString& name, const QList<ColumnDef>& columns, con
         + QLatin1Char(')');
 }
 
-QString sqlLiteral(const QString& text)
+QList<Statement> keyTextRows(const QString& label, const QString& head, std::span<const KeyText> rows)
 {
-    QString s = text;
-    s.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
+    QList<Statement> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const KeyText& r : rows)
+        out.append({label, head + QString::number(r.key) + QStringLiteral(", ") + sqlLiteral(QString::fromUtf8(r.text))
+                               + QLatin1Char(')')});
+    return out;
 }
 
 SchemaCatalog fullCatalog()

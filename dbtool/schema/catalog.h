@@ -1,7 +1,12 @@
 #pragma once
+#include "shared/db/session.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
+
+#include <initializer_list>
+#include <span>
 
 namespace tarvex::dbtool {
 
@@ -44,7 +49,21 @@ struct ColumnDef {
 QString createTableSql(const QString& name, const QList<ColumnDef>& columns, const QString& primaryKey);
 
 // An SQL string literal with single quotes doubled.
-QString sqlLiteral(const QString& text);
+using db::sqlLiteral;
+
+// A seed row of a key and a UTF-8 text.
+struct KeyText {
+    int key;
+    const char* text;
+};
+
+// One statement per row: head + key + ", " + quoted text + ")", where head is
+// "INSERT INTO Table (KeyColumn, TextColumn) VALUES (".
+QList<Statement> keyTextRows(const QString& label, const QString& head, std::span<const KeyText> rows);
+inline QList<Statement> keyTextRows(const QString& label, const QString& head, std::initializer_list<KeyText> rows)
+{
+    return keyTextRows(label, head, std::span<const KeyText>(rows.begin(), rows.size()));
+}
 
 // Punches, raw records, photos, terminals, terminal users, work orders and
 // the other device tables.

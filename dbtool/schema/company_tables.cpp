@@ -10,38 +10,11 @@ namespace tarvex::dbtool {
 
 namespace {
 
-QString literal(const QString& text)
-{
-    QString s = text;
-    s.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
-
-struct KeyText {
-    int key;
-    const char* text;   // UTF-8
-};
-
 struct KeyTwoTexts {
     int key;
     const char* text;
     const char* shortText;
 };
-
-// One INSERT per row; `columns` empty means an insert without a column list.
-QList<Statement> keyTextRows(const QString& label, const QString& table, const QString& columns,
-                             const KeyText* rows, int count)
-{
-    QList<Statement> out;
-    out.reserve(count);
-    const QString head = QStringLiteral("INSERT INTO ") + table
-        + (columns.isEmpty() ? QString() : QStringLiteral(" (") + columns + QLatin1Char(')'))
-        + QStringLiteral(" VALUES (");
-    for (int i = 0; i < count; ++i)
-        out.append({label, head + QString::number(rows[i].key) + QStringLiteral(", ")
-                               + literal(QString::fromUtf8(rows[i].text)) + QLatin1Char(')')});
-    return out;
-}
 
 const KeyText kDepartamentos[] = {
     {1, "Dirección General"},
@@ -224,9 +197,6 @@ const KeyText kBitacoraConceptos[] = {
     {101, "Salió del Sistema"},
 };
 
-template <typename T, int N>
-constexpr int countOf(const T (&)[N]) { return N; }
-
 } // namespace
 
 void addCompanyTables(SchemaCatalog& c)
@@ -287,9 +257,9 @@ void addCompanyTables(SchemaCatalog& c)
         "FontBlue SMALLINT DEFAULT 0 NOT NULL, "
         "PRIMARY KEY (ClaveDepartamento))"));
     c.seeds.insert(QStringLiteral("Departamentos"),
-                   keyTextRows(QStringLiteral("Insert Departamentos"), QStringLiteral("Departamentos"),
-                               QStringLiteral("ClaveDepartamento, DescripcionDepartamento"),
-                               kDepartamentos, countOf(kDepartamentos)));
+                   keyTextRows(QStringLiteral("Insert Departamentos"),
+                               QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) VALUES ("),
+                               kDepartamentos));
 
     c.tables.insert(QStringLiteral("Puestos"), QStringLiteral(
         "CREATE TABLE Puestos ("
@@ -299,8 +269,8 @@ void addCompanyTables(SchemaCatalog& c)
         "SalarioDiario DECIMAL(12,4) DEFAULT 0 NOT NULL, "
         "PRIMARY KEY (ClavePuesto))"));
     c.seeds.insert(QStringLiteral("Puestos"),
-                   keyTextRows(QStringLiteral("Insert Puestos"), QStringLiteral("Puestos"),
-                               QStringLiteral("ClavePuesto, DescripcionPuesto"), kPuestos, countOf(kPuestos)));
+                   keyTextRows(QStringLiteral("Insert Puestos"),
+                               QStringLiteral("INSERT INTO Puestos (ClavePuesto, DescripcionPuesto) VALUES ("), kPuestos));
 
     c.tables.insert(QStringLiteral("Sucursales"), QStringLiteral(
         "CREATE TABLE Sucursales ("
@@ -311,9 +281,9 @@ void addCompanyTables(SchemaCatalog& c)
         "NumAct INTEGER DEFAULT 0 NOT NULL, "
         "PRIMARY KEY (ClaveSucursal))"));
     c.seeds.insert(QStringLiteral("Sucursales"),
-                   keyTextRows(QStringLiteral("Insert Sucursales"), QStringLiteral("Sucursales"),
-                               QStringLiteral("ClaveSucursal, DescripcionSucursal"), kSucursales,
-                               countOf(kSucursales)));
+                   keyTextRows(QStringLiteral("Insert Sucursales"),
+                               QStringLiteral("INSERT INTO Sucursales (ClaveSucursal, DescripcionSucursal) VALUES ("),
+                               kSucursales));
 
     c.tables.insert(QStringLiteral("CentrosDeCosto"), QStringLiteral(
         "CREATE TABLE CentrosDeCosto ("
@@ -334,8 +304,8 @@ void addCompanyTables(SchemaCatalog& c)
         for (const KeyTwoTexts& e : kEstados)
             rows.append({QStringLiteral("Insert Estados"),
                          QStringLiteral("INSERT INTO Estados VALUES (") + QString::number(e.key)
-                             + QStringLiteral(", ") + literal(QString::fromUtf8(e.text)) + QStringLiteral(", ")
-                             + literal(QString::fromUtf8(e.shortText)) + QLatin1Char(')')});
+                             + QStringLiteral(", ") + sqlLiteral(QString::fromUtf8(e.text)) + QStringLiteral(", ")
+                             + sqlLiteral(QString::fromUtf8(e.shortText)) + QLatin1Char(')')});
         c.seeds.insert(QStringLiteral("Estados"), rows);
     }
 
@@ -375,8 +345,8 @@ void addCompanyTables(SchemaCatalog& c)
         "DescripcionConcepto VARCHAR(120) NOT NULL, "
         "PRIMARY KEY (ClaveConcepto))"));
     c.seeds.insert(QStringLiteral("BitacoraConceptos"),
-                   keyTextRows(QStringLiteral("Insert BitacoraConceptos"), QStringLiteral("BitacoraConceptos"),
-                               QString(), kBitacoraConceptos, countOf(kBitacoraConceptos)));
+                   keyTextRows(QStringLiteral("Insert BitacoraConceptos"),
+                               QStringLiteral("INSERT INTO BitacoraConceptos VALUES ("), kBitacoraConceptos));
 
     // Report templates stored by the main program, keyed by (negative) report
     // number. Deliberately without a primary key.

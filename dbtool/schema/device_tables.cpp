@@ -86,20 +86,6 @@ const MethodRow kAccessMethods[] = {
     {63, "NET_ACCESS_DOOROPEN_METHOD_CARD_OR_FACE_OR_IRIS_OR_PASSWORD", "Tarjeta o Iris o Password"},
 };
 
-struct KeyText {
-    int key;
-    const char* text;
-};
-
-QList<Statement> keyTextRows(const QString& label, const QString& head, std::initializer_list<KeyText> rows)
-{
-    QList<Statement> out;
-    for (const KeyText& r : rows)
-        out.append({label, head + QString::number(r.key) + QStringLiteral(", ")
-                               + sqlLiteral(QString::fromUtf8(r.text)) + QLatin1Char(')')});
-    return out;
-}
-
 } // namespace
 
 void addDeviceTables(SchemaCatalog& c)

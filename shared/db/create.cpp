@@ -8,13 +8,6 @@ namespace tarvex::db {
 
 namespace {
 
-QString literal(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 QString statusText(const ISC_STATUS* status)
 {
     QString text;
@@ -30,11 +23,18 @@ QString statusText(const ISC_STATUS* status)
 
 } // namespace
 
+QString sqlLiteral(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
 bool createDatabase(const ConnectionSettings& s, int pageSize, const QString& defaultCharset, QString* error)
 {
     // The statement holds the password; it is never logged or shown.
     const QString sql = QStringLiteral("CREATE DATABASE %1\nUSER %2 PASSWORD %3\nPAGE_SIZE %4 DEFAULT CHARACTER SET %5 ")
-                            .arg(literal(firebirdTarget(s)), literal(s.user), literal(s.password))
+                            .arg(sqlLiteral(firebirdTarget(s)), sqlLiteral(s.user), sqlLiteral(s.password))
                             .arg(pageSize)
                             .arg(defaultCharset);
     // The client library reads the statement as bytes of the connection's

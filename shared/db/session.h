@@ -85,6 +85,10 @@ private:
 QString errorText(const QSqlQuery& q);
 QString errorText(const QSqlDatabase& db);
 
+// An SQL string literal with single quotes doubled, for the few statements
+// that take no parameters (CREATE DATABASE, fixed seed rows).
+QString sqlLiteral(const QString& text);
+
 // Dates in queries are bound as QDate (DATE columns) or QDateTime (TIMESTAMP).
 inline QVariant dateValue(const QDate& d) { return QVariant(d); }
 inline QVariant timestampValue(const QDateTime& dt) { return QVariant(dt); }
