@@ -778,29 +778,46 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
     case MarcaSalidaComida: planeada = turno.SalidaComida; break;
     default: planeada = turno.Salida; break;
     }
+    // Finding or making the turn's row and registering the mark form one
+    // transaction: a failure leaves neither half behind. The automatic exit
+    // is registered between the two, so then they commit separately.
+    const bool salidaAutomatica = marca == MarcaEntrada && c.salidaAutomatica == 1 && m_profundidad == 0;
     int encontrada = 0;
+    bool filaFallida = false;
     QString error;
-    const bool filaLista = escribe(
-        [&](Escritura&) {
-            encontrada = ExisteDia(claveEmpleado, marca, planeada);
-            return c.numAsistencia != 0 || encontrada != 0 || InsertAsistencia(claveEmpleado, turno, marca, checada, &error);
-        },
-        &error);
-    if (!filaLista) {
-        log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
-        // The row could not be made: keep the punch rather than lose it.
-        guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
-        respaldo = true;
-        return;
-    }
-    if (marca == MarcaEntrada && c.salidaAutomatica == 1 && m_profundidad == 0) {
-        ++m_profundidad;
-        RegistraChecada(claveEmpleado, terminal, origen, turno.Salida);
-        --m_profundidad;
-    }
-    guardada = UpdateAsistencia(claveEmpleado, c.tipoFestivo != -1, origen, turno,
+    auto fila = [&]() {
+        encontrada = ExisteDia(claveEmpleado, marca, planeada);
+        if (c.numAsistencia != 0 || encontrada != 0 || InsertAsistencia(claveEmpleado, turno, marca, checada, &error))
+            return true;
+        filaFallida = true;
+        return false;
+    };
+    auto registra = [&]() {
+        return UpdateAsistencia(claveEmpleado, c.tipoFestivo != -1, origen, turno,
                                 encontrada ? encontrada : c.numAsistencia, terminal, e.retardos, e.te, marca,
                                 c.incidenciaA == 200, checada);
+    };
+    bool ok;
+    if (salidaAutomatica) {
+        ok = escribe([&](Escritura&) { return fila(); }, &error);
+        if (ok) {
+            ++m_profundidad;
+            RegistraChecada(claveEmpleado, terminal, origen, turno.Salida);
+            --m_profundidad;
+            ok = registra();
+        }
+    } else {
+        ok = escribe([&](Escritura&) { return fila() && registra(); }, &error);
+    }
+    if (ok) {
+        guardada = true;
+        return;
+    }
+    if (filaFallida)
+        log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
+    // Keep the punch rather than lose it.
+    guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+    respaldo = true;
 }
 
 bool CalculaAsistencia::guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,
