@@ -1,5 +1,7 @@
 #include "platform/grid/editrepository.h"
 
+#include "shared/variant_kind.h"
+
 #include <QDateTime>
 #include <QStringList>
 #include <cmath>
@@ -17,25 +19,6 @@ const char* const kDays[7] = {"lunes", "martes", "miércoles", "jueves", "vierne
 QString shortName(const char* name)
 {
     return QString::fromUtf8(name).left(3);
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Date and time parts of a value, without building a local date-time
@@ -283,7 +266,7 @@ QString formatValue(EditItem item, const QVariant& value, const QString& formatO
         break;
     }
     if (!format.isEmpty()) {
-        if (isNumber(value))
+        if (isNumberValue(value))
             return formatNumber(value.toDouble(), format);
         const int t = value.typeId();
         QDate d;

@@ -1,6 +1,7 @@
 #include "platform/grid/gridmodel.h"
 
 #include "shared/tools.h"
+#include "shared/variant_kind.h"
 
 #include <QBrush>
 #include <QColor>
@@ -16,26 +17,6 @@ namespace tarvex::grid {
 namespace {
 
 const QVariant kNull;
-
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isTemporal(const QVariant& v)
 {
@@ -103,7 +84,7 @@ ColumnKeys buildKeys(const std::vector<QVariantList>& rows, int column)
     for (size_t i = 0; i < n; ++i) {
         const QVariant& v = column < rows[i].size() ? rows[i].at(column) : kNull;
         if (!v.isNull()) {
-            k.numeric = isNumeric(v) || isTemporal(v);
+            k.numeric = isNumberOrBoolValue(v) || isTemporal(v);
             break;
         }
     }
@@ -268,7 +249,7 @@ void GridModel::rebuild()
                 for (const auto& row : m_rows) {
                     const QVariant& v = row.at(column);
                     if (!v.isNull()) {
-                        if (isNumeric(v))
+                        if (isNumberOrBoolValue(v))
                             a = Qt::AlignRight | Qt::AlignVCenter;
                         break;
                     }

@@ -1,5 +1,7 @@
 #include "platform/report/expression.h"
 
+#include "shared/variant_kind.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -378,14 +380,7 @@ private:
 
 bool isNumeric(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return isNumberOrBoolValue(v);
 }
 
 bool isIntegral(const QVariant& v)

@@ -2,6 +2,7 @@
 
 #include "platform/xls/cfb.h"
 #include "platform/xls/formula.h"
+#include "shared/variant_kind.h"
 
 #include <QFile>
 #include <QHash>
@@ -161,19 +162,13 @@ void Sheet::setValue(int row, int column, const QVariant& value)
         c.text.clear();
         return;
     }
+    if (isNumberValue(value)) {
+        setNumber(row, column, value.toDouble());
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::QDate: setDate(row, column, value.toDate()); break;
     case QMetaType::QDateTime: setDateTime(row, column, value.toDateTime()); break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: setNumber(row, column, value.toDouble()); break;
     case QMetaType::Bool: setNumber(row, column, value.toBool() ? 1 : 0); break;
     default: setText(row, column, value.toString()); break;
     }
