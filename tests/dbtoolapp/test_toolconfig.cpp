@@ -2,7 +2,7 @@
 #include "platform/ini/inifile.h"
 #include "shared/cipher.h"
 #include "shared/secrets.h"
-#include "tests/support/testdb.h"
+#include "tests/dbtoolapp/tool_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +21,8 @@ QString programFolder()
     return test::tempDir(QStringLiteral("prog")) + QLatin1Char('/');
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readFile;
+using test::writeFile;
 
 ToolConfigRead readIn(const QString& folder)
 {

@@ -1,7 +1,4 @@
-#include "dbtool/app/toolconfig.h"
-#include "dbtool/app/toolwindow.h"
-#include "platform/ui/recording_seams.h"
-#include "tests/support/testdb.h"
+#include "tests/dbtoolapp/tool_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,54 +20,24 @@ namespace {
 
 const QByteArray kIni = "; instalación de prueba\r\n[Tarvex]\r\nSkin=Blue\r\n[Firebird]\r\nServer=antes\r\n";
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readFile;
+using test::writeFile;
 
 // A program folder with Tarvex.ini, the window, and the boxes pointed at a
 // new file of the embedded engine.
-struct Tool {
-    QString folder = test::tempDir(QStringLiteral("prog")) + QLatin1Char('/');
+struct Tool : test::ToolFixture {
+    Tool() : ToolFixture(QDateTime(QDate(2026, 3, 4), QTime(10, 30))) {}
+
     QString target = folder + QStringLiteral("DB/nueva.fdb");
-    ui::RecordingMessageBoxes boxes;
-    ui::RecordingFileDialogs files;
-    ui::FixedClock clock{QDateTime(QDate(2026, 3, 4), QTime(10, 30))};
-    TextLog log{folder, [this] { return clock.now(); }};
-    std::function<void()> pump;
-    std::function<void(CreationOptions&)> prepare;
-    std::unique_ptr<TfrmMainTarvexDBFB> window;
 
     TfrmMainTarvexDBFB& open()
     {
-        writeFile(toolIniPath(folder), kIni);
-        ToolServices s{folder, boxes, files, clock, log, Secrets::defaults(), {}, {}};
-        s.pumpEvents = [this] {
-            if (pump)
-                pump();
-        };
-        s.prepareCreation = [this](CreationOptions& o) {
-            if (prepare)
-                prepare(o);
-        };
-        window = std::make_unique<TfrmMainTarvexDBFB>(s);
-        edit("edServer")->setText(QString());
-        edit("edUserName")->setText(QStringLiteral("SYSDBA"));
-        edit("edPassword")->setText(QStringLiteral("masterkey"));
-        edit("edDataBase")->setText(target);
+        writeFile(ini(), kIni);
+        ToolFixture::open();
+        useEmbedded(target);
         return *window;
     }
 
-    template <typename T> T* child(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
-    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QWidget* creating() const { return child<QPushButton>("btnCrearBaseDeDatos"); }
 
     // The controls that must not be usable while a creation runs.

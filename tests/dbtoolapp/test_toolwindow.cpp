@@ -1,10 +1,7 @@
-#include "dbtool/app/toolconfig.h"
-#include "dbtool/app/toolwindow.h"
-#include "platform/ui/recording_seams.h"
 #include "platform/ui/skins.h"
 #include "shared/cipher.h"
 #include "shared/version.h"
-#include "tests/support/testdb.h"
+#include "tests/dbtoolapp/tool_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,68 +27,9 @@ const QString kNoIni =
     QStringLiteral("Error al guardar la configuración de la DB. El archivo Tarvex.ini no se encuentra");
 const QString kCorrecta = QStringLiteral("La conexión con la base de datos es correcta");
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// One program folder with the window's seams and, on demand, the window.
-struct Tool {
-    QString folder = test::tempDir(QStringLiteral("prog")) + QLatin1Char('/');
-    ui::RecordingMessageBoxes boxes;
-    ui::RecordingFileDialogs files;
-    ui::FixedClock clock;
-    TextLog log{folder, [this] { return clock.now(); }};
-    std::function<void()> pump;
-    std::function<void(CreationOptions&)> prepare;
-    std::unique_ptr<TfrmMainTarvexDBFB> window;
-
-    QString ini() const { return toolIniPath(folder); }
-
-    TfrmMainTarvexDBFB& open()
-    {
-        ToolServices s{folder, boxes, files, clock, log, Secrets::defaults(), {}, {}};
-        s.pumpEvents = [this] {
-            if (pump)
-                pump();
-        };
-        s.prepareCreation = [this](CreationOptions& o) {
-            if (prepare)
-                prepare(o);
-        };
-        window = std::make_unique<TfrmMainTarvexDBFB>(s);
-        return *window;
-    }
-
-    template <typename T> T* child(const char* name) const
-    {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
-    QSpinBox* port() const { return child<QSpinBox>("edPort"); }
-    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-
-    // Points the boxes at a database of the embedded engine.
-    void useEmbedded(const QString& path)
-    {
-        edit("edServer")->setText(QString());
-        edit("edUserName")->setText(QStringLiteral("SYSDBA"));
-        edit("edPassword")->setText(QStringLiteral("masterkey"));
-        edit("edDataBase")->setText(path);
-    }
-
-    QString logText() const { return QString::fromLatin1(readFile(log.mainFile())); }
-};
+using test::readFile;
+using test::writeFile;
+using Tool = test::ToolFixture;
 
 std::vector<std::pair<MsgIcon, QString>> shown(const ui::RecordingMessageBoxes& b)
 {
