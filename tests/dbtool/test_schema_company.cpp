@@ -9,10 +9,7 @@ namespace {
 
 db::Session& session()
 {
-    static std::unique_ptr<test::TestDatabase> db = databaseWith(&dbtool::addCompanyTables, QStringLiteral("empresa"));
-    if (!db)
-        std::abort();
-    return db->session();
+    return groupSession<&dbtool::addCompanyTables>("empresa");
 }
 
 const std::vector<Table> kTables = {
@@ -139,40 +136,30 @@ TEST(SchemaCompany, EveryColumnWithTypeNotNullAndDefault)
 
 TEST(SchemaCompany, PrimaryKeysAndGenerators)
 {
-    const struct {
-        const char* table;
-        QStringList key;
-    } cases[] = {
-        {"Empresa", {"ID"}},
-        {"Departamentos", {"CLAVEDEPARTAMENTO"}},
-        {"Puestos", {"CLAVEPUESTO"}},
-        {"Sucursales", {"CLAVESUCURSAL"}},
-        {"CentrosDeCosto", {"CLAVECENTRODECOSTO"}},
-        {"Estados", {"CLAVEESTADO"}},
-        {"UsuariosSistema", {"LOGIN"}},
-        {"Bitacora", {"NUMEVENTO"}},
-        {"BitacoraConceptos", {"CLAVECONCEPTO"}},
-        {"Reportes", {}},
-        {"Consultas", {"CLAVECONSULTA"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(show(primaryKey(session(), QString::fromUtf8(c.table)).join(',')), show(c.key.join(','))) << c.table;
+    expectPrimaryKeys(session(), {
+        {"Empresa", "ID"},
+        {"Departamentos", "CLAVEDEPARTAMENTO"},
+        {"Puestos", "CLAVEPUESTO"},
+        {"Sucursales", "CLAVESUCURSAL"},
+        {"CentrosDeCosto", "CLAVECENTRODECOSTO"},
+        {"Estados", "CLAVEESTADO"},
+        {"UsuariosSistema", "LOGIN"},
+        {"Bitacora", "NUMEVENTO"},
+        {"BitacoraConceptos", "CLAVECONCEPTO"},
+        {"Reportes", ""},
+        {"Consultas", "CLAVECONSULTA"},
+    });
     EXPECT_TRUE(generatorExists(session(), QStringLiteral("NumEvento")));
     EXPECT_TRUE(generatorExists(session(), QStringLiteral("ClaveConsulta")));
 }
 
 TEST(SchemaCompany, SeedRowCounts)
 {
-    const struct {
-        const char* table;
-        int rows;
-    } cases[] = {
+    expectRowCounts(session(), {
         {"Empresa", 1},       {"BitacoraConceptos", 80}, {"Departamentos", 17}, {"Puestos", 28},
         {"Sucursales", 6},    {"Estados", 32},           {"CentrosDeCosto", 0}, {"UsuariosSistema", 0},
         {"Bitacora", 0},      {"Reportes", 0},           {"Consultas", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(rowCount(session(), QString::fromUtf8(c.table)), c.rows) << c.table;
+    });
 }
 
 TEST(SchemaCompany, CompanyRowHasItsDefaults)

@@ -7,10 +7,7 @@ namespace {
 
 db::Session& session()
 {
-    static std::unique_ptr<test::TestDatabase> db = databaseWith(&dbtool::addEmployeeTables, QStringLiteral("empleados"));
-    if (!db)
-        std::abort();
-    return db->session();
+    return groupSession<&dbtool::addEmployeeTables>("empleados");
 }
 
 const std::vector<Table> kTables = {
@@ -274,10 +271,7 @@ TEST(SchemaEmployee, EveryColumnWithTypeNotNullAndDefault)
 
 TEST(SchemaEmployee, PrimaryKeysAndIndexes)
 {
-    const struct {
-        const char* table;
-        const char* key;
-    } cases[] = {
+    expectPrimaryKeys(session(), {
         {"Empleados", "CLAVEEMPLEADO"},
         {"DatosPersonales", "CLAVEEMPLEADO"},
         {"DeportesEmpleado", "CLAVEEMPLEADO,ID"},
@@ -290,9 +284,7 @@ TEST(SchemaEmployee, PrimaryKeysAndIndexes)
         {"HistoriaLaboral", "CLAVEEMPLEADO,ID"},
         {"Documentos", "ID"},
         {"TipoDocumento", "CLAVEDOCUMENTO"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(show(primaryKey(session(), QString::fromUtf8(c.table)).join(QLatin1Char(','))), c.key) << c.table;
+    });
 
     EXPECT_EQ(show(indexDefinition(session(), QStringLiteral("ID_Referencia"))), "EMPLEADOS(REFERENCIA)");
     EXPECT_EQ(show(indexDefinition(session(), QStringLiteral("ID_Nombre"))),

@@ -9,7 +9,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarvex::test::schema {
@@ -191,6 +194,19 @@ inline int rowCount(db::Session& s, const QString& table)
     return s.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
 }
 
+// Every table's primary key columns, upper case and joined by ',' ("" none).
+inline void expectPrimaryKeys(db::Session& s, std::initializer_list<std::pair<const char*, const char*>> keys)
+{
+    for (const auto& [table, key] : keys)
+        EXPECT_EQ(show(primaryKey(s, QString::fromUtf8(table)).join(QLatin1Char(','))), key) << table;
+}
+
+inline void expectRowCounts(db::Session& s, std::initializer_list<std::pair<const char*, int>> counts)
+{
+    for (const auto& [table, rows] : counts)
+        EXPECT_EQ(rowCount(s, QString::fromUtf8(table)), rows) << table;
+}
+
 // A database built by the creation runner, checked to hold every table of
 // one group of the catalogue.
 inline std::unique_ptr<TestDatabase> databaseWith(void (*addGroup)(dbtool::SchemaCatalog&), const QString& name)
@@ -203,6 +219,16 @@ inline std::unique_ptr<TestDatabase> databaseWith(void (*addGroup)(dbtool::Schem
     for (auto it = c.tables.cbegin(); it != c.tables.cend(); ++it)
         EXPECT_TRUE(tableExists(t->session(), it.key())) << it.key().toStdString();
     return t;
+}
+
+// The session on the database of one group, made once per test binary.
+template <void (*AddGroup)(dbtool::SchemaCatalog&)>
+db::Session& groupSession(const char* fileName)
+{
+    static std::unique_ptr<TestDatabase> db = databaseWith(AddGroup, QString::fromLatin1(fileName));
+    if (!db)
+        std::abort();
+    return db->session();
 }
 
 } // namespace tarvex::test::schema

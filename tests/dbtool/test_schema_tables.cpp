@@ -491,7 +491,7 @@ TEST(SchemaTables, ColumnsTypesNullsAndDefaults)
 
 TEST(SchemaTables, PrimaryKeys)
 {
-    const std::vector<std::pair<const char*, const char*>> keys = {
+    expectPrimaryKeys(session(), {
         {"Checadas", "NUMCHECADA"}, {"ChecadasRep", "NUMCHECADA"}, {"Records", "NUMRECORD"}, {"Fotos", "NUMFOTO"},
         {"Terminales", "ESTACION"}, {"UsuariosTerminal", "ID"}, {"RegFotoHuella", "NUMREG"}, {"AccessMethod", "ID"},
         {"Tasks", ""}, {"UserTasks", ""}, {"TipoChecada", ""}, {"TipoVerificacion", "VERIFICACION"},
@@ -505,9 +505,7 @@ TEST(SchemaTables, PrimaryKeys)
         {"Festivos", ""}, {"Fechas", "FECHA"}, {"Asistencia", "NUMASISTENCIA"}, {"Incidencias", "NUMINCIDENCIA"},
         {"CatalogoIncidencias", "CLAVEINCIDENCIA"}, {"ReglaVacacionalMaestro", "CLAVEREGLA"},
         {"ReglaVacacionalDetalle", ""},
-    };
-    for (const auto& [table, key] : keys)
-        EXPECT_EQ(primaryKey(session(), QString::fromLatin1(table)).join(QLatin1Char(',')).toStdString(), key) << table;
+    });
 }
 
 TEST(SchemaTables, IndexesIncludingTheSpeedIndexes)
@@ -582,14 +580,12 @@ TEST(SchemaTables, GrantsToEveryAccountWithoutGrantOption)
 
 TEST(SchemaTables, SeedRowCounts)
 {
-    const std::vector<std::pair<const char*, int>> counts = {
+    expectRowCounts(session(), {
         {"AccessMethod", 64}, {"TipoChecada", 5}, {"TipoVerificacion", 16}, {"Roles", 4}, {"ZonasHorarias", 6},
         {"TipoDia", 5}, {"TipoProceso", 5}, {"Horarios", 7}, {"CalendarioMaestro", 6}, {"CalendarioDetalle", 56},
         {"CatalogoIncidencias", 18}, {"ReglaVacacionalMaestro", 1}, {"ReglaVacacionalDetalle", 34},
         {"Checadas", 0}, {"Tasks", 0}, {"Asistencia", 0}, {"Incidencias", 0}, {"GrupoCalendario", 0},
-    };
-    for (const auto& [table, n] : counts)
-        EXPECT_EQ(rowCount(session(), QString::fromLatin1(table)), n) << table;
+    });
 }
 
 TEST(SchemaTables, AccessMethodsNumberedOneToSixtyFourWithEveryMethodOnce)

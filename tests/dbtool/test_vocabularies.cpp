@@ -8,10 +8,7 @@ namespace {
 
 db::Session& session()
 {
-    static std::unique_ptr<test::TestDatabase> db = databaseWith(&dbtool::addVocabularies, QStringLiteral("vocabularios"));
-    if (!db)
-        std::abort();
-    return db->session();
+    return groupSession<&dbtool::addVocabularies>("vocabularios");
 }
 
 const std::vector<Table> kTables = {
@@ -109,30 +106,20 @@ TEST(SchemaVocabularies, EveryColumnAndKey)
 {
     for (const Table& t : kTables)
         expectColumns(session(), t);
-    const struct {
-        const char* table;
-        const char* key;
-    } keys[] = {
+    expectPrimaryKeys(session(), {
         {"Nacionalidades", "CLAVENACIONALIDAD"}, {"Continentes", "CLAVECONTINENTE"}, {"Paises", "CLAVEPAIS"},
         {"Religiones", "CLAVERELIGION"},         {"Idiomas", "CLAVEIDIOMA"},         {"Deportes", "CLAVEDEPORTE"},
         {"Pasatiempos", "CLAVEPASATIEMPO"},
-    };
-    for (const auto& k : keys)
-        EXPECT_EQ(show(primaryKey(session(), QString::fromUtf8(k.table)).join(QLatin1Char(','))), k.key) << k.table;
+    });
 }
 
 TEST(SchemaVocabularies, RowCountsPerTableAndPerContinent)
 {
     db::Session& s = session();
-    const struct {
-        const char* table;
-        int rows;
-    } cases[] = {
+    expectRowCounts(s, {
         {"Nacionalidades", 172}, {"Continentes", 8}, {"Paises", 234}, {"Religiones", 30},
         {"Idiomas", 13},         {"Deportes", 57},   {"Pasatiempos", 34},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(rowCount(s, QString::fromUtf8(c.table)), c.rows) << c.table;
+    });
 
     QSqlQuery q = s.query();
     ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT ClaveContinente, COUNT(*) FROM Paises GROUP BY ClaveContinente "
