@@ -62,6 +62,15 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Adds a section or key name unless the list holds it already, in any case.
+void appendOnce(QStringList& names, const QString& name)
+{
+    for (const QString& n : names)
+        if (sameName(n, name))
+            return;
+    names.append(name);
+}
+
 // What a reader of a Windows INI file gets for the text after '='.
 QString readerValue(const QString& raw)
 {
@@ -276,13 +285,8 @@ QStringList IniFile::sections() const
     QStringList out;
     for (const Line& l : m_lines) {
         const Parsed p = parseLine(l.raw);
-        if (p.kind != Kind::Section)
-            continue;
-        bool seen = false;
-        for (const QString& s : out)
-            seen = seen || sameName(s, p.name);
-        if (!seen)
-            out.append(p.name);
+        if (p.kind == Kind::Section)
+            appendOnce(out, p.name);
     }
     return out;
 }
@@ -296,13 +300,8 @@ QStringList IniFile::keys(const QString& section) const
     const int end = sectionEnd(h);
     for (int i = h + 1; i < end; ++i) {
         const Parsed p = parseLine(m_lines[i].raw);
-        if (p.kind != Kind::Entry)
-            continue;
-        bool seen = false;
-        for (const QString& s : out)
-            seen = seen || sameName(s, p.name);
-        if (!seen)
-            out.append(p.name);
+        if (p.kind == Kind::Entry)
+            appendOnce(out, p.name);
     }
     return out;
 }
