@@ -4,12 +4,11 @@
 #include "dbtool/app/toolconfig.h"
 #include "dbtool/app/toolwindow.h"
 #include "platform/ui/recording_seams.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,19 +17,6 @@
 #include <memory>
 
 namespace tarvex::test {
-
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // One program folder with the window's seams and, on demand, the window.
 // `pump` runs whenever the window lets events through during a creation;

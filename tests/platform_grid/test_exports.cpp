@@ -3,6 +3,7 @@
 #include "platform/ui/recording_seams.h"
 #include "tests/platform_grid/grid_fixture.h"
 #include "tests/platform_xls/xls_readback.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
@@ -38,10 +39,7 @@ using Exporter = ExportResult (*)(const GridModel&, const QString&, const Export
 
 QString readText(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(tarvex::test::readFile(path));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/report/commands.h"
 #include "platform/ui/recording_seams.h"
 #include "report_fixtures.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,11 @@ QByteArray simpleTemplate(const QString& title)
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     const QString path = QDir(folder).filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    tarvex::test::writeFile(path, bytes);
     return path;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tarvex::test::readFile;
 
 // Everything a store and its commands need, on the binary's shared database.
 struct Fixture {

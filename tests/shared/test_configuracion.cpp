@@ -4,6 +4,7 @@
 #include "shared/cipher.h"
 #include "shared/secrets.h"
 #include "shared/tools.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,8 @@ namespace {
 struct Folder {
     QString path = test::tempDir(QStringLiteral("prog"));
     QString ini() const { return QDir(path).filePath(QStringLiteral("Tarvex.ini")); }
-    void write(const QByteArray& bytes) const
-    {
-        QFile f(ini());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    QByteArray read() const
-    {
-        QFile f(ini());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QByteArray& bytes) const { test::writeFile(ini(), bytes); }
+    QByteArray read() const { return test::readFile(ini()); }
 };
 
 const QString kBD = QStringLiteral("B60C17");

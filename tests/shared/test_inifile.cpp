@@ -1,4 +1,5 @@
 #include "platform/ini/inifile.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,11 @@ IniFile parsed(const QByteArray& bytes)
 QString writeFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = QDir(tarvex::test::tempDir(QStringLiteral("ini"))).filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    tarvex::test::writeFile(path, bytes);
     return path;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tarvex::test::readFile;
 
 } // namespace
 

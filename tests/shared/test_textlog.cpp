@@ -1,4 +1,5 @@
 #include "shared/textlog.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,7 @@ namespace {
 
 QByteArray readAll(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::readFile(path);
 }
 
 const QDateTime kWhen(QDate(2024, 7, 5), QTime(8, 3, 0));
