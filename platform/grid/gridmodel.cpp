@@ -18,6 +18,14 @@ namespace {
 
 const QVariant kNull;
 
+// Rows shorter than the column list get empty cells at the end.
+void padRows(std::vector<QVariantList>& rows, qsizetype columns)
+{
+    for (auto& row : rows)
+        while (row.size() < columns)
+            row.append(QVariant());
+}
+
 bool isTemporal(const QVariant& v)
 {
     const int t = v.typeId();
@@ -120,9 +128,7 @@ void GridModel::setColumns(const QList<GridColumn>& columns)
     m_columns = columns;
     m_grouping.clear();
     m_sortColumn = -1;
-    for (auto& row : m_rows)
-        while (row.size() < m_columns.size())
-            row.append(QVariant());
+    padRows(m_rows, m_columns.size());
     rebuild();
     endResetModel();
     emit footerChanged();
@@ -140,9 +146,7 @@ void GridModel::setRows(std::vector<QVariantList> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    for (auto& row : m_rows)
-        while (row.size() < m_columns.size())
-            row.append(QVariant());
+    padRows(m_rows, m_columns.size());
     rebuild();
     endResetModel();
     emit footerChanged();
