@@ -86,22 +86,30 @@ inline QString typeText(int type, int subType, int charLength, int precision, in
     }
 }
 
+// Runs a query of the system tables with the upper-case object name bound;
+// a failing query fails the calling test.
+inline QSqlQuery systemQuery(db::Session& s, const QString& sql, const QString& name)
+{
+    QSqlQuery q = s.query();
+    q.prepare(sql);
+    q.addBindValue(name.toUpper());
+    if (!s.exec(q))
+        ADD_FAILURE() << db::errorText(q).toStdString();
+    return q;
+}
+
 inline std::vector<StoredColumn> storedColumns(db::Session& s, const QString& table)
 {
     std::vector<StoredColumn> out;
-    QSqlQuery q = s.query();
-    q.prepare(QStringLiteral(
+    QSqlQuery q = systemQuery(s, QStringLiteral(
         "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
         "COALESCE(f.RDB$CHARACTER_LENGTH, 0), COALESCE(f.RDB$FIELD_PRECISION, 0), "
         "COALESCE(f.RDB$FIELD_SCALE, 0), COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), "
         "CAST(COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS VARCHAR(200)), "
         "COALESCE(f.RDB$CHARACTER_SET_ID, -1) "
         "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-        "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"));
-    q.addBindValue(table.toUpper());
-    if (!s.exec(q)) {
-        ADD_FAILURE() << db::errorText(q).toStdString();
-    }
+        "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"),
+        table);
     while (q.next()) {
         StoredColumn c;
         c.name = q.value(0).toString();
@@ -140,16 +148,12 @@ inline void expectColumns(db::Session& s, const Table& t)
 inline QStringList primaryKey(db::Session& s, const QString& table)
 {
     QStringList cols;
-    QSqlQuery q = s.query();
-    q.prepare(QStringLiteral(
+    QSqlQuery q = systemQuery(s, QStringLiteral(
         "SELECT TRIM(seg.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS rc "
         "JOIN RDB$INDEX_SEGMENTS seg ON seg.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
         "WHERE rc.RDB$RELATION_NAME = ? AND rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-        "ORDER BY seg.RDB$FIELD_POSITION"));
-    q.addBindValue(table.toUpper());
-    if (!s.exec(q)) {
-        ADD_FAILURE() << db::errorText(q).toStdString();
-    }
+        "ORDER BY seg.RDB$FIELD_POSITION"),
+        table);
     while (q.next())
         cols << q.value(0).toString();
     return cols;
@@ -158,15 +162,11 @@ inline QStringList primaryKey(db::Session& s, const QString& table)
 // Table and columns of a named index ("" when missing), as "TABLE(A,B)".
 inline QString indexDefinition(db::Session& s, const QString& index)
 {
-    QSqlQuery q = s.query();
-    q.prepare(QStringLiteral(
+    QSqlQuery q = systemQuery(s, QStringLiteral(
         "SELECT TRIM(i.RDB$RELATION_NAME), TRIM(seg.RDB$FIELD_NAME) FROM RDB$INDICES i "
         "JOIN RDB$INDEX_SEGMENTS seg ON seg.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-        "WHERE i.RDB$INDEX_NAME = ? ORDER BY seg.RDB$FIELD_POSITION"));
-    q.addBindValue(index.toUpper());
-    if (!s.exec(q)) {
-        ADD_FAILURE() << db::errorText(q).toStdString();
-    }
+        "WHERE i.RDB$INDEX_NAME = ? ORDER BY seg.RDB$FIELD_POSITION"),
+        index);
     QString table;
     QStringList cols;
     while (q.next()) {
