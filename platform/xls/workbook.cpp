@@ -321,6 +321,14 @@ void record(QByteArray& out, int type, const QByteArray& body)
     out.append(body);
 }
 
+// A record whose body is one 16-bit value.
+void recordU16(QByteArray& out, int type, int value)
+{
+    Bytes b;
+    b.u16(value);
+    record(out, type, b.b);
+}
+
 int builtInFormat(const QString& f)
 {
     static const QHash<QString, int> map = {
@@ -520,21 +528,9 @@ bool sheetStream(const Sheet& sheet, bool first, Tables& t, QByteArray& out, QSt
     };
     const PageSetup& page = sheet.pageSetup();
     record(out, 0x0809, bofRecord(0x0010));
-    {
-        Bytes b;
-        b.u16(0);
-        record(out, 0x002A, b.b);   // PRINTHEADERS
-    }
-    {
-        Bytes b;
-        b.u16(page.printGridlines ? 1 : 0);
-        record(out, 0x002B, b.b);   // PRINTGRIDLINES
-    }
-    {
-        Bytes b;
-        b.u16(1);
-        record(out, 0x0082, b.b);   // GRIDSET
-    }
+    recordU16(out, 0x002A, 0);   // PRINTHEADERS
+    recordU16(out, 0x002B, page.printGridlines ? 1 : 0);   // PRINTGRIDLINES
+    recordU16(out, 0x0082, 1);   // GRIDSET
     {
         Bytes b;
         b.u16(0), b.u16(0), b.u16(0), b.u16(0);
@@ -547,11 +543,7 @@ bool sheetStream(const Sheet& sheet, bool first, Tables& t, QByteArray& out, QSt
         record(out, 0x0225, b.b);   // DEFAULTROWHEIGHT
     }
     const bool fit = page.fitWidth > 0 || page.fitHeight > 0;
-    {
-        Bytes b;
-        b.u16(0x04C1 | (fit ? 0x0100 : 0));
-        record(out, 0x0081, b.b);   // WSBOOL
-    }
+    recordU16(out, 0x0081, 0x04C1 | (fit ? 0x0100 : 0));   // WSBOOL
     record(out, 0x0014, QByteArray());   // HEADER (none)
     record(out, 0x0015, QByteArray());   // FOOTER (none)
     {
@@ -583,11 +575,7 @@ bool sheetStream(const Sheet& sheet, bool first, Tables& t, QByteArray& out, QSt
         b.u16(1);
         record(out, 0x00A1, b.b);   // SETUP
     }
-    {
-        Bytes b;
-        b.u16(8);
-        record(out, 0x0055, b.b);   // DEFCOLWIDTH
-    }
+    recordU16(out, 0x0055, 8);   // DEFCOLWIDTH
     std::set<int> infoColumns;
     for (const auto& entry : sheet.columnWidths())
         infoColumns.insert(entry.first);
@@ -837,22 +825,14 @@ QByteArray Workbook::toBytes(QString* error) const
 
     QByteArray g;
     record(g, 0x0809, bofRecord(0x0005));
-    {
-        Bytes b;
-        b.u16(1200);
-        record(g, 0x0042, b.b);   // CODEPAGE
-    }
+    recordU16(g, 0x0042, 1200);   // CODEPAGE
     {
         Bytes b;
         b.u16(0x0168), b.u16(0x001E), b.u16(0x3A5C), b.u16(0x2328);
         b.u16(0x0038), b.u16(0), b.u16(0), b.u16(1), b.u16(0x0258);
         record(g, 0x003D, b.b);   // WINDOW1
     }
-    {
-        Bytes b;
-        b.u16(0);
-        record(g, 0x0022, b.b);   // DATEMODE: 1900
-    }
+    recordU16(g, 0x0022, 0);   // DATEMODE: 1900
     for (int i = 0; i < 4; ++i)
         record(g, 0x0031, fontRecord(t.fonts[0]));
     for (size_t i = 1; i < t.fonts.size(); ++i)
