@@ -2,6 +2,7 @@
 
 #include "dbtool/creation/write_mode.h"
 #include "schedules/calendar/calendar_rules.h"
+#include "shared/textlog.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -118,7 +119,7 @@ private:
 void Run::log(const QString& rest)
 {
     if (m_o.textLog)
-        m_o.textLog(m_now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + rest);
+        m_o.textLog(SelloBitacora(m_now()) + rest);
 }
 
 void Run::logError(const QString& what, const QString& message)

@@ -1,4 +1,5 @@
 #include "platform/report/commands.h"
+#include "shared/textlog.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ ReportCommands::ReportCommands(ReportStore& store, int key, const QByteArray& bu
 void ReportCommands::logLine(const QString& rest)
 {
     if (m_log)
-        m_log(m_clock.now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + rest);
+        m_log(SelloBitacora(m_clock.now()) + rest);
 }
 
 bool ReportCommands::loadStored()

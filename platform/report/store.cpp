@@ -1,6 +1,7 @@
 #include "platform/report/store.h"
 
 #include "platform/report/template.h"
+#include "shared/textlog.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QString ReportStore::templateFileName(const QString& programFolder, int key)
 void ReportStore::logLine(const QString& rest)
 {
     if (m_log)
-        m_log(m_clock.now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + rest);
+        m_log(SelloBitacora(m_clock.now()) + rest);
 }
 
 QString ReportStore::TraeReporte(int key, QString* error)
