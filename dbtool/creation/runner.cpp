@@ -124,7 +124,8 @@ void Run::log(const QString& rest)
 
 void Run::logError(const QString& what, const QString& message)
 {
-    log(QStringLiteral("|TarvexDB|") + what + QStringLiteral("|Error: |") + message);
+    if (m_o.textLog)
+        m_o.textLog(LineaBitacora(m_now(), QStringLiteral("TarvexDB"), what, message));
 }
 
 bool Run::connect()
