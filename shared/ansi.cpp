@@ -26,8 +26,13 @@ QByteArray ToAnsi(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar ch : text)
-        out.append(toByte(ch.unicode()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character outside the basic plane takes two UTF-16 units but is
+        // still one character: one '?'.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out.append(toByte(text[i].unicode()));
+    }
     return out;
 }
 

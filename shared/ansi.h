@@ -7,7 +7,7 @@
 namespace tarvex {
 
 // One byte per character. A character that Windows-1252 cannot hold becomes
-// '?'. The five bytes Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
+// '?' (one '?' also for a character outside the basic plane). The five bytes Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) map to and from U+0081 ... U+009D, so every byte string survives a
 // FromAnsi / ToAnsi round trip unchanged.
 QByteArray ToAnsi(const QString& text);

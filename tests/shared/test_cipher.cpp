@@ -200,6 +200,10 @@ TEST(Ansi, Windows1252RoundTrip)
     EXPECT_EQ(ToAnsi(QStringLiteral("bitácora")), QByteArray("bit\xE1" "cora"));
     EXPECT_EQ(ToAnsi(QStringLiteral("€ŠœŸ")), QByteArray("\x80\x8A\x9C\x9F"));
     EXPECT_EQ(ToAnsi(QStringLiteral("日x")), QByteArray("?x"));
+    // A character beyond U+FFFF is one character, so one byte.
+    EXPECT_EQ(ToAnsi(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+    EXPECT_EQ(Desencripta(Encripta(QStringLiteral("\U0001F600\U0001F600"), kBD), kBD), QStringLiteral("??"));
+    EXPECT_EQ(ToAnsi(QString(QChar(0xD83D))), QByteArray("?"));   // a lone half stays one '?'
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
