@@ -11,6 +11,17 @@
 
 namespace {
 
+// An exception thrown by an event handler is shown and the program goes on.
+class Aplicacion : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        return tarvex::core::entregaProtegido(tarvex::ui::desktopMessageBoxes(),
+                                              [&] { return QApplication::notify(receiver, event); });
+    }
+};
+
 // IniciaAplicacion: the main window, the login over it, then the message loop.
 int iniciaAplicacion(QApplication& app, const QString& folder)
 {
@@ -38,7 +49,7 @@ int iniciaAplicacion(QApplication& app, const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Aplicacion app(argc, argv);
     app.setApplicationName(QStringLiteral("Tarvex"));
     app.setQuitOnLastWindowClosed(true);
     const QString folder = QCoreApplication::applicationDirPath();

@@ -23,4 +23,18 @@ int ejecutaProtegido(const TextLog& log, ui::MessageBoxes& boxes, const std::fun
     return 1;
 }
 
+bool entregaProtegido(ui::MessageBoxes& boxes, const std::function<bool()>& entrega)
+{
+    QString message;
+    try {
+        return entrega();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("Error desconocido");
+    }
+    boxes.show(nullptr, kCaptionTarvex, message, ui::MsgIcon::Error);
+    return false;
+}
+
 } // namespace tarvex::core

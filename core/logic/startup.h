@@ -15,4 +15,9 @@ namespace tarvex::core {
 // shown in a plain box, and the program ends with code 1.
 int ejecutaProtegido(const TextLog& log, ui::MessageBoxes& boxes, const std::function<int()>& inicio);
 
+// Delivers one event of the running program. An exception that escapes an
+// event handler is shown in an error box (caption "Tarvex") and the program
+// goes on; the event then counts as not handled.
+bool entregaProtegido(ui::MessageBoxes& boxes, const std::function<bool()>& entrega);
+
 } // namespace tarvex::core

@@ -204,3 +204,15 @@ TEST(Startup, AnEscapingExceptionIsLoggedShownAndEndsTheProgram)
     EXPECT_EQ(boxes.messages.first().icon, ui::MsgIcon::None);
     EXPECT_EQ(readLog(log), QStringLiteral("2026/12/17 09:00:00|Tarvex|Inicio de Sistema|Error: |sin memoria\r\n"));
 }
+
+TEST(Startup, AnExceptionOfAnEventHandlerIsShownAndTheProgramGoesOn)
+{
+    ui::RecordingMessageBoxes boxes;
+    EXPECT_TRUE(entregaProtegido(boxes, [] { return true; }));
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_FALSE(entregaProtegido(boxes, []() -> bool { throw std::runtime_error("clave invalida"); }));
+    EXPECT_FALSE(entregaProtegido(boxes, []() -> bool { throw 7; }));
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("clave invalida"), QStringLiteral("Error desconocido")}));
+    EXPECT_EQ(boxes.messages.first().caption, QStringLiteral("Tarvex"));
+    EXPECT_EQ(boxes.messages.first().icon, ui::MsgIcon::Error);
+}
