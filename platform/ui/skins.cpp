@@ -54,20 +54,31 @@ QString& current()
     return name;
 }
 
+// The skin's text colour where it reads well on `background`; black or white
+// where it would not (a dark skin may keep light edit boxes).
+QColor readableOn(const QColor& background, const QColor& text)
+{
+    if (qAbs(background.lightness() - text.lightness()) >= 110)
+        return text;
+    return background.lightness() > 128 ? QColor(0xff1e1e1e) : QColor(0xfff0f0f0);
+}
+
 QPalette paletteOf(const Skin& s)
 {
-    const QColor window(s.window), button(s.button), base(s.base), text(s.text), hl(s.highlight);
+    const QColor window(s.window), button(s.button), base(s.base), hl(s.highlight);
+    const QColor text = readableOn(window, QColor(s.text));
+    const QColor baseText = readableOn(base, QColor(s.text));
     QPalette p;
     p.setColor(QPalette::Window, window);
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::Button, button);
-    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ButtonText, readableOn(button, QColor(s.text)));
     p.setColor(QPalette::Base, base);
     p.setColor(QPalette::AlternateBase, base.lightness() > 128 ? base.darker(104) : base.lighter(115));
-    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Text, baseText);
     p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, text.lightness() > 128 ? text.darker(150) : text.lighter(250));
+    p.setColor(QPalette::ToolTipText, baseText);
+    p.setColor(QPalette::PlaceholderText, baseText.lightness() > 128 ? baseText.darker(150) : baseText.lighter(250));
     p.setColor(QPalette::Highlight, hl);
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Link, hl);

@@ -556,3 +556,23 @@ TEST_F(MainWindowTest, MenusTabItemsAndTheSkinKeyOfTheQuickAccessBar)
     w->ejecuta(QStringLiteral("btnEnDesarrolloDocumentos"));
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("En desarrollo"));
 }
+
+// Every skin keeps text readable on the surfaces it is drawn on: window,
+// buttons, edit boxes and tool tips.
+TEST(Skins, EverySkinKeepsTextReadable)
+{
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    for (const QString& name : ui::skinNames()) {
+        ASSERT_TRUE(ui::applySkin(name)) << name.toStdString();
+        const QPalette p = QApplication::palette();
+        for (const auto& [fg, bg] : pairs)
+            EXPECT_GE(qAbs(p.color(fg).lightness() - p.color(bg).lightness()), 100)
+                << name.toStdString() << " role " << int(fg);
+    }
+    ui::applySkin(ui::designSkin());
+}
