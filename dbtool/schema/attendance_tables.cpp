@@ -185,11 +185,11 @@ void addAttendanceTables(SchemaCatalog& c)
         {"Dias", "INTEGER", true, Z},
     };
 
-    c.tables.insert(QStringLiteral("Asistencia"), createTableSql(QStringLiteral("Asistencia"), kAsistencia, QStringLiteral("NumAsistencia")));
-    c.tables.insert(QStringLiteral("Incidencias"), createTableSql(QStringLiteral("Incidencias"), kIncidencias, QStringLiteral("NumIncidencia")));
-    c.tables.insert(QStringLiteral("CatalogoIncidencias"), createTableSql(QStringLiteral("CatalogoIncidencias"), kCatalogoIncidencias, QStringLiteral("ClaveIncidencia")));
-    c.tables.insert(QStringLiteral("ReglaVacacionalMaestro"), createTableSql(QStringLiteral("ReglaVacacionalMaestro"), kReglaVacacionalMaestro, QStringLiteral("ClaveRegla")));
-    c.tables.insert(QStringLiteral("ReglaVacacionalDetalle"), createTableSql(QStringLiteral("ReglaVacacionalDetalle"), kReglaVacacionalDetalle, QString()));
+    addTable(c, QStringLiteral("Asistencia"), kAsistencia, QStringLiteral("NumAsistencia"));
+    addTable(c, QStringLiteral("Incidencias"), kIncidencias, QStringLiteral("NumIncidencia"));
+    addTable(c, QStringLiteral("CatalogoIncidencias"), kCatalogoIncidencias, QStringLiteral("ClaveIncidencia"));
+    addTable(c, QStringLiteral("ReglaVacacionalMaestro"), kReglaVacacionalMaestro, QStringLiteral("ClaveRegla"));
+    addTable(c, QStringLiteral("ReglaVacacionalDetalle"), kReglaVacacionalDetalle, QString());
 
     c.generators.insert(QStringLiteral("NumAsistencia"), QStringLiteral("CREATE GENERATOR NumAsistencia"));
     c.generators.insert(QStringLiteral("NumIncidencia"), QStringLiteral("CREATE GENERATOR NumIncidencia"));

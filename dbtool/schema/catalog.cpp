@@ -21,6 +21,11 @@ QString createTableSql(const QString& name, const QList<ColumnDef>& columns, con
         + QLatin1Char(')');
 }
 
+void addTable(SchemaCatalog& c, const QString& name, const QList<ColumnDef>& columns, const QString& primaryKey)
+{
+    c.tables.insert(name, createTableSql(name, columns, primaryKey));
+}
+
 QList<Statement> keyTextRows(const QString& label, const QString& head, std::span<const KeyText> rows)
 {
     QList<Statement> out;

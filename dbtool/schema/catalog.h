@@ -48,6 +48,9 @@ struct ColumnDef {
 // no key clause when primaryKey is empty.
 QString createTableSql(const QString& name, const QList<ColumnDef>& columns, const QString& primaryKey);
 
+// Enters the CREATE TABLE of createTableSql under the table's name.
+void addTable(SchemaCatalog& c, const QString& name, const QList<ColumnDef>& columns, const QString& primaryKey);
+
 // An SQL string literal with single quotes doubled.
 using db::sqlLiteral;
 

@@ -128,15 +128,15 @@ void addScheduleTables(SchemaCatalog& c)
         {"Fecha", "DATE", true, NOW},
     };
 
-    c.tables.insert(QStringLiteral("Horarios"), createTableSql(QStringLiteral("Horarios"), kHorarios, QStringLiteral("ClaveHorario")));
-    c.tables.insert(QStringLiteral("CalendarioMaestro"), createTableSql(QStringLiteral("CalendarioMaestro"), kCalendarioMaestro, QStringLiteral("ClaveCalendario")));
-    c.tables.insert(QStringLiteral("CalendarioDetalle"), createTableSql(QStringLiteral("CalendarioDetalle"), kCalendarioDetalle, QString()));
-    c.tables.insert(QStringLiteral("PlanAsistenciaMaestro"), createTableSql(QStringLiteral("PlanAsistenciaMaestro"), kPlanAsistenciaMaestro, QStringLiteral("ClavePlan")));
-    c.tables.insert(QStringLiteral("PlanAsistenciaDetalle"), createTableSql(QStringLiteral("PlanAsistenciaDetalle"), kPlanAsistenciaDetalle, QStringLiteral("ClavePlan, ID")));
-    c.tables.insert(QStringLiteral("GrupoCalendario"), createTableSql(QStringLiteral("GrupoCalendario"), kGrupoCalendario, QStringLiteral("ClavePlan, ID")));
-    c.tables.insert(QStringLiteral("Periodos"), createTableSql(QStringLiteral("Periodos"), kPeriodos, QStringLiteral("ID")));
-    c.tables.insert(QStringLiteral("Festivos"), createTableSql(QStringLiteral("Festivos"), kFestivos, QString()));
-    c.tables.insert(QStringLiteral("Fechas"), createTableSql(QStringLiteral("Fechas"), kFechas, QStringLiteral("Fecha")));
+    addTable(c, QStringLiteral("Horarios"), kHorarios, QStringLiteral("ClaveHorario"));
+    addTable(c, QStringLiteral("CalendarioMaestro"), kCalendarioMaestro, QStringLiteral("ClaveCalendario"));
+    addTable(c, QStringLiteral("CalendarioDetalle"), kCalendarioDetalle, QString());
+    addTable(c, QStringLiteral("PlanAsistenciaMaestro"), kPlanAsistenciaMaestro, QStringLiteral("ClavePlan"));
+    addTable(c, QStringLiteral("PlanAsistenciaDetalle"), kPlanAsistenciaDetalle, QStringLiteral("ClavePlan, ID"));
+    addTable(c, QStringLiteral("GrupoCalendario"), kGrupoCalendario, QStringLiteral("ClavePlan, ID"));
+    addTable(c, QStringLiteral("Periodos"), kPeriodos, QStringLiteral("ID"));
+    addTable(c, QStringLiteral("Festivos"), kFestivos, QString());
+    addTable(c, QStringLiteral("Fechas"), kFechas, QStringLiteral("Fecha"));
 
     c.generators.insert(QStringLiteral("ID_Periodo"), QStringLiteral("CREATE GENERATOR ID_Periodo"));
 
