@@ -79,6 +79,8 @@ public:
 
     bool creaBaseDeDatos();
     bool creaTablas();
+    // Hands the file back with forced writes; a failure is a failed step.
+    void restoreForcedWrites();
     void finish();
 
 private:
@@ -113,6 +115,7 @@ private:
     QDate m_today;
     db::Session m_session;
     bool m_stop = false;
+    bool m_writesRelaxed = false;
     int m_step = 0;
 };
 
@@ -158,8 +161,10 @@ bool Run::creaBaseDeDatos()
         m_obs.errorBox(kCaption, QStringLiteral("Error al crear la DB: ") + error);
         return false;
     }
+    // Switching them off only speeds the filling up; when it fails the file
+    // simply keeps forced writes.
     if (m_o.fastWrites)
-        setForcedWrites(m_o.settings, false);
+        m_writesRelaxed = setForcedWrites(m_o.settings, false);
     return true;
 }
 
@@ -681,11 +686,26 @@ void Run::generaPlanAsistencia(int plan, const QString& description, int calenda
         fail(stepName);
 }
 
+void Run::restoreForcedWrites()
+{
+    m_session.close();
+    if (!m_writesRelaxed)
+        return;
+    const QString label = QStringLiteral("Escritura forzada");
+    QString error;
+    if (!m_o.failLabel.isEmpty() && label == m_o.failLabel)
+        error = QStringLiteral("Falla forzada del paso ") + label;
+    else if (setForcedWrites(m_o.settings, true, &error))
+        return;
+    // A file left with asynchronous writes may lose data on a power cut:
+    // the run is not complete.
+    logError(QStringLiteral("Error al activar la escritura forzada"), error);
+    fail(label);
+}
+
 void Run::finish()
 {
     m_session.close();
-    if (m_r.fileCreated && m_o.fastWrites)
-        setForcedWrites(m_o.settings, true);
 }
 
 struct RunningFlag {
@@ -715,6 +735,7 @@ CreationResult CreationRunner::run(const CreationOptions& options)
     r.fileCreated = run.creaBaseDeDatos();
     if (r.fileCreated) {
         r.reachedEnd = run.creaTablas();
+        run.restoreForcedWrites();
         if (r.success())
             m_observer.informationBox(kCaption, successText());
         else

@@ -58,6 +58,8 @@ struct CreationOptions {
 
     // Switches the file to asynchronous writes while it is filled and back
     // to forced writes at the end (speed only; the result is the same file).
+    // When switching back fails the run fails at the step "Escritura forzada"
+    // (failLabel may force that too).
     bool fastWrites = true;
 };
 

@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <QByteArray>
+#include <QStringList>
 
 namespace tarvex::dbtool {
 
@@ -15,7 +16,18 @@ void addString(QByteArray& dpb, char tag, const QByteArray& value)
     dpb.append(value.left(255));
 }
 
-bool attach(const db::ConnectionSettings& s, const QByteArray& extra, isc_db_handle* handle)
+// The engine's message of a failed call, one line per status entry.
+QString statusText(const ISC_STATUS* status)
+{
+    QStringList lines;
+    const ISC_STATUS* p = status;
+    char buffer[512];
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
+        lines << QString::fromLocal8Bit(buffer);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool attach(const db::ConnectionSettings& s, const QByteArray& extra, isc_db_handle* handle, QString* error = nullptr)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -24,20 +36,25 @@ bool attach(const db::ConnectionSettings& s, const QByteArray& extra, isc_db_han
     dpb.append(extra);
     const QByteArray target = db::firebirdTarget(s).toUtf8();
     ISC_STATUS_ARRAY status{};
-    return isc_attach_database(status, short(target.size()), target.constData(), handle, short(dpb.size()),
-                               dpb.constData()) == 0;
+    if (isc_attach_database(status, short(target.size()), target.constData(), handle, short(dpb.size()),
+                            dpb.constData())
+        == 0)
+        return true;
+    if (error)
+        *error = statusText(status);
+    return false;
 }
 
 } // namespace
 
-bool setForcedWrites(const db::ConnectionSettings& settings, bool forced)
+bool setForcedWrites(const db::ConnectionSettings& settings, bool forced, QString* error)
 {
     QByteArray extra;
     extra.append(char(isc_dpb_force_write));
     extra.append(char(1));
     extra.append(char(forced ? 1 : 0));
     isc_db_handle handle = 0;
-    if (!attach(settings, extra, &handle))
+    if (!attach(settings, extra, &handle, error))
         return false;
     ISC_STATUS_ARRAY status{};
     isc_detach_database(status, &handle);

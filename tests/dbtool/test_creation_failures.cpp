@@ -1,6 +1,7 @@
 // Failed steps: which stop the creation and which do not, the boxes and log
 // lines they give, and that no failed run is reported as a success.
 #include "tests/dbtool/creation_fixture.h"
+#include "dbtool/creation/write_mode.h"
 #include "tests/dbtool/test_schema_probe.h"
 
 #include <QFile>
@@ -147,6 +148,24 @@ TEST(CreationFailures, GeneratedDataFailuresKeepEarlierBatchesAndGoOn)
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM PlanAsistenciaMaestro WHERE ClavePlan IN (5, 6)").toInt(), 1);
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM PlanAsistenciaDetalle WHERE ClavePlan IN (5, 6)").toInt(), 0);
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM PlanAsistenciaDetalle").toInt(), 4 * 120);
+}
+
+TEST(CreationFailures, AFileLeftWithoutForcedWritesIsNotASuccess)
+{
+    auto r = runCreation([](dbtool::CreationOptions& o) { o.failLabel = QStringLiteral("Escritura forzada"); },
+                         QStringLiteral("sinescritura"));
+    const dbtool::CreationResult& res = r->result;
+    EXPECT_TRUE(res.reachedEnd);
+    EXPECT_FALSE(res.success());
+    EXPECT_FALSE(res.shouldSaveConfiguration());
+    EXPECT_EQ(res.failedSteps, QStringList{QStringLiteral("Escritura forzada")});
+    EXPECT_FALSE(r->observer.texts(CreationEvent::Information).contains(dbtool::successText()));
+    const QStringList errors = r->observer.texts(CreationEvent::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(), kFailureBox + QStringLiteral("\nPasos con error: Escritura forzada"));
+    EXPECT_EQ(r->logLines, QStringList{kStamp + QStringLiteral("|TarvexDB|Error al activar la escritura forzada|Error: |"
+                                                               "Falla forzada del paso Escritura forzada")});
+    EXPECT_FALSE(dbtool::forcedWrites(r->settings));
 }
 
 TEST(CreationFailures, RefusalsBeforeTheFileIsMade)
