@@ -52,6 +52,7 @@ TfrmMainTarvexDBFB::TfrmMainTarvexDBFB(ToolServices services, QWidget* parent)
 {
     initToolResources();
     setObjectName(QStringLiteral("frmMainTarvexDBFB"));
+    setWindowIcon(QIcon(QStringLiteral(":/dbtool/servidor.svg")));
     buildUi();
     FormCreate();
 }
