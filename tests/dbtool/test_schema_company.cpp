@@ -130,8 +130,7 @@ const std::vector<Table> kTables = {
 
 TEST(SchemaCompany, EveryColumnWithTypeNotNullAndDefault)
 {
-    for (const Table& t : kTables)
-        expectColumns(session(), t);
+    expectColumns(session(), kTables);
 }
 
 TEST(SchemaCompany, PrimaryKeysAndGenerators)

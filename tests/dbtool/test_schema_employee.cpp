@@ -265,8 +265,7 @@ const std::vector<Table> kTables = {
 
 TEST(SchemaEmployee, EveryColumnWithTypeNotNullAndDefault)
 {
-    for (const Table& t : kTables)
-        expectColumns(session(), t);
+    expectColumns(session(), kTables);
 }
 
 TEST(SchemaEmployee, PrimaryKeysAndIndexes)

@@ -144,6 +144,12 @@ inline void expectColumns(db::Session& s, const Table& t)
     }
 }
 
+inline void expectColumns(db::Session& s, const std::vector<Table>& tables)
+{
+    for (const Table& t : tables)
+        expectColumns(s, t);
+}
+
 // The columns of the primary key of a table, in key order (empty: none).
 inline QStringList primaryKey(db::Session& s, const QString& table)
 {

@@ -485,8 +485,7 @@ const std::vector<Table> kTables = {
 
 TEST(SchemaTables, ColumnsTypesNullsAndDefaults)
 {
-    for (const Table& t : kTables)
-        expectColumns(session(), t);
+    expectColumns(session(), kTables);
 }
 
 TEST(SchemaTables, PrimaryKeys)

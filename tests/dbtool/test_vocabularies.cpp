@@ -104,8 +104,7 @@ TEST(VocabularyCatalogue, SevenTablesWithTheirRowsLabelledByTable)
 
 TEST(SchemaVocabularies, EveryColumnAndKey)
 {
-    for (const Table& t : kTables)
-        expectColumns(session(), t);
+    expectColumns(session(), kTables);
     expectPrimaryKeys(session(), {
         {"Nacionalidades", "CLAVENACIONALIDAD"}, {"Continentes", "CLAVECONTINENTE"}, {"Paises", "CLAVEPAIS"},
         {"Religiones", "CLAVERELIGION"},         {"Idiomas", "CLAVEIDIOMA"},         {"Deportes", "CLAVEDEPORTE"},
