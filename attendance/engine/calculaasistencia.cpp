@@ -123,6 +123,8 @@ const char* const Q_RETARDOS =
 
 const char* const Q_JUSTIFICA = "SELECT Tipo FROM CatalogoIncidencias WHERE ClaveIncidencia = ?";
 
+const char* const Q_SALIDA_FILA = "SELECT StatusSalida, RegistroSalida FROM Asistencia WHERE NumAsistencia = ?";
+
 const QString INSERT_CHECADA = QStringLiteral(
     "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP, "
     "Estacion, ID_Programa, ID_ProgramaDia, ID_Proceso) "
@@ -804,6 +806,23 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
             ++m_profundidad;
             RegistraChecada(claveEmpleado, terminal, origen, turno.Salida);
             --m_profundidad;
+            // On a row that was there before this punch (a detected turn, a
+            // plan turn) the automatic exit has just been registered: the
+            // entry now completes the day, so it is computed at once.
+            const int num = encontrada ? encontrada : c.numAsistencia;
+            if (num > 0) {
+                QString errorSalida;
+                QSqlQuery* q = lectura(Q_SALIDA_FILA, &errorSalida);
+                if (leer(q, {num}, &errorSalida)) {
+                    if (q->next() && status(q->value(0)) == S) {
+                        turno.StatusSalida = S;
+                        turno.RegistroSalida = q->value(1).toDateTime();
+                    }
+                    suelta(q);
+                } else {
+                    log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), errorSalida);
+                }
+            }
             ok = registra();
         }
     } else {

@@ -155,13 +155,27 @@ TEST_F(Registro, AutomaticExitRegistersThePlannedExitAtOnce)
     horario(102, "08:00", "17:00", "13:00", "14:00", {60, 120, 60, 240, 10, 10, 10, 10}, 10, 540, 60,
             {{QStringLiteral("SalidaAutomatica"), 1}});
     sql(QStringLiteral("UPDATE PlanAsistenciaDetalle SET ClaveHorario = 102 WHERE ClavePlan = 51 AND Fecha = ?"), {kLunes});
-    EXPECT_TRUE(punch(1, "2025-03-03 08:05"));
-    EXPECT_EQ(checadas(1), (QStringList{"03 08:05 1", "03 17:00 3"}));
-    const auto rows = asistencia(1);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("S"));
-    EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), 540);
-    EXPECT_EQ(col(rows[0], "Retardo").toInt(), 5);
+    // The entry makes the turn's row, or the row is already there (written
+    // from the plan, as a detected turn would be) and the entry registers on it.
+    struct Case { const char* name; int clave; bool filaPrevia; int modificado; };
+    const Case cases[] = {{"row made by the entry", 1, false, 0}, {"row written before", 2, true, 1}};
+    for (const Case& c : cases) {
+        if (c.clave != 1)
+            empleado(c.clave, 51);
+        if (c.filaPrevia) {
+            ASSERT_TRUE(eng().InsertHorariosPlan(c.clave, 51, at("2025-03-03 00:00")));
+        }
+        EXPECT_TRUE(punch(c.clave, "2025-03-03 08:05")) << c.name;
+        EXPECT_EQ(checadas(c.clave), (QStringList{"03 08:05 1", "03 17:00 3"})) << c.name;
+        const auto rows = asistencia(c.clave);
+        ASSERT_EQ(rows.size(), 1) << c.name;
+        EXPECT_EQ(col(rows[0], "Modificado").toInt(), c.modificado) << c.name;
+        EXPECT_EQ(col(rows[0], "StatusEntrada").toString(), QStringLiteral("S")) << c.name;
+        EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("S")) << c.name;
+        EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), 540) << c.name;
+        EXPECT_EQ(col(rows[0], "Retardo").toInt(), 5) << c.name;
+    }
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Registro, OpenLunchMovesOnlyAfterTheDelay)
