@@ -15,10 +15,6 @@ struct Command {
 // Registers a subcommand; used through TARVEX_DEV_COMMAND.
 bool registerCommand(Command c);
 
-// Arguments arrive as UTF-8; the programs work on Windows-1252 bytes.
-QByteArray toAnsi(const QString& text);
-QString fromAnsi(const QByteArray& bytes);
-
 } // namespace tarvex::dev
 
 #define TARVEX_DEV_CONCAT2(a, b) a##b

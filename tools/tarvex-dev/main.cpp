@@ -1,7 +1,6 @@
 #include "command.h"
 
 #include <QCoreApplication>
-#include <QStringConverter>
 #include <QTextStream>
 #include <map>
 
@@ -18,22 +17,6 @@ bool registerCommand(Command c)
     const QString name = c.name;
     registry()[name] = std::move(c);
     return true;
-}
-
-QByteArray toAnsi(const QString& text)
-{
-    QStringEncoder enc("windows-1252");
-    if (!enc.isValid())
-        return text.toLatin1();
-    return enc.encode(text);
-}
-
-QString fromAnsi(const QByteArray& bytes)
-{
-    QStringDecoder dec("windows-1252");
-    if (!dec.isValid())
-        return QString::fromLatin1(bytes);
-    return dec.decode(bytes);
 }
 
 } // namespace tarvex::dev
