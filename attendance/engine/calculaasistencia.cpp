@@ -1066,6 +1066,7 @@ bool CalculaAsistencia::UpdateRecordOpenDay(int claveEmpleado, int marca, int ti
                                             const QDateTime& checada, const QDateTime& entrada)
 {
     QString error;
+    bool falloInsert = false;   // the pair's row (InsertOpenDay) could not be written
     const bool ok = escribe(
         [&](Escritura& w) {
             if (!w.exec(UPDATE_TIPO_CHECADA, {marca, claveEmpleado, checada}, &error))
@@ -1073,13 +1074,14 @@ bool CalculaAsistencia::UpdateRecordOpenDay(int claveEmpleado, int marca, int ti
             if (marca == MarcaEntrada) {
                 if (ExisteAsistenciaPorEntrada(claveEmpleado, checada))
                     return true;
-                return w.exec(QStringLiteral(
+                falloInsert = !w.exec(QStringLiteral(
                                   "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, "
                                   "ClaveCalendario, ClaveHorario, Entrada, RegistroEntrada, StatusEntrada) "
                                   "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, 'S')"),
                               {claveEmpleado, checada.date(), tipoDia, plan.ClavePlan, plan.ClaveCalendario,
                                plan.ClaveHorario, checada, checada},
                               &error);
+                return !falloInsert;
             }
             const TTiempoExtra te = GetTiempoExtra(claveEmpleado);
             const int festivo = GetTipoFestivo(checada.date());
@@ -1105,7 +1107,7 @@ bool CalculaAsistencia::UpdateRecordOpenDay(int claveEmpleado, int marca, int ti
         },
         &error);
     if (!ok)
-        log(QStringLiteral("|UpdateRecordOpenDay|Error: "), error);
+        log(falloInsert ? QStringLiteral("|InitOpenDay|Error: ") : QStringLiteral("|UpdateRecordOpenDay|Error: "), error);
     return ok;
 }
 

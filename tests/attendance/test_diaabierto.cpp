@@ -111,3 +111,29 @@ TEST_F(DiaAbierto, RowsWrittenByHandAreRebuiltFromThePunches)
     EXPECT_EQ(col(rows[0], "Modificado").toInt(), 0);
     EXPECT_EQ(col(rows[0], "RegistroEntrada").toDateTime(), at("2025-03-03 09:00"));
 }
+
+TEST_F(DiaAbierto, AFailedPairWriteLeavesOneLineWithItsAreaAndKeepsThePunches)
+{
+    sql(QStringLiteral("CREATE EXCEPTION E_FALLA_PRUEBA 'falla inducida'"));
+    struct Case { const char* name; const char* trigger; QList<const char*> punches; const char* area; };
+    const Case cases[] = {
+        {"the pair's row cannot be inserted", "BEFORE INSERT", {"09:00"}, "|InitOpenDay|Error: "},
+        {"the exit cannot be registered", "BEFORE UPDATE", {"09:00", "13:50"}, "|UpdateRecordOpenDay|Error: "},
+    };
+    int clave = 60;
+    for (const Case& c : cases) {
+        ++clave;
+        empleado(clave, 52);
+        sql(QStringLiteral("CREATE TRIGGER T_FALLA_PAR FOR Asistencia ") + QLatin1String(c.trigger)
+            + QStringLiteral(" AS BEGIN EXCEPTION E_FALLA_PRUEBA; END"));
+        logLines.clear();
+        for (const char* t : c.punches)
+            EXPECT_TRUE(punch(clave, (QStringLiteral("2025-03-03 ") + QLatin1String(t)).toLatin1().constData())) << c.name;
+        ASSERT_EQ(logLines.size(), 1) << c.name << "\n" << logLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(logLines[0].startsWith(QStringLiteral("2025/03/10 12:00:00") + QLatin1String(c.area)))
+            << c.name << ": " << logLines[0].toStdString();
+        EXPECT_TRUE(logLines[0].contains(QStringLiteral("falla inducida"))) << c.name;
+        EXPECT_EQ(checadas(clave).size(), c.punches.size()) << c.name;
+        sql(QStringLiteral("DROP TRIGGER T_FALLA_PAR"));
+    }
+}
