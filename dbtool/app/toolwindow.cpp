@@ -325,10 +325,11 @@ bool TfrmMainTarvexDBFB::ConectaDB()
     const db::ConnectionSettings wanted = connectionSettings();
     if (m_session->isOpen()) {
         // An open connection is reused only while it is the one the boxes
-        // describe; after an edit the test must reach the new database.
+        // describe and it still answers; after an edit the test must reach
+        // the new database, and a connection the server dropped is made anew.
         const db::ConnectionSettings& open = m_session->settings();
         if (open.server == wanted.server && open.port == wanted.port && open.database == wanted.database
-            && open.user == wanted.user && open.password == wanted.password)
+            && open.user == wanted.user && open.password == wanted.password && m_session->isAlive())
             return true;
         m_session->close();
     }

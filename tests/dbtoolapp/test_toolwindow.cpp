@@ -292,3 +292,29 @@ TEST(ToolWindow, ConnectionTestReachesTheDatabaseNowInTheBoxes)
     EXPECT_TRUE(t.boxes.messages[0].text.startsWith(QStringLiteral("Error al conectarse a la DB: ")));
     EXPECT_EQ(readFile(t.ini()), savedIni);
 }
+
+TEST(ToolWindow, ConnectionTestAfterTheConnectionWasDroppedConnectsAgain)
+{
+    // The connection of a good test stays open; when the server drops it, the
+    // next test must not report success over the dead connection.
+    test::TestDatabase& db = test::TestDatabase::shared();
+    Tool t;
+    TfrmMainTarvexDBFB& w = t.open();
+    t.useEmbedded(db.path());
+    t.button("btnProbarConexion")->click();
+    ASSERT_TRUE(w.session().isAlive());
+    const QVariant attachment = w.session().scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    {
+        db::Session admin;
+        ASSERT_TRUE(admin.open(w.session().settings()));
+        ASSERT_TRUE(admin.exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {attachment}));
+    }
+    ASSERT_TRUE(w.session().isOpen());
+    ASSERT_FALSE(w.session().isAlive());
+
+    t.boxes.messages.clear();
+    t.button("btnProbarConexion")->click();
+    EXPECT_EQ(shown(t.boxes), (Shown{{MsgIcon::Error, kNoIni}, {MsgIcon::Information, kCorrecta}}));
+    EXPECT_TRUE(w.session().isAlive());
+    EXPECT_NE(w.session().scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"), attachment);
+}
