@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 
 namespace tarvex {
 
@@ -85,6 +86,17 @@ double ExtraeNumero(const QString& text)
 QString MinutosAHoras(quint32 minutes)
 {
     return QString::asprintf("%.2u:%.2u", minutes / 60u, minutes % 60u);
+}
+
+bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 qint64 TamanoArchivo(const QString& fileName)

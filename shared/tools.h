@@ -24,6 +24,11 @@ double ExtraeNumero(const QString& text);
 // Minutes as "hh:mm" with at least two digits of hours: 75 -> "01:15".
 QString MinutosAHoras(quint32 minutes);
 
+// Writes the whole file through a temporary copy that replaces the old file
+// only once every byte is written, so a failed write never leaves a partial
+// file. On failure answers false with the reason in *error.
+bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+
 // Size of the file in bytes, -1 when it cannot be read.
 qint64 TamanoArchivo(const QString& fileName);
 

@@ -2,11 +2,11 @@
 
 #include "platform/grid/gridview.h"
 #include "platform/xls/workbook.h"
+#include "shared/tools.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace tarvex::grid {
@@ -48,16 +48,6 @@ public:
 private:
     bool m_set = false;
 };
-
-bool commit(QSaveFile& file, const QByteArray& bytes, QString* error)
-{
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 QString alignCss(Qt::Alignment a)
 {
@@ -204,8 +194,7 @@ bool writeGridHtml(const GridModel& grid, const QString& title, const QString& f
         h += QStringLiteral("</tr>\n</tfoot>\n");
     }
     h += QStringLiteral("</table>\n</body>\n</html>\n");
-    QSaveFile file(fileName);
-    return commit(file, h.toUtf8(), error);
+    return writeFileAtomically(fileName, h.toUtf8(), error);
 }
 
 bool writeGridXml(const GridModel& grid, const QString& title, const QString& fileName, QString* error)
@@ -284,8 +273,7 @@ bool writeGridXml(const GridModel& grid, const QString& title, const QString& fi
     }
     x.writeEndElement();   // grid
     x.writeEndDocument();
-    QSaveFile file(fileName);
-    return commit(file, bytes, error);
+    return writeFileAtomically(fileName, bytes, error);
 }
 
 bool writeGridText(const GridModel& grid, const QString& fileName, QString* error)
@@ -313,8 +301,7 @@ bool writeGridText(const GridModel& grid, const QString& fileName, QString* erro
             cells << oneLine(grid.footerText(c));
         t += cells.join('\t') + eol;
     }
-    QSaveFile file(fileName);
-    return commit(file, QByteArray("\xEF\xBB\xBF") + t.toUtf8(), error);
+    return writeFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + t.toUtf8(), error);
 }
 
 bool writeGridXls(const GridModel& grid, const QString& title, const QString& fileName, QString* error)

@@ -1,9 +1,9 @@
 #include "platform/report/commands.h"
 #include "shared/textlog.h"
+#include "shared/tools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace tarvex::report {
 
@@ -97,11 +97,11 @@ void ReportCommands::disenar()
         return;
     }
     const QString name = m_store.templateFileName(m_key);
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
-        logLine(QStringLiteral("|Actualizar Reporte|Error: |No se pudo escribir %1: %2").arg(name, f.errorString()));
+    QString writeError;
+    if (!writeFileAtomically(name, text, &writeError)) {
+        logLine(QStringLiteral("|Actualizar Reporte|Error: |No se pudo escribir %1: %2").arg(name, writeError));
         m_boxes.show(parentWidget, QStringLiteral("Tarvex ¡Error!"),
-                     QStringLiteral("Error al actualizar los datos \r\r") + f.errorString(), ui::MsgIcon::Error);
+                     QStringLiteral("Error al actualizar los datos \r\r") + writeError, ui::MsgIcon::Error);
         return;
     }
     m_store.ActualizaReporte(m_key, name);

@@ -2,11 +2,11 @@
 
 #include "platform/report/template.h"
 #include "shared/textlog.h"
+#include "shared/tools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tarvex::report {
 
@@ -56,10 +56,10 @@ QString ReportStore::TraeReporte(int key, QString* error)
         QFile::remove(name);
         return QString();
     }
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(blob.toByteArray()) != blob.toByteArray().size() || !f.commit()) {
+    QString writeError;
+    if (!writeFileAtomically(name, blob.toByteArray(), &writeError)) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir %1: %2").arg(name, f.errorString());
+            *error = QStringLiteral("No se pudo escribir %1: %2").arg(name, writeError);
         return QString();
     }
     return name;

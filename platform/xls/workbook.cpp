@@ -2,11 +2,11 @@
 
 #include "platform/xls/cfb.h"
 #include "platform/xls/formula.h"
+#include "shared/tools.h"
 #include "shared/variant_kind.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
 
@@ -883,19 +883,7 @@ bool Workbook::save(const QString& fileName, QString* error) const
     const QByteArray bytes = toBytes(error);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(bytes);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(fileName, bytes, error);
 }
 
 } // namespace tarvex::xls
