@@ -1,5 +1,6 @@
 #include "shared/tools.h"
 #include "shared/version.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 #include "tarvex_version_info.h"
 
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 using namespace tarvex;
@@ -113,6 +115,24 @@ TEST(TamanoArchivo, SizesAndMissingFiles)
     EXPECT_EQ(TamanoArchivo(five.fileName()), 5);
     EXPECT_EQ(TamanoArchivo(dir.filePath(QStringLiteral("no-existe"))), -1);
     EXPECT_EQ(TamanoArchivo(QString()), -1);
+}
+
+TEST(WriteFileAtomically, ReplacesTheWholeFileOrLeavesItAlone)
+{
+    const QString dir = test::tempDir(QStringLiteral("escritura"));
+    const QString file = QDir(dir).filePath(QStringLiteral("plantilla.fr3"));
+    ASSERT_TRUE(writeFileAtomically(file, QByteArray("primera versión, más larga")));
+    ASSERT_TRUE(writeFileAtomically(file, QByteArray("segunda")));
+    EXPECT_EQ(test::readFile(file), QByteArray("segunda"));
+
+    // A folder that does not exist: the reason comes back, nothing is made.
+    const QString missing = QDir(dir).filePath(QStringLiteral("no/existe.xls"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(missing, QByteArray("x"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    // The files of the folder are the one written, no leftover temporary copy.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("plantilla.fr3")});
 }
 
 TEST(EncriptaSP, ScrambleIsStableAndTotal)
