@@ -273,6 +273,8 @@ void MainWindow::construyeStatusBar()
         l->setContentsMargins(4, 0, 4, 0);
         if (i < 4)
             l->setFixedWidth(kPanelWidths[i]);
+        else   // a long database path is cut, never pushes the other panels over each other
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         if (i == 2 || i == 3)
             l->setAlignment(Qt::AlignCenter);
         sb->addWidget(l, i == 4 ? 1 : 0);

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -575,4 +576,24 @@ TEST(Skins, EverySkinKeepsTextReadable)
                 << name.toStdString() << " role " << int(fg);
     }
     ui::applySkin(ui::designSkin());
+}
+
+// The five status panels stay side by side, also with a database path longer
+// than the window is wide.
+TEST_F(MainWindowTest, StatusPanelsNeverOverlap)
+{
+    auto w = loggedIn();
+    w->setStatusText(4, QStringLiteral("/srv/empresas/") + QString(300, QLatin1Char('x')) + QStringLiteral(".fdb"));
+    w->resize(790, 560);
+    QCoreApplication::processEvents();
+    QList<QLabel*> panels;
+    for (int i = 0; i < 5; ++i) {
+        panels << w->findChild<QLabel*>(QStringLiteral("panel%1").arg(i));
+        ASSERT_NE(panels.last(), nullptr);
+    }
+    EXPECT_EQ(panels[0]->width(), 395);
+    EXPECT_EQ(panels[1]->width(), 100);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_GT(panels[i]->x(), panels[i - 1]->geometry().right()) << i;
+    EXPECT_LE(panels[4]->geometry().right(), w->width());
 }
