@@ -1,9 +1,8 @@
 #include "dbtool/creation/write_mode.h"
 
-#include <ibase.h>
+#include "shared/db/client_status.h"
 
 #include <QByteArray>
-#include <QStringList>
 
 namespace tarvex::dbtool {
 
@@ -14,17 +13,6 @@ void addString(QByteArray& dpb, char tag, const QByteArray& value)
     dpb.append(tag);
     dpb.append(char(qMin<qsizetype>(value.size(), 255)));
     dpb.append(value.left(255));
-}
-
-// The engine's message of a failed call, one line per status entry.
-QString statusText(const ISC_STATUS* status)
-{
-    QStringList lines;
-    const ISC_STATUS* p = status;
-    char buffer[512];
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
-        lines << QString::fromLocal8Bit(buffer);
-    return lines.join(QLatin1Char('\n'));
 }
 
 bool attach(const db::ConnectionSettings& s, const QByteArray& extra, isc_db_handle* handle, QString* error = nullptr)
@@ -41,7 +29,7 @@ bool attach(const db::ConnectionSettings& s, const QByteArray& extra, isc_db_han
         == 0)
         return true;
     if (error)
-        *error = statusText(status);
+        *error = db::clientStatusText(status);
     return false;
 }
 

@@ -1,27 +1,22 @@
 #include "shared/db/session.h"
-
-#include <ibase.h>
+#include "shared/db/client_status.h"
 
 #include <QByteArray>
 
 namespace tarvex::db {
 
-namespace {
-
-QString statusText(const ISC_STATUS* status)
+QString clientStatusText(const ISC_STATUS* status)
 {
     QString text;
     char buffer[1024];
     const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p)) {
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
         if (!text.isEmpty())
             text += QLatin1Char(' ');
         text += QString::fromLocal8Bit(buffer);
     }
     return text;
 }
-
-} // namespace
 
 QString sqlLiteral(const QString& text)
 {
@@ -46,7 +41,7 @@ bool createDatabase(const ConnectionSettings& s, int pageSize, const QString& de
     isc_tr_handle trHandle = 0;
     if (isc_dsql_execute_immediate(status, &dbHandle, &trHandle, 0, bytes.constData(), SQL_DIALECT_V6, nullptr)) {
         if (error)
-            *error = statusText(status);
+            *error = clientStatusText(status);
         return false;
     }
     ISC_STATUS_ARRAY detachStatus{};

@@ -168,6 +168,21 @@ TEST(CreationFailures, AFileLeftWithoutForcedWritesIsNotASuccess)
     EXPECT_FALSE(dbtool::forcedWrites(r->settings));
 }
 
+// The engine's messages of a failed write-mode switch end up in one line of
+// the text log, so they must come back on one line.
+TEST(CreationFailures, WriteModeFailureIsOneLineOfText)
+{
+    db::ConnectionSettings missing;
+    missing.user = QStringLiteral("SYSDBA");
+    missing.password = QStringLiteral("masterkey");
+    missing.database = tempDir(QStringLiteral("sinarchivo")) + QStringLiteral("/no-existe.fdb");
+    QString error;
+    EXPECT_FALSE(dbtool::setForcedWrites(missing, true, &error));
+    EXPECT_FALSE(error.trimmed().isEmpty());
+    EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1Char('\r'))) << error.toStdString();
+}
+
 TEST(CreationFailures, RefusalsBeforeTheFileIsMade)
 {
     // An existing file is never touched.

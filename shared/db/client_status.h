@@ -1,0 +1,14 @@
+#pragma once
+// Messages of the Firebird client library, for the few calls made without Qt
+// (creating a database, switching its write mode).
+#include <ibase.h>
+
+#include <QString>
+
+namespace tarvex::db {
+
+// The engine's messages of a failed client call, joined on one line so that
+// they fit a line of the text log.
+QString clientStatusText(const ISC_STATUS* status);
+
+} // namespace tarvex::db
