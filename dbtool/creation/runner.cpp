@@ -183,10 +183,8 @@ bool Run::execSql(const QString& sql, const QString& label)
     bool ok = false;
     if (!m_o.failLabel.isEmpty() && label == m_o.failLabel) {
         error = QStringLiteral("Falla forzada del paso ") + label;
-    } else if (m_session.begin(&error)) {
-        ok = m_session.exec(sql, {}, &error) && m_session.commit(&error);
-        if (!ok)
-            m_session.rollback();
+    } else {
+        ok = m_session.execInTransaction(sql, {}, &error);
     }
     if (ok)
         return true;
@@ -523,19 +521,17 @@ void Run::insertaFechas()
     const QList<QDate> dates = calendar::generatedDates(m_today.year());
     for (qsizetype batch = 0; batch < dates.size(); batch += calendar::kDateBatchSize) {
         QString error;
-        bool ok = m_session.begin(&error);
-        if (ok) {
-            QSqlQuery q(m_session.database());
-            ok = m_session.prepare(q, QStringLiteral("INSERT INTO Fechas (Fecha) VALUES (?)"), &error);
-            for (qsizetype i = batch; ok && i < batch + calendar::kDateBatchSize && i < dates.size(); ++i) {
-                q.bindValue(0, dates[i]);
-                ok = m_session.exec(q, &error);
-            }
-            q.finish();
-            ok = ok && m_session.commit(&error);
-            if (!ok)
-                m_session.rollback();
-        }
+        const bool ok = m_session.inTransaction(
+            [&](QString* e) {
+                QSqlQuery q(m_session.database());
+                bool done = m_session.prepare(q, QStringLiteral("INSERT INTO Fechas (Fecha) VALUES (?)"), e);
+                for (qsizetype i = batch; done && i < batch + calendar::kDateBatchSize && i < dates.size(); ++i) {
+                    q.bindValue(0, dates[i]);
+                    done = m_session.exec(q, e);
+                }
+                return done;
+            },
+            &error);
         if (!ok) {
             logError(QStringLiteral("Error al insertar las fechas"), error);
             m_obs.errorBox(kCaption, QStringLiteral("Error al crear la tabla: ") + error);
@@ -554,23 +550,21 @@ void Run::insertaFestivos()
     }
     for (int year : {m_today.year(), m_today.year() + 1}) {
         QString error;
-        bool ok = m_session.begin(&error);
-        if (ok) {
-            QSqlQuery q(m_session.database());
-            ok = m_session.prepare(q, QStringLiteral("INSERT INTO Festivos (Fecha, DescripcionFestivo, Tipo) VALUES (?, ?, 0)"),
-                                   &error);
-            for (const calendar::Holiday& h : calendar::officialHolidays(year)) {
-                if (!ok)
-                    break;
-                q.bindValue(0, h.date);
-                q.bindValue(1, h.description);
-                ok = m_session.exec(q, &error);
-            }
-            q.finish();
-            ok = ok && m_session.commit(&error);
-            if (!ok)
-                m_session.rollback();
-        }
+        const bool ok = m_session.inTransaction(
+            [&](QString* e) {
+                QSqlQuery q(m_session.database());
+                bool done = m_session.prepare(
+                    q, QStringLiteral("INSERT INTO Festivos (Fecha, DescripcionFestivo, Tipo) VALUES (?, ?, 0)"), e);
+                for (const calendar::Holiday& h : calendar::officialHolidays(year)) {
+                    if (!done)
+                        break;
+                    q.bindValue(0, h.date);
+                    q.bindValue(1, h.description);
+                    done = m_session.exec(q, e);
+                }
+                return done;
+            },
+            &error);
         if (!ok) {
             logError(QStringLiteral("Error al insertar las fechas"), error);
             m_obs.errorBox(kCaption, QStringLiteral("Error al crear la tabla: ") + error);
@@ -587,28 +581,26 @@ void Run::periodos(calendar::PeriodKind kind)
     static const char* const stepName[] = {"Periodos semanales", "Periodos quincenales", "Periodos mensuales"};
     const int year = m_today.year();
     QString error;
-    bool ok = connect() && m_session.begin(&error);
-    if (ok) {
-        ok = m_session.exec(QStringLiteral("DELETE FROM Periodos WHERE TipoPeriodo = ? AND FechaINI BETWEEN ? AND ?"),
-                            {int(kind), QDate(year, 1, 1), QDate(year, 12, 31)}, &error);
-        QSqlQuery q(m_session.database());
-        ok = ok && m_session.prepare(q, QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
-                                                       "VALUES (GEN_ID(ID_Periodo, 1), ?, ?, ?, ?)"),
-                                     &error);
-        for (const calendar::Period& p : calendar::periods(kind, year)) {
-            if (!ok)
-                break;
-            q.bindValue(0, p.start);
-            q.bindValue(1, p.end);
-            q.bindValue(2, int(kind));
-            q.bindValue(3, p.number);
-            ok = m_session.exec(q, &error);
-        }
-        q.finish();
-        ok = ok && m_session.commit(&error);
-        if (!ok)
-            m_session.rollback();
-    }
+    const bool ok = connect() && m_session.inTransaction(
+        [&](QString* e) {
+            bool done = m_session.exec(QStringLiteral("DELETE FROM Periodos WHERE TipoPeriodo = ? AND FechaINI BETWEEN ? AND ?"),
+                                       {int(kind), QDate(year, 1, 1), QDate(year, 12, 31)}, e);
+            QSqlQuery q(m_session.database());
+            done = done && m_session.prepare(q, QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
+                                                               "VALUES (GEN_ID(ID_Periodo, 1), ?, ?, ?, ?)"),
+                                             e);
+            for (const calendar::Period& p : calendar::periods(kind, year)) {
+                if (!done)
+                    break;
+                q.bindValue(0, p.start);
+                q.bindValue(1, p.end);
+                q.bindValue(2, int(kind));
+                q.bindValue(3, p.number);
+                done = m_session.exec(q, e);
+            }
+            return done;
+        },
+        &error);
     if (!ok) {
         if (!error.isEmpty())
             logError(QString::fromUtf8(what[kind]), error);
@@ -656,12 +648,7 @@ void Run::generaPlanAsistencia(int plan, const QString& description, int calenda
 
     auto inOwnTransaction = [this](const QString& sql, const QVariantList& values) {
         QString error;
-        bool ok = m_session.begin(&error);
-        if (ok) {
-            ok = m_session.exec(sql, values, &error) && m_session.commit(&error);
-            if (!ok)
-                m_session.rollback();
-        }
+        const bool ok = m_session.execInTransaction(sql, values, &error);
         if (!ok)
             logError(QStringLiteral("Error al Insertar el Plan de Asistencia"), error);
         return ok;

@@ -77,7 +77,6 @@ bool ReportStore::ActualizaReporte(int key, const QString& file)
         return false;
     }
     auto failed = [&](const QString& message) {
-        m_session.rollback();
         logLine(QStringLiteral("|Actualizar Reporte|Error: |") + message);
         m_boxes.show(parentWidget, QStringLiteral("Tarvex ¡Error!"),
                      QStringLiteral("Error al actualizar los datos \r\r") + message, ui::MsgIcon::Error);
@@ -91,26 +90,18 @@ bool ReportStore::ActualizaReporte(int key, const QString& file)
             return failed(QStringLiteral("No se pudo leer el archivo %1: %2").arg(QFileInfo(trimmed).fileName(), f.errorString()));
         bytes = f.readAll();
     }
-    QString err;
-    if (!m_session.begin(&err))
-        return failed(err);
-    QSqlQuery q = m_session.query();
     QString sql;
-    if (trimmed.isEmpty())
+    QVariantList values;
+    if (trimmed.isEmpty()) {
         sql = QStringLiteral("DELETE FROM Reportes WHERE ClaveReporte = ?");
-    else if (count.toLongLong() > 0)
-        sql = QStringLiteral("UPDATE Reportes SET Reporte = ? WHERE ClaveReporte = ?");
-    else
-        sql = QStringLiteral("INSERT INTO Reportes (Reporte, ClaveReporte) VALUES (?, ?)");
-    if (!m_session.prepare(q, sql, &err))
-        return failed(err);
-    if (!trimmed.isEmpty())
-        q.addBindValue(bytes);
-    q.addBindValue(key);
-    if (!m_session.exec(q, &err))
-        return failed(err);
-    q.finish();
-    if (!m_session.commit(&err))
+        values = {key};
+    } else {
+        sql = count.toLongLong() > 0 ? QStringLiteral("UPDATE Reportes SET Reporte = ? WHERE ClaveReporte = ?")
+                                     : QStringLiteral("INSERT INTO Reportes (Reporte, ClaveReporte) VALUES (?, ?)");
+        values = {bytes, key};
+    }
+    QString err;
+    if (!m_session.execInTransaction(sql, values, &err))
         return failed(err);
     return true;
 }

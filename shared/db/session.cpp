@@ -163,6 +163,25 @@ bool Session::rollback()
     return database().rollback();
 }
 
+bool Session::inTransaction(const std::function<bool(QString* error)>& work, QString* error)
+{
+    QString message;
+    bool ok = begin(&message);
+    if (ok) {
+        ok = work(&message) && commit(&message);
+        if (!ok)
+            rollback();
+    }
+    if (!ok && error)
+        *error = message;
+    return ok;
+}
+
+bool Session::execInTransaction(const QString& sql, const QVariantList& values, QString* error)
+{
+    return inTransaction([&](QString* e) { return exec(sql, values, e); }, error);
+}
+
 static QString oneLine(QString s)
 {
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));

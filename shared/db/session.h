@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 
 namespace tarvex::db {
 
@@ -71,6 +72,13 @@ public:
     bool begin(QString* error = nullptr);
     bool commit(QString* error = nullptr);
     bool rollback();
+
+    // Runs `work` in a transaction of its own: commits when it answers true,
+    // rolls back when it or the commit fails. *error gets the first failure's
+    // message. Queries made inside `work` must be gone when it returns.
+    bool inTransaction(const std::function<bool(QString* error)>& work, QString* error = nullptr);
+    // One statement in a transaction of its own.
+    bool execInTransaction(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 
     quint64 statementCount() const { return m_statements.load(); }
     void resetStatementCount() { m_statements = 0; }

@@ -31,3 +31,30 @@ TEST(Session, CreateRefusesAnExistingFileAndReportsWhy)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(t->settings().password));
 }
+
+// A transaction of its own: everything or nothing, and committed for the
+// other connections once it answers true.
+TEST(Session, InTransactionCommitsAllOrRollsBackAll)
+{
+    test::TestDatabase& t = test::TestDatabase::shared();
+    db::Session& s = t.session();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Departamentos WHERE ClaveDepartamento BETWEEN 9001 AND 9002");
+    const QString insert =
+        QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) VALUES (?, ?)");
+
+    QString error;
+    EXPECT_FALSE(s.inTransaction(
+        [&](QString* e) {
+            return s.exec(insert, {9001, QStringLiteral("Primera")}, e)
+                && s.exec(QStringLiteral("INSERT INTO NoExiste (A) VALUES (1)"), {}, e);
+        },
+        &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(s.scalar(count).toInt(), 0);
+
+    ASSERT_TRUE(s.execInTransaction(insert, {9002, QStringLiteral("Segunda")}, &error)) << error.toStdString();
+    auto other = t.openAnotherSession();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->scalar(count).toInt(), 1);
+    EXPECT_TRUE(s.execInTransaction(QStringLiteral("DELETE FROM Departamentos WHERE ClaveDepartamento = ?"), {9002}));
+}
