@@ -117,7 +117,7 @@ void ReportCommands::archivo()
     // The program's "Reportes" folder is where templates are usually kept.
     const QString file = m_dialogs.openFile(parentWidget, QStringLiteral("Abrir"),
                                             QDir(m_store.programFolder()).filePath(QStringLiteral("Reportes")),
-                                            QStringLiteral("*.fr3 (*.fr3)"));
+                                            QStringLiteral("*.fr3|*.fr3"));
     if (file.trimmed().isEmpty()) {
         m_boxes.show(parentWidget, QStringLiteral("Tarvex"), QStringLiteral("Seleccione un archivo válido"),
                      ui::MsgIcon::None);

@@ -174,7 +174,7 @@ TEST(PrintCommands, ArchivoThenImprimirPrintsWithTheChosenFileAndOriginalRestore
     f.dialogs.answers.push_back(writeFile(f.folder, QStringLiteral("propia.fr3"), simpleTemplate(QStringLiteral("Propia"))));
     cmd->archivo();
     ASSERT_EQ(f.dialogs.dialogs.size(), 2);
-    EXPECT_EQ(f.dialogs.dialogs[1].filter, QStringLiteral("*.fr3 (*.fr3)"));
+    EXPECT_EQ(f.dialogs.dialogs[1].filter, QStringLiteral("*.fr3|*.fr3"));
     EXPECT_EQ(f.dialogs.dialogs[1].folder, QDir(f.folder).filePath(QStringLiteral("Reportes")));
     EXPECT_EQ(f.rows(-7), 1);
 
