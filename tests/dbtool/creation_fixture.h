@@ -68,11 +68,7 @@ struct CreationRun {
 
 inline db::ConnectionSettings newDatabaseSettings(const QString& name)
 {
-    db::ConnectionSettings s;
-    s.database = QDir(tempDir(QStringLiteral("crea"))).filePath(name + QStringLiteral(".fdb"));
-    s.user = QStringLiteral("SYSDBA");
-    s.password = QStringLiteral("masterkey");
-    return s;
+    return embeddedSettings(QDir(tempDir(QStringLiteral("crea"))).filePath(name + QStringLiteral(".fdb")));
 }
 
 // A creation on a new file (or on `settings` when given), with a fixed clock.

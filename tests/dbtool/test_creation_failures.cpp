@@ -172,10 +172,7 @@ TEST(CreationFailures, AFileLeftWithoutForcedWritesIsNotASuccess)
 // the text log, so they must come back on one line.
 TEST(CreationFailures, WriteModeFailureIsOneLineOfText)
 {
-    db::ConnectionSettings missing;
-    missing.user = QStringLiteral("SYSDBA");
-    missing.password = QStringLiteral("masterkey");
-    missing.database = tempDir(QStringLiteral("sinarchivo")) + QStringLiteral("/no-existe.fdb");
+    const db::ConnectionSettings missing = newDatabaseSettings(QStringLiteral("no-existe"));
     QString error;
     EXPECT_FALSE(dbtool::setForcedWrites(missing, true, &error));
     EXPECT_FALSE(error.trimmed().isEmpty());

@@ -92,10 +92,8 @@ QString templatePath(QString* error)
         return {};
     }
     if (!QFileInfo::exists(path)) {
-        db::ConnectionSettings s;
-        s.user = QStringLiteral("SYSDBA");
-        s.password = QStringLiteral("masterkey");
-        s.database = path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+        const db::ConnectionSettings s = embeddedSettings(
+            path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp"));
         if (!createWithRunner(s, error)) {
             QFile::remove(s.database);
             return {};

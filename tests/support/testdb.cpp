@@ -23,6 +23,15 @@ QString tempDir(const QString& name)
     return root.filePath(sub);
 }
 
+db::ConnectionSettings embeddedSettings(const QString& path)
+{
+    db::ConnectionSettings s;
+    s.database = path;
+    s.user = QStringLiteral("SYSDBA");
+    s.password = QStringLiteral("masterkey");
+    return s;
+}
+
 // Builds the schema on a freshly created, empty database file. Uses the
 // project's creation runner when it is part of the build.
 bool buildSchema(const db::ConnectionSettings& settings, QString* error);
@@ -30,9 +39,7 @@ bool buildSchema(const db::ConnectionSettings& settings, QString* error);
 std::unique_ptr<TestDatabase> TestDatabase::create(const QString& name)
 {
     std::unique_ptr<TestDatabase> t(new TestDatabase);
-    t->m_settings.database = QDir(tempDir(QStringLiteral("db"))).filePath(name + QStringLiteral(".fdb"));
-    t->m_settings.user = QStringLiteral("SYSDBA");
-    t->m_settings.password = QStringLiteral("masterkey");
+    t->m_settings = embeddedSettings(QDir(tempDir(QStringLiteral("db"))).filePath(name + QStringLiteral(".fdb")));
     QString error;
     if (!buildSchema(t->m_settings, &error)) {
         ADD_FAILURE() << "No se pudo crear la base de datos de prueba: " << error.toStdString();

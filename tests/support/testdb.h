@@ -10,6 +10,10 @@ namespace tarvex::test {
 // Each call with a new name gives a new empty subfolder.
 QString tempDir(const QString& name = QString());
 
+// Settings of the embedded engine (no server) for the database file `path`,
+// with the account every test database is made with.
+db::ConnectionSettings embeddedSettings(const QString& path);
+
 // A fresh embedded Firebird database, created by the project's own creation
 // code in this binary's temporary folder, with an open session on it.
 class TestDatabase {
