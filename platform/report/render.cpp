@@ -1,8 +1,9 @@
 #include "platform/report/render.h"
 
 #include "platform/report/barcode.h"
+#include "shared/tools.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageSize>
@@ -645,7 +646,12 @@ QImage pageImage(const RenderedReport& report, int page, double dpi)
 
 bool exportPdf(const RenderedReport& report, const QString& fileName, const QString& title, QString* error)
 {
-    QPdfWriter w(fileName);
+    // The pages are laid into memory first and the file is replaced in one
+    // step: a full disk or a lost share never leaves half a PDF behind, nor
+    // destroys the file the user chose to replace.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter w(&buffer);
     const QSizeF s = report.pageSize;
     const bool landscape = s.width() > s.height();
     w.setPageSize(QPageSize(landscape ? s.transposed() : s, QPageSize::Millimeter));
@@ -667,10 +673,12 @@ bool exportPdf(const RenderedReport& report, const QString& fileName, const QStr
         paintPage(p, report, i, dpm);
     }
     p.end();
-    QFile check(fileName);
-    if (!check.exists() || check.size() == 0) {
+    buffer.close();
+    QString writeError;
+    if (buffer.data().isEmpty() || !writeFileAtomically(fileName, buffer.data(), &writeError)) {
         if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo %1").arg(fileName);
+            *error = writeError.isEmpty() ? QStringLiteral("No se pudo escribir el archivo %1").arg(fileName)
+                                          : QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName, writeError);
         return false;
     }
     return true;

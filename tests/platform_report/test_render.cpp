@@ -1,9 +1,13 @@
 #include "report_fixtures.h"
+#include "tests/support/files.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace tarvex::report;
 using namespace tarvex::report::test;
@@ -258,4 +262,45 @@ TEST(Render, RunawayReportStopsAtThePageLimitWithAWarning)
             texts << it.text;
         EXPECT_EQ(texts, (QStringList{QString::number(p), QStringLiteral("Pág.: %1 de 3").arg(p + 1)}));
     }
+}
+
+// A disk that fills up while the PDF is written: the export reports the
+// failure and the file the user chose to replace keeps its old content.
+TEST(Render, PdfThatCannotBeWrittenWhollyIsAFailureAndKeepsTheOldFile)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="A4">
+  <MasterData dataset="Filas" height="8"><Text left="0" top="0" width="180" height="8">Renglón [N] con texto para llenar la página</Text></MasterData>
+</TarvexReport>)";
+    ReportData data;
+    Dataset d(QStringLiteral("Filas"), {QStringLiteral("N")});
+    for (int i = 0; i < 400; ++i)
+        d.addRow({i});
+    data.addDataset(d);
+    const RenderedReport r = renderReport(parsed(xml), data);
+    ASSERT_GT(r.pages.size(), 5);
+
+    const QString file = pdfPath(QStringLiteral("lleno.pdf"));
+    const QByteArray old("el reporte de ayer");
+    tarvex::test::writeFile(file, old);
+
+    // No file of this process may grow beyond 4 KiB for a moment.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString err;
+    const bool ok = exportPdf(r, file, QStringLiteral("Lleno"), &err);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("No se pudo escribir el archivo"))) << err.toStdString();
+    EXPECT_EQ(tarvex::test::readFile(file), old);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("lleno.pdf")});
+
+    // With room on the disk the same report is written whole.
+    ASSERT_TRUE(exportPdf(r, file, QStringLiteral("Lleno"), &err)) << err.toStdString();
+    EXPECT_EQ(pdfPages(file).size(), r.pages.size());
 }
