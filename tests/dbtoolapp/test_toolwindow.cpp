@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -310,7 +312,14 @@ TEST(ToolWindow, ConnectionTestAfterTheConnectionWasDroppedConnectsAgain)
         ASSERT_TRUE(admin.exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {attachment}));
     }
     ASSERT_TRUE(w.session().isOpen());
-    ASSERT_FALSE(w.session().isAlive());
+    // The engine cuts the attachment asynchronously; wait until it is gone.
+    bool dropped = false;
+    for (int i = 0; i < 200 && !dropped; ++i) {
+        dropped = !w.session().isAlive();
+        if (!dropped)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(dropped);
 
     t.boxes.messages.clear();
     t.button("btnProbarConexion")->click();
