@@ -1,10 +1,12 @@
 #include "platform/grid/gridview.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -18,6 +20,43 @@ int sectionX(QTreeView* view, QWidget* bar, int logical)
     const int inView = view->header()->sectionViewportPosition(logical);
     return view->viewport()->mapTo(bar->parentWidget(), QPoint(inView, 0)).x() - bar->x();
 }
+
+// Check-box cells (a check state and no text) put their box where the
+// column's alignment says, as text cells do; the plain delegate would
+// always draw it at the left edge.
+class GridItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid() || !index.data(Qt::DisplayRole).toString().isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+
+        QStyleOptionViewItem cell(opt);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        QStyleOptionViewItem box(opt);
+        const Qt::Alignment h = opt.displayAlignment & Qt::AlignHorizontal_Mask;
+        box.rect = QStyle::alignedRect(opt.direction, h | Qt::AlignVCenter, indicator.size(), opt.rect);
+        box.state &= ~QStyle::State_HasFocus;
+        switch (static_cast<Qt::CheckState>(check.toInt())) {
+        case Qt::Unchecked: box.state |= QStyle::State_Off; break;
+        case Qt::PartiallyChecked: box.state |= QStyle::State_NoChange; break;
+        case Qt::Checked: box.state |= QStyle::State_On; break;
+        }
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+    }
+};
 
 } // namespace
 
@@ -132,6 +171,7 @@ TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel
     layout->addWidget(m_footer);
 
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new GridItemDelegate(m_view));
     m_view->setUniformRowHeights(true);
     m_view->setAlternatingRowColors(true);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QImage>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -58,4 +59,55 @@ TEST(GridView, GroupsSpanExpandAndSortFromTheHeader)
     const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         shot.save(QDir(dir).filePath(QStringLiteral("grid.png")));
+}
+
+// A check-box column draws its box where the column's alignment puts it:
+// centred by the check-box item, or as the window overrides it.
+TEST(GridView, CheckBoxesFollowTheColumnAlignment)
+{
+    struct Case {
+        const char* what;
+        std::optional<Qt::Alignment> alignment;
+    };
+    const Case cases[] = {
+        {"item default (centred)", std::nullopt},
+        {"left", Qt::AlignLeft | Qt::AlignVCenter},
+        {"right", Qt::AlignRight | Qt::AlignVCenter},
+    };
+    for (const Case& c : cases) {
+        TarvexGrid grid;
+        grid.resize(400, 160);
+        GridColumn col(QStringLiteral("Activo"), QStringLiteral("Activo"), EditItem::CheckBox);
+        col.width = 150;
+        col.alignment = c.alignment;
+        GridColumn name(QStringLiteral("Nombre"), QStringLiteral("Nombre"));
+        grid.setColumns({col, name});
+        grid.model().setRows({{1, QStringLiteral("Ana")}, {0, QStringLiteral("Luis")}});
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+        QTreeView* view = grid.view();
+        const QImage img = view->viewport()->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const QRect cell = view->visualRect(grid.model().index(row, 0));
+            ASSERT_TRUE(cell.isValid());
+            // The box is shorter than the row: the cell's top line is background.
+            const QRgb background = img.pixel(cell.center().x(), cell.top());
+            int left = cell.right(), right = cell.left();
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (img.pixel(x, y) != background) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_LT(left, right) << c.what << ": no box drawn in row " << row;
+            const int boxCentre = (left + right) / 2;
+            if (!c.alignment)
+                EXPECT_NEAR(boxCentre, cell.center().x(), 3) << c.what;
+            else if (*c.alignment & Qt::AlignLeft)
+                EXPECT_LT(left - cell.left(), 8) << c.what;
+            else
+                EXPECT_LT(cell.right() - right, 8) << c.what;
+        }
+    }
 }
