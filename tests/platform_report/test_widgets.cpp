@@ -153,10 +153,15 @@ TEST(ReportPreview, NavigatesPagesAndExportsPdf)
     const QString printed = QDir(tarvex::test::tempDir()).filePath(QStringLiteral("impreso.pdf"));
     printer.setOutputFileName(printed);
     printer.setFullPage(true);
-    preview.printOn(printer, 1, 1);
+    EXPECT_TRUE(preview.printOn(printer, 1, 1));
     const QStringList printedPages = pdfPages(printed);
     ASSERT_EQ(printedPages.size(), 1);
     EXPECT_TRUE(printedPages[0].contains(QStringLiteral("Pág.: 2 de %1").arg(n)));
+    // A printer that cannot be opened is a failure, not a silent success.
+    QPrinter nowhere(QPrinter::HighResolution);
+    nowhere.setOutputFormat(QPrinter::PdfFormat);
+    nowhere.setOutputFileName(QStringLiteral("/no/existe/carpeta/impreso.pdf"));
+    EXPECT_FALSE(preview.printOn(nowhere, 0, 1));
 
     dialogs.answers.push_back(QStringLiteral("/no/existe/carpeta/x.pdf"));
     EXPECT_FALSE(preview.exportToPdf());

@@ -265,20 +265,22 @@ bool ReportPreview::exportToPdf()
     return ok;
 }
 
-void ReportPreview::printOn(QPrinter& printer, int from, int to) const
+bool ReportPreview::printOn(QPrinter& printer, int from, int to) const
 {
     QPainter p;
     if (!p.begin(&printer))
-        return;
+        return false;
     const double dpm = printer.resolution() / 25.4;
     from = std::max(0, from);
     to = std::min(int(m_report->pages.size()) - 1, to);
     for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
+        if (i > from && !printer.newPage()) {
+            p.end();
+            return false;
+        }
         paintPage(p, *m_report, i, dpm);
     }
-    p.end();
+    return p.end();
 }
 
 void ReportPreview::print()
@@ -303,8 +305,12 @@ void ReportPreview::print()
         from = to = currentPage();
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    printOn(printer, from, to);
+    const bool ok = printOn(printer, from, to);
     QApplication::restoreOverrideCursor();
+    if (!ok)
+        m_boxes.show(this, QStringLiteral("Tarvex ¡Error!"),
+                     QStringLiteral("No se pudo imprimir el reporte en %1").arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()),
+                     ui::MsgIcon::Error);
 }
 
 } // namespace tarvex::report

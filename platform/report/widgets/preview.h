@@ -60,8 +60,9 @@ public:
     QString pageLabelText() const;
     // Writes the PDF to a chosen file; false when cancelled or failed.
     bool exportToPdf();
-    // Prints pages [from, to] (from 0) on a configured printer.
-    void printOn(QPrinter& printer, int from, int to) const;
+    // Prints pages [from, to] (from 0) on a configured printer; false when
+    // the printer could not be opened or refused a page.
+    bool printOn(QPrinter& printer, int from, int to) const;
     ReportPageView* view() const { return m_view; }
 
 public slots:
