@@ -275,6 +275,20 @@ bool CalculaAsistencia::leer(QSqlQuery* q, const QVariantList& valores, QString*
     return true;
 }
 
+template <typename T, typename Lee>
+T CalculaAsistencia::consulta(const char* sql, const QVariantList& valores, const QString& area, T siFalla, Lee&& lee)
+{
+    QString error;
+    QSqlQuery* q = lectura(sql, &error);
+    if (!leer(q, valores, &error)) {
+        log(area, error);
+        return siFalla;
+    }
+    T valor = lee(*q);
+    suelta(q);
+    return valor;
+}
+
 bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error)
 {
     Escritura w{m_session, {}};
@@ -322,30 +336,16 @@ void CalculaAsistencia::cierraLectura(bool propia, bool ok)
 
 bool CalculaAsistencia::ExisteChecada(int claveEmpleado, const QDateTime& fecha)
 {
-    QString error;
     const QDateTime ini(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 0, 0));
     const QDateTime fin(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 59, 0));
-    QSqlQuery* q = lectura(Q_EXISTE_CHECADA, &error);
-    if (!leer(q, {claveEmpleado, ini, fin}, &error)) {
-        log(QStringLiteral("|Existe Checada|Error: "), error);
-        return false;
-    }
-    const bool hay = q->next();
-    suelta(q);
-    return hay;
+    return consulta(Q_EXISTE_CHECADA, {claveEmpleado, ini, fin}, QStringLiteral("|Existe Checada|Error: "), false,
+                    [](QSqlQuery& q) { return q.next(); });
 }
 
 int CalculaAsistencia::TraeTipoDia(int claveEmpleado, const QDateTime& fecha)
 {
-    QString error;
-    QSqlQuery* q = lectura(Q_TIPODIA, &error);
-    if (!leer(q, {fecha.date(), claveEmpleado}, &error)) {
-        log(QStringLiteral("|Tiene Plan|Error: "), error);
-        return -1;
-    }
-    const int tipo = q->next() ? entero(q->value(0), -1) : -1;
-    suelta(q);
-    return tipo;
+    return consulta(Q_TIPODIA, {fecha.date(), claveEmpleado}, QStringLiteral("|Tiene Plan|Error: "), -1,
+                    [](QSqlQuery& q) { return q.next() ? entero(q.value(0), -1) : -1; });
 }
 
 THorario CalculaAsistencia::TraeHorarioDelPlan(int claveEmpleado, const QDateTime& fecha)
@@ -369,90 +369,49 @@ THorario CalculaAsistencia::TraeHorarioDelPlan(int claveEmpleado, const QDateTim
 
 bool CalculaAsistencia::ExisteAsistenciaPorEntrada(int claveEmpleado, const QDateTime& entrada)
 {
-    QString error;
-    QSqlQuery* q = lectura(Q_EXISTE_POR_ENTRADA, &error);
-    if (!leer(q, {claveEmpleado, entrada}, &error)) {
-        log(QStringLiteral("|ExisteAsistencia|Error: "), error);
-        return false;
-    }
-    const bool hay = q->next();
-    suelta(q);
-    return hay;
+    return consulta(Q_EXISTE_POR_ENTRADA, {claveEmpleado, entrada}, QStringLiteral("|ExisteAsistencia|Error: "), false,
+                    [](QSqlQuery& q) { return q.next(); });
 }
 
 TTiempoExtra CalculaAsistencia::GetTiempoExtra(int claveEmpleado)
 {
-    TTiempoExtra te;
-    QString error;
-    QSqlQuery* q = lectura(Q_TIEMPO_EXTRA, &error);
-    if (!leer(q, {claveEmpleado}, &error)) {
-        log(QStringLiteral("|GetTiempoExtra|Error: "), error);
-        return te;
-    }
-    if (q->next()) {
-        te.TiempoExtraAntes = q->value(0).toInt();
-        te.TiempoExtraDespues = q->value(1).toInt();
-        te.TiempoExtraEnCualquierDia = q->value(2).toInt();
-        te.TiempoExtraAutomatico = q->value(3).toInt();
-        te.RedondeoTiempoExtra = q->value(4).toInt();
-    }
-    suelta(q);
-    return te;
+    return consulta(Q_TIEMPO_EXTRA, {claveEmpleado}, QStringLiteral("|GetTiempoExtra|Error: "), TTiempoExtra{},
+                    [](QSqlQuery& q) {
+                        TTiempoExtra te;
+                        if (q.next()) {
+                            te.TiempoExtraAntes = q.value(0).toInt();
+                            te.TiempoExtraDespues = q.value(1).toInt();
+                            te.TiempoExtraEnCualquierDia = q.value(2).toInt();
+                            te.TiempoExtraAutomatico = q.value(3).toInt();
+                            te.RedondeoTiempoExtra = q.value(4).toInt();
+                        }
+                        return te;
+                    });
 }
 
 int CalculaAsistencia::GetTipoFestivo(const QDate& fecha)
 {
-    QString error;
-    QSqlQuery* q = lectura(Q_FESTIVO, &error);
-    if (!leer(q, {fecha}, &error)) {
-        log(QStringLiteral("|GetTipoFestivo|Error: "), error);
-        return -1;
-    }
-    const int tipo = q->next() ? entero(q->value(0), -1) : -1;
-    suelta(q);
-    return tipo;
+    return consulta(Q_FESTIVO, {fecha}, QStringLiteral("|GetTipoFestivo|Error: "), -1,
+                    [](QSqlQuery& q) { return q.next() ? entero(q.value(0), -1) : -1; });
 }
 
 int CalculaAsistencia::ExisteDia(int claveEmpleado, int marca, const QDateTime& fecha)
 {
     const int i = (marca >= 1 && marca <= 4) ? marca : 0;
-    QString error;
-    QSqlQuery* q = lectura(Q_EXISTE_DIA[i], &error);
-    if (!leer(q, {claveEmpleado, fecha}, &error)) {
-        log(QStringLiteral("|Existe Día|Error: "), error);
-        return 0;
-    }
-    const int num = q->next() ? q->value(0).toInt() : 0;
-    suelta(q);
-    return num;
+    return consulta(Q_EXISTE_DIA[i], {claveEmpleado, fecha}, QStringLiteral("|Existe Día|Error: "), 0,
+                    [](QSqlQuery& q) { return q.next() ? q.value(0).toInt() : 0; });
 }
 
 bool CalculaAsistencia::ExisteDiaAsistencia(int claveEmpleado, int claveHorario, const QDate& fecha)
 {
-    QString error;
-    QSqlQuery* q = lectura(Q_EXISTE_DIA_ASISTENCIA, &error);
-    if (!leer(q, {claveEmpleado, claveHorario, fecha}, &error)) {
-        log(QStringLiteral("|Existe día de Asistencia|Error: "), error);
-        return false;
-    }
-    const bool hay = q->next();
-    suelta(q);
-    return hay;
+    return consulta(Q_EXISTE_DIA_ASISTENCIA, {claveEmpleado, claveHorario, fecha},
+                    QStringLiteral("|Existe día de Asistencia|Error: "), false, [](QSqlQuery& q) { return q.next(); });
 }
 
 bool CalculaAsistencia::JustificaRetardo(int claveIncidencia)
 {
-    QString error;
-    QSqlQuery* q = lectura(Q_JUSTIFICA, &error);
-    if (!leer(q, {claveIncidencia}, &error)) {
-        log(QStringLiteral("|Justifica Retardo|Error: "), error);
-        return false;
-    }
-    bool justifica = true;
-    if (q->next())
-        justifica = q->value(0).toInt() != 2;
-    suelta(q);
-    return justifica;
+    return consulta(Q_JUSTIFICA, {claveIncidencia}, QStringLiteral("|Justifica Retardo|Error: "), false,
+                    [](QSqlQuery& q) { return q.next() ? q.value(0).toInt() != 2 : true; });
 }
 
 // ---------------------------------------------------------------------------
@@ -1339,15 +1298,9 @@ QDateTime finRetardos(const TPeriodo& p) { return QDateTime(p.FechaFIN.date(), Q
 
 int CalculaAsistencia::NumRetardos(int claveEmpleado, const TPeriodo& p)
 {
-    QString error;
-    QSqlQuery* q = lectura(Q_NUM_RETARDOS, &error);
-    if (!leer(q, {claveEmpleado, inicioRetardos(p), finRetardos(p)}, &error)) {
-        log(QStringLiteral("|Núm. Retardos|Error: "), error);
-        return 0;
-    }
-    const int n = q->next() ? q->value(0).toInt() : 0;
-    suelta(q);
-    return n;
+    return consulta(Q_NUM_RETARDOS, {claveEmpleado, inicioRetardos(p), finRetardos(p)},
+                    QStringLiteral("|Núm. Retardos|Error: "), 0,
+                    [](QSqlQuery& q) { return q.next() ? q.value(0).toInt() : 0; });
 }
 
 bool CalculaAsistencia::SuprimeIncidenciasPorRetardos(int claveEmpleado, const TPeriodo& p)

@@ -96,6 +96,11 @@ private:
     QSqlQuery* lectura(const char* sql, QString* error);
     bool leer(QSqlQuery* q, const QVariantList& valores, QString* error);
     void suelta(QSqlQuery* q);
+    // One read: `lee` takes the executed statement and answers the value.
+    // When the statement cannot run, the log line of `area` is written and
+    // `siFalla` is the answer.
+    template <typename T, typename Lee>
+    T consulta(const char* sql, const QVariantList& valores, const QString& area, T siFalla, Lee&& lee);
     // Runs writing statements in one transaction; rolls back on failure.
     struct Escritura;
     // Inside another operation's transaction the body simply joins it.
