@@ -23,13 +23,6 @@ using namespace tarvex;
 
 namespace {
 
-class Quiet final : public dbtool::CreationObserver {
-public:
-    void status(const QString&) override {}
-    void errorBox(const QString&, const QString& text) override { fprintf(stderr, "%s\n", qPrintable(text)); }
-    void informationBox(const QString&, const QString&) override {}
-};
-
 constexpr int kEmpleados = 500;
 constexpr int kDiasHistoria = 500;   // 500 x 500 x 2 = 500,000 punches
 const QDate kInicioHistoria(2025, 1, 1);
@@ -138,13 +131,13 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     {
-        Quiet q;
+        dbtool::QuietCreationObserver q;
         dbtool::CreationRunner runner(q);
         dbtool::CreationOptions o;
         o.settings = cs;
         o.today = QDate(2026, 1, 15);
         if (!runner.run(o).success()) {
-            fprintf(stderr, "no se pudo crear la base de datos\n");
+            fprintf(stderr, "no se pudo crear la base de datos: %s\n", qPrintable(q.errors.join(QStringLiteral(" | "))));
             return 1;
         }
     }

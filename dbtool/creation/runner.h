@@ -79,6 +79,16 @@ public:
     virtual void progress(int done, int total) { (void)done; (void)total; }
 };
 
+// An observer for runs without a window: it shows nothing and keeps the
+// texts of the error boxes for the caller to report.
+class QuietCreationObserver final : public CreationObserver {
+public:
+    QStringList errors;
+    void status(const QString&) override {}
+    void errorBox(const QString&, const QString& text) override { errors << text; }
+    void informationBox(const QString&, const QString&) override {}
+};
+
 // The outcome of one run.
 struct CreationResult {
     // The run was refused because another run of this runner was under way.

@@ -21,18 +21,10 @@ namespace tarvex::test {
 
 namespace {
 
-class QuietObserver final : public dbtool::CreationObserver {
-public:
-    QStringList errors;
-    void status(const QString&) override {}
-    void errorBox(const QString&, const QString& text) override { errors << text; }
-    void informationBox(const QString&, const QString&) override {}
-};
-
 // Runs the real creation on `path`. Test databases write asynchronously.
 bool createWithRunner(const db::ConnectionSettings& settings, QString* error)
 {
-    QuietObserver observer;
+    dbtool::QuietCreationObserver observer;
     dbtool::CreationRunner runner(observer);
     dbtool::CreationOptions o;
     o.settings = settings;

@@ -15,14 +15,6 @@ namespace {
 
 using namespace tarvex;
 
-class QuietObserver final : public dbtool::CreationObserver {
-public:
-    QStringList errors;
-    void status(const QString&) override {}
-    void errorBox(const QString&, const QString& text) override { errors << text; }
-    void informationBox(const QString&, const QString&) override {}
-};
-
 int runScenario(const QStringList& args)
 {
     QTextStream err(stderr);
@@ -48,7 +40,7 @@ int runScenario(const QStringList& args)
         err << "scenario: no se pudo crear una carpeta temporal\n";
         return 1;
     }
-    QuietObserver observer;
+    dbtool::QuietCreationObserver observer;
     dbtool::CreationRunner runner(observer);
     dbtool::CreationOptions o;
     o.settings.database = dir.filePath(QStringLiteral("escenario.fdb"));
