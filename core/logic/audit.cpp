@@ -17,17 +17,11 @@ void AuditTrail::RegBitacora(int claveConcepto, const QString& referencia)
     if (m_state.iBitacora == 0)
         return;
     QString error;
-    bool ok = m_session.begin(&error);
-    if (ok)
-        ok = m_session.exec(QStringLiteral("INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto, Referencia, FechaEvento) "
-                                           "VALUES (GEN_ID(NumEvento, 1), ?, ?, ?, ?)"),
-                            {m_state.sUserName, claveConcepto, referencia, db::timestampValue(m_clock.now())}, &error);
-    if (ok)
-        ok = m_session.commit(&error);
-    if (!ok) {
-        m_session.rollback();
+    if (!m_session.execInTransaction(
+            QStringLiteral("INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto, Referencia, FechaEvento) "
+                           "VALUES (GEN_ID(NumEvento, 1), ?, ?, ?, ?)"),
+            {m_state.sUserName, claveConcepto, referencia, db::timestampValue(m_clock.now())}, &error))
         m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Registrar Bitacora|Error: |") + error);
-    }
 }
 
 } // namespace tarvex::core

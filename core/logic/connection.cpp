@@ -104,22 +104,19 @@ bool SharedConnection::extiendeFechas(const QDate& today)
     QDate from = max.toDate().isValid() ? max.toDate().addDays(1) : QDate(today.year(), 1, 1);
     if (from > last)
         return true;
-    if (!m_session.begin(&error)) {
+    const bool ok = m_session.inTransaction(
+        [&](QString* err) {
+            QSqlQuery q;
+            bool done = m_session.prepare(q, QStringLiteral("INSERT INTO Fechas (Fecha) VALUES (?)"), err);
+            for (QDate d = from; done && d <= last; d = d.addDays(1)) {
+                q.bindValue(0, db::dateValue(d));
+                done = m_session.exec(q, err);
+            }
+            return done;
+        },
+        &error);
+    if (!ok)
         m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Tarvex|Error al agregar fechas|Error: |") + error);
-        return false;
-    }
-    QSqlQuery q;
-    bool ok = m_session.prepare(q, QStringLiteral("INSERT INTO Fechas (Fecha) VALUES (?)"), &error);
-    for (QDate d = from; ok && d <= last; d = d.addDays(1)) {
-        q.bindValue(0, db::dateValue(d));
-        ok = m_session.exec(q, &error);
-    }
-    if (ok)
-        ok = m_session.commit(&error);
-    if (!ok) {
-        m_session.rollback();
-        m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Tarvex|Error al agregar fechas|Error: |") + error);
-    }
     return ok;
 }
 
