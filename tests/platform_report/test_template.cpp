@@ -28,7 +28,7 @@ TEST(Template, MalformedTemplatesAreRejectedWithAClearMessage)
         {"   \n", "vacío"},
         {"\x01\x02 binario", "XML no válido"},
         {"<TarvexReport version=\"1\">", "XML no válido"},
-        {"<FastReport><Page/></FastReport>", "se esperaba <TarvexReport>"},
+        {"<OtroReporte><Page/></OtroReporte>", "se esperaba <TarvexReport>"},
         {wrap("", "version=\"2\""), "versión de plantilla \"2\" no soportada"},
         {wrap("", ""), "versión de plantilla \"\" no soportada"},
         {"<!DOCTYPE r [<!ENTITY a \"aaaa\">]><TarvexReport version=\"1\">&a;</TarvexReport>", "DTD"},
