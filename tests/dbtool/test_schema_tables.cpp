@@ -708,6 +708,51 @@ TEST(SchemaTables, IncidentCatalogueFixedRowsAndVacationRule)
                            {years}).toInt(), n) << years;
 }
 
+// Every seed row is shown and logged under the label of its list; a list
+// with one wrong label would show the wrong progress text and log line.
+TEST(SchemaTables, SeedRowLabels)
+{
+    const dbtool::SchemaCatalog c = dbtool::fullCatalog();
+    struct Case {
+        QString key;
+        const char* label;   // nullptr: each row has its own
+        qsizetype rows;
+    };
+    const Case cases[] = {
+        {QStringLiteral("AccessMethod"), "Insert AccesMethod", 64},
+        {QStringLiteral("TipoChecada"), "Insert TipoChecada", 5},
+        {QStringLiteral("TipoVerificacion"), "InsertTipoVerificacion", 16},
+        {QStringLiteral("Roles"), "InsertRoles", 4},
+        {QStringLiteral("ZonasHorarias"), "InsertZonasHorarias", 6},
+        {QStringLiteral("TipoDia"), "TipoDia", 5},
+        {QStringLiteral("TipoProceso"), "InsertTipoProceso", 5},
+        {QStringLiteral("CalendarioMaestro"), "CalendarioMaestro", 6},
+        {QStringLiteral("CalendarioDetalle"), "CalendarioDetalle", 56},
+        {dbtool::kSeedIncidentsNoi, "Insert CatalogoIncidencias", 19},
+        {dbtool::kSeedIncidentsContpaqi, "Incidencias", 13},
+        {dbtool::kSeedIncidentsTarvex, "Incidencias", 16},
+        {dbtool::kSeedIncidentsFixed, "Incidencias", 2},
+        {QStringLiteral("ReglaVacacionalMaestro"), "ReglaVacacionalMaestro", 1},
+        {QStringLiteral("ReglaVacacionalDetalle"), "ReglaVacacionalDetalle", 34},
+        {QStringLiteral("Horarios"), nullptr, 7},
+    };
+    for (const Case& k : cases) {
+        const QList<dbtool::Statement> rows = c.seeds.value(k.key);
+        EXPECT_EQ(rows.size(), k.rows) << k.key.toStdString();
+        for (const dbtool::Statement& r : rows) {
+            if (k.label) {
+                EXPECT_EQ(r.label.toStdString(), k.label) << k.key.toStdString();
+            }
+        }
+    }
+    QStringList schedules;
+    for (const dbtool::Statement& r : c.seeds.value(QStringLiteral("Horarios")))
+        schedules << r.label;
+    EXPECT_EQ(schedules.join(QLatin1Char('|')).toStdString(),
+              "Horario Descanso|Horario Oficina|Horario Diurno|Horario Vespertino|Horario Nocturno|Horario Abierto|"
+              "Control de Asistencia");
+}
+
 TEST(SchemaTables, DefaultsFillWhatAnInsertLeavesOut)
 {
     auto t = test::TestDatabase::create(QStringLiteral("defaults"));
