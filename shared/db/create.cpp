@@ -27,11 +27,11 @@ QString sqlLiteral(const QString& text)
 
 bool createDatabase(const ConnectionSettings& s, int pageSize, const QString& defaultCharset, QString* error)
 {
-    // The statement holds the password; it is never logged or shown.
+    // The statement holds the password; it is never logged or shown. All
+    // values go in one pass: a "%1" typed in a path or a password stays text.
     const QString sql = QStringLiteral("CREATE DATABASE %1\nUSER %2 PASSWORD %3\nPAGE_SIZE %4 DEFAULT CHARACTER SET %5 ")
-                            .arg(sqlLiteral(firebirdTarget(s)), sqlLiteral(s.user), sqlLiteral(s.password))
-                            .arg(pageSize)
-                            .arg(defaultCharset);
+                            .arg(sqlLiteral(firebirdTarget(s)), sqlLiteral(s.user), sqlLiteral(s.password),
+                                 QString::number(pageSize), defaultCharset);
     // The client library reads the statement as bytes of the connection's
     // character set; the file name goes as UTF-8.
     const QByteArray bytes = sql.toUtf8();

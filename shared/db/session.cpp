@@ -9,7 +9,7 @@ QString firebirdTarget(const ConnectionSettings& s)
 {
     if (s.server.trimmed().isEmpty())
         return s.database;
-    return QStringLiteral("%1/%2:%3").arg(s.server.trimmed()).arg(s.port).arg(s.database);
+    return QStringLiteral("%1/%2:%3").arg(s.server.trimmed(), QString::number(s.port), s.database);
 }
 
 Session::Session(const QString& connectionName)

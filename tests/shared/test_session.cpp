@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace tarvex;
 
 // The embedded session stores Spanish text correctly in ISO8859_1 columns
@@ -57,4 +60,41 @@ TEST(Session, InTransactionCommitsAllOrRollsBackAll)
     ASSERT_TRUE(other);
     EXPECT_EQ(other->scalar(count).toInt(), 1);
     EXPECT_TRUE(s.execInTransaction(QStringLiteral("DELETE FROM Departamentos WHERE ClaveDepartamento = ?"), {9002}));
+}
+
+// A percent sign followed by a digit is an ordinary character in a file
+// name or a password: the statement must keep it as typed, and the file
+// must land at exactly the path asked for.
+TEST(Session, CreateKeepsPercentSignsInPathAndPassword)
+{
+    struct Case {
+        const char* file;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"pct%4.fdb", "masterkey"},
+        {"pct%1.fdb", "masterkey"},
+        {"pctpw.fdb", "ab%1cd%4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        db::ConnectionSettings s = test::embeddedSettings(QDir(test::tempDir()).filePath(QString::fromLatin1(c.file)));
+        s.password = QString::fromLatin1(c.password);
+        QString error;
+        ASSERT_TRUE(db::createDatabase(s, 4096, QStringLiteral("ISO8859_1"), &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(s.database));
+        db::Session session;
+        ASSERT_TRUE(session.open(s, &error)) << error.toStdString();
+        EXPECT_EQ(session.scalar(QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")).toInt(), 4096);
+    }
+}
+
+// The server part of a remote target is taken as typed as well.
+TEST(Session, FirebirdTargetKeepsPercentSigns)
+{
+    db::ConnectionSettings s;
+    s.server = QStringLiteral("fe80::1%2");
+    s.port = 3051;
+    s.database = QStringLiteral("/datos/base%1.fdb");
+    EXPECT_EQ(db::firebirdTarget(s), QStringLiteral("fe80::1%2/3051:/datos/base%1.fdb"));
 }
