@@ -66,7 +66,7 @@ private:
     void fail(int pos, const QString& what)
     {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("Expresión \"%1\": %2 (posición %3)").arg(m_s, what).arg(pos + 1);
+            m_error = QStringLiteral("Expresión \"%1\": %2 (posición %3)").arg(m_s, what, QString::number(pos + 1));
     }
 
     void next()

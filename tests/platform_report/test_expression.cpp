@@ -116,6 +116,8 @@ TEST(Expression, RejectsBadTextWithAClearMessage)
         {"1 2", "sobra \"2\""},
         {"a ; b", "carácter no válido"},
         {"Emp.", "falta el nombre del campo"},
+        // The expression is quoted as written, "%1" included.
+        {"'50%1' +", "\"'50%1' +\": "},
     };
     for (const auto& c : cases) {
         QString err;
