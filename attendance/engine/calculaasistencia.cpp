@@ -314,6 +314,15 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
     return true;
 }
 
+bool CalculaAsistencia::escribeUna(const QString& sql, const QVariantList& valores, const QString& area)
+{
+    QString error;
+    const bool ok = escribe([&](Escritura& w) { return w.exec(sql, valores, &error); }, &error);
+    if (!ok)
+        log(area, error);
+    return ok;
+}
+
 bool CalculaAsistencia::abreLectura()
 {
     if (m_enTransaccion || !m_session.begin())
@@ -931,16 +940,9 @@ bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*
 bool CalculaAsistencia::UpdateHorarioComidaAbierto(int numAsistencia, const QDateTime& salidaComida,
                                                    const QDateTime& entradaComida)
 {
-    QString error;
-    const bool ok = escribe(
-        [&](Escritura& w) {
-            return w.exec(QStringLiteral("UPDATE Asistencia SET EntradaComida = ?, SalidaComida = ? WHERE NumAsistencia = ?"),
-                          {entradaComida, salidaComida, numAsistencia}, &error);
-        },
-        &error);
-    if (!ok)
-        log(QStringLiteral("|Update Horario de Abierto de Comida|Error: |"), error);
-    return ok;
+    return escribeUna(QStringLiteral("UPDATE Asistencia SET EntradaComida = ?, SalidaComida = ? WHERE NumAsistencia = ?"),
+                      {entradaComida, salidaComida, numAsistencia},
+                      QStringLiteral("|Update Horario de Abierto de Comida|Error: |"));
 }
 
 bool CalculaAsistencia::InsertChecadaNoValida(int claveEmpleado, const TRecordTerminal& terminal, int /*origen*/,
@@ -1137,26 +1139,18 @@ void CalculaAsistencia::DetectaHorario(int claveEmpleado, const QDateTime& checa
 
 bool CalculaAsistencia::InitAsistencia(int claveEmpleado, const THorario& t, const QDateTime& checada)
 {
-    QString error;
-    const bool ok = escribe(
-        [&](Escritura& w) {
-            return w.exec(
-                QStringLiteral(
-                    "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, "
-                    "ClaveHorario, Entrada, Salida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, EntradaComida, "
-                    "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
-                    "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues) "
-                    "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {claveEmpleado, checada.date(), t.TipoInt, t.ClavePlan, t.ClaveCalendario, t.ClaveHorario, t.Entrada,
-                 t.Salida, t.Tolerancia, t.MinutosPorTrabajar, t.MinutosParaComida, t.EntradaComida, t.SalidaComida,
-                 t.EntradaAntes, t.EntradaDespues, t.SalidaAntes, t.SalidaDespues, t.EntradaComidaAntes,
-                 t.EntradaComidaDespues, t.SalidaComidaAntes, t.SalidaComidaDespues},
-                &error);
-        },
-        &error);
-    if (!ok)
-        log(QStringLiteral("|Registro Asistencia (Init Asistencia)|Error actualizar la asistencia|Error: |"), error);
-    return ok;
+    return escribeUna(
+        QStringLiteral(
+            "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, "
+            "ClaveHorario, Entrada, Salida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, EntradaComida, "
+            "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
+            "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues) "
+            "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {claveEmpleado, checada.date(), t.TipoInt, t.ClavePlan, t.ClaveCalendario, t.ClaveHorario, t.Entrada,
+         t.Salida, t.Tolerancia, t.MinutosPorTrabajar, t.MinutosParaComida, t.EntradaComida, t.SalidaComida,
+         t.EntradaAntes, t.EntradaDespues, t.SalidaAntes, t.SalidaDespues, t.EntradaComidaAntes,
+         t.EntradaComidaDespues, t.SalidaComidaAntes, t.SalidaComidaDespues},
+        QStringLiteral("|Registro Asistencia (Init Asistencia)|Error actualizar la asistencia|Error: |"));
 }
 
 // ---------------------------------------------------------------------------
@@ -1177,18 +1171,10 @@ void CalculaAsistencia::CalculaDia(const TTiempoExtra& te, const TRetardos& /*re
     in.RegistroEntradaComida = t.RegistroEntradaComida;
     in.RegistroSalidaComida = t.RegistroSalidaComida;
     const FigurasDia f = CalculaFiguras(in, te);
-    QString error;
-    const bool ok = escribe(
-        [&](Escritura& w) {
-            return w.exec(QStringLiteral("UPDATE Asistencia SET MinutosDeComida = ?, MinutosTrabajados = ?, "
-                                         "TiempoExtra = ?, TiempoExtraAutorizado = ?, Retardo = ? WHERE NumAsistencia = ?"),
-                          {f.MinutosDeComida, f.MinutosTrabajados, f.TiempoExtra, f.TiempoExtraAutorizado, f.Retardo,
-                           numAsistencia},
-                          &error);
-        },
-        &error);
-    if (!ok)
-        log(QStringLiteral("|Calcula Día|Error: |"), error);
+    escribeUna(QStringLiteral("UPDATE Asistencia SET MinutosDeComida = ?, MinutosTrabajados = ?, "
+                              "TiempoExtra = ?, TiempoExtraAutorizado = ?, Retardo = ? WHERE NumAsistencia = ?"),
+               {f.MinutosDeComida, f.MinutosTrabajados, f.TiempoExtra, f.TiempoExtraAutorizado, f.Retardo, numAsistencia},
+               QStringLiteral("|Calcula Día|Error: |"));
 }
 
 bool CalculaAsistencia::InsertAsistenciaModificado(int claveEmpleado, const THorario& t, const QDateTime& fecha)
@@ -1197,32 +1183,24 @@ bool CalculaAsistencia::InsertAsistenciaModificado(int claveEmpleado, const THor
     auto valor = [&](const QDateTime& d) { return d.isValid() ? d : ahora; };
     const int retardo = t.StatusEntrada == S ? CalculaRetardo(t.Entrada, t.RegistroEntrada) : 0;
     auto st = [](const QString& s) { return s.isEmpty() ? N : s; };
-    QString error;
-    const bool ok = escribe(
-        [&](Escritura& w) {
-            return w.exec(
-                QStringLiteral(
-                    "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, "
-                    "ClaveHorario, Entrada, Salida, EntradaComida, SalidaComida, RegistroEntrada, RegistroSalida, "
-                    "RegistroEntradaComida, RegistroSalidaComida, StatusEntrada, StatusSalida, StatusEntradaComida, "
-                    "StatusSalidaComida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, EntradaAntes, "
-                    "EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, EntradaComidaDespues, "
-                    "SalidaComidaAntes, SalidaComidaDespues, Modificado, Retardo) "
-                    "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                {claveEmpleado, fecha.date(), t.TipoInt, t.ClavePlan, t.ClaveCalendario, t.ClaveHorario,
-                 valor(t.Entrada), valor(t.Salida), valor(t.EntradaComida), valor(t.SalidaComida),
-                 valor(t.RegistroEntrada), valor(t.RegistroSalida), valor(t.RegistroEntradaComida),
-                 valor(t.RegistroSalidaComida), st(t.StatusEntrada), st(t.StatusSalida), st(t.StatusEntradaComida),
-                 st(t.StatusSalidaComida), t.Tolerancia, t.MinutosPorTrabajar, t.MinutosParaComida, t.EntradaAntes,
-                 t.EntradaDespues, t.SalidaAntes, t.SalidaDespues, t.EntradaComidaAntes, t.EntradaComidaDespues,
-                 t.SalidaComidaAntes, t.SalidaComidaDespues, retardo},
-                &error);
-        },
-        &error);
-    if (!ok)
-        log(QStringLiteral("|Insert Asistencia Modificado|Error: "), error);
-    return ok;
+    return escribeUna(
+        QStringLiteral(
+            "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, "
+            "ClaveHorario, Entrada, Salida, EntradaComida, SalidaComida, RegistroEntrada, RegistroSalida, "
+            "RegistroEntradaComida, RegistroSalidaComida, StatusEntrada, StatusSalida, StatusEntradaComida, "
+            "StatusSalidaComida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, EntradaAntes, "
+            "EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, EntradaComidaDespues, "
+            "SalidaComidaAntes, SalidaComidaDespues, Modificado, Retardo) "
+            "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+        {claveEmpleado, fecha.date(), t.TipoInt, t.ClavePlan, t.ClaveCalendario, t.ClaveHorario,
+         valor(t.Entrada), valor(t.Salida), valor(t.EntradaComida), valor(t.SalidaComida),
+         valor(t.RegistroEntrada), valor(t.RegistroSalida), valor(t.RegistroEntradaComida),
+         valor(t.RegistroSalidaComida), st(t.StatusEntrada), st(t.StatusSalida), st(t.StatusEntradaComida),
+         st(t.StatusSalidaComida), t.Tolerancia, t.MinutosPorTrabajar, t.MinutosParaComida, t.EntradaAntes,
+         t.EntradaDespues, t.SalidaAntes, t.SalidaDespues, t.EntradaComidaAntes, t.EntradaComidaDespues,
+         t.SalidaComidaAntes, t.SalidaComidaDespues, retardo},
+        QStringLiteral("|Insert Asistencia Modificado|Error: "));
 }
 
 bool CalculaAsistencia::InsertHorariosPlan(int claveEmpleado, int clavePlan, const QDateTime& fecha)

@@ -105,6 +105,8 @@ private:
     struct Escritura;
     // Inside another operation's transaction the body simply joins it.
     bool escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error);
+    // One statement written on its own; on failure the log line of `area`.
+    bool escribeUna(const QString& sql, const QVariantList& valores, const QString& area);
     // A reading transaction of its own (false when one is already open).
     bool abreLectura();
     void cierraLectura(bool propia, bool ok);
