@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <QtNumeric>
 #include <cmath>
+#include <limits>
 
 namespace tarvex::report {
 
@@ -27,6 +29,12 @@ const QLocale& mexico()
 {
     static const QLocale l(QLocale::Spanish, QLocale::Mexico);
     return l;
+}
+
+bool isAggregateName(const QString& lowerName)
+{
+    return lowerName == u"sum" || lowerName == u"count" || lowerName == u"avg" || lowerName == u"min"
+           || lowerName == u"max";
 }
 
 struct Token {
@@ -256,10 +264,14 @@ private:
         switch (m_tok.type) {
         case Token::Number:
             n->kind = ExprNode::Literal;
-            if (m_tok.text.contains(u'.'))
+            if (m_tok.text.contains(u'.')) {
                 n->value = m_tok.number;
-            else
-                n->value = m_tok.text.toLongLong();
+            } else {
+                // An integer too large for 64 bits is read as a number with decimals.
+                bool fits = false;
+                const qint64 i = m_tok.text.toLongLong(&fits);
+                n->value = fits ? QVariant(i) : QVariant(m_tok.number);
+            }
             next();
             return n;
         case Token::String:
@@ -343,10 +355,19 @@ private:
             fail(pos, QStringLiteral("función desconocida \"%1\"").arg(fname));
             return nullptr;
         }
+        // An aggregate runs its argument once per row; one inside another
+        // would multiply the rows, and has no meaning of its own.
+        const bool aggregate = isAggregateName(lname);
+        if (aggregate && m_inAggregate) {
+            fail(pos, QStringLiteral("la función de agregado %1 no puede ir dentro de otra").arg(fname));
+            return nullptr;
+        }
         auto n = std::make_unique<ExprNode>();
         n->kind = ExprNode::Call;
         n->name = lname;
         next(); // "("
+        const bool outerInAggregate = m_inAggregate;
+        m_inAggregate = m_inAggregate || aggregate;
         if (m_tok.type != Token::RParen) {
             for (;;) {
                 n->args.push_back(parseExpr(depth + 1));
@@ -359,6 +380,7 @@ private:
                 break;
             }
         }
+        m_inAggregate = outerInAggregate;
         if (m_tok.type != Token::RParen) {
             fail(m_tok.pos, QStringLiteral("falta \")\" en la llamada a %1").arg(fname));
             return nullptr;
@@ -376,6 +398,7 @@ private:
     int m_i = 0;
     Token m_tok;
     QString m_error;
+    bool m_inAggregate = false;
 };
 
 bool isNumeric(const QVariant& v)
@@ -424,26 +447,47 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 namespace {
 
+QString joinText(const QVariant& a, const QVariant& b)
+{
+    QString left = boundedText(valueToText(a));
+    const QString right = valueToText(b);
+    // One character more than fits, so the cut never splits a surrogate pair.
+    left += QStringView(right).left(kMaxTextLength - left.size() + 1);
+    return boundedText(std::move(left));
+}
+
+// Days added to a date: a count beyond any calendar gives an invalid date
+// (shown empty) instead of overflowing the day number.
+QVariant addDays(const QDate& date, double days)
+{
+    constexpr double kMaxDays = 1e12;
+    if (!std::isfinite(days) || std::fabs(days) > kMaxDays)
+        return QDate();
+    return date.addDays(qint64(days));
+}
+
 QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b)
 {
     if (op == u"&")
-        return valueToText(a) + valueToText(b);
+        return joinText(a, b);
     if (op == u"+" && (isText(a) || isText(b)))
-        return valueToText(a) + valueToText(b);
+        return joinText(a, b);
     if (op == u"+" && a.typeId() == QMetaType::QDate && isNumeric(b))
-        return a.toDate().addDays(qint64(valueToNumber(b)));
+        return addDays(a.toDate(), valueToNumber(b));
     if (op == u"-" && a.typeId() == QMetaType::QDate && isNumeric(b))
-        return a.toDate().addDays(-qint64(valueToNumber(b)));
+        return addDays(a.toDate(), -valueToNumber(b));
     if (op == u"-" && a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
         return qint64(b.toDate().daysTo(a.toDate()));
     const bool integral = (isIntegral(a) || isNullValue(a)) && (isIntegral(b) || isNullValue(b));
     if (integral && op != u"/") {
+        // Checked: a result beyond 64 bits is computed with decimals instead.
         const qint64 x = a.toLongLong(), y = b.toLongLong();
-        if (op == u"+")
-            return x + y;
-        if (op == u"-")
-            return x - y;
-        return x * y;
+        qint64 r = 0;
+        const bool overflow = op == u"+" ? qAddOverflow(x, y, &r)
+                              : op == u"-" ? qSubOverflow(x, y, &r)
+                                           : qMulOverflow(x, y, &r);
+        if (!overflow)
+            return r;
     }
     const double x = valueToNumber(a), y = valueToNumber(b);
     if (op == u"+")
@@ -458,10 +502,50 @@ QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b)
     return x / y;
 }
 
+// Position or count argument of Copy: whole, at least `min`, at most the
+// longest text there can be.
+qsizetype textIndex(const QVariant& v, qsizetype min)
+{
+    const double d = valueToNumber(v);
+    if (std::isnan(d))
+        return min;
+    return qsizetype(std::clamp(std::trunc(d), double(min), double(std::numeric_limits<int>::max())));
+}
+
+QString textFunction(const QString& f, const std::vector<QVariant>& a)
+{
+    if (f == u"trim")
+        return valueToText(a[0]).trimmed();
+    if (f == u"upper")
+        return valueToText(a[0]).toUpper();
+    if (f == u"lower")
+        return valueToText(a[0]).toLower();
+    if (f == u"copy") {
+        // Copy(text, start from 1, count)
+        const QString s = valueToText(a[0]);
+        const qsizetype start = textIndex(a[1], 1);
+        const qsizetype count = a.size() > 2 ? textIndex(a[2], 0) : s.size();
+        if (start > s.size())
+            return QString();
+        return s.mid(start - 1, count);
+    }
+    if (f == u"formatdate")
+        return formatValue(a[0], QStringLiteral("date:") + valueToText(a[1]));
+    if (f == u"formatnumber")
+        return formatValue(a[0], QStringLiteral("number:") + valueToText(a[1]));
+    if (f == u"minutosahoras") {
+        qint64 minutes = 0;
+        return roundToInt64(std::trunc(valueToNumber(a[0])), &minutes) ? minutesToHours(minutes) : QString();
+    }
+    if (f == u"str")
+        return valueToText(a[0]);
+    return QString();
+}
+
 QVariant callFunction(const ExprNode* n, const EvalContext& ctx)
 {
     const QString& f = n->name;
-    if (f == u"sum" || f == u"count" || f == u"avg" || f == u"min" || f == u"max")
+    if (isAggregateName(f))
         return ctx.aggregate(f, n->args.empty() ? nullptr : n->args[0].get());
     if (f == u"iif")
         return valueToBool(Expression::evaluateNode(n->args[0].get(), ctx))
@@ -470,32 +554,11 @@ QVariant callFunction(const ExprNode* n, const EvalContext& ctx)
     std::vector<QVariant> a;
     for (const auto& arg : n->args)
         a.push_back(Expression::evaluateNode(arg.get(), ctx));
-    if (f == u"trim")
-        return valueToText(a[0]).trimmed();
-    if (f == u"upper")
-        return valueToText(a[0]).toUpper();
-    if (f == u"lower")
-        return valueToText(a[0]).toLower();
     if (f == u"length")
         return qint64(valueToText(a[0]).size());
-    if (f == u"copy") {
-        // Copy(text, start from 1, count)
-        const QString s = valueToText(a[0]);
-        const qint64 start = std::max<qint64>(1, qint64(valueToNumber(a[1])));
-        const qint64 count = a.size() > 2 ? std::max<qint64>(0, qint64(valueToNumber(a[2]))) : s.size();
-        return s.mid(start - 1, count);
-    }
     if (f == u"isnull")
         return isNullValue(a[0]);
-    if (f == u"formatdate")
-        return formatValue(a[0], QStringLiteral("date:") + valueToText(a[1]));
-    if (f == u"formatnumber")
-        return formatValue(a[0], QStringLiteral("number:") + valueToText(a[1]));
-    if (f == u"minutosahoras")
-        return minutesToHours(qint64(valueToNumber(a[0])));
-    if (f == u"str")
-        return valueToText(a[0]);
-    return QVariant();
+    return boundedText(textFunction(f, a));
 }
 
 void collectNames(const ExprNode* n, QStringList& out)
@@ -512,9 +575,7 @@ bool containsAggregate(const ExprNode* n)
 {
     if (!n)
         return false;
-    if (n->kind == ExprNode::Call
-        && (n->name == u"sum" || n->name == u"count" || n->name == u"avg" || n->name == u"min"
-            || n->name == u"max"))
+    if (n->kind == ExprNode::Call && isAggregateName(n->name))
         return true;
     for (const auto& a : n->args)
         if (containsAggregate(a.get()))
@@ -562,7 +623,7 @@ QVariant Expression::evaluateNode(const ExprNode* n, const EvalContext& ctx)
         const QVariant v = evaluateNode(n->args[0].get(), ctx);
         if (n->name == u"not")
             return !valueToBool(v);
-        if (isIntegral(v))
+        if (isIntegral(v) && v.toLongLong() != std::numeric_limits<qint64>::min())
             return -v.toLongLong();
         return -valueToNumber(v);
     }
@@ -668,10 +729,34 @@ bool valueToBool(const QVariant& v)
     return true;
 }
 
+bool roundToInt64(double d, qint64* out)
+{
+    // 2^63 is exact as a double; every finite value below it in magnitude fits.
+    constexpr double kLimit = 9223372036854775808.0;
+    const double r = std::isfinite(d) ? std::round(d) : 0;
+    if (!std::isfinite(d) || r >= kLimit || r < -kLimit) {
+        *out = 0;
+        return false;
+    }
+    *out = qint64(r);
+    return true;
+}
+
+QString boundedText(QString text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    qsizetype cut = kMaxTextLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    text.truncate(cut);
+    return text;
+}
+
 QString minutesToHours(qint64 minutes)
 {
     const bool negative = minutes < 0;
-    const qint64 m = negative ? -minutes : minutes;
+    const quint64 m = negative ? 0 - quint64(minutes) : quint64(minutes);
     return (negative ? QStringLiteral("-") : QString())
            + QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
 }
@@ -693,9 +778,9 @@ bool checkDisplayFormat(const QString& format, QString* error)
     if (kind == u"number") {
         bool ok = false;
         const int d = arg.toInt(&ok);
-        if (!ok || d < 0 || d > 10) {
+        if (!ok || d < 0 || d > kMaxDecimals) {
             if (error)
-                *error = QStringLiteral("El formato \"%1\" necesita el número de decimales (0 a 10)").arg(format);
+                *error = QStringLiteral("El formato \"%1\" necesita el número de decimales (0 a %2)").arg(format).arg(kMaxDecimals);
             return false;
         }
         return true;
@@ -721,7 +806,7 @@ QString formatValue(const QVariant& v, const QString& format)
             dt = QDateTime(QDate(1899, 12, 30), v.toTime());
         else
             return valueToText(v);
-        return mexico().toString(dt, arg);
+        return boundedText(mexico().toString(dt, arg));
     }
     if (kind == u"time") {
         QTime t;
@@ -731,18 +816,19 @@ QString formatValue(const QVariant& v, const QString& format)
             t = v.toDateTime().time();
         else
             return valueToText(v);
-        return mexico().toString(t, arg);
+        return boundedText(mexico().toString(t, arg));
     }
     bool ok = false;
     const double d = valueToNumber(v, &ok);
     if (!ok)
         return valueToText(v);
     if (kind == u"number")
-        return mexico().toString(d, 'f', arg.toInt());
+        return mexico().toString(d, 'f', std::clamp(arg.trimmed().toInt(), 0, kMaxDecimals));
+    qint64 whole = 0;
     if (kind == u"integer")
-        return QString::number(qint64(std::llround(d)));
+        return roundToInt64(d, &whole) ? QString::number(whole) : valueToText(v);
     if (kind == u"minutes")
-        return minutesToHours(qint64(std::llround(d)));
+        return roundToInt64(d, &whole) ? minutesToHours(whole) : valueToText(v);
     return valueToText(v);
 }
 

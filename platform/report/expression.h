@@ -14,6 +14,12 @@ namespace tarvex::report {
 
 struct ExprNode;
 
+// Longest text an expression or a text object builds; longer results are
+// cut here, so a template cannot grow a text without bound.
+constexpr qsizetype kMaxTextLength = 10000;
+// Decimals a number may be shown with ("number:N", FormatNumber).
+constexpr int kMaxDecimals = 10;
+
 // What a name or an aggregate means at evaluation time; the renderer answers.
 class EvalContext {
 public:
@@ -31,7 +37,8 @@ class Expression {
 public:
     Expression() = default;
     // Parses `text`; on failure answers an empty expression and a Spanish
-    // message in *error (with the position of the fault).
+    // message in *error (with the position of the fault). An aggregate inside
+    // the argument of another aggregate is refused.
     static Expression parse(const QString& text, QString* error);
 
     bool isValid() const { return m_root != nullptr; }
@@ -52,6 +59,11 @@ private:
 QString valueToText(const QVariant& v);
 // Numeric value (null and non-numeric text count as 0).
 double valueToNumber(const QVariant& v, bool* ok = nullptr);
+// A number as a 64-bit integer, rounded; false (and 0) when it is not
+// finite or does not fit.
+bool roundToInt64(double d, qint64* out);
+// `text` cut to kMaxTextLength characters (never inside a surrogate pair).
+QString boundedText(QString text);
 bool valueToBool(const QVariant& v);
 bool isNullValue(const QVariant& v);
 // -1, 0, 1: numbers compare as numbers, dates as dates, the rest as text;
@@ -61,7 +73,9 @@ int compareValues(const QVariant& a, const QVariant& b);
 QString minutesToHours(qint64 minutes);
 // Applies a display format ("date:dd/MM/yyyy", "time:hh:mm",
 // "datetime:...", "number:2", "integer", "minutes", "text" or empty).
-// Answers false and a message for an unknown format.
+// Answers false and a message for an unknown format. Decimals outside
+// 0..kMaxDecimals are refused by the check and held to that range when
+// formatting.
 bool checkDisplayFormat(const QString& format, QString* error);
 QString formatValue(const QVariant& v, const QString& format);
 

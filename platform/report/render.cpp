@@ -184,12 +184,14 @@ public:
     {
         QString s;
         for (const auto& seg : o.segments) {
+            if (s.size() >= kMaxTextLength)
+                break;
             if (!seg.isExpression)
                 s += seg.literal;
             else
                 s += formatValue(seg.expr.evaluate(c), o.format);
         }
-        return s;
+        return boundedText(std::move(s));
     }
 
     void emitBand(const Band& b, Context& c, double height)
@@ -495,8 +497,9 @@ QVariant Context::aggregate(const QString& function, const ExprNode* arg) const
         return best;
     if (function == u"avg")
         return count ? QVariant(sum / double(count)) : QVariant();
-    if (integral)
-        return qint64(std::llround(sum));
+    qint64 whole = 0;
+    if (integral && roundToInt64(sum, &whole))
+        return whole;
     return sum;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,18 @@ namespace {
 constexpr int kMaxDepth = 12;
 constexpr int kMaxElements = 20000;
 constexpr double kMaxMeasure = 2000.0;   // mm
+
+// A decimal number of an attribute; "nan" and "inf" are not numbers here,
+// so every measure that passes a range check is a real one.
+bool finiteNumber(const QString& text, double* out)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
 
 struct Node {
     QString name;
@@ -50,9 +63,8 @@ public:
                 return fail(n, QStringLiteral("falta el atributo \"%1\" en <%2>").arg(attr, n.name));
             return true;
         }
-        bool ok = false;
-        const double v = n.attrs.value(attr).toString().trimmed().toDouble(&ok);
-        if (!ok || v < min || v > kMaxMeasure)
+        double v = 0;
+        if (!finiteNumber(n.attrs.value(attr).toString(), &v) || v < min || v > kMaxMeasure)
             return fail(n, QStringLiteral("el atributo \"%1\" de <%2> debe ser un número entre %3 y %4 (mm)")
                                .arg(attr, n.name)
                                .arg(min)
@@ -106,9 +118,8 @@ public:
         if (n.attrs.hasAttribute(QStringLiteral("font-family")))
             out->setFamily(n.attrs.value(QStringLiteral("font-family")).toString());
         if (n.attrs.hasAttribute(QStringLiteral("font-size"))) {
-            bool ok = false;
-            const double s = n.attrs.value(QStringLiteral("font-size")).toString().toDouble(&ok);
-            if (!ok || s < 2 || s > 200)
+            double s = 0;
+            if (!finiteNumber(n.attrs.value(QStringLiteral("font-size")).toString(), &s) || s < 2 || s > 200)
                 return fail(n, QStringLiteral("el tamaño de letra debe estar entre 2 y 200 puntos"));
             out->setPointSizeF(s);
         }
@@ -468,11 +479,10 @@ bool pageSizeByName(const QString& name, QSizeF* out)
         *out = QSizeF(215.9, 355.6);
     else {
         const QStringList wh = n.split(u'x');
-        bool ok1 = false, ok2 = false;
-        if (wh.size() != 2)
+        double w = 0, h = 0;
+        if (wh.size() != 2 || !finiteNumber(wh[0], &w) || !finiteNumber(wh[1], &h))
             return false;
-        const double w = wh[0].toDouble(&ok1), h = wh[1].toDouble(&ok2);
-        if (!ok1 || !ok2 || w < 20 || h < 20 || w > kMaxMeasure || h > kMaxMeasure)
+        if (w < 20 || h < 20 || w > kMaxMeasure || h > kMaxMeasure)
             return false;
         *out = QSizeF(w, h);
     }
@@ -580,9 +590,8 @@ bool ReportTemplate::parse(const QByteArray& xml, QString* error)
         const QStringList parts = root->attrs.value(QStringLiteral("margins")).toString().split(u',');
         QVector<double> v;
         for (const QString& p : parts) {
-            bool ok = false;
-            const double d = p.trimmed().toDouble(&ok);
-            if (!ok || d < 0 || d > 100)
+            double d = 0;
+            if (!finiteNumber(p, &d) || d < 0 || d > 100)
                 return reject(QStringLiteral("márgenes no válidos; use un número o izquierdo,superior,derecho,inferior en mm"));
             v << d;
         }

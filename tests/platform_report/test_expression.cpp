@@ -88,6 +88,7 @@ TEST(Expression, EvaluatesToTheExpectedText)
         {"Sum(Valor)", "42"},
         {"Count()", "4"},
         {"Count(Valor)", "3"},
+        {"Sum(Valor) + Count()", "46"},
         {"'It''s'", "It's"},
         {"Desconocido", ""},
     };
@@ -118,6 +119,10 @@ TEST(Expression, RejectsBadTextWithAClearMessage)
         {"Emp.", "falta el nombre del campo"},
         // The expression is quoted as written, "%1" included.
         {"'50%1' +", "\"'50%1' +\": "},
+        // An aggregate runs once per row; one inside another is refused.
+        {"Sum(Count())", "agregado Count no puede ir dentro de otra"},
+        {"Max(Retardo + Sum(Retardo))", "agregado Sum no puede ir dentro de otra"},
+        {"Avg(IIF(Retardo > 0, Min(Retardo), 0))", "agregado Min no puede ir dentro de otra"},
     };
     for (const auto& c : cases) {
         QString err;
@@ -160,4 +165,73 @@ TEST(Expression, DisplayFormats)
     EXPECT_TRUE(err.contains(QStringLiteral("Formato desconocido")));
     EXPECT_FALSE(checkDisplayFormat(QStringLiteral("number:x"), &err));
     EXPECT_FALSE(checkDisplayFormat(QStringLiteral("date:"), &err));
+}
+
+// Expressions a hostile template could hold: numbers and texts stay within
+// what a page can show, and integer arithmetic never wraps around.
+TEST(Expression, HostileValuesStayBounded)
+{
+    const struct {
+        const char* expr;
+        const char* text;
+    } cases[] = {
+        {"FormatNumber(1, 1000000000)", "1.0000000000"},   // decimals held to the display formats' 10
+        {"FormatNumber(1.5, -3)", "2"},
+        {"FormatNumber(Sueldo, '2147483647')", "1,234.5000000000"},
+        {"9223372036854775807 + 1", "9.22337203685478e+18"},
+        {"-9223372036854775807 - 2", "-9.22337203685478e+18"},
+        {"4294967296 * 4294967296", "1.84467440737096e+19"},
+        {"-(-9223372036854775807 - 1)", "9.22337203685478e+18"},
+        {"99999999999999999999", "1e+20"},
+        {"9223372036854775806 + 1", "9223372036854775807"},   // exact while it fits
+        {"MinutosAHoras(Enorme)", ""},
+        {"MinutosAHoras(-9223372036854775807 - 1)", "-153722867280912930:08"},
+        {"Copy('abc', Enorme, Enorme)", ""},
+        {"Copy('abc', -Enorme, 2)", "ab"},
+        {"Copy('abc', 2, Enorme)", "bc"},
+        {"Fecha + Enorme", ""},
+        {"Fecha - Enorme", ""},
+    };
+    TableContext ctx = sampleContext();
+    ctx.names.insert(QStringLiteral("Enorme"), 1e300);
+    for (const auto& c : cases) {
+        QString err;
+        const Expression e = Expression::parse(QString::fromUtf8(c.expr), &err);
+        ASSERT_TRUE(e.isValid()) << c.expr << ": " << err.toStdString();
+        EXPECT_EQ(valueToText(e.evaluate(ctx)).toStdString(), c.text) << c.expr;
+    }
+    EXPECT_EQ(formatValue(QVariant(1e300), QStringLiteral("integer")), QStringLiteral("1e+300"));
+    EXPECT_EQ(formatValue(QVariant(-1e300), QStringLiteral("minutes")), QStringLiteral("-1e+300"));
+    EXPECT_EQ(formatValue(QVariant(2.0), QStringLiteral("number:99999999")), QStringLiteral("2.0000000000"));
+}
+
+TEST(Expression, BuiltTextIsCutAtTheLimit)
+{
+    TableContext ctx = sampleContext();
+    ctx.names.insert(QStringLiteral("Largo"), QString(100000, u'x'));
+    ctx.names.insert(QStringLiteral("Corto"), QString(kMaxTextLength - 1, u'y'));
+    QString many = QStringLiteral("Largo");
+    for (int i = 0; i < 400; ++i)
+        many += QStringLiteral(" & Largo");
+    const QString emoji = QStringLiteral("😀");
+    const struct {
+        QString expr;
+        qsizetype length;
+    } cases[] = {
+        {many, kMaxTextLength},                               // 40 million characters unbounded
+        {QStringLiteral("Largo + 1"), kMaxTextLength},
+        {QStringLiteral("Upper(Largo) & Lower(Largo)"), kMaxTextLength},
+        {QStringLiteral("Str(Largo)"), kMaxTextLength},
+        {QStringLiteral("FormatDate(Fecha, Largo)"), kMaxTextLength},
+        {QStringLiteral("Corto & '") + emoji + u'\'', kMaxTextLength - 1},   // never half a character
+        {QStringLiteral("Trim(Nombre) & '.'"), 10},
+    };
+    for (const auto& c : cases) {
+        QString err;
+        const Expression e = Expression::parse(c.expr, &err);
+        ASSERT_TRUE(e.isValid()) << err.toStdString();
+        EXPECT_EQ(valueToText(e.evaluate(ctx)).size(), c.length) << c.expr.left(60).toStdString();
+    }
+    EXPECT_EQ(formatValue(QDate(2026, 1, 5), QStringLiteral("date:") + QString(kMaxTextLength, u'd')).size(),
+              kMaxTextLength);
 }

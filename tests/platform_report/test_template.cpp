@@ -61,6 +61,32 @@ TEST(Template, MalformedTemplatesAreRejectedWithAClearMessage)
         {wrap("", "version=\"1\" page=\"B5\""), "tamaño de página desconocido"},
         {wrap("", "version=\"1\" margins=\"10,10\""), "márgenes no válidos"},
         {wrap("", "version=\"1\" font-size=\"0\""), "tamaño de letra"},
+        // Sizes that are not real numbers never reach the layout.
+        {wrap("<MasterData height=\"nan\"/>"), "debe ser un número"},
+        {wrap("<MasterData height=\"5\"><Text left=\"NaN\" width=\"10\" height=\"5\">x</Text></MasterData>"),
+         "debe ser un número"},
+        {wrap("<MasterData height=\"5\"><Text width=\"inf\" height=\"5\">x</Text></MasterData>"),
+         "debe ser un número"},
+        {wrap("<MasterData height=\"5\"><Line x1=\"0\" y1=\"0\" x2=\"-inf\" y2=\"0\"/></MasterData>"),
+         "debe ser un número"},
+        {wrap("<MasterData height=\"5\"><Rect width=\"10\" height=\"5\" line-width=\"nan\"/></MasterData>"),
+         "debe ser un número"},
+        {wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\" frame-width=\"nan\">x</Text></MasterData>"),
+         "debe ser un número"},
+        {wrap("<MasterData height=\"5\"><Text width=\"10\" height=\"5\" font-size=\"nan\">x</Text></MasterData>"),
+         "tamaño de letra"},
+        {wrap("<MasterData height=\"5\"><Barcode width=\"10\" height=\"5\" value=\"1\" font-size=\"inf\"/></MasterData>"),
+         "tamaño de letra"},
+        {wrap("", "version=\"1\" font-size=\"nan\""), "tamaño de letra"},
+        {wrap("", "version=\"1\" margins=\"nan\""), "márgenes no válidos"},
+        {wrap("", "version=\"1\" margins=\"10,nan,10,10\""), "márgenes no válidos"},
+        {wrap("", "version=\"1\" page=\"nanx300\""), "tamaño de página desconocido"},
+        {wrap("", "version=\"1\" page=\"300xinf\""), "tamaño de página desconocido"},
+        // An aggregate inside another is refused when the template is loaded.
+        {wrap("<Summary height=\"5\"><Text width=\"10\" height=\"5\">[Sum(Sum(x))]</Text></Summary>"),
+         "Línea 1: Expresión \"Sum(Sum(x))\": la función de agregado Sum no puede ir dentro de otra"},
+        {wrap("<MasterData dataset=\"d\" height=\"5\"><Text width=\"10\" height=\"5\" visible=\"Count(Max(x)) > 0\">x</Text></MasterData>"),
+         "no puede ir dentro de otra"},
     };
     for (const auto& c : cases) {
         ReportTemplate t;
