@@ -10,10 +10,15 @@ struct Command {
     QString name;
     QString usage;   // one line: arguments, shown by "tarvex-dev help"
     std::function<int(const QStringList& args)> run;
+    // Paints text (fonts need a QGuiApplication; it runs offscreen unless
+    // QT_QPA_PLATFORM says otherwise).
+    bool needsGui = false;
 };
 
 // Registers a subcommand; used through TARVEX_DEV_COMMAND.
 bool registerCommand(Command c);
+// True when `name` is a subcommand that needs a QGuiApplication.
+bool commandNeedsGui(const QString& name);
 
 } // namespace tarvex::dev
 
@@ -22,3 +27,7 @@ bool registerCommand(Command c);
 // TARVEX_DEV_COMMAND("name", "usage", [](const QStringList& args) { ... return 0; });
 #define TARVEX_DEV_COMMAND(name, usage, fn) \
     static const bool TARVEX_DEV_CONCAT(tarvexDevCommand_, __LINE__) = ::tarvex::dev::registerCommand({name, usage, fn})
+// The same for a subcommand that paints (see Command::needsGui).
+#define TARVEX_DEV_GUI_COMMAND(name, usage, fn) \
+    static const bool TARVEX_DEV_CONCAT(tarvexDevCommand_, __LINE__) = \
+        ::tarvex::dev::registerCommand({name, usage, fn, true})

@@ -1,8 +1,10 @@
 #include "command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <map>
+#include <memory>
 
 namespace tarvex::dev {
 
@@ -19,12 +21,25 @@ bool registerCommand(Command c)
     return true;
 }
 
+bool commandNeedsGui(const QString& name)
+{
+    const auto it = registry().find(name);
+    return it != registry().end() && it->second.needsGui;
+}
+
 } // namespace tarvex::dev
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && tarvex::dev::commandNeedsGui(QString::fromLocal8Bit(argv[1]))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList args = app->arguments().mid(1);
     QTextStream err(stderr);
     auto& commands = tarvex::dev::registry();
     if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
