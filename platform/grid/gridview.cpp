@@ -266,4 +266,34 @@ int TarvexGrid::currentSourceRow() const
     return i.data(GridModel::SourceRowRole).toInt();
 }
 
+namespace {
+
+QModelIndex findSourceRow(const QAbstractItemModel& model, const QModelIndex& parent, int sourceRow)
+{
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex i = model.index(r, 0, parent);
+        const int kind = i.data(GridModel::RowKindRole).toInt();
+        if (kind == int(GridModel::RowKind::Data) && i.data(GridModel::SourceRowRole).toInt() == sourceRow)
+            return i;
+        if (kind == int(GridModel::RowKind::Group)) {
+            const QModelIndex inner = findSourceRow(model, i, sourceRow);
+            if (inner.isValid())
+                return inner;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool TarvexGrid::setCurrentSourceRow(int sourceRow)
+{
+    const QModelIndex i = findSourceRow(*m_model, QModelIndex(), sourceRow);
+    if (!i.isValid())
+        return false;
+    m_view->setCurrentIndex(i);
+    m_view->scrollTo(i);
+    return true;
+}
+
 } // namespace tarvex::grid

@@ -34,6 +34,9 @@ public:
 
     // The data row under the cursor (-1 on a group row or with no rows).
     int currentSourceRow() const;
+    // Puts the cursor on a data row, wherever sorting or grouping placed it;
+    // false when no shown row holds it.
+    bool setCurrentSourceRow(int sourceRow);
 
 signals:
     void rowDoubleClicked(int sourceRow);
