@@ -39,24 +39,33 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.data(grid::GridModel::RowKindRole).toInt() != int(grid::GridModel::RowKind::Data)) {
-            QStyledItemDelegate::paint(painter, option, index);
+        if (index.data(grid::GridModel::RowKindRole).toInt() == int(grid::GridModel::RowKind::Data))
+            painter->fillRect(option.rect, colores(index).first);
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, index);
+        if (index.data(grid::GridModel::RowKindRole).toInt() != int(grid::GridModel::RowKind::Data))
             return;
-        }
-        const int row = index.data(grid::GridModel::SourceRowRole).toInt();
-        auto byte = [&](const char* field) { return m_model.value(row, QString::fromLatin1(field)).toInt(); };
-        QStyleOptionViewItem o(option);
-        const QColor fondo = qcolor(colorDeBytes(byte("Red"), byte("Green"), byte("Blue")));
-        const QColor texto = qcolor(colorDeBytes(byte("FontRed"), byte("FontGreen"), byte("FontBlue")));
-        painter->fillRect(o.rect, fondo);
-        o.state &= ~QStyle::State_Selected;
-        o.palette.setColor(QPalette::Text, texto);
-        o.palette.setColor(QPalette::Base, fondo);
-        o.backgroundBrush = fondo;
-        QStyledItemDelegate::paint(painter, o, index);
+        const auto [fondo, texto] = colores(index);
+        o->state &= ~QStyle::State_Selected;
+        o->backgroundBrush = fondo;
+        o->palette.setColor(QPalette::Text, texto);
+        o->palette.setColor(QPalette::HighlightedText, texto);
     }
 
 private:
+    std::pair<QColor, QColor> colores(const QModelIndex& index) const
+    {
+        const int row = index.data(grid::GridModel::SourceRowRole).toInt();
+        auto byte = [&](const char* field) { return m_model.value(row, QString::fromLatin1(field)).toInt(); };
+        return {qcolor(colorDeBytes(byte("Red"), byte("Green"), byte("Blue"))),
+                qcolor(colorDeBytes(byte("FontRed"), byte("FontGreen"), byte("FontBlue")))};
+    }
+
     const grid::GridModel& m_model;
 };
 
@@ -169,8 +178,8 @@ void DepartamentosWindow::construyeDepartamento()
     pnlColor = new QLabel(QStringLiteral("Color"), panel);
     pnlColor->setObjectName(QStringLiteral("pnlColor"));
     pnlColor->setAlignment(Qt::AlignCenter);
-    pnlColor->setFrameShape(QFrame::Panel);
-    pnlColor->setFrameShadow(QFrame::Raised);
+    pnlColor->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pnlColor->setLineWidth(1);
     pnlColor->setMinimumHeight(44);
     pnlColor->setAutoFillBackground(true);
     pnlColor->setCursor(Qt::PointingHandCursor);

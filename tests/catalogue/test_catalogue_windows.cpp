@@ -1,0 +1,165 @@
+// The catalogue windows offscreen on the seeded database: registration,
+// the list and the panel kept in step, search by key after sorting, the
+// department window's hierarchy type and painted short descriptions.
+#include "core/ui/window_factory.h"
+#include "dialogs/catalogue/logic/members.h"
+#include "dialogs/catalogue/ui/departamentos_window.h"
+#include "platform/grid/gridview.h"
+#include "tests/catalogue/catalogue_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+using namespace tarvex;
+using namespace tarvex::catalogue;
+
+namespace {
+
+class CatalogueWindowTest : public test::CatalogueFixture {
+protected:
+    void enter(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QString shotDir() const { return qEnvironmentVariable("TARVEX_SCREENSHOT_DIR"); }
+};
+
+} // namespace
+
+TEST_F(CatalogueWindowTest, EveryCatalogueClassOpensItsOwnWindow)
+{
+    const struct {
+        const char* cls;
+        const char* caption;
+        const char* keyEdit;
+    } cases[] = {{"TfraPuestos", "Puestos", "edClavePuesto"},
+                 {"TfraSucursales", "Sucursales", "edClaveSucursal"},
+                 {"TfraCentrosDeCosto", "Centros de Costo", "edClaveCentroDeCosto"},
+                 {"TfraDepartamentos", "Departamentos", "edClaveDepartamento"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls);
+        core::WindowFactory f = core::windowFactory(QString::fromLatin1(c.cls));
+        ASSERT_TRUE(f);
+        std::unique_ptr<QWidget> w(f(*services, nullptr));
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(c.cls));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_NE(w->findChild<QLineEdit*>(QString::fromLatin1(c.keyEdit)), nullptr);
+    }
+}
+
+TEST_F(CatalogueWindowTest, ThePanelFollowsTheListAndEnterFindsAKeyAfterSorting)
+{
+    CatalogueWindow w(*services, puestosDef());
+    w.show();
+    grid::TarvexGrid* g = w.grid();
+    ASSERT_EQ(g->model().sourceRowCount(), 28);   // the seeded positions
+    EXPECT_EQ(w.keyLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.navigatorText()->text(), QStringLiteral("1 de 28"));
+    EXPECT_EQ(g->model().columns()[0].caption, QStringLiteral("Clave Puesto"));
+    EXPECT_EQ(g->model().columns()[3].caption, QStringLiteral("Salario Diario"));
+
+    // Moving in the list shows the row.
+    g->view()->setCurrentIndex(g->view()->model()->index(2, 0));
+    EXPECT_EQ(w.keyLabel()->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.fieldEdit(QStringLiteral("DescripcionPuesto"))->text(), g->model().value(2, 1).toString());
+
+    // Sorted by description, Enter on a key still finds its row.
+    g->model().sort(1, Qt::DescendingOrder);
+    enter(w.keyEdit(), QStringLiteral("7"));
+    EXPECT_EQ(g->currentSourceRow(), 6);
+    EXPECT_EQ(w.keyLabel()->text(), QStringLiteral("7"));
+    // A key that is not listed changes nothing and says nothing.
+    enter(w.keyEdit(), QStringLiteral("999"));
+    EXPECT_EQ(g->currentSourceRow(), 6);
+    EXPECT_EQ(w.keyLabel()->text(), QStringLiteral("7"));
+    EXPECT_TRUE(boxes.messages.isEmpty());
+
+    // Saving the record shown rewrites its list row in place.
+    w.fieldEdit(QStringLiteral("DescripcionPuesto"))->setText(QStringLiteral("Chofer de Reparto"));
+    w.fieldEdit(QStringLiteral("SalarioDiario"))->setText(QStringLiteral("1 234.5"));
+    w.btnGuardarClick();
+    EXPECT_EQ(g->model().value(6, 1).toString(), QStringLiteral("Chofer de Reparto"));
+    EXPECT_DOUBLE_EQ(g->model().value(6, 3).toDouble(), 1234.5);
+    EXPECT_EQ(g->currentSourceRow(), 6);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SalarioDiario FROM Puestos WHERE ClavePuesto = 7")).toDouble(), 1234.5);
+    EXPECT_EQ(statusText, QStringLiteral("Se actualizarón los datos"));
+
+    // "Nuevo" proposes the next key and blanks the panel.
+    w.btnNuevoClick();
+    EXPECT_EQ(w.keyEdit()->text(), QStringLiteral("29"));
+    EXPECT_TRUE(w.keyLabel()->text().isEmpty());
+    EXPECT_TRUE(w.fieldEdit(QStringLiteral("DescripcionPuesto"))->text().isEmpty());
+    EXPECT_EQ(w.focusWidget(), w.fieldEdit(QStringLiteral("DescripcionPuesto")));
+
+    if (!shotDir().isEmpty()) {
+        enter(w.keyEdit(), QStringLiteral("7"));
+        g->model().sort(-1);
+        g->setCurrentSourceRow(6);
+        w.resize(1100, 620);
+        QApplication::processEvents();
+        w.grab().save(shotDir() + QStringLiteral("/catalogo-puestos.png"));
+    }
+}
+
+TEST_F(CatalogueWindowTest, DepartmentsPaintTheShortDescriptionAndKeepTheHiddenParent)
+{
+    exec(QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'DG', Red = 200, Green = 30, Blue = 40, "
+                        "FontRed = 255, FontGreen = 255, FontBlue = 255, Jerarquia = 2 WHERE ClaveDepartamento = 1"));
+    exec(QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'DC', ClavePadre = 1, Red = 40, Green = 120, "
+                        "Blue = 200 WHERE ClaveDepartamento = 2"));
+    exec(QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'GV', ClavePadre = 2, Jerarquia = 1 "
+                        "WHERE ClaveDepartamento = 5"));
+    DepartamentosWindow w(*services);
+    w.resize(1200, 640);
+    w.show();
+    QApplication::processEvents();
+    grid::TarvexGrid* g = w.grid();
+    ASSERT_EQ(g->model().sourceRowCount(), 17);
+    EXPECT_FALSE(g->view()->isSortingEnabled());
+    EXPECT_EQ(g->model().columns()[0].caption, QStringLiteral("Clave"));
+    EXPECT_EQ(g->model().columns()[5].caption, QStringLiteral("Jefe o Responsable"));
+
+    // Row 1 ("La más alta"): no parent panel; its short description in its colours.
+    EXPECT_EQ(w.cbJerarquia->currentIndex(), 2);
+    EXPECT_TRUE(w.pnlClavePadre->isHidden());
+    const QImage shot = g->view()->viewport()->grab().toImage();
+    const QRect cell = g->view()->visualRect(g->view()->model()->index(1, 2));
+    EXPECT_EQ(shot.pixelColor(cell.center()), QColor(40, 120, 200));
+    const QRect other = g->view()->visualRect(g->view()->model()->index(2, 2));
+    EXPECT_EQ(shot.pixelColor(other.center()), QColor(Qt::white));
+    EXPECT_EQ(w.pnlColor->palette().color(QPalette::Window), QColor(200, 30, 40));
+
+    // Department 5 shows its parent; choosing "La más alta" hides it, and the
+    // parent is saved all the same.
+    w.keyEdit()->setText(QStringLiteral("5"));
+    QTest::keyClick(w.keyEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.lblClaveDepartamentoPadre->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.lblDescripcionDepartamentoPadre->text(), QStringLiteral(" Dirección Comercial"));
+    EXPECT_FALSE(w.pnlClavePadre->isHidden());
+    w.cbJerarquia->setCurrentIndex(2);
+    EXPECT_TRUE(w.pnlClavePadre->isHidden());
+    w.btnGuardarClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ClavePadre FROM Departamentos WHERE ClaveDepartamento = 5")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Jerarquia FROM Departamentos WHERE ClaveDepartamento = 5")).toInt(), 2);
+
+    // Enter in the parent edit loads another parent; a cycle is refused.
+    w.cbJerarquia->setCurrentIndex(1);
+    w.edClavePadre->setText(QStringLiteral("5"));
+    QTest::keyClick(w.edClavePadre, Qt::Key_Return);
+    EXPECT_EQ(w.lblClaveDepartamentoPadre->text(), QStringLiteral("5"));
+    w.btnGuardarClick();
+    EXPECT_EQ(boxes.texts().value(0), kPadreCiclico);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ClavePadre FROM Departamentos WHERE ClaveDepartamento = 5")).toInt(), 2);
+
+    if (!shotDir().isEmpty()) {
+        w.edClavePadre->setText(QStringLiteral("2"));
+        QTest::keyClick(w.edClavePadre, Qt::Key_Return);
+        QApplication::processEvents();
+        w.grab().save(shotDir() + QStringLiteral("/catalogo-departamentos.png"));
+    }
+}
