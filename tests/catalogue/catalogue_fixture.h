@@ -1,21 +1,11 @@
 #pragma once
-// A logged-in program around the test database: login state, shared
-// connection, audit trail (switched on), text log and recording seams, as the
-// main window hands them to the catalogue windows.
-#include "core/logic/audit.h"
-#include "core/logic/connection.h"
-#include "core/logic/login_state.h"
-#include "core/logic/services.h"
+// The services of a logged-in program around the test database, with the
+// audit trail switched on, plus the reads a catalogue test checks with.
 #include "dialogs/catalogue/logic/catalogue.h"
-#include "platform/ini/configuracion.h"
-#include "platform/ui/recording_seams.h"
-#include "shared/secrets.h"
-#include "shared/textlog.h"
-#include "tests/support/testdb.h"
+#include "tests/support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QSqlQuery>
 #include <memory>
 #include <utility>
@@ -27,31 +17,18 @@ protected:
     void SetUp() override
     {
         db = &TestDatabase::shared();
-        folder = tempDir(QStringLiteral("prog"));
-        log = std::make_unique<TextLog>(folder, [this] { return clock.now(); });
-        state.sRutaPrograma = folder + QLatin1Char('/');
-        state.sServer = core::kServidorEmbebido;
-        state.sDataBase = db->path();
-        state.sUserName = QStringLiteral("SYSDBA");
-        state.sPassword = db->settings().password;
-        state.iBitacora = 1;
-        conn = std::make_unique<core::SharedConnection>(state, *log, boxes);
-        audit = std::make_unique<core::AuditTrail>(conn->session(), state, clock, *log);
-        config = std::make_unique<ini::Configuracion>(folder, ini::Programa::Principal);
-        services = std::make_unique<core::CoreServices>(core::CoreServices{
-            state, *conn, *audit, *log, secrets, *config, boxes, dialogs, shell, clock, exitSeam,
-            [this](int panel, const QString& text) {
-                if (panel == 0)
-                    statusText = text;
-            },
-            [](const QString&) -> QObject* { return nullptr; }, {}});
+        state.iBitacora = 1;   // the audit trail records
+        fx.services->status = [this](int panel, const QString& text) {
+            if (panel == 0)
+                statusText = text;
+        };
         ASSERT_TRUE(conn->ConnectDB());
         mark = scalar(QStringLiteral("SELECT COALESCE(MAX(NumEvento), 0) FROM Bitacora")).toInt();
     }
 
     catalogue::CatalogueEnv env()
     {
-        return {conn->session(), *audit, *log, boxes, [this] { return conn->ConnectDB(); },
+        return {conn->session(), fx.audit, fx.log, boxes, [this] { return conn->ConnectDB(); },
                 [this](const QString& text) { statusText = text; }, nullptr};
     }
 
@@ -83,26 +60,14 @@ protected:
                 rows.append({q.value(0).toInt(), q.value(1).toString()});
         return rows;
     }
-    QString logText() const
-    {
-        QFile f(log->mainFile());
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
+    QString logText() const { return fx.logText(); }
 
+    ServicesFixture fx;
     TestDatabase* db = nullptr;
-    QString folder;
-    ui::FixedClock clock;
-    ui::RecordingMessageBoxes boxes;
-    ui::RecordingFileDialogs dialogs;
-    ui::RecordingShellOpener shell;
-    ui::RecordingAppExit exitSeam;
-    Secrets secrets = Secrets::defaults();
-    core::LoginState state;
-    std::unique_ptr<TextLog> log;
-    std::unique_ptr<core::SharedConnection> conn;
-    std::unique_ptr<core::AuditTrail> audit;
-    std::unique_ptr<ini::Configuracion> config;
-    std::unique_ptr<core::CoreServices> services;
+    core::LoginState& state = fx.state;
+    ui::RecordingMessageBoxes& boxes = fx.boxes;
+    core::SharedConnection* conn = &fx.connection;
+    core::CoreServices& services = *fx.services;
     QString statusText;
     int mark = 0;
 };

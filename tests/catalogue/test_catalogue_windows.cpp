@@ -4,6 +4,7 @@
 #include "core/ui/window_factory.h"
 #include "dialogs/catalogue/logic/members.h"
 #include "dialogs/catalogue/ui/departamentos_window.h"
+#include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
 #include "tests/catalogue/catalogue_fixture.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace tarvex;
@@ -45,7 +47,7 @@ TEST_F(CatalogueWindowTest, EveryCatalogueClassOpensItsOwnWindow)
         SCOPED_TRACE(c.cls);
         core::WindowFactory f = core::windowFactory(QString::fromLatin1(c.cls));
         ASSERT_TRUE(f);
-        std::unique_ptr<QWidget> w(f(*services, nullptr));
+        std::unique_ptr<QWidget> w(f(services, nullptr));
         EXPECT_EQ(w->objectName(), QString::fromLatin1(c.cls));
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_NE(w->findChild<QLineEdit*>(QString::fromLatin1(c.keyEdit)), nullptr);
@@ -54,7 +56,7 @@ TEST_F(CatalogueWindowTest, EveryCatalogueClassOpensItsOwnWindow)
 
 TEST_F(CatalogueWindowTest, ThePanelFollowsTheListAndEnterFindsAKeyAfterSorting)
 {
-    CatalogueWindow w(*services, puestosDef());
+    CatalogueWindow w(services, puestosDef());
     w.show();
     grid::TarvexGrid* g = w.grid();
     ASSERT_EQ(g->model().sourceRowCount(), 28);   // the seeded positions
@@ -114,7 +116,7 @@ TEST_F(CatalogueWindowTest, DepartmentsPaintTheShortDescriptionAndKeepTheHiddenP
                         "Blue = 200 WHERE ClaveDepartamento = 2"));
     exec(QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'GV', ClavePadre = 2, Jerarquia = 1 "
                         "WHERE ClaveDepartamento = 5"));
-    DepartamentosWindow w(*services);
+    DepartamentosWindow w(services);
     w.resize(1200, 640);
     w.show();
     QApplication::processEvents();
@@ -162,4 +164,46 @@ TEST_F(CatalogueWindowTest, DepartmentsPaintTheShortDescriptionAndKeepTheHiddenP
         QApplication::processEvents();
         w.grab().save(shotDir() + QStringLiteral("/catalogo-departamentos.png"));
     }
+}
+
+TEST_F(CatalogueWindowTest, ThePickersLoadTheParentAndTheHeadIntoTheDepartmentWindow)
+{
+    exec(QStringLiteral("DELETE FROM Empleados"));
+    exec(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClaveDepartamento) "
+                        "VALUES (21, 'Rosa', 'Mena', 'Gil', 9)"));
+    state.iClaveDepartamentoUsuario = 9;   // a restricted user picks only within his department
+    auto w = std::make_unique<DepartamentosWindow>(services);
+    w->keyEdit()->setText(QStringLiteral("4"));
+    QTest::keyClick(w->keyEdit(), Qt::Key_Return);
+
+    auto padre = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarDepartamentos"), QStringLiteral("DepartamentoPadre"),
+                                       w.get(), w->sbSeleccionaDepartamentoPadre);
+    ASSERT_TRUE(padre);
+    ASSERT_EQ(padre->grid()->model().sourceRowCount(), 1);
+    padre->grid()->view()->setCurrentIndex(padre->grid()->view()->model()->index(0, 0));
+    padre->pick();
+    EXPECT_EQ(w->lblClaveDepartamentoPadre->text(), QStringLiteral("9"));
+    EXPECT_EQ(w->lblDescripcionDepartamentoPadre->text(), QStringLiteral(" Contabilidad"));
+
+    auto jefe = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarEmpleados"), QStringLiteral("Departamentos"),
+                                      w.get(), w->sbSeleccionaEmpleado);
+    ASSERT_TRUE(jefe);
+    jefe->OpenData();
+    ASSERT_EQ(jefe->grid()->model().sourceRowCount(), 1);
+    jefe->grid()->view()->setCurrentIndex(jefe->grid()->view()->model()->index(0, 0));
+    jefe->pick();
+    EXPECT_EQ(w->lblClaveEmpleado->text(), QStringLiteral("21"));
+    EXPECT_EQ(w->lblNombre->text(), QStringLiteral("  Rosa Mena Gil"));
+    w->btnGuardarClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ClavePadre FROM Departamentos WHERE ClaveDepartamento = 4")).toInt(), 9);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Titular FROM Departamentos WHERE ClaveDepartamento = 4")).toInt(), 21);
+    padre.reset();   // children of the window: gone before it
+    jefe.reset();
+
+    // A pick after the window has closed does nothing.
+    auto tarde = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarDepartamentos"), QStringLiteral("DepartamentoPadre"),
+                                       w.get(), nullptr);
+    w.reset();
+    tarde->grid()->view()->setCurrentIndex(tarde->grid()->view()->model()->index(0, 0));
+    tarde->pick();
 }

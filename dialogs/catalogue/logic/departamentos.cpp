@@ -2,6 +2,7 @@
 #include "dialogs/catalogue/logic/departamentos.h"
 
 #include "core/logic/login_state.h"
+#include "core/logic/restriction.h"
 #include "dialogs/catalogue/logic/members.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -111,15 +112,13 @@ void DepartamentosController::traePadre(int clave, bool desdeFila)
         emit panelCambio();
         return;
     }
-    QString sql = QStringLiteral("SELECT DescripcionDepartamento FROM Departamentos WHERE ClaveDepartamento = ?");
-    QVariantList values{clave};
-    if (m_estado.iClaveDepartamentoUsuario > 0) {
-        sql += QStringLiteral(" AND ClaveDepartamento = ?");
-        values << m_estado.iClaveDepartamentoUsuario;
-    }
+    core::Condiciones w;
+    w.add(QStringLiteral("ClaveDepartamento = ?"), {clave});
+    w.add(core::restriccionOrganizacion(m_estado, core::Organizacion::Departamento));
+    const QString sql = QStringLiteral("SELECT DescripcionDepartamento FROM Departamentos") + w.where();
     QVariantList row;
     QString err;
-    switch (leeUno(env().session, sql, values, &row, &err)) {
+    switch (leeUno(env().session, sql, w.values(), &row, &err)) {
     case Lectura::Error:
         // The labels keep what they held, so a save does not lose the parent.
         logError(def().logConsulta, err);
@@ -132,7 +131,7 @@ void DepartamentosController::traePadre(int clave, bool desdeFila)
         break;
     case Lectura::Falta:
         // A stored parent outside the user's restriction stays saved, unnamed.
-        if (!(desdeFila && m_estado.iClaveDepartamentoUsuario > 0))
+        if (!(desdeFila && core::claveRestriccion(m_estado, core::Organizacion::Departamento) > 0))
             setValor(QStringLiteral("ClavePadre"), 0);
         descripcionPadre.clear();
         break;
@@ -147,24 +146,13 @@ void DepartamentosController::TraeEmpleado(int clave)
 
 void DepartamentosController::traeEmpleado(int clave, bool desdeFila)
 {
-    QString sql = QStringLiteral("SELECT Nombre, ApellidoPaterno, ApellidoMaterno FROM Empleados WHERE ClaveEmpleado = ?");
-    QVariantList values{clave};
-    const struct {
-        const char* column;
-        int key;
-    } restricciones[] = {{"ClaveDepartamento", m_estado.iClaveDepartamentoUsuario},
-                         {"ClavePuesto", m_estado.iClavePuestoUsuario},
-                         {"ClaveSucursal", m_estado.iClaveSucursalUsuario},
-                         {"ClaveCentroDeCosto", m_estado.iClaveCentroDeCostoUsuario}};
-    for (const auto& r : restricciones) {
-        if (r.key > 0) {
-            sql += QStringLiteral(" AND ") + QLatin1String(r.column) + QStringLiteral(" = ?");
-            values << r.key;
-        }
-    }
+    core::Condiciones w;
+    w.add(QStringLiteral("ClaveEmpleado = ?"), {clave});
+    w.add(core::restriccionEmpleados(m_estado));
+    const QString sql = QStringLiteral("SELECT Nombre, ApellidoPaterno, ApellidoMaterno FROM Empleados") + w.where();
     QVariantList row;
     QString err;
-    switch (leeUno(env().session, sql, values, &row, &err)) {
+    switch (leeUno(env().session, sql, w.values(), &row, &err)) {
     case Lectura::Error:
         logError({QStringLiteral("Departamentos"), QStringLiteral("Error al leer la tabla Empleados")}, err);
         error(kErrorLeerEmpleados);

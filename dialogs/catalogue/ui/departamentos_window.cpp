@@ -3,6 +3,7 @@
 
 #include "core/logic/services.h"
 #include "dialogs/catalogue/logic/members.h"
+#include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
 
 #include <QComboBox>
@@ -261,10 +262,14 @@ void DepartamentosWindow::TraeEmpleado(int clave)
 
 void DepartamentosWindow::sbSeleccionaDepartamentoPadreClick()
 {
+    dialogs::abrirSelector(services(), QStringLiteral("TfrmSeleccionarDepartamentos"), QStringLiteral("DepartamentoPadre"),
+                           this, sbSeleccionaDepartamentoPadre);
 }
 
 void DepartamentosWindow::sbSeleccionaEmpleadoClick()
 {
+    dialogs::abrirSelector(services(), QStringLiteral("TfrmSeleccionarEmpleados"), QStringLiteral("Departamentos"), this,
+                           sbSeleccionaEmpleado);
 }
 
 void DepartamentosWindow::btnFiltrarPorEmpleadoClick()

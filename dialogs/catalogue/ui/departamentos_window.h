@@ -4,6 +4,7 @@
 // description painted in each department's colours.
 #include "dialogs/catalogue/logic/departamentos.h"
 #include "dialogs/catalogue/ui/catalogue_window.h"
+#include "dialogs/logic/pick_targets.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +14,9 @@ class QPushButton;
 
 namespace tarvex::catalogue {
 
-class DepartamentosWindow : public CatalogueWindow {
+class DepartamentosWindow : public CatalogueWindow,
+                            public dialogs::TraeDepartamentoPadreTarget,
+                            public dialogs::TraeEmpleadoTarget {
     Q_OBJECT
 public:
     explicit DepartamentosWindow(core::CoreServices& services, QWidget* parent = nullptr);
@@ -21,8 +24,8 @@ public:
     DepartamentosController& departamentos();
 
     // Load operations the selection dialogs call back.
-    void TraeDepartamentoPadre(int clave);
-    void TraeEmpleado(int clave);
+    void TraeDepartamentoPadre(int clave) override;
+    void TraeEmpleado(int clave) override;
 
     void sbSeleccionaDepartamentoPadreClick();
     void sbSeleccionaEmpleadoClick();
