@@ -1,5 +1,6 @@
 // A 10,000-row punctuality list (groups, group footers, "Pág.: N de M"):
-// the page layout alone, and layout plus the PDF file.
+// the page layout alone, and layout plus the PDF file; and the same list
+// with a share of the grand total on every row (an aggregate in the row band).
 #include "platform/report/render.h"
 #include "tests/platform_report/report_fixtures.h"
 
@@ -50,6 +51,22 @@ void BM_Pdf10000Rows(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_Pdf10000Rows)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutTotalShareOnEveryRow(benchmark::State& state)
+{
+    QByteArray xml = test::listTemplate();
+    xml.replace(R"(format="minutes">[Retardo]</Text>)",
+                R"(format="number:1">[Retardo * 100 / Sum(Retardo)] %</Text>)");
+    const auto tmpl = test::parsed(xml);
+    int pages = 0;
+    for (auto _ : state) {
+        const RenderedReport r = renderReport(tmpl, data());
+        pages = int(r.pages.size());
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_LayoutTotalShareOnEveryRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

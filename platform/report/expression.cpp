@@ -600,8 +600,13 @@ QVariant Expression::evaluate(const EvalContext& ctx) const
 
 QStringList Expression::names() const
 {
+    return namesOf(m_root.get());
+}
+
+QStringList Expression::namesOf(const ExprNode* node)
+{
     QStringList out;
-    collectNames(m_root.get(), out);
+    collectNames(node, out);
     return out;
 }
 

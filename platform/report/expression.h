@@ -49,6 +49,7 @@ public:
     bool hasAggregate() const;
 
     static QVariant evaluateNode(const ExprNode* node, const EvalContext& ctx);
+    static QStringList namesOf(const ExprNode* node);
 
 private:
     std::shared_ptr<const ExprNode> m_root;

@@ -6,10 +6,12 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvex::report {
@@ -17,6 +19,33 @@ namespace tarvex::report {
 namespace {
 
 constexpr double kTextPadding = 0.5;   // mm between a text and its frame
+// Resolution of the PDF and of text measuring; pictures are kept no finer.
+constexpr int kDeviceDpi = 300;
+constexpr double kDeviceDotsPerMm = kDeviceDpi / 25.4;
+
+// A picture decoded no larger than its box at the device resolution: a
+// 40-megapixel photo in a 3 cm box holds a few hundred kilobytes, and a
+// picture beyond Qt's allocation limit is not decoded at all.
+bool decodePicture(const QByteArray& bytes, const QSizeF& boxMm, QImage* out)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize box(std::max(1, int(std::ceil(boxMm.width() * kDeviceDotsPerMm))),
+                    std::max(1, int(std::ceil(boxMm.height() * kDeviceDotsPerMm))));
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > box.width() || full.height() > box.height()))
+        reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read(out);
+}
+
+// What one placed object holds in memory, roughly.
+qint64 memoryOf(const DrawItem& it)
+{
+    return qint64(sizeof(DrawItem)) + it.text.size() * qint64(sizeof(QChar)) + it.image.sizeInBytes()
+           + it.bars.size() * qint64(sizeof(QRectF));
+}
 
 class Layouter;
 
@@ -32,8 +61,13 @@ public:
     QVector<int> scopeRows;
     int line = 0;
 
+    // Set once scopeRows is complete; equal ids mean equal scopes, so an
+    // aggregate computed once is reused (0: not cached).
+    quint64 scopeId = 0;
+
     QVariant lookup(const QString& qualifier, const QString& name) const override;
     QVariant aggregate(const QString& function, const ExprNode* arg) const override;
+    QVariant computeAggregate(const QString& function, const ExprNode* arg) const;
 
     int rowOf(const Dataset* d) const { return rows.value(d, 0); }
 
@@ -52,8 +86,8 @@ public:
         bodyBottom = area.bottom() - (tmpl->pageFooter.present ? tmpl->pageFooter.height : 0);
         footerTop = area.bottom() - (tmpl->pageFooter.present ? tmpl->pageFooter.height : 0);
         m_measure = QImage(4, 4, QImage::Format_RGB32);
-        m_measure.setDotsPerMeterX(int(std::lround(300 / 0.0254)));
-        m_measure.setDotsPerMeterY(int(std::lround(300 / 0.0254)));
+        m_measure.setDotsPerMeterX(int(std::lround(kDeviceDpi / 0.0254)));
+        m_measure.setDotsPerMeterY(int(std::lround(kDeviceDpi / 0.0254)));
     }
 
     std::shared_ptr<const ReportTemplate> tmpl;
@@ -67,6 +101,12 @@ public:
     bool pageHasBody = false;
     bool pageFinished = false;
     bool stopped = false;
+    qint64 heldBytes = 0;
+    quint64 lastScopeId = 0;
+    quint64 pageScopeId = 0;
+    // Aggregates already computed: an aggregate in a row band runs over the
+    // same rows for every row, and is computed once instead of once per row.
+    QHash<QString, QVariant> aggregates;
     // The header repeated on each new page while a master section runs.
     const Band* repeatHeader = nullptr;
     Context* repeatCtx = nullptr;
@@ -85,8 +125,13 @@ public:
     {
         Context c(*this);
         firstMasterScope(c);
+        if (!pageScopeId)
+            pageScopeId = ++lastScopeId;
+        c.scopeId = pageScopeId;
         return c;
     }
+
+    void scopeComplete(Context& c) { c.scopeId = ++lastScopeId; }
 
     void firstMasterScope(Context& c)
     {
@@ -170,7 +215,7 @@ public:
                 continue;
             const QString text = textOf(o, c);
             QFontMetricsF fm(o.font, &m_measure);
-            const double dpm = 300 / 25.4;
+            const double dpm = kDeviceDotsPerMm;
             const double widthPx = std::max(1.0, (o.rect.width() - 2 * kTextPadding) * dpm);
             const QRectF br = fm.boundingRect(QRectF(0, 0, widthPx, 1e7), Qt::TextWordWrap | int(o.align), text);
             h = std::max(h, o.rect.top() + br.height() / dpm + 2 * kTextPadding);
@@ -196,6 +241,8 @@ public:
 
     void emitBand(const Band& b, Context& c, double height)
     {
+        if (stopped)
+            return;
         auto& items = out.pages.last().items;
         for (const auto& o : b.objects) {
             if (o.visible.isValid() && !valueToBool(o.visible.evaluate(c)))
@@ -214,7 +261,7 @@ public:
                 if (v.typeId() == QMetaType::QImage)
                     it.image = v.value<QImage>();
                 else if (v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty()) {
-                    if (!it.image.loadFromData(v.toByteArray()))
+                    if (!decodePicture(v.toByteArray(), o.rect.size(), &it.image))
                         warn(QStringLiteral("Una imagen de la línea %1 no se pudo leer").arg(o.sourceLine));
                 }
                 break;
@@ -238,6 +285,12 @@ public:
             case ReportObject::Line:
             case ReportObject::Rect:
                 break;
+            }
+            heldBytes += memoryOf(it);
+            if (heldBytes > opt.maxBytes) {
+                warn(QStringLiteral("El reporte se detuvo en la página %1: ocupa demasiada memoria").arg(pageNumber()));
+                stopped = true;
+                return;
             }
             items.append(std::move(it));
         }
@@ -291,6 +344,7 @@ public:
         c.scopeRows.resize(ds ? count : 0);
         for (int i = 0; i < c.scopeRows.size(); ++i)
             c.scopeRows[i] = i;
+        scopeComplete(c);
         if (count == 0)
             return;
 
@@ -317,6 +371,7 @@ public:
                 fc.scopeDs = ds;
                 for (int r = starts[g]; r < endRow; ++r)
                     fc.scopeRows.append(r);
+                scopeComplete(fc);
                 place(m.groups[g].footer, fc);
             }
         };
@@ -360,6 +415,7 @@ public:
                     }
                     for (int r = row; r < end; ++r)
                         hc.scopeRows.append(r);
+                    scopeComplete(hc);
                     double next = m.band.present ? m.band.height : 0;
                     for (int k = g + 1; k < levels; ++k)
                         next += m.groups[k].header.present ? m.groups[k].header.height : 0;
@@ -401,6 +457,7 @@ public:
         }
         if (c.scopeRows.isEmpty())
             return;
+        scopeComplete(c);
         c.rows[ds] = c.scopeRows.first();
         place(d.header, c, d.band.present ? d.band.height : 0);
         int line = 0;
@@ -470,6 +527,34 @@ QVariant Context::aggregate(const QString& function, const ExprNode* arg) const
         return qint64(scopeRows.size());
     if (!scopeDs)
         return function == u"count" ? QVariant(qint64(0)) : QVariant();
+    // The value depends on the scope, the current rows of the other datasets
+    // and, when the argument reads them, on Line and Page.
+    QString key;
+    if (scopeId) {
+        key = QStringLiteral("%1|%2|%3").arg(function).arg(quintptr(arg)).arg(scopeId);
+        QList<const Dataset*> others = rows.keys();
+        std::sort(others.begin(), others.end());
+        for (const Dataset* d : others)
+            if (d != scopeDs)
+                key += QStringLiteral("|%1:%2").arg(quintptr(d)).arg(rows.value(d));
+        for (const QString& n : Expression::namesOf(arg)) {
+            if (n.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
+                key += QStringLiteral("|L%1").arg(line);
+            else if (n.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+                key += QStringLiteral("|P%1").arg(m_l.pageNumber());
+        }
+        const auto hit = m_l.aggregates.constFind(key);
+        if (hit != m_l.aggregates.constEnd())
+            return *hit;
+    }
+    const QVariant result = computeAggregate(function, arg);
+    if (scopeId)
+        m_l.aggregates.insert(key, result);
+    return result;
+}
+
+QVariant Context::computeAggregate(const QString& function, const ExprNode* arg) const
+{
     Context c = *this;
     qint64 count = 0;
     double sum = 0;
@@ -660,7 +745,7 @@ bool exportPdf(const RenderedReport& report, const QString& fileName, const QStr
     w.setPageSize(QPageSize(landscape ? s.transposed() : s, QPageSize::Millimeter));
     w.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setResolution(300);
+    w.setResolution(kDeviceDpi);
     w.setTitle(title);
     w.setCreator(QStringLiteral("Tarvex"));
     QPainter p;

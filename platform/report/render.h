@@ -35,6 +35,10 @@ struct RenderedReport {
 struct RenderOptions {
     QDateTime now = QDateTime::currentDateTime();   // "Date" and "Time"
     int maxPages = 20000;                           // stops a runaway report
+    // Stops a report whose pages would hold more than this in memory (texts,
+    // pictures, objects); a template with thousands of objects per row
+    // cannot exhaust the workstation.
+    qint64 maxBytes = qint64(1) << 30;
 };
 
 RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const ReportData& data,

@@ -355,6 +355,9 @@ public:
         d->dataset = n.attrs.value(QStringLiteral("dataset")).toString().trimmed();
         if (d->dataset.isEmpty())
             return fail(n, QStringLiteral("<DetailData> necesita el atributo \"dataset\""));
+        // The filter chooses the rows an aggregate would run over.
+        if (d->filter.hasAggregate())
+            return fail(n, QStringLiteral("el filtro de <DetailData> no puede usar funciones de agregado"));
         for (const Node* k : kids) {
             if (!plainBand(*k, f, k->name == u"Header" ? &d->header : &d->footer))
                 return false;

@@ -304,3 +304,128 @@ TEST(Render, PdfThatCannotBeWrittenWhollyIsAFailureAndKeepsTheOldFile)
     ASSERT_TRUE(exportPdf(r, file, QStringLiteral("Lleno"), &err)) << err.toStdString();
     EXPECT_EQ(pdfPages(file).size(), r.pages.size());
 }
+
+namespace {
+
+// A PNG whose header claims `width` x `height` pixels, with no pixels behind it.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+{
+    auto crc32 = [](const QByteArray& bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char ch : bytes) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    auto be32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+        return b;
+    };
+    const QByteArray ihdr = QByteArray("IHDR") + be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
+}
+
+} // namespace
+
+// What a template written to hurt can reach when it is printed: every text
+// and picture held to its bounds, every aggregate computed right.
+TEST(Render, HostileTemplatesStayWithinBounds)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="A4" margins="0">
+  <MasterData dataset="Filas" height="50">
+    <Text left="0" top="0" width="10" height="5">[Largo &amp; Largo &amp; Largo]</Text>
+    <Text left="0" top="5" width="10" height="5">[Largo] [Largo] [Largo] [FormatNumber(N, 2000000000)]</Text>
+    <Picture left="0" top="10" width="30" height="40" source="Foto"/>
+  </MasterData>
+</TarvexReport>)";
+    ReportData data;
+    Dataset d(QStringLiteral("Filas"), {QStringLiteral("N"), QStringLiteral("Largo"), QStringLiteral("Foto")});
+    d.addRow({1, QString(8000, u'x'), jpegOf(QColor(220, 20, 20), QSize(4000, 3000))});
+    d.addRow({2, QStringLiteral("corto"), pngHeaderClaiming(100000, 100000)});
+    data.addDataset(d);
+    const RenderedReport r = renderReport(parsed(xml), data);
+    ASSERT_EQ(r.pages.size(), 1);
+    const auto& items = r.pages[0].items;
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[0].text.size(), kMaxTextLength);
+    EXPECT_EQ(items[1].text.size(), kMaxTextLength);
+    EXPECT_EQ(items[4].text, QStringLiteral("corto corto corto 2.0000000000"));
+    // The 12-megapixel photo is kept at its box's size at 300 dpi.
+    EXPECT_LE(items[2].image.width(), 355);
+    EXPECT_LE(items[2].image.height(), 473);
+    EXPECT_GT(items[2].image.pixelColor(10, 10).red(), 180);
+    // A picture claiming ten billion pixels is not decoded.
+    EXPECT_TRUE(items[5].image.isNull());
+    EXPECT_EQ(r.warnings, QStringList{QStringLiteral("Una imagen de la línea 5 no se pudo leer")});
+}
+
+TEST(Render, ReportHoldingTooMuchMemoryStopsWithAWarning)
+{
+    QByteArray xml = R"(<TarvexReport version="1" page="A4"><MasterData dataset="Filas" height="1">)";
+    for (int i = 0; i < 200; ++i)
+        xml += QByteArray(R"(<Text left="0" top="0" width="10" height="1">[N] fila</Text>)");
+    xml += R"(</MasterData><PageFooter height="5"><Text left="0" top="0" width="50" height="5">Pág.: [Page] de [TotalPages]</Text></PageFooter></TarvexReport>)";
+    ReportData data;
+    Dataset d(QStringLiteral("Filas"), {QStringLiteral("N")});
+    for (int i = 0; i < 5000; ++i)
+        d.addRow({i});
+    data.addDataset(d);
+    RenderOptions opt;
+    opt.maxBytes = 2'000'000;   // a million objects would need far more
+    const RenderedReport r = renderReport(parsed(xml), data, opt);
+    ASSERT_FALSE(r.pages.isEmpty());
+    EXPECT_EQ(r.warnings,
+              QStringList{QStringLiteral("El reporte se detuvo en la página %1: ocupa demasiada memoria").arg(r.pages.size())});
+    qint64 held = 0;
+    for (const auto& page : r.pages)
+        for (const auto& it : page.items)
+            held += qint64(sizeof(DrawItem)) + it.text.size() * 2;
+    EXPECT_LE(held, opt.maxBytes);
+    EXPECT_GT(held, opt.maxBytes / 2);
+    // What was laid out still prints.
+    const QString file = pdfPath(QStringLiteral("memoria.pdf"));
+    QString err;
+    ASSERT_TRUE(exportPdf(r, file, QString(), &err)) << err.toStdString();
+    EXPECT_EQ(pdfPages(file).size(), r.pages.size());
+}
+
+// An aggregate in a band that repeats is computed once per scope; the value
+// still follows what it depends on: the master row of a detail, Line, Page.
+TEST(Render, AggregatesInRepeatedBandsKeepTheirValues)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="A4" margins="0">
+  <PageHeader height="5"><Text left="0" top="0" width="100" height="5">Encabezado [Sum(Clave)] [Sum(Page)]</Text></PageHeader>
+  <MasterData dataset="Emp" height="5">
+    <Text left="0" top="0" width="100" height="5">E[Clave] [Sum(Clave)] [Sum(Line)] [Count(Clave)]</Text>
+    <DetailData dataset="Ch" filter="Ch.Emp = Emp.Clave" height="5">
+      <Text left="0" top="0" width="100" height="5">C[N] [Sum(N)] [Max(N + Emp.Clave)]</Text>
+    </DetailData>
+  </MasterData>
+</TarvexReport>)";
+    ReportData data;
+    Dataset emp(QStringLiteral("Emp"), {QStringLiteral("Clave")});
+    for (int i = 1; i <= 3; ++i)
+        emp.addRow({i});
+    data.addDataset(emp);
+    Dataset ch(QStringLiteral("Ch"), {QStringLiteral("Emp"), QStringLiteral("N")});
+    ch.addRow({1, 10});
+    ch.addRow({1, 20});
+    ch.addRow({3, 5});
+    data.addDataset(ch);
+    const RenderedReport r = renderReport(parsed(xml), data);
+    ASSERT_EQ(r.pages.size(), 1);
+    QStringList texts;
+    for (const auto& it : r.pages[0].items)
+        texts << it.text;
+    const QStringList expected = {
+        QStringLiteral("Encabezado 6 3"),   // page 1 counted once per row of Emp
+        QStringLiteral("E1 6 3 3"), QStringLiteral("C10 30 21"), QStringLiteral("C20 30 21"),
+        QStringLiteral("E2 6 6 3"),
+        QStringLiteral("E3 6 9 3"), QStringLiteral("C5 5 8"),
+    };
+    EXPECT_EQ(texts, expected);
+}
