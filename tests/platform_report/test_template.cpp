@@ -87,6 +87,8 @@ TEST(Template, MalformedTemplatesAreRejectedWithAClearMessage)
          "Línea 1: Expresión \"Sum(Sum(x))\": la función de agregado Sum no puede ir dentro de otra"},
         {wrap("<MasterData dataset=\"d\" height=\"5\"><Text width=\"10\" height=\"5\" visible=\"Count(Max(x)) > 0\">x</Text></MasterData>"),
          "no puede ir dentro de otra"},
+        {wrap("<MasterData dataset=\"e\" height=\"5\"><DetailData dataset=\"c\" filter=\"c.N = Max(c.N)\" height=\"5\"/></MasterData>"),
+         "el filtro de <DetailData> no puede usar funciones de agregado"},
     };
     for (const auto& c : cases) {
         ReportTemplate t;
