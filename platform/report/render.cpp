@@ -19,6 +19,7 @@ namespace tarvex::report {
 namespace {
 
 constexpr double kTextPadding = 0.5;   // mm between a text and its frame
+constexpr int kMaxWarnings = 100;
 // Resolution of the PDF and of text measuring; pictures are kept no finer.
 constexpr int kDeviceDpi = 300;
 constexpr double kDeviceDotsPerMm = kDeviceDpi / 25.4;
@@ -102,6 +103,7 @@ public:
     bool pageFinished = false;
     bool stopped = false;
     qint64 heldBytes = 0;
+    bool tooManyWarnings = false;
     quint64 lastScopeId = 0;
     quint64 pageScopeId = 0;
     // Aggregates already computed: an aggregate in a row band runs over the
@@ -111,12 +113,21 @@ public:
     const Band* repeatHeader = nullptr;
     Context* repeatCtx = nullptr;
 
-    void warn(const QString& w)
+    // Each warning once; after the first kMaxWarnings only the report's own
+    // stops (`always`) are added, so warnings that quote a value of every
+    // row cannot pile up.
+    void warn(const QString& w, bool always = false)
     {
-        if (!warned.contains(w)) {
-            warned.insert(w);
-            out.warnings << w;
+        if (warned.contains(w))
+            return;
+        if (out.warnings.size() >= kMaxWarnings && !always) {
+            if (!tooManyWarnings)
+                out.warnings << QStringLiteral("Hay más avisos; se muestran los primeros %1").arg(kMaxWarnings);
+            tooManyWarnings = true;
+            return;
         }
+        warned.insert(w);
+        out.warnings << w;
     }
 
     int pageNumber() const { return int(out.pages.size()); }
@@ -151,7 +162,7 @@ public:
     {
         if (int(out.pages.size()) >= opt.maxPages) {
             if (!stopped)
-                warn(QStringLiteral("El reporte se detuvo en %1 páginas").arg(opt.maxPages));
+                warn(QStringLiteral("El reporte se detuvo en %1 páginas").arg(opt.maxPages), true);
             stopped = true;
             return;
         }
@@ -288,7 +299,8 @@ public:
             }
             heldBytes += memoryOf(it);
             if (heldBytes > opt.maxBytes) {
-                warn(QStringLiteral("El reporte se detuvo en la página %1: ocupa demasiada memoria").arg(pageNumber()));
+                warn(QStringLiteral("El reporte se detuvo en la página %1: ocupa demasiada memoria").arg(pageNumber()),
+                     true);
                 stopped = true;
                 return;
             }

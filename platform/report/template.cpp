@@ -15,6 +15,9 @@ namespace {
 constexpr int kMaxDepth = 12;
 constexpr int kMaxElements = 20000;
 constexpr double kMaxMeasure = 2000.0;   // mm
+// Every row evaluates each group's condition and scans each detail dataset,
+// so their number per master multiplies the work of the whole report.
+constexpr int kMaxSections = 10;
 
 // A decimal number of an attribute; "nan" and "inf" are not numbers here,
 // so every measure that passes a range check is a real one.
@@ -383,6 +386,8 @@ public:
                 DetailSection d;
                 if (!detail(*k, f, &d))
                     return false;
+                if (m->details.size() >= kMaxSections)
+                    return fail(*k, QStringLiteral("un <MasterData> admite a lo más %1 <DetailData>").arg(kMaxSections));
                 m->details.append(d);
             } else {
                 Group g;
@@ -400,6 +405,8 @@ public:
                         return fail(*gc, QStringLiteral("<Group> solo admite <GroupHeader> y <GroupFooter>"));
                     }
                 }
+                if (m->groups.size() >= kMaxSections)
+                    return fail(*k, QStringLiteral("un <MasterData> admite a lo más %1 <Group>").arg(kMaxSections));
                 m->groups.append(g);
             }
         }

@@ -429,3 +429,25 @@ TEST(Render, AggregatesInRepeatedBandsKeepTheirValues)
     };
     EXPECT_EQ(texts, expected);
 }
+
+// Warnings that quote a value of each row stop after the first hundred; the
+// report's own stop is still said.
+TEST(Render, WarningsArePiledNoHigherThanAHundred)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="A4">
+  <MasterData dataset="Filas" height="0.5"><Barcode left="0" top="0" width="50" height="0.5" value="'漢' &amp; N"/></MasterData>
+</TarvexReport>)";
+    ReportData data;
+    Dataset d(QStringLiteral("Filas"), {QStringLiteral("N")});
+    for (int i = 0; i < 300; ++i)
+        d.addRow({i});
+    data.addDataset(d);
+    RenderOptions opt;
+    opt.maxBytes = 200 * qint64(sizeof(DrawItem) + 8);
+    const RenderedReport r = renderReport(parsed(xml), data, opt);
+    ASSERT_EQ(r.warnings.size(), 102) << r.warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(r.warnings[0].contains(QStringLiteral("漢0"))) << r.warnings[0].toStdString();
+    EXPECT_TRUE(r.warnings[99].contains(QStringLiteral("漢99")));
+    EXPECT_EQ(r.warnings[100], QStringLiteral("Hay más avisos; se muestran los primeros 100"));
+    EXPECT_EQ(r.warnings[101], QStringLiteral("El reporte se detuvo en la página 1: ocupa demasiada memoria"));
+}

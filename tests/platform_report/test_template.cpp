@@ -11,7 +11,7 @@ using namespace tarvex::report;
 
 namespace {
 
-QByteArray wrap(const char* body, const char* rootAttrs = "version=\"1\"")
+QByteArray wrap(const QByteArray& body, const char* rootAttrs = "version=\"1\"")
 {
     return QByteArray("<TarvexReport ") + rootAttrs + ">" + body + "</TarvexReport>";
 }
@@ -89,6 +89,13 @@ TEST(Template, MalformedTemplatesAreRejectedWithAClearMessage)
          "no puede ir dentro de otra"},
         {wrap("<MasterData dataset=\"e\" height=\"5\"><DetailData dataset=\"c\" filter=\"c.N = Max(c.N)\" height=\"5\"/></MasterData>"),
          "el filtro de <DetailData> no puede usar funciones de agregado"},
+        // Each group and detail section works on every row: their number is held.
+        {wrap("<MasterData dataset=\"d\" height=\"5\">" + QByteArray("<Group condition=\"a\"/>").repeated(11)
+              + "</MasterData>"),
+         "Línea 1: un <MasterData> admite a lo más 10 <Group>"},
+        {wrap("<MasterData dataset=\"d\" height=\"5\">"
+              + QByteArray("<DetailData dataset=\"c\" height=\"5\"/>").repeated(11) + "</MasterData>"),
+         "Línea 1: un <MasterData> admite a lo más 10 <DetailData>"},
     };
     for (const auto& c : cases) {
         ReportTemplate t;
