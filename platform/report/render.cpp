@@ -13,6 +13,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tarvex::report {
 
@@ -105,7 +106,8 @@ public:
     qint64 heldBytes = 0;
     bool tooManyWarnings = false;
     quint64 lastScopeId = 0;
-    quint64 pageScopeId = 0;
+    // The context of page bands (all rows of the first master), built once.
+    std::optional<Context> pageScope;
     // Aggregates already computed: an aggregate in a row band runs over the
     // same rows for every row, and is computed once instead of once per row.
     QHash<QString, QVariant> aggregates;
@@ -134,12 +136,12 @@ public:
 
     Context pageContext()
     {
-        Context c(*this);
-        firstMasterScope(c);
-        if (!pageScopeId)
-            pageScopeId = ++lastScopeId;
-        c.scopeId = pageScopeId;
-        return c;
+        if (!pageScope) {
+            pageScope.emplace(*this);
+            firstMasterScope(*pageScope);
+            scopeComplete(*pageScope);
+        }
+        return *pageScope;
     }
 
     void scopeComplete(Context& c) { c.scopeId = ++lastScopeId; }
