@@ -64,6 +64,12 @@ TEST_F(CatalogueWindowTest, ThePanelFollowsTheListAndEnterFindsAKeyAfterSorting)
     EXPECT_EQ(w.navigatorText()->text(), QStringLiteral("1 de 28"));
     EXPECT_EQ(g->model().columns()[0].caption, QStringLiteral("Clave Puesto"));
     EXPECT_EQ(g->model().columns()[3].caption, QStringLiteral("Salario Diario"));
+    if (!shotDir().isEmpty()) {
+        enter(w.keyEdit(), QStringLiteral("5"));
+        w.resize(1100, 620);
+        QApplication::processEvents();
+        w.grab().save(shotDir() + QStringLiteral("/catalogo-puestos.png"));
+    }
 
     // Moving in the list shows the row.
     g->view()->setCurrentIndex(g->view()->model()->index(2, 0));
@@ -98,14 +104,14 @@ TEST_F(CatalogueWindowTest, ThePanelFollowsTheListAndEnterFindsAKeyAfterSorting)
     EXPECT_TRUE(w.fieldEdit(QStringLiteral("DescripcionPuesto"))->text().isEmpty());
     EXPECT_EQ(w.focusWidget(), w.fieldEdit(QStringLiteral("DescripcionPuesto")));
 
-    if (!shotDir().isEmpty()) {
-        enter(w.keyEdit(), QStringLiteral("7"));
-        g->model().sort(-1);
-        g->setCurrentSourceRow(6);
-        w.resize(1100, 620);
-        QApplication::processEvents();
-        w.grab().save(shotDir() + QStringLiteral("/catalogo-puestos.png"));
-    }
+    // The exports carry the member's title.
+    for (const char* boton : {"btnExportaExcel", "btnExportaHTML"})
+        w.findChild<QToolButton*>(QString::fromLatin1(boton))->click();
+    ASSERT_EQ(fx.dialogs.dialogs.size(), 2);
+    EXPECT_EQ(fx.dialogs.dialogs[0].title, QStringLiteral("Tarvex Puestos"));
+    EXPECT_EQ(fx.dialogs.dialogs[0].proposedName, QStringLiteral("*.xls"));
+    EXPECT_EQ(fx.dialogs.dialogs[1].proposedName, QStringLiteral("*.html"));
+
 }
 
 TEST_F(CatalogueWindowTest, DepartmentsPaintTheShortDescriptionAndKeepTheHiddenParent)
@@ -114,8 +120,11 @@ TEST_F(CatalogueWindowTest, DepartmentsPaintTheShortDescriptionAndKeepTheHiddenP
                         "FontRed = 255, FontGreen = 255, FontBlue = 255, Jerarquia = 2 WHERE ClaveDepartamento = 1"));
     exec(QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'DC', ClavePadre = 1, Red = 40, Green = 120, "
                         "Blue = 200 WHERE ClaveDepartamento = 2"));
-    exec(QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'GV', ClavePadre = 2, Jerarquia = 1 "
-                        "WHERE ClaveDepartamento = 5"));
+    exec(QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado = 31"));
+    exec(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClaveDepartamento) "
+                        "VALUES (31, 'María Fernanda', 'López', 'Torres', 5)"));
+    exec(QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'GV', ClavePadre = 2, Jerarquia = 1, Titular = 31, "
+                        "CuentaContable = '601-05' WHERE ClaveDepartamento = 5"));
     DepartamentosWindow w(services);
     w.resize(1200, 640);
     w.show();
@@ -142,6 +151,7 @@ TEST_F(CatalogueWindowTest, DepartmentsPaintTheShortDescriptionAndKeepTheHiddenP
     QTest::keyClick(w.keyEdit(), Qt::Key_Return);
     EXPECT_EQ(w.lblClaveDepartamentoPadre->text(), QStringLiteral("2"));
     EXPECT_EQ(w.lblDescripcionDepartamentoPadre->text(), QStringLiteral(" Dirección Comercial"));
+    EXPECT_EQ(w.lblNombre->text(), QStringLiteral("  María Fernanda López Torres"));
     EXPECT_FALSE(w.pnlClavePadre->isHidden());
     w.cbJerarquia->setCurrentIndex(2);
     EXPECT_TRUE(w.pnlClavePadre->isHidden());
