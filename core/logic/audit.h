@@ -21,7 +21,8 @@ inline constexpr int kConceptoSalida = 101;    // "Salió del Sistema"
 
 // The audit trail: one Bitacora row per event, only while the company's
 // audit switch (iBitacora) is on. Each row is committed on its own; a failure
-// is only written to the text log and never reaches the caller.
+// is only written to the text log, with its reason, and never reaches the
+// caller.
 class AuditTrail {
 public:
     AuditTrail(db::Session& session, const LoginState& state, const ui::Clock& clock, const TextLog& log);

@@ -212,10 +212,18 @@ bool Run::generator(const QString& name)
     const QString label = generatorLabel(name);
     if (!execSql(m_catalog.generators.value(name), label))
         return false;
-    // Since Firebird 3 a generator is usable only with the USAGE right; the
-    // accounts that may insert into its table may take its values too.
-    if (name != QLatin1String("AccessMethodId"))
+    // Since Firebird 3 a generator is usable only with the USAGE right. A
+    // generator that numbers its table's rows in a trigger is usable by that
+    // trigger alone, so no account can move it; for the others, the accounts
+    // that may insert into its table may take its values too.
+    const auto trigger = m_catalog.numberingTriggers.constFind(name);
+    if (trigger != m_catalog.numberingTriggers.constEnd()) {
+        if (execSql(trigger->sql, trigger->name))
+            execSql(QStringLiteral("GRANT USAGE ON GENERATOR ") + name + QStringLiteral(" TO TRIGGER ") + trigger->name,
+                    trigger->name);
+    } else if (name != QLatin1String("AccessMethodId")) {
         execSql(QStringLiteral("GRANT USAGE ON GENERATOR ") + name + QStringLiteral(" TO PUBLIC"), label);
+    }
     return true;
 }
 

@@ -20,10 +20,18 @@ struct Statement {
 // Everything the creation writes, by object name. The creation runner walks
 // its fixed order and takes each table, generator, index and seed list from
 // here; the files of this folder fill it, one group of tables per file.
+// The trigger that numbers a table's rows from a generator; it is the only
+// holder of the USAGE right on that generator.
+struct NumberingTrigger {
+    QString name;
+    QString sql;
+};
+
 struct SchemaCatalog {
     QMap<QString, QString> tables;           // table name -> CREATE TABLE text
     QMap<QString, QString> generators;       // generator name -> CREATE GENERATOR text
     QMap<QString, QString> indexes;          // index name -> CREATE INDEX text
+    QMap<QString, NumberingTrigger> numberingTriggers;   // generator name -> its trigger
     QMap<QString, QList<Statement>> seeds;   // table name -> seed rows in order, with labels
 };
 

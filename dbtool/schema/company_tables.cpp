@@ -1,4 +1,5 @@
 #include "dbtool/schema/catalog.h"
+#include "shared/db/numbering.h"
 
 #include <QStringList>
 
@@ -338,6 +339,11 @@ void addCompanyTables(SchemaCatalog& c)
         "FechaEvento TIMESTAMP DEFAULT 'NOW' NOT NULL, "
         "PRIMARY KEY (NumEvento))"));
     c.generators.insert(QStringLiteral("NumEvento"), QStringLiteral("CREATE GENERATOR NumEvento"));
+    // Accounts append to the audit trail but must not be able to move its
+    // numbering: the table's trigger takes every number.
+    c.numberingTriggers.insert(QStringLiteral("NumEvento"),
+                               {QString::fromLatin1(db::kNumeracionBitacora.trigger),
+                                db::numberingTriggerSql(db::kNumeracionBitacora)});
 
     c.tables.insert(QStringLiteral("BitacoraConceptos"), QStringLiteral(
         "CREATE TABLE BitacoraConceptos ("

@@ -191,6 +191,58 @@ TEST_F(CoreDb, RegBitacoraWritesOnlyWithTheSwitchOnAndNeverFailsTheCaller)
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora")).toInt(), 2);
 }
 
+// An ordinary account appends to the audit trail but cannot move its
+// numbering; a database made before the numbering trigger existed is still
+// numbered, by the statement itself.
+TEST(AuditTrailNumbering, OrdinaryAccountRecordsEventsItCannotRenumber)
+{
+    auto t = test::TestDatabase::create(QStringLiteral("numeracion"));
+    ASSERT_TRUE(t);
+    test::ensureCoreTables(t->session());
+    ui::FixedClock clock;
+    TextLog log(test::tempDir(QStringLiteral("numeracion")), [&] { return clock.now(); });
+    LoginState state;
+    state.sUserName = QStringLiteral("CAPTURISTA");
+    state.iBitacora = 1;
+
+    db::ConnectionSettings cs = t->settings();
+    cs.user = state.sUserName;
+    db::Session user;
+    QString error;
+    ASSERT_TRUE(user.open(cs, &error)) << error.toStdString();
+    AuditTrail audit(user, state, clock, log);
+    auto numbers = [&] {
+        return t->session()
+            .scalar(QStringLiteral("SELECT LIST(NumEvento, ' ') FROM (SELECT NumEvento FROM Bitacora ORDER BY NumEvento)"))
+            .toString();
+    };
+
+    audit.RegBitacora(kConceptoIngreso, QStringLiteral("Ver 1"));
+    EXPECT_FALSE(user.exec(QStringLiteral("SELECT GEN_ID(NumEvento, -1) FROM RDB$DATABASE"), {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("no permission"))) << error.toStdString();
+    audit.RegBitacora(kConceptoSalida, QStringLiteral("Ver 1"));
+    EXPECT_EQ(numbers(), QStringLiteral("1 2"));
+
+    // A reference longer than the column: the log line says why.
+    audit.RegBitacora(29, QString(121, QLatin1Char('x')));
+    QFile f(log.mainFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("|Registrar Bitacora|Error: |"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("truncation"), Qt::CaseInsensitive)) << lines.toStdString();
+
+    // The database of an earlier installation: no trigger, the generator open to every account.
+    user.close();
+    ASSERT_TRUE(t->session().exec(QStringLiteral("DROP TRIGGER Bitacora_NumEvento"), {}, &error)) << error.toStdString();
+    ASSERT_TRUE(t->session().exec(QStringLiteral("GRANT USAGE ON GENERATOR NumEvento TO PUBLIC"), {}, &error))
+        << error.toStdString();
+    ASSERT_TRUE(user.open(cs, &error)) << error.toStdString();
+    audit.RegBitacora(kConceptoIngreso, QStringLiteral("Ver 1"));
+    const QStringList after = numbers().split(QLatin1Char(' '));
+    ASSERT_EQ(after.size(), 3) << numbers().toStdString();
+    EXPECT_GT(after.last().toInt(), 2);
+}
+
 TEST(Startup, AnEscapingExceptionIsLoggedShownAndEndsTheProgram)
 {
     const QString folder = test::tempDir(QStringLiteral("inicio"));

@@ -21,8 +21,8 @@ TEST(CreationGrants, OrdinaryAccountRights)
     ASSERT_TRUE(t);
     QString error;
     // A row for the ordinary account to try to change.
-    ASSERT_TRUE(t->session().exec(QStringLiteral("INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto, Referencia, FechaEvento) "
-                                                 "VALUES (NEXT VALUE FOR NumEvento, 'SYSDBA', 100, 'Alta', ?)"),
+    ASSERT_TRUE(t->session().exec(QStringLiteral("INSERT INTO Bitacora (Login, ClaveConcepto, Referencia, FechaEvento) "
+                                                 "VALUES ('SYSDBA', 100, 'Alta', ?)"),
                                   {QDateTime(QDate(2026, 12, 16), QTime(9, 0))}, &error))
         << error.toStdString();
     t->session().close();
@@ -38,9 +38,19 @@ TEST(CreationGrants, OrdinaryAccountRights)
         {"cambiar usuarios", "UPDATE UsuariosSistema SET Login = Login", false},
         {"leer bitácora", "SELECT COUNT(*) FROM Bitacora", true},
         {"agregar a la bitácora",
-         "INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto, Referencia, FechaEvento) "
-         "VALUES (NEXT VALUE FOR NumEvento, 'CAPTURISTA', 100, 'Entrada', CURRENT_TIMESTAMP)",
+         "INSERT INTO Bitacora (Login, ClaveConcepto, Referencia, FechaEvento) "
+         "VALUES ('CAPTURISTA', 100, 'Entrada', CURRENT_TIMESTAMP)",
          true},
+        // The number a statement brings is replaced by the next one.
+        {"agregar a la bitácora con número propio",
+         "INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto) VALUES (2000000000, 'CAPTURISTA', 101)", true},
+        // The audit numbering cannot be moved back or switched off.
+        {"retroceder la numeración de la bitácora", "SELECT GEN_ID(NumEvento, -1000) FROM RDB$DATABASE", false},
+        {"tomar un número de la bitácora", "SELECT NEXT VALUE FOR NumEvento FROM RDB$DATABASE", false},
+        {"reiniciar la numeración de la bitácora", "ALTER SEQUENCE NumEvento RESTART WITH 0", false},
+        {"fijar la numeración de la bitácora", "SET GENERATOR NumEvento TO 0", false},
+        {"desactivar la numeración de la bitácora", "ALTER TRIGGER Bitacora_NumEvento INACTIVE", false},
+        {"suprimir la numeración de la bitácora", "DROP TRIGGER Bitacora_NumEvento", false},
         {"cambiar la bitácora", "UPDATE Bitacora SET Referencia = 'x'", false},
         {"borrar la bitácora", "DELETE FROM Bitacora", false},
         {"registrar checada", "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) VALUES (GEN_ID(NumChecada, 1), 5, CURRENT_TIMESTAMP, 1)", true},
@@ -60,7 +70,9 @@ TEST(CreationGrants, OrdinaryAccountRights)
             EXPECT_TRUE(err.contains(QStringLiteral("no permission"))) << a.what << ": " << err.toStdString();
         }
     }
-    EXPECT_EQ(user.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora")).toInt(), 2);
+    EXPECT_EQ(user.scalar(QStringLiteral("SELECT LIST(NumEvento, ' ') FROM (SELECT NumEvento FROM Bitacora ORDER BY NumEvento)"))
+                  .toString(),
+              QStringLiteral("1 2 3"));
 }
 
 } // namespace

@@ -121,9 +121,11 @@ TEST(CreationRun, MakesEveryTableInOrderWithGeneratorsAndIndexes)
               "ID_INCIDENCIASFECHAINCIDENCIA ID_NOMBRE ID_REFERENCIA ID_REGLAVACACIONALDETALLE IX_CHECADASIDFECHA "
               "IX_PLANASISTENCIADETALLEFECHA");
 
-    // No foreign keys, checks, triggers, views or procedures.
+    // No foreign keys, checks, views or procedures; the one trigger numbers the audit trail.
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ('FOREIGN KEY', 'CHECK')").toInt(), 0);
-    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 0);
+    EXPECT_EQ(s.scalar("SELECT LIST(TRIM(RDB$TRIGGER_NAME) || ' ' || TRIM(RDB$RELATION_NAME)) FROM RDB$TRIGGERS "
+                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toString(),
+              QStringLiteral("BITACORA_NUMEVENTO BITACORA"));
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 0);
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 0);
 }

@@ -571,10 +571,16 @@ TEST(SchemaTables, GrantsToEveryAccountWithoutGrantOption)
         EXPECT_EQ(publicRights(QString::fromLatin1(table), &withOption).toStdString(), rights) << table;
         EXPECT_TRUE(withOption.isEmpty()) << table;
     }
-    // Generators of granted tables may be used by every account.
-    for (const char* g : {"NumChecada", "NumRecord", "NumEvento", "NumIncidencia", "ID_Periodo", "NumAsistencia"})
+    // Generators of granted tables may be used by every account; the audit
+    // numbering only by the audit trail's own trigger.
+    for (const char* g : {"NumChecada", "NumRecord", "NumIncidencia", "ID_Periodo", "NumAsistencia"})
         EXPECT_EQ(publicRights(QString::fromLatin1(g)).toStdString(), "G") << g;
     EXPECT_EQ(publicRights(QStringLiteral("AccessMethodId")).toStdString(), "");
+    EXPECT_EQ(publicRights(QStringLiteral("NumEvento")).toStdString(), "");
+    EXPECT_EQ(session().scalar(QStringLiteral("SELECT LIST(TRIM(RDB$USER) || ':' || TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES "
+                                              "WHERE RDB$RELATION_NAME = 'NUMEVENTO' AND RDB$USER <> 'SYSDBA'"))
+                  .toString(),
+              QStringLiteral("BITACORA_NUMEVENTO:G"));
 }
 
 TEST(SchemaTables, SeedRowCounts)

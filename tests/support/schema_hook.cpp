@@ -56,6 +56,8 @@ QString templateKey()
         h.addData(it.value().toUtf8());
     for (auto it = c.indexes.cbegin(); it != c.indexes.cend(); ++it)
         h.addData(it.value().toUtf8());
+    for (auto it = c.numberingTriggers.cbegin(); it != c.numberingTriggers.cend(); ++it)
+        h.addData(it.value().sql.toUtf8());
     for (auto it = c.seeds.cbegin(); it != c.seeds.cend(); ++it)
         for (const dbtool::Statement& s : it.value())
             h.addData((s.label + s.sql).toUtf8());
