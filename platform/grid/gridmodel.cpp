@@ -113,6 +113,33 @@ ColumnKeys buildKeys(const std::vector<QVariantList>& rows, int column)
     return k;
 }
 
+QString decoded(const GridColumn& c, const QVariant& v)
+{
+    const bool number = isNumberOrBoolValue(v);
+    for (const auto& [key, text] : c.decode) {
+        if (key.isNull())
+            continue;
+        if (number ? isNumberOrBoolValue(key) && key.toDouble() == v.toDouble() : key.toString() == v.toString())
+            return text;
+    }
+    return c.decodeOther ? *c.decodeOther : formatValue(c.item, v, c.displayFormat);
+}
+
+// A colour from three columns of the row; invalid when a column is missing.
+QColor rowColor(const GridModel& m, int sourceRow, const QStringList& fields)
+{
+    if (fields.size() != 3)
+        return QColor();
+    int rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const int column = m.columnIndex(fields[i]);
+        if (column < 0)
+            return QColor();
+        rgb[i] = int(m.value(sourceRow, column).toLongLong() & 0xFF);
+    }
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
 } // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent)
@@ -193,6 +220,8 @@ QString GridModel::displayText(int sourceRow, int column) const
         return QString();
     const GridColumn& c = m_columns[column];
     const QVariant& v = value(sourceRow, column);
+    if (!c.decode.isEmpty() && !v.isNull())
+        return decoded(c, v);
     if (c.minutes && !v.isNull()) {
         const double m = v.toDouble();
         return (m < 0 ? QStringLiteral("-") : QString()) + MinutosAHoras(quint32(std::llround(std::fabs(m))));
@@ -537,6 +566,18 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return QBrush(QColor(0xE4, 0xEA, 0xF4));
         if (n.kind == RowKind::GroupFooter)
             return QBrush(QColor(0xF2, 0xF2, 0xF2));
+        if (n.kind == RowKind::Data && !m_columns[col].backgroundRgb.isEmpty()) {
+            const QColor color = rowColor(*this, n.sourceRow, m_columns[col].backgroundRgb);
+            if (color.isValid())
+                return QBrush(color);
+        }
+        break;
+    case Qt::ForegroundRole:
+        if (n.kind == RowKind::Data && !m_columns[col].textRgb.isEmpty()) {
+            const QColor color = rowColor(*this, n.sourceRow, m_columns[col].textRgb);
+            if (color.isValid())
+                return QBrush(color);
+        }
         break;
     case RowKindRole: return int(n.kind);
     case SourceRowRole: return n.sourceRow;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -38,6 +39,16 @@ struct GridColumn {
     int width = 100;                // pixels
     QString band;                   // caption of the band above the header
     bool visible = true;
+    // Value -> text: a value of the table shows its text, any other value
+    // that is not null shows decodeOther (its own text when unset). Numbers
+    // match by value, other values by their text.
+    QList<std::pair<QVariant, QString>> decode;
+    std::optional<QString> decodeOther;
+    // The row's red, green and blue columns (field names, each value taken
+    // as one byte) that paint this column's cells: background and text.
+    // Empty: the grid's own colours.
+    QStringList backgroundRgb;
+    QStringList textRgb;
 };
 
 class GridModel : public QAbstractItemModel {

@@ -60,6 +60,22 @@ public:
 
 } // namespace
 
+// Column headers whose height a window may fix (designed grids have taller
+// headers than the style's).
+class GridHeaderView : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    int fixedHeight = 0;
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (fixedHeight > 0)
+            s.setHeight(fixedHeight);
+        return s;
+    }
+};
+
 // Row of band captions over groups of adjacent columns.
 class GridBandBar : public QWidget {
 public:
@@ -161,6 +177,8 @@ private:
 
 TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel(this)), m_view(new QTreeView(this))
 {
+    m_header = new GridHeaderView(Qt::Horizontal, m_view);
+    m_view->setHeader(m_header);
     m_bands = new GridBandBar(m_view, m_model, this);
     m_footer = new GridFooterBar(m_view, m_model, this);
     auto* layout = new QVBoxLayout(this);
@@ -210,6 +228,13 @@ void TarvexGrid::setColumns(const QList<GridColumn>& columns)
 {
     m_model->setColumns(columns);
     applyColumnLayout();
+}
+
+void TarvexGrid::setHeaderHeight(int pixels)
+{
+    m_header->fixedHeight = pixels;
+    m_header->updateGeometry();
+    m_view->doItemsLayout();
 }
 
 void TarvexGrid::applyColumnLayout()

@@ -12,6 +12,7 @@ namespace tarvex::grid {
 
 class GridBandBar;
 class GridFooterBar;
+class GridHeaderView;
 
 class TarvexGrid : public QWidget {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     // Sets the model's columns and applies their widths and visibility.
     void setColumns(const QList<GridColumn>& columns);
     void setGrouping(const QList<int>& columns) { m_model->setGrouping(columns); }
+    // Height of the column headers in pixels (0: as the style sizes them).
+    void setHeaderHeight(int pixels);
 
     // Groups are expanded after every reload or resort unless this is off.
     void setExpandGroupsOnLoad(bool expand) { m_expandOnLoad = expand; }
@@ -49,6 +52,7 @@ private:
 
     GridModel* m_model;
     QTreeView* m_view;
+    GridHeaderView* m_header;
     GridBandBar* m_bands;
     GridFooterBar* m_footer;
     bool m_expandOnLoad = true;

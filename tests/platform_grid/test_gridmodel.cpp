@@ -3,6 +3,8 @@
 #include "tests/platform_grid/grid_fixture.h"
 #include "tests/support/testdb.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -239,4 +241,87 @@ TEST(GridModel, LoadsRowsFromAFirebirdQuery)
     ASSERT_TRUE(q.last());
     m.loadFromQuery(q);
     EXPECT_EQ(m.sourceRowCount(), 2);
+}
+
+// A decode table turns stored codes into their texts wherever the grid
+// shows a value (cells, group captions, exports), while sorting and totals
+// keep the stored values.
+TEST(GridModel, DecodeTables)
+{
+    GridColumn nivel{QStringLiteral("Nivel"), QStringLiteral("Nivel")};
+    nivel.decode = {{0, QStringLiteral("Dependiente")}, {1, QStringLiteral("Directa")}, {2, QStringLiteral("La más alta")}};
+    nivel.decodeOther = QStringLiteral("?");
+    GridColumn sexo{QStringLiteral("Sexo"), QStringLiteral("Sexo")};
+    sexo.decode = {{QStringLiteral("M"), QStringLiteral("Masculino")}, {QStringLiteral("F"), QStringLiteral("Femenino")}};
+    struct Case {
+        QVariant nivel, sexo;
+        const char* nivelText;
+        const char* sexoText;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("M"), "Dependiente", "Masculino"},
+        {qlonglong(1), QStringLiteral("F"), "Directa", "Femenino"},
+        {2.0, QStringLiteral("X"), "La más alta", "X"},   // no other text: the value itself
+        {3, QStringLiteral(""), "?", ""},
+        {-1, QStringLiteral("m"), "?", "m"},              // texts match exactly
+        {QVariant(), QVariant(), "", ""},                 // null stays empty
+    };
+    GridModel m;
+    m.setColumns({nivel, sexo});
+    std::vector<QVariantList> rows;
+    for (const Case& c : cases)
+        rows.push_back({c.nivel, c.sexo});
+    m.setRows(rows);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(m.displayText(i, 0), QString::fromUtf8(cases[i].nivelText)) << "row " << i;
+        EXPECT_EQ(m.displayText(i, 1), QString::fromUtf8(cases[i].sexoText)) << "row " << i;
+    }
+
+    // Sorting by the stored code: "?" (3) after "La más alta" (2), though
+    // its text would sort first.
+    m.sort(0, Qt::AscendingOrder);
+    QStringList order;
+    m.forEachLine([&](const GridModel::Line& l) { order << l.cells.value(0); });
+    EXPECT_EQ(order, (QStringList{"", "?", "Dependiente", "Directa", "La más alta", "?"}));
+    m.setGrouping({0});
+    QStringList groups;
+    m.forEachLine([&](const GridModel::Line& l) {
+        if (l.kind == GridModel::RowKind::Group)
+            groups << l.groupText;
+    });
+    EXPECT_TRUE(groups.contains(QStringLiteral("Nivel: La más alta")));
+}
+
+// Cells of a coloured column take the row's colour columns, each value cut
+// to one byte; other columns and a row without the colour columns keep the
+// grid's colours.
+TEST(GridModel, CellColoursFromTheRow)
+{
+    GridColumn texto{QStringLiteral("Texto"), QStringLiteral("Texto")};
+    texto.backgroundRgb = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
+    texto.textRgb = {QStringLiteral("FontRed"), QStringLiteral("FontGreen"), QStringLiteral("FontBlue")};
+    GridColumn otro{QStringLiteral("Otro"), QStringLiteral("Otro")};
+    QList<GridColumn> cols{texto, otro};
+    for (const char* f : {"Red", "Green", "Blue", "FontRed", "FontGreen", "FontBlue"}) {
+        GridColumn c{QString::fromLatin1(f), QString::fromLatin1(f)};
+        c.visible = false;
+        cols << c;
+    }
+    GridModel m;
+    m.setColumns(cols);
+    m.setRows({{QStringLiteral("a"), QStringLiteral("b"), 255, 255, 255, 0, 0, 0},
+               {QStringLiteral("c"), QStringLiteral("d"), 10, 20, 256 + 30, 200, 100, 50}});
+    auto colour = [&](int row, int col, int role) {
+        return m.data(m.index(row, col), role).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(0, 0, Qt::BackgroundRole), QColor(Qt::white));
+    EXPECT_EQ(colour(0, 0, Qt::ForegroundRole), QColor(Qt::black));
+    EXPECT_EQ(colour(1, 0, Qt::BackgroundRole), QColor(10, 20, 30));
+    EXPECT_EQ(colour(1, 0, Qt::ForegroundRole), QColor(200, 100, 50));
+    EXPECT_FALSE(m.data(m.index(1, 1), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(m.data(m.index(1, 1), Qt::ForegroundRole).isValid());
+
+    cols.erase(cols.begin() + 2, cols.end());
+    m.setColumns(cols);
+    EXPECT_FALSE(m.data(m.index(1, 0), Qt::BackgroundRole).isValid());
 }

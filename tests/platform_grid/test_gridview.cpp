@@ -1,6 +1,7 @@
 #include "platform/grid/gridview.h"
 #include "tests/platform_grid/grid_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -110,4 +111,22 @@ TEST(GridView, CheckBoxesFollowTheColumnAlignment)
                 EXPECT_LT(cell.right() - right, 8) << c.what;
         }
     }
+}
+
+// A designed header height holds whatever the style would make of it, and
+// the rows start below it.
+TEST(GridView, HeaderHeightAsDesigned)
+{
+    TarvexGrid grid;
+    grid.resize(500, 200);
+    grid.setColumns(tarvex::test::employeeColumns());
+    grid.model().setRows(tarvex::test::employeeRows());
+    grid.setHeaderHeight(36);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.view()->header()->height(), 36);
+    EXPECT_GE(grid.view()->viewport()->y(), 36);
+    grid.setHeaderHeight(0);
+    QApplication::processEvents();
+    EXPECT_LT(grid.view()->header()->height(), 36);
 }
