@@ -1,0 +1,13 @@
+#pragma once
+// The grid reports of the organisation catalogues: departments, positions,
+// branches and cost centres. Every row of the catalogue, ordered by key.
+#include "dialogs/gridreport/logic/grid_report.h"
+
+namespace tarvex::gridreport {
+
+GridReportDef reporteDepartamentos();
+GridReportDef reportePuestos();
+GridReportDef reporteSucursales();
+GridReportDef reporteCentrosDeCosto();
+
+} // namespace tarvex::gridreport

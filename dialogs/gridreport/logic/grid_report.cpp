@@ -1,0 +1,73 @@
+#include "dialogs/gridreport/logic/grid_report.h"
+
+#include "core/logic/connection.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+
+#include <QSqlQuery>
+
+namespace tarvex::gridreport {
+
+QString buildStatement(const GridReportDef& def, const Conditions& conditions)
+{
+    QString sql = def.statement.trimmed();
+    if (!conditions.where.isEmpty())
+        sql += QStringLiteral(" Where ") + conditions.where.join(QStringLiteral(" And "));
+    if (!def.order.isEmpty())
+        sql += QLatin1Char(' ') + def.order.trimmed();
+    return sql;
+}
+
+QList<int> groupingColumns(const GridReportDef& def)
+{
+    QList<int> out;
+    for (const QString& field : def.grouping)
+        for (int i = 0; i < def.columns.size(); ++i)
+            if (def.columns[i].field.compare(field, Qt::CaseInsensitive) == 0) {
+                out << i;
+                break;
+            }
+    return out;
+}
+
+bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridReportDef& def,
+                       const Conditions& conditions, grid::GridModel& model)
+{
+    QString error;
+    {
+        QSqlQuery q = session.query();
+        if (session.prepare(q, buildStatement(def, conditions), &error)) {
+            for (const auto& [name, value] : conditions.values)
+                q.bindValue(name, value);
+            if (session.exec(q, &error)) {
+                model.loadFromQuery(q);
+                return true;
+            }
+        }
+    }
+    model.clear();
+    log.error(def.area, QStringLiteral("Error al leer la tabla"), error);
+    return false;
+}
+
+GridReport::GridReport(GridReportDef def, core::SharedConnection& connection, const TextLog& log)
+    : m_def(std::move(def)), m_connection(connection), m_log(log)
+{
+}
+
+void GridReport::setUp(grid::GridModel& model) const
+{
+    model.setColumns(m_def.columns);
+    model.setGrouping(groupingColumns(m_def));
+}
+
+bool GridReport::refresh(grid::GridModel& model)
+{
+    if (!m_connection.ConnectDB()) {
+        model.clear();
+        return false;
+    }
+    return OpenDataRegistros(m_connection.session(), m_log, m_def, conditions ? conditions() : Conditions{}, model);
+}
+
+} // namespace tarvex::gridreport

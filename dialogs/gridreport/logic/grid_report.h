@@ -1,0 +1,88 @@
+#pragma once
+// The grid-report family: read-only listings that run one query, show its
+// rows in designed grid columns, re-run it on request and export the grid.
+// A member is a GridReportDef; GridReport reads its rows into an in-memory
+// GridModel (no widgets, no cursor left open), so the read is tested
+// headless and the window (ui/grid_report_window.h) only shows the model.
+#include "platform/grid/gridmodel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+namespace tarvex {
+class TextLog;
+namespace db {
+class Session;
+}
+namespace core {
+class SharedConnection;
+}
+} // namespace tarvex
+
+namespace tarvex::gridreport {
+
+// What a member is: its window, texts, statement and designed columns.
+struct GridReportDef {
+    QString windowClass;         // "TfraReportePuestos": one instance per class
+    QString caption;             // window caption
+    QString area;                // text-log area of a failed read
+    QString exportTitle;         // title of the four export dialogs
+    QString statement;           // fixed text "Select ... From ... Join ...", no Where
+    QString order;               // "Order By ...", appended last
+    // Bound to result columns by name (GridColumn::field); a column whose
+    // name the statement does not return stays empty. Hidden columns
+    // (visible = false) carry values the grid uses (colours, groups).
+    QList<grid::GridColumn> columns;
+    QStringList grouping;        // fields whose columns group the rows, outermost first
+    int headerHeight = 36;       // pixels of the column headers
+    QString exportHint = QStringLiteral("Exporta ");   // "Exporta a " in some members
+};
+
+// The optional conditions of a member with filters: fixed fragments joined
+// with "And" after "Where", and the values of their named parameters.
+struct Conditions {
+    QStringList where;                              // "A.Fecha Between :Ini And :Fin"
+    QList<std::pair<QString, QVariant>> values;     // {":Ini", QDate(...)}
+};
+
+// The member's fixed text, then its conditions, then its order.
+QString buildStatement(const GridReportDef& def, const Conditions& conditions = {});
+
+// The column indexes of def.grouping (fields the columns lack are skipped).
+QList<int> groupingColumns(const GridReportDef& def);
+
+// Reads every row of the member's statement into `model` (whose columns are
+// the member's). On failure the model is emptied, one text-log line is
+// written (area, "Error al leer la tabla", the engine's message) and the
+// answer is false; nothing is shown.
+bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridReportDef& def,
+                       const Conditions& conditions, grid::GridModel& model);
+
+// One member's reading: on opening and on each refresh the shared
+// connection is checked (ConnectDB, which reports its own failure) and the
+// rows are read again. Without a connection the grid is left empty.
+class GridReport {
+public:
+    GridReport(GridReportDef def, core::SharedConnection& connection, const TextLog& log);
+
+    const GridReportDef& def() const { return m_def; }
+    // Gives the model the member's columns and grouping.
+    void setUp(grid::GridModel& model) const;
+    // FormCreate and btnRefreshClick: ConnectDB, then OpenDataRegistros.
+    bool refresh(grid::GridModel& model);
+
+    // Members with filters give their conditions here (read at each refresh).
+    std::function<Conditions()> conditions;
+
+private:
+    GridReportDef m_def;
+    core::SharedConnection& m_connection;
+    const TextLog& m_log;
+};
+
+} // namespace tarvex::gridreport
