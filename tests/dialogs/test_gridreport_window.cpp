@@ -8,6 +8,7 @@
 #include "dialogs/gridreport/ui/grid_report_window.h"
 #include "platform/grid/gridview.h"
 #include "tests/dialogs/gridreport_fixture.h"
+#include "tests/platform_grid/grid_fixture.h"
 #include "tests/platform_xls/xls_readback.h"
 
 #include <QBrush>
@@ -185,15 +186,51 @@ TEST_F(GridReportWindowTest, DepartmentShortDescriptionInTheRowColours)
             EXPECT_FALSE(m.data(m.index(0, col), Qt::BackgroundRole).isValid()) << col;
         }
     }
+}
+
+// On a database as the setup tool makes it, the report lists every seeded
+// department as "Dependiente" of nobody, in key order.
+TEST_F(GridReportWindowTest, SeededDepartments)
+{
+    auto seeded = test::TestDatabase::create(QStringLiteral("sembrada"));
+    ASSERT_TRUE(seeded);
+    db::Session& s = seeded->session();
+    const int count = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Departamentos")).toInt();
+    ASSERT_GT(count, 3);
+    env.reset();
+    env = std::make_unique<test::ServicesFixture>(*seeded, QStringLiteral("prog-sembrada"));
+
+    // What a user sets up first: short names, a head, parents and colours.
+    test::execOrFail(s, QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) "
+                                       "VALUES (1, 'MARÍA', 'LÓPEZ', 'IBARRA')"));
+    test::execOrFail(s, QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'DIR GRAL', Titular = 1, "
+                                       "Jerarquia = 2, Red = 31, Green = 73, Blue = 125, FontRed = 255, FontGreen = 255, "
+                                       "FontBlue = 255 WHERE ClaveDepartamento = 1"));
+    test::execOrFail(s, QStringLiteral("UPDATE Departamentos SET DescripcionDepartamentoCorta = 'COMERCIAL', ClavePadre = 1, "
+                                       "Jerarquia = 1, Red = 255, Green = 230, Blue = 153 WHERE ClaveDepartamento = 2"));
+    test::execOrFail(s, QStringLiteral("UPDATE Departamentos SET ClavePadre = 2, CuentaContable = '5100-01' "
+                                       "WHERE ClaveDepartamento = 5"));
+
+    auto w = open(reporteDepartamentos());
+    const grid::GridModel& m = w->gcRegistros->model();
+    ASSERT_EQ(m.sourceRowCount(), count);
+    EXPECT_EQ(w->lblNavegador->text(), QStringLiteral("0 de %1").arg(count));
+    EXPECT_EQ(test::gridLines(m).value(0), QStringLiteral("D 1|DIR GRAL|Dirección General|MARÍA LÓPEZ IBARRA|La más alta|0||"));
+    EXPECT_EQ(test::gridLines(m).value(3), QStringLiteral("D 4||Dirección de Operaciones||Dependiente|0||"));
+    EXPECT_EQ(m.displayText(4, 6), QStringLiteral("Dirección Comercial"));
+    for (int row = 1; row < m.sourceRowCount(); ++row)
+        EXPECT_EQ(m.value(row, 0).toInt(), m.value(row - 1, 0).toInt() + 1);
 
     // Kept for review when TARVEX_SCREENSHOT_DIR is set.
     const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
-        w->resize(1180, 420);
-        w->gcRegistros->view()->setCurrentIndex(m.index(1, 0));
+        w->resize(1300, 520);
+        w->gcRegistros->view()->setCurrentIndex(m.index(4, 0));
         QApplication::processEvents();
         w->grab().save(QDir(dir).filePath(QStringLiteral("reporte_departamentos.png")));
     }
+    w.reset();
+    env.reset();   // off the database before it is removed
 }
 
 // Each catalogue report opens from its registered class, ready for the

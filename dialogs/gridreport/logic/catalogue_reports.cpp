@@ -48,13 +48,13 @@ GridReportDef reporteDepartamentos()
     jerarquia.decode = {{0, QStringLiteral("Dependiente")}, {1, QStringLiteral("Directa")}, {2, QStringLiteral("La más alta")}};
     jerarquia.decodeOther = QStringLiteral("?");
     d.columns = {
-        column("ClaveDepartamento", QStringLiteral("Clave Departamento"), 95, EditItem::Label),
+        column("ClaveDepartamento", QStringLiteral("Clave Departamento"), 130, EditItem::Label),
         corta,
-        column("DescripcionDepartamento", QStringLiteral("Descripción Departamento"), 230),
-        column("NombreTitular", QStringLiteral("Jefe o Responsable"), 230),
+        column("DescripcionDepartamento", QStringLiteral("Descripción Departamento"), 220),
+        column("NombreTitular", QStringLiteral("Jefe o Responsable"), 220),
         jerarquia,
-        column("ClavePadre", QStringLiteral("Depende de (Clave)"), 95, EditItem::Label),
-        column("DescripcionPadre", QStringLiteral("Depende de"), 230),
+        column("ClavePadre", QStringLiteral("Depende de (Clave)"), 130, EditItem::Label),
+        column("DescripcionPadre", QStringLiteral("Depende de"), 220),
         column("CuentaContable", QStringLiteral("Cuenta Contable"), 130),
         hidden("Red"),
         hidden("Green"),
@@ -115,7 +115,7 @@ GridReportDef reporteCentrosDeCosto()
         "From CentrosDeCosto");
     d.order = QStringLiteral("Order By ClaveCentroDeCosto");
     d.columns = {
-        column("ClaveCentroDeCosto", QStringLiteral("Clave Centro de Costo"), 115, EditItem::Label),
+        column("ClaveCentroDeCosto", QStringLiteral("Clave Centro de Costo"), 150, EditItem::Label),
         column("DescripcionCentroDeCostoCorta", QStringLiteral("Descripción Corta"), 130),
         column("DescripcionCentroDeCosto", QStringLiteral("Descripción Centro de Costo"), 260),
         column("CuentaContable", QStringLiteral("Cuenta Contable"), 130),
