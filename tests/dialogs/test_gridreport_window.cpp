@@ -198,7 +198,7 @@ TEST_F(GridReportWindowTest, SeededDepartments)
     const int count = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Departamentos")).toInt();
     ASSERT_GT(count, 3);
     env.reset();
-    env = std::make_unique<test::ServicesFixture>(*seeded, QStringLiteral("prog-sembrada"));
+    env = test::servicesForThisTest(*seeded);
 
     // What a user sets up first: short names, a head, parents and colours.
     test::execOrFail(s, QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) "
