@@ -579,6 +579,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
                 return QBrush(color);
         }
         break;
+    case RowColoursRole:
+        return n.kind == RowKind::Data && (!m_columns[col].backgroundRgb.isEmpty() || !m_columns[col].textRgb.isEmpty());
     case RowKindRole: return int(n.kind);
     case SourceRowRole: return n.sourceRow;
     case LevelRole: return n.level;

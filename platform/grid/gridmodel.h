@@ -55,7 +55,8 @@ class GridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     enum class RowKind { Group, Data, GroupFooter };
-    enum Roles { RowKindRole = Qt::UserRole + 1, SourceRowRole, LevelRole };
+    // RowColoursRole: true for the cells painted in their row's colours.
+    enum Roles { RowKindRole = Qt::UserRole + 1, SourceRowRole, LevelRole, RowColoursRole };
 
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;

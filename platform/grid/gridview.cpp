@@ -56,6 +56,15 @@ public:
         }
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
     }
+
+protected:
+    // Cells in their row's colours keep them on the selected row too.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(GridModel::RowColoursRole).toBool())
+            option->state &= ~QStyle::State_Selected;
+    }
 };
 
 } // namespace

@@ -130,3 +130,35 @@ TEST(GridView, HeaderHeightAsDesigned)
     QApplication::processEvents();
     EXPECT_LT(grid.view()->header()->height(), 36);
 }
+
+// A cell painted in its row's colours keeps them on the selected row, where
+// the other cells take the selection's.
+TEST(GridView, RowColoursHoldOnTheSelectedRow)
+{
+    TarvexGrid grid;
+    grid.resize(400, 200);
+    GridColumn texto{QStringLiteral("Texto"), QStringLiteral("Texto")};
+    texto.backgroundRgb = {QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")};
+    GridColumn otro{QStringLiteral("Otro"), QStringLiteral("Otro")};
+    QList<GridColumn> cols{texto, otro};
+    for (const char* f : {"R", "G", "B"}) {
+        GridColumn c{QString::fromLatin1(f), QString::fromLatin1(f)};
+        c.visible = false;
+        cols << c;
+    }
+    grid.setColumns(cols);
+    grid.model().setRows({{QString(), QString(), 200, 30, 40}, {QString(), QString(), 200, 30, 40}});
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(grid.model().index(0, 1));
+    QApplication::processEvents();
+    const QImage shot = grid.view()->viewport()->grab().toImage();
+    // The style shades a selected or current row slightly.
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;
+    };
+    const QColor coloured = shot.pixelColor(grid.view()->visualRect(grid.model().index(0, 0)).center());
+    const QColor plain = shot.pixelColor(grid.view()->visualRect(grid.model().index(0, 1)).center());
+    EXPECT_TRUE(near(coloured, QColor(200, 30, 40))) << coloured.name().toStdString();
+    EXPECT_TRUE(near(plain, grid.view()->palette().color(QPalette::Active, QPalette::Highlight))) << plain.name().toStdString();
+}

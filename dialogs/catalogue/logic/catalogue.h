@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -43,6 +44,10 @@ struct CatalogueField {
     bool listed = true;     // read by the list query
     bool visible = true;    // shown in the grid and the exports
     QString displayFormat;  // Money: the edit's and the grid's number format
+    // Red, green and blue fields of the row that paint this field's grid
+    // cells: background and text (empty: the grid's colours).
+    QStringList backgroundRgb;
+    QStringList textRgb;
 };
 
 // A text-log line: time stamp + "|" + area + "|" + what + "|Error: |" + message.

@@ -145,6 +145,12 @@ CatalogueDef departamentosDef()
              << entero(QStringLiteral("Jerarquia"), QStringLiteral("Jerarquía"), false);
     for (const char* c : {"Red", "Green", "Blue", "FontRed", "FontGreen", "FontBlue"})
         d.fields << entero(QString::fromLatin1(c), QString::fromLatin1(c), false);
+    // The short description is painted in each row's colours.
+    for (CatalogueField& f : d.fields)
+        if (f.column == QLatin1String("DescripcionDepartamentoCorta")) {
+            f.backgroundRgb = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
+            f.textRgb = {QStringLiteral("FontRed"), QStringLiteral("FontGreen"), QStringLiteral("FontBlue")};
+        }
     d.conceptoAlta = 29;
     d.conceptoCambio = 30;
     d.conceptoBaja = 31;

@@ -312,6 +312,8 @@ void CatalogueWindow::llenaLista()
                 c.displayFormat = f.displayFormat;
             }
             c.visible = f.visible;
+            c.backgroundRgb = f.backgroundRgb;
+            c.textRgb = f.textRgb;
             cols << c;
         }
         m_grid->setColumns(cols);

@@ -14,9 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -31,44 +29,6 @@ QColor qcolor(int color)
 {
     return QColor(rojo(color), verde(color), azul(color));
 }
-
-// Paints a cell in the colours of its row (Red, Green, Blue on FontRed,
-// FontGreen, FontBlue), then draws it as usual.
-class ColorDelegate : public QStyledItemDelegate {
-public:
-    ColorDelegate(const grid::GridModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.data(grid::GridModel::RowKindRole).toInt() == int(grid::GridModel::RowKind::Data))
-            painter->fillRect(option.rect, colores(index).first);
-        QStyledItemDelegate::paint(painter, option, index);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(o, index);
-        if (index.data(grid::GridModel::RowKindRole).toInt() != int(grid::GridModel::RowKind::Data))
-            return;
-        const auto [fondo, texto] = colores(index);
-        o->state &= ~QStyle::State_Selected;
-        o->backgroundBrush = fondo;
-        o->palette.setColor(QPalette::Text, texto);
-        o->palette.setColor(QPalette::HighlightedText, texto);
-    }
-
-private:
-    std::pair<QColor, QColor> colores(const QModelIndex& index) const
-    {
-        const int row = index.data(grid::GridModel::SourceRowRole).toInt();
-        auto byte = [&](const char* field) { return m_model.value(row, QString::fromLatin1(field)).toInt(); };
-        return {qcolor(colorDeBytes(byte("Red"), byte("Green"), byte("Blue"))),
-                qcolor(colorDeBytes(byte("FontRed"), byte("FontGreen"), byte("FontBlue")))};
-    }
-
-    const grid::GridModel& m_model;
-};
 
 QToolButton* botonBuscar(QWidget* parent, const QString& name, const QString& hint)
 {
@@ -206,9 +166,6 @@ void DepartamentosWindow::construyeDepartamento()
     connect(sbSeleccionaEmpleado, &QToolButton::clicked, this, &DepartamentosWindow::sbSeleccionaEmpleadoClick);
     connect(btnFiltrarPorEmpleado, &QPushButton::clicked, this, &DepartamentosWindow::btnFiltrarPorEmpleadoClick);
 
-    // The short description is painted in each row's colours.
-    const int corta = 2;   // key, description, short description
-    grid()->view()->setItemDelegateForColumn(corta, new ColorDelegate(grid()->model(), grid()->view()));
 }
 
 bool DepartamentosWindow::eventFilter(QObject* watched, QEvent* event)
