@@ -3,6 +3,7 @@
 #include "core/logic/startup.h"
 #include "core/ui/main_window.h"
 #include "platform/ui/desktop_seams.h"
+#include "platform/ui/qt_spanish.h"
 #include "shared/secrets.h"
 #include "shared/textlog.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(true);
     const QString folder = QCoreApplication::applicationDirPath();
     const tarvex::TextLog log(folder);
+    if (QString error; !tarvex::ui::cargaTextosQtEnEspanol(app, &error))
+        log.errorArea(QStringLiteral("Tarvex"), error);
     return tarvex::core::ejecutaProtegido(log, tarvex::ui::desktopMessageBoxes(),
                                           [&] { return iniciaAplicacion(app, folder); });
 }

@@ -2,6 +2,8 @@
 
 #include "platform/ui/seams.h"
 #include "shared/cipher.h"
+#include "shared/db/creation_state.h"
+#include "shared/db/failure_text.h"
 #include "shared/secrets.h"
 #include "shared/textlog.h"
 
@@ -47,8 +49,20 @@ bool SharedConnection::ConnectDB()
     // The driver's message carries no password.
     m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Tarvex|Error al conectarse a la DB|Error: |")
                                   + error);
-    m_boxes.show(nullptr, kCaptionConexion, QStringLiteral("Error al conectarse a la DB: ") + error,
-                 ui::MsgIcon::Error);
+    m_boxes.show(nullptr, kCaptionConexion, db::failureText(db::DbAction::Connect, error), ui::MsgIcon::Error);
+    return false;
+}
+
+bool SharedConnection::compruebaCreacion()
+{
+    QString error;
+    const QString refusal = db::creationRefusal(m_session, &error);
+    if (refusal.isEmpty())
+        return true;
+    m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Tarvex|Base de datos no utilizable|")
+                                  + m_state.sDataBase + (error.isEmpty() ? QString() : QStringLiteral("|Error: |") + error));
+    m_boxes.show(nullptr, kCaptionTarvex, refusal, ui::MsgIcon::Error);
+    m_session.close();
     return false;
 }
 

@@ -39,6 +39,12 @@ public:
     // the error box "Error al conectarse a la DB: " + message; answers false.
     bool ConnectDB();
 
+    // A database whose creation did not finish (or whose mark cannot be
+    // read) is refused: one text-log line, an error box saying to create it
+    // again, and the connection is closed. Databases of earlier
+    // installations, without the mark, pass.
+    bool compruebaCreacion();
+
     db::Session& session() { return m_session; }
     LoginState& state() { return m_state; }
     const TextLog& log() const { return m_log; }

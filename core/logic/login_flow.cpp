@@ -91,6 +91,9 @@ LoginOutcome LoginFlow::aceptar(const LoginFields& f)
         }
         return LoginOutcome::Failed;
     }
+    // Another database may be chosen: not an attempt with a wrong password.
+    if (!m_conn.compruebaCreacion())
+        return LoginOutcome::Failed;
     if (!m_conn.IsVersionDahua()) {
         m_boxes.show(nullptr, kCaptionTarvex, QStringLiteral("Esta base de dastos no es compatible con Tarvex-Dahua"),
                      ui::MsgIcon::None);
@@ -132,7 +135,7 @@ bool LoginFlow::probarConexion(const LoginFields& f)
     s.sDataBase = f.dataBase;
     s.sUserName = f.userName;
     s.sPassword = f.password;
-    if (!m_conn.ConnectDB())
+    if (!m_conn.ConnectDB() || !m_conn.compruebaCreacion())
         return false;
     m_boxes.show(nullptr, kCaptionTarvex, QStringLiteral("La conexión con la base de datos es correcta"),
                  ui::MsgIcon::Information);

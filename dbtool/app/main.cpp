@@ -1,5 +1,6 @@
 #include "dbtool/app/toolwindow.h"
 #include "platform/ui/desktop_seams.h"
+#include "platform/ui/qt_spanish.h"
 #include "platform/ui/skins.h"
 #include "shared/secrets.h"
 #include "shared/textlog.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     tarvex::ui::applySkin(tarvex::ui::designSkin());
 
     const tarvex::TextLog log(programFolder);
+    if (QString error; !tarvex::ui::cargaTextosQtEnEspanol(app, &error))
+        log.errorArea(QStringLiteral("TarvexDB"), error);
     tarvex::dbtool::ToolServices services{
         programFolder,
         tarvex::ui::desktopMessageBoxes(),

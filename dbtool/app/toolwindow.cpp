@@ -1,6 +1,8 @@
 #include "dbtool/app/toolwindow.h"
 
 #include "platform/ui/skins.h"
+#include "shared/db/creation_state.h"
+#include "shared/db/failure_text.h"
 #include "shared/version.h"
 
 #include <QApplication>
@@ -337,7 +339,20 @@ bool TfrmMainTarvexDBFB::ConectaDB()
     if (m_session->open(wanted, &error))
         return true;
     m_s.log.error(kArea, QStringLiteral("Error al conectarse a la DB"), error);
-    m_s.boxes.show(this, kCaption, QStringLiteral("Error al conectarse a la DB: ") + error, ui::MsgIcon::Error);
+    m_s.boxes.show(this, kCaption, db::failureText(db::DbAction::Connect, error), ui::MsgIcon::Error);
+    return false;
+}
+
+bool TfrmMainTarvexDBFB::creacionTerminada()
+{
+    QString error;
+    const QString refusal = db::creationRefusal(*m_session, &error);
+    if (refusal.isEmpty())
+        return true;
+    if (!error.isEmpty())
+        m_s.log.error(kArea, QStringLiteral("Error al leer el estado de la creación"), error);
+    m_session->close();
+    m_s.boxes.show(this, kCaption, refusal, ui::MsgIcon::Error);
     return false;
 }
 
@@ -375,7 +390,8 @@ void TfrmMainTarvexDBFB::btnProbarConexionClick()
                        ui::MsgIcon::Information);
         return;
     }
-    if (!ConectaDB())
+    // The configuration points the programs only at a usable database.
+    if (!ConectaDB() || !creacionTerminada())
         return;
     GuardarConfig();
     m_s.boxes.show(this, kCaption, QStringLiteral("La conexión con la base de datos es correcta"),

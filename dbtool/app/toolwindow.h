@@ -53,6 +53,9 @@ public:
     // Connects with the values of the boxes unless already connected.
     // A failure is logged and shown here; the answer is false then.
     bool ConectaDB();
+    // After ConectaDB: false, with its box and the connection closed, for a
+    // database whose creation did not finish.
+    bool creacionTerminada();
     // Writes the boxes into Tarvex.ini (only when the file exists).
     void GuardarConfig();
 

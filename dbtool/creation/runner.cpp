@@ -2,6 +2,8 @@
 
 #include "dbtool/creation/write_mode.h"
 #include "schedules/calendar/calendar_rules.h"
+#include "shared/db/creation_state.h"
+#include "shared/db/failure_text.h"
 #include "shared/textlog.h"
 
 #include <QFileInfo>
@@ -62,6 +64,20 @@ QString grantSql(const QString& table)
     return QStringLiteral("GRANT ALL ON ") + table + QStringLiteral(" TO PUBLIC");
 }
 
+// A quote in the user name makes the owner that CREATE DATABASE records
+// differ from the name a later login presents, so the owner could not make
+// its own tables. Such names are refused before the file is made.
+QString userNameRefusal(const QString& user)
+{
+    if (user.contains(QLatin1Char('\'')) || user.contains(QLatin1Char('"')))
+        return QStringLiteral("El nombre de usuario no puede llevar comillas (' o \"). "
+                              "Escriba el usuario sin comillas; no se creó ningún archivo.");
+    return {};
+}
+
+const QString kLabelEstado = QStringLiteral("EstadoCreacion");
+const QString kLabelCompleta = QStringLiteral("Creación completa");
+
 // One run of the procedure. Holds the connection and the outcome.
 class Run {
 public:
@@ -78,7 +94,12 @@ public:
     }
 
     bool creaBaseDeDatos();
+    // Marks the new file as incomplete before anything else is made in it.
+    bool marcaIncompleta();
     bool creaTablas();
+    // The very last step: only a run without a failed step marks the file
+    // complete.
+    void marcaCompleta();
     // Hands the file back with forced writes; a failure is a failed step.
     void restoreForcedWrites();
     void finish();
@@ -87,6 +108,10 @@ private:
     // ---- the statement step and its pieces ----
     bool connect();
     bool execSql(const QString& sql, const QString& label);
+    // The statement step without its status text.
+    bool runStatement(const QString& sql, const QString& label);
+    // The box of a second run on an existing file.
+    QString existingFileText();
     void log(const QString& rest);
     void logError(const QString& what, const QString& message);
     void fail(const QString& label) { m_r.failedSteps.append(label); }
@@ -139,7 +164,7 @@ bool Run::connect()
     if (m_session.open(m_o.settings, &error))
         return true;
     logError(QStringLiteral("Error al conectarse a la DB"), error);
-    m_obs.errorBox(kCaption, QStringLiteral("Error al conectarse a la DB: ") + error);
+    m_obs.errorBox(kCaption, db::failureText(db::DbAction::Connect, error));
     return false;
 }
 
@@ -151,14 +176,18 @@ bool Run::creaBaseDeDatos()
         return false;
     }
     if (QFileInfo::exists(m_o.settings.database)) {
-        m_obs.errorBox(kCaption, QStringLiteral("El archivo seleccionado ya existe"));
+        m_obs.errorBox(kCaption, existingFileText());
+        return false;
+    }
+    if (const QString refusal = userNameRefusal(m_o.settings.user); !refusal.isEmpty()) {
+        m_obs.errorBox(kCaption, refusal);
         return false;
     }
     m_obs.status(QStringLiteral("Creando DB..."));
     QString error;
     if (!db::createDatabase(m_o.settings, 4096, QStringLiteral("ISO8859_1"), &error)) {
         logError(QStringLiteral("Error al crear la DB"), error);
-        m_obs.errorBox(kCaption, QStringLiteral("Error al crear la DB: ") + error);
+        m_obs.errorBox(kCaption, db::failureText(db::DbAction::Create, error));
         return false;
     }
     // Switching them off only speeds the filling up; when it fails the file
@@ -168,9 +197,54 @@ bool Run::creaBaseDeDatos()
     return true;
 }
 
+QString Run::existingFileText()
+{
+    QString text = QStringLiteral("El archivo seleccionado ya existe");
+    // A file left by an interrupted creation is named as such, so that the
+    // user knows it is not usable. A file that cannot be read keeps the plain
+    // text.
+    if (m_session.open(m_o.settings) && db::creationState(m_session) == db::CreationState::Incomplete)
+        text += QStringLiteral(", pero su creación no terminó y no se puede usar.\n"
+                               "Bórrelo o elija otro archivo y cree la base de datos de nuevo.");
+    m_session.close();
+    return text;
+}
+
+bool Run::marcaIncompleta()
+{
+    const bool ok = runStatement(QStringLiteral("CREATE TABLE ") + db::kTablaEstadoCreacion
+                                     + QStringLiteral(" (Estado VARCHAR(10) NOT NULL)"),
+                                 kLabelEstado)
+        && runStatement(QStringLiteral("GRANT SELECT ON ") + db::kTablaEstadoCreacion + QStringLiteral(" TO PUBLIC"),
+                        kLabelEstado)
+        && runStatement(QStringLiteral("INSERT INTO ") + db::kTablaEstadoCreacion + QStringLiteral(" (Estado) VALUES (")
+                            + db::sqlLiteral(db::kCreacionIncompleta) + QLatin1Char(')'),
+                        kLabelEstado);
+    if (!ok) {
+        m_stop = true;
+        m_r.stoppedAt = kLabelEstado;
+    }
+    return ok;
+}
+
+void Run::marcaCompleta()
+{
+    if (!m_r.failedSteps.isEmpty())
+        return;
+    runStatement(QStringLiteral("UPDATE ") + db::kTablaEstadoCreacion + QStringLiteral(" SET Estado = ")
+                     + db::sqlLiteral(db::kCreacionCompleta),
+                 kLabelCompleta);
+    m_session.close();
+}
+
 bool Run::execSql(const QString& sql, const QString& label)
 {
     m_obs.status(QStringLiteral("Creando ") + label + QStringLiteral("..."));
+    return runStatement(sql, label);
+}
+
+bool Run::runStatement(const QString& sql, const QString& label)
+{
     if (!connect()) {
         fail(label);
         return false;
@@ -252,6 +326,9 @@ bool Run::creaTablas()
 {
     m_session.close();
     using enum OnFail;
+
+    if (!marcaIncompleta())
+        return false;
 
     // 1
     step();
@@ -731,6 +808,8 @@ CreationResult CreationRunner::run(const CreationOptions& options)
     if (r.fileCreated) {
         r.reachedEnd = run.creaTablas();
         run.restoreForcedWrites();
+        if (r.reachedEnd)
+            run.marcaCompleta();
         if (r.success())
             m_observer.informationBox(kCaption, successText());
         else

@@ -4,6 +4,10 @@
 // fixed order of the setup tool, with its status texts, its failure boxes and
 // its stop / go-on rules. No widgets here: the window and the headless tool
 // see the run through CreationObserver.
+//
+// The file carries the mark of shared/db/creation_state.h: 'incompleta' from
+// its first statement on, 'completa' only after a run in which every step
+// succeeded, as the very last statement (after forced writes are back).
 #include "dbtool/schema/catalog.h"
 #include "shared/db/session.h"
 
@@ -49,7 +53,9 @@ struct CreationOptions {
     std::function<void(const QString& line)> textLog;
 
     // Developer and test aid: every statement carrying this label fails as
-    // if the engine had refused it (nothing is executed for it).
+    // if the engine had refused it (nothing is executed for it). The mark
+    // statements carry "EstadoCreacion" (first) and "Creación completa"
+    // (last).
     QString failLabel;
 
     // The schema to create; nullptr uses fullCatalog(). Tests may pass a

@@ -3,6 +3,7 @@
 #include "tests/dbtool/creation_fixture.h"
 #include "dbtool/creation/write_mode.h"
 #include "tests/dbtool/test_schema_probe.h"
+#include "shared/db/creation_state.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -182,18 +183,24 @@ TEST(CreationFailures, WriteModeFailureIsOneLineOfText)
 
 TEST(CreationFailures, RefusalsBeforeTheFileIsMade)
 {
-    // An existing file is never touched.
+    // An existing file is never overwritten: it is only opened to tell
+    // whether its creation finished (which the engine's attachment notes in
+    // its header), and keeps its size and contents.
     auto first = runCreation({}, QStringLiteral("existente"));
     ASSERT_TRUE(first->result.success());
-    const QDateTime stamp = QFileInfo(first->settings.database).lastModified();
     const qint64 size = QFileInfo(first->settings.database).size();
     auto again = runCreation([&](dbtool::CreationOptions& o) { o.settings = first->settings; });
     EXPECT_FALSE(again->result.fileCreated);
     EXPECT_FALSE(again->result.success());
     EXPECT_EQ(again->observer.boxes(), QStringList{QStringLiteral("El archivo seleccionado ya existe")});
     EXPECT_EQ(again->observer.events.first().caption, QString());
-    EXPECT_EQ(QFileInfo(first->settings.database).lastModified(), stamp);
     EXPECT_EQ(QFileInfo(first->settings.database).size(), size);
+    {
+        db::Session s;
+        ASSERT_TRUE(s.open(first->settings));
+        EXPECT_EQ(db::creationState(s), db::CreationState::Complete);
+        EXPECT_EQ(schema::rowCount(s, QStringLiteral("Estados")), 32);
+    }
     EXPECT_FALSE(again->observer.texts(CreationEvent::Status).contains(QStringLiteral("Creando DB...")));
 
     auto blank = runCreation([](dbtool::CreationOptions& o) { o.settings.database = QStringLiteral("   "); });

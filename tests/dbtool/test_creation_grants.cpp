@@ -58,6 +58,9 @@ TEST(CreationGrants, OrdinaryAccountRights)
         {"borrar fechas", "DELETE FROM Fechas WHERE Fecha < '1900-01-01'", true},
         {"métodos de acceso", "SELECT COUNT(*) FROM AccessMethod", false},
         {"reglas vacacionales", "SELECT COUNT(*) FROM ReglaVacacionalMaestro", false},
+        {"leer el estado de la creación", "SELECT COUNT(*) FROM EstadoCreacion", true},
+        {"cambiar el estado de la creación", "UPDATE EstadoCreacion SET Estado = 'incompleta'", false},
+        {"borrar el estado de la creación", "DELETE FROM EstadoCreacion", false},
     };
     for (const Attempt& a : attempts) {
         QString err;

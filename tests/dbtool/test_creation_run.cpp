@@ -3,6 +3,7 @@
 #include "tests/dbtool/test_schema_probe.h"
 
 #include "dbtool/creation/write_mode.h"
+#include "shared/db/creation_state.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -98,7 +99,8 @@ TEST(CreationRun, MakesEveryTableInOrderWithGeneratorsAndIndexes)
     db::Session& s = defaultRun().session;
     const QStringList tables = readColumn(s, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
                                                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$RELATION_ID"));
-    QStringList want;
+    // The mark of a finished creation comes before every table of the order.
+    QStringList want{QStringLiteral("ESTADOCREACION")};
     for (const QString& t : kCreationOrder)
         want << t.toUpper();
     EXPECT_EQ(kCreationOrder.size(), 71);
@@ -137,8 +139,11 @@ TEST(CreationRun, FileFormatTextAndWriteMode)
     EXPECT_EQ(s.scalar("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE").toString(), QStringLiteral("ISO8859_1"));
     EXPECT_EQ(s.scalar("SELECT OCTET_LENGTH(Estado) FROM Estados WHERE Estado = ?", {QStringLiteral("CIUDAD DE MÉXICO")}).toInt(), 16);
     EXPECT_EQ(s.scalar("SELECT OCTET_LENGTH(DescripcionFestivo) FROM Festivos WHERE Fecha = ?", {QDate(2026, 2, 2)}).toInt(), 22);
-    // Filled with asynchronous writes, handed over with forced writes.
+    // Filled with asynchronous writes, handed over with forced writes, and
+    // marked complete.
     EXPECT_TRUE(dbtool::forcedWrites(defaultRun().run->settings));
+    EXPECT_EQ(db::creationState(s), db::CreationState::Complete);
+    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM EstadoCreacion").toInt(), 1);
 }
 
 TEST(CreationRun, GeneratedDataOfAWednesdayInDecember2026)
