@@ -2,10 +2,12 @@
 #include "core/logic/company_list.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_flow.h"
+#include "dbtool/creation/runner.h"
 #include "platform/ini/configuracion.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/recording_seams.h"
 #include "shared/cipher.h"
+#include "shared/db/creation_state.h"
 #include "shared/secrets.h"
 #include "shared/textlog.h"
 #include "tests/core/core_fixture.h"
@@ -144,6 +146,52 @@ TEST_F(Login, ADatabaseWithoutUserTasksIsRefusedAndEndsTheProgram)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Esta base de dastos no es compatible con Tarvex-Dahua")});
     EXPECT_EQ(exitSeam.codes, QList<int>{kExitLogin});
     EXPECT_EQ(visibilityCalls, 0);
+}
+
+TEST_F(Login, ADatabaseWhoseCreationDidNotFinishIsRefusedAndAnEarlierOneIsAccepted)
+{
+    // A creation stopped part-way, as a process killed there leaves it.
+    dbtool::QuietCreationObserver observer;
+    dbtool::CreationRunner runner(observer);
+    dbtool::CreationOptions o;
+    o.settings = test::embeddedSettings(QDir(test::tempDir()).filePath(QStringLiteral("amedias.fdb")));
+    o.failLabel = QStringLiteral("Festivos");
+    ASSERT_TRUE(runner.run(o).fileCreated);
+
+    LoginFlow f = flow();
+    LoginFields in = good();
+    in.dataBase = o.settings.database;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        boxes.messages.clear();
+        EXPECT_EQ(f.aceptar(in), LoginOutcome::Failed);
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_EQ(boxes.messages.first().text, db::incompleteDatabaseText());
+        EXPECT_EQ(boxes.messages.first().icon, ui::MsgIcon::Error);
+    }
+    // Not a wrong password: the window stays open for another database.
+    EXPECT_EQ(f.intentos(), 0);
+    EXPECT_TRUE(exitSeam.codes.isEmpty());
+    EXPECT_FALSE(f.conexionValida());
+    EXPECT_FALSE(conn->session().isOpen());
+    EXPECT_EQ(visibilityCalls, 0);
+    EXPECT_NE(state.sTarvexs, allRights());
+    EXPECT_FALSE(f.probarConexion(in));
+    EXPECT_EQ(boxes.texts().last(), db::incompleteDatabaseText());
+    QFile logFile(log->mainFile());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(logFile.readAll().contains("|Tarvex|Base de datos no utilizable|" + o.settings.database.toLocal8Bit()));
+
+    // A database made before the mark existed logs in as always.
+    auto earlier = test::TestDatabase::create(QStringLiteral("anterior"));
+    ASSERT_TRUE(earlier);
+    QString error;
+    ASSERT_TRUE(earlier->session().execInTransaction(QStringLiteral("DROP TABLE EstadoCreacion"), {}, &error))
+        << error.toStdString();
+    earlier->session().close();
+    in.dataBase = earlier->path();
+    boxes.messages.clear();
+    EXPECT_EQ(f.aceptar(in), LoginOutcome::Connected) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(state.sTarvexs, allRights());
 }
 
 TEST_F(Login, ClosingWithoutAConnectionEndsTheProgramEvenAfterAConnectionTest)

@@ -1,5 +1,7 @@
 #include "tests/dbtoolapp/tool_fixture.h"
 
+#include "shared/db/creation_state.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -140,11 +142,16 @@ TEST(ToolCreation, RunThatDoesNotCompleteNeverReportsSuccessNorSaves)
         QString failLabel;
         QString expectedFirstBox;
         bool fileCreated;
+        QString user = {};
     };
     const Case cases[] = {
         {"blank path", QStringLiteral("  "), QString(), QStringLiteral("Defina una archivo válido"), false},
         {"table that stops the run", QStringLiteral("@"), QStringLiteral("Checadas"), QString(), true},
         {"table after which the run goes on", QStringLiteral("@"), QStringLiteral("Reportes"), QString(), true},
+        {"user name with a quote", QStringLiteral("@"), QString(),
+         QStringLiteral("El nombre de usuario no puede llevar comillas (' o \"). "
+                        "Escriba el usuario sin comillas; no se creó ningún archivo."),
+         false, QStringLiteral("o'brien")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +159,8 @@ TEST(ToolCreation, RunThatDoesNotCompleteNeverReportsSuccessNorSaves)
         TfrmMainTarvexDBFB& w = t.open();
         if (c.path != QLatin1String("@"))
             t.edit("edDataBase")->setText(c.path);
+        if (!c.user.isEmpty())
+            t.edit("edUserName")->setText(c.user);
         t.prepare = [&](CreationOptions& o) { o.failLabel = c.failLabel; };
         w.btnCrearBaseDeDatosClick();
 
@@ -175,5 +184,21 @@ TEST(ToolCreation, RunThatDoesNotCompleteNeverReportsSuccessNorSaves)
         for (QWidget* ctl : t.locked())
             EXPECT_TRUE(ctl->isEnabled());
         EXPECT_FALSE(w.isCreating());
+        EXPECT_EQ(QFile::exists(t.target), c.fileCreated);
+
+        if (c.fileCreated) {
+            // The unfinished file is refused by the connection test and named
+            // by a second creation; Tarvex.ini still points where it pointed.
+            t.boxes.messages.clear();
+            t.button("btnProbarConexion")->click();
+            EXPECT_EQ(t.boxes.texts(), QStringList{db::incompleteDatabaseText()});
+            EXPECT_FALSE(w.session().isOpen());
+            t.boxes.messages.clear();
+            w.btnCrearBaseDeDatosClick();
+            ASSERT_EQ(t.boxes.texts().size(), 1);
+            EXPECT_TRUE(t.boxes.texts().first().startsWith(
+                QStringLiteral("El archivo seleccionado ya existe, pero su creación no terminó")));
+            EXPECT_EQ(readFile(toolIniPath(t.folder)), kIni);
+        }
     }
 }
