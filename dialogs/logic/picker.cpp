@@ -389,12 +389,17 @@ QString PickedRow::text(const QString& field) const
     return i < 0 ? QString() : values.value(i).toString();
 }
 
-std::optional<Via> PickerDef::viaFor(const QString& opcion) const
+std::optional<Via> viaFor(const QList<PickDispatch>& table, const QString& opcion)
 {
-    for (const PickDispatch& p : dispatch)
+    for (const PickDispatch& p : table)
         if (p.opcion == opcion)
             return p.via;
     return std::nullopt;
+}
+
+std::optional<Via> PickerDef::viaFor(const QString& opcion) const
+{
+    return dialogs::viaFor(dispatch, opcion);
 }
 
 const QList<PickerDef>& pickerDefs()
@@ -495,7 +500,13 @@ void logOpenFailure(const PickerDef& def, const TextLog& log)
 PickOutcome dispatchPick(const PickerDef& def, const QString& opcion, QObject* form, QObject* frame,
                          const PickedRow& row)
 {
-    for (const PickDispatch& p : def.dispatch) {
+    return dispatchPick(def.dispatch, opcion, form, frame, row);
+}
+
+PickOutcome dispatchPick(const QList<PickDispatch>& table, const QString& opcion, QObject* form, QObject* frame,
+                         const PickedRow& row)
+{
+    for (const PickDispatch& p : table) {
         if (p.opcion != opcion)
             continue;
         QObject* opener = p.via == Via::Form ? form : frame;

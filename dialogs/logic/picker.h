@@ -158,6 +158,10 @@ void logOpenFailure(const PickerDef& def, const TextLog& log);
 // An option the picker does not know, or a closed opener, does nothing.
 PickOutcome dispatchPick(const PickerDef& def, const QString& opcion, QObject* form, QObject* frame,
                          const PickedRow& row);
+// The same over any option table (the finder's hand-over uses one too).
+PickOutcome dispatchPick(const QList<PickDispatch>& table, const QString& opcion, QObject* form, QObject* frame,
+                         const PickedRow& row);
+std::optional<Via> viaFor(const QList<PickDispatch>& table, const QString& opcion);
 
 // Building blocks of the dispatch tables: call a key operation of a target.
 template <class Target>
