@@ -1,0 +1,132 @@
+#pragma once
+// The employee filter ("Filtrar Empleados por..."), without widgets: the nine
+// filter fields a list window keeps, the interface of the windows that open
+// the filter, and the lookups of the five catalogue keys with their
+// restriction checks and messages.
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace tarvex {
+class TextLog;
+namespace db {
+class Session;
+}
+namespace ui {
+class MessageBoxes;
+}
+namespace core {
+struct LoginState;
+}
+} // namespace tarvex
+
+namespace tarvex::dialogs {
+
+// The filter fields of every window that narrows its employees by location.
+struct FiltroEmpleados {
+    int fClaveEmpleadoINI = 0;
+    int fClaveEmpleadoFIN = 0;
+    int fStatus = 0;              // 0 "Alta", 1 "Baja Temporal", 2 "Baja"
+    QString fNombre;
+    int fClavePlan = 0;
+    int fClaveDepartamento = 0;
+    int fClavePuesto = 0;
+    int fClaveSucursal = 0;
+    int fClaveCentroDeCosto = 0;
+
+    // The same filter with every restricted kind of the login fixed to the
+    // login's own key. The filter accepts 0 (no condition) for a restricted
+    // kind, so a window must list through this copy, never through the raw
+    // fields, or a restricted user would see every department, position,
+    // branch or cost centre.
+    FiltroEmpleados conRestriccion(const core::LoginState& login) const;
+
+    bool operator==(const FiltroEmpleados&) const = default;
+};
+
+// A window that opens the employee filter and applies what it writes.
+//
+// Contract for every implementation:
+// - before opening the filter it sets its single-employee key
+//   (`fClaveEmpleado`) to 0, so a choice made through the employee finder no
+//   longer applies;
+// - filtroEmpleados() answers the filter in force (the dialog shows it);
+// - setFiltroEmpleados() keeps the fields; nothing else;
+// - after the dialog closes, applied or not, it reloads its list from the
+//   fields, adding the login's restriction keys back as fixed conditions:
+//   it filters with `filtroEmpleados().conRestriccion(login)`.
+class FiltroEmpleadosOpener {
+public:
+    virtual ~FiltroEmpleadosOpener() = default;
+    virtual FiltroEmpleados filtroEmpleados() const = 0;
+    virtual void setFiltroEmpleados(const FiltroEmpleados& filtro) = 0;
+};
+
+// The windows that open the filter, by their option key.
+const QStringList& opcionesFiltrarEmpleados();
+
+// The five catalogues the filter looks keys up in.
+enum class CatalogoFiltro { Plan, Departamento, Puesto, Sucursal, CentroDeCosto };
+inline constexpr int kCatalogosFiltro = 5;
+
+// What the three controls of one catalogue line show: the key box, the
+// confirmed key (kept out of sight) and the description.
+struct LineaCatalogo {
+    QString caja;
+    QString clave;
+    QString descripcion;
+};
+
+// The text of a box read as a whole number, truncated; 0 when it holds none.
+int numeroEntero(const QString& text);
+
+// The filter's state and lookups. The window shows the lines and passes the
+// texts of the free boxes to aplicar().
+class EmployeeFilter {
+public:
+    EmployeeFilter(db::Session& session, const core::LoginState& login, const TextLog& log,
+                   ui::MessageBoxes& boxes);
+
+    // Key 0 clears the confirmed key and the description. A key of a kind
+    // the login is restricted to, other than the login's own, is refused
+    // with its message and changes nothing. Otherwise the key is looked up:
+    // found, the key box and the confirmed key take it and the description
+    // is shown; not found, both labels are cleared and the message says so.
+    // A failed lookup is logged and changes nothing. Answers true when the
+    // key was found.
+    bool trae(CatalogoFiltro catalogo, int clave);
+
+    bool TraePlan(int ClavePlan) { return trae(CatalogoFiltro::Plan, ClavePlan); }
+    void TraeDepartamento(int clave) { trae(CatalogoFiltro::Departamento, clave); }
+    void TraePuesto(int clave) { trae(CatalogoFiltro::Puesto, clave); }
+    void TraeSucursal(int clave) { trae(CatalogoFiltro::Sucursal, clave); }
+    void TraeCentroDeCosto(int clave) { trae(CatalogoFiltro::CentroDeCosto, clave); }
+
+    // The key box as typed; it counts only once confirmed through trae().
+    void setCaja(CatalogoFiltro catalogo, const QString& text) { editable(catalogo).caja = text; }
+    const LineaCatalogo& linea(CatalogoFiltro catalogo) const { return m_lineas[index(catalogo)]; }
+
+    // Shows a filter in force: the free boxes are the caller's; the five
+    // keys go through the lookups (0 clears, a stored key is checked again).
+    void cargaClaves(const FiltroEmpleados& filtro);
+
+    // The nine fields that "Aplicar filtro" writes, from the texts of the
+    // key range boxes, the status index and the name box.
+    FiltroEmpleados aplicar(const QString& claveINI, const QString& claveFIN, int status,
+                            const QString& nombre) const;
+
+private:
+    static int index(CatalogoFiltro c) { return int(c); }
+    LineaCatalogo& editable(CatalogoFiltro catalogo) { return m_lineas[index(catalogo)]; }
+
+    db::Session& m_session;
+    const core::LoginState& m_login;
+    const TextLog& m_log;
+    ui::MessageBoxes& m_boxes;
+    std::array<LineaCatalogo, kCatalogosFiltro> m_lineas;
+};
+
+// Log area of the filter's failures.
+inline const QString kAreaFiltrarEmpleados = QStringLiteral("Filtrar Empleados");
+
+} // namespace tarvex::dialogs

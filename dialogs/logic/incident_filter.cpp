@@ -1,0 +1,148 @@
+// The incident filter's lists and lookup, and the incident picker's query.
+#include "dialogs/logic/incident_filter.h"
+
+#include "core/logic/connection.h"
+#include "platform/ui/seams.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+
+#include <QSqlQuery>
+
+namespace tarvex::dialogs {
+
+// The texts are cast to VARCHAR so that they come back unpadded and in the
+// database's character set (a bare literal in CASE comes back as CHAR with
+// its accented letters mangled).
+const char* const kSqlSeleccionarIncidencias =
+    "SELECT ClaveIncidencia, DescripcionIncidenciaCorta, DescripcionIncidencia, "
+    "CAST(CASE Tipo WHEN 0 THEN 'Justifica Día' WHEN 1 THEN 'Justifica Entrada' WHEN 2 THEN 'Justifica Salida' "
+    "WHEN 3 THEN 'Falta' WHEN 4 THEN 'Sanción' WHEN 5 THEN 'Vacaciones' "
+    "ELSE CAST(Tipo AS VARCHAR(2)) END AS VARCHAR(20)) AS Tipo, "
+    "Fecha AS FechaModificacion, "
+    "CAST(CASE WHEN ConGoceDeSueldo = 0 THEN 'No' ELSE 'Si' END AS VARCHAR(2)) AS ConGoceDeSueldo, "
+    "Red, Green, Blue, FontRed, FontGreen, FontBlue "
+    "FROM CatalogoIncidencias WHERE ClaveIncidencia <> 200 ORDER BY ClaveIncidencia";
+
+const QStringList& diasPermitidos()
+{
+    static const QStringList kDias = {QStringLiteral("Lunes"),   QStringLiteral("Martes"),
+                                      QStringLiteral("Miercoles"), QStringLiteral("Jueves"),
+                                      QStringLiteral("Viernes"), QStringLiteral("Sabado"),
+                                      QStringLiteral("Domingo")};
+    return kDias;
+}
+
+namespace {
+
+const char* const kTablaIncidencias = "Error al leer la tabla CatalogoIncidencias";
+
+QString tipoFiltro(int tipo)
+{
+    switch (tipo) {
+    case 0: return QStringLiteral("  Justifica Día");
+    case 1: return QStringLiteral("  Justifica Entrada");
+    case 2: return QStringLiteral("  Justifica Salida");
+    case 3: return QStringLiteral("  Falta");
+    case 4: return QStringLiteral("  Sanción");
+    default: return QString();
+    }
+}
+
+// The low eight bits of a colour column.
+int componente(const QVariant& v) { return v.toInt() & 0xFF; }
+
+} // namespace
+
+IncidentFilter::IncidentFilter(db::Session& session, const TextLog& log, ui::MessageBoxes& boxes)
+    : m_session(session), m_log(log), m_boxes(boxes)
+{
+}
+
+std::optional<QStringList> IncidentFilter::lista(const char* columna) const
+{
+    // The column is one of three fixed names.
+    const QString sql = QStringLiteral("SELECT %1 FROM CatalogoIncidencias WHERE ClaveIncidencia <> ? ORDER BY %1")
+                            .arg(QLatin1String(columna));
+    QSqlQuery q = m_session.query();
+    QString error;
+    bool ok = m_session.prepare(q, sql, &error);
+    if (ok) {
+        q.addBindValue(kIncidenciaVacaciones);
+        ok = m_session.exec(q, &error);
+    }
+    if (!ok) {
+        m_log.error(kAreaFiltrarPorIncidencia, QLatin1String(kTablaIncidencias), error);
+        return std::nullopt;
+    }
+    QStringList items;
+    while (q.next())
+        items << q.value(0).toString();
+    return items;
+}
+
+std::optional<QStringList> IncidentFilter::claves() const { return lista("ClaveIncidencia"); }
+std::optional<QStringList> IncidentFilter::descripciones() const { return lista("DescripcionIncidencia"); }
+std::optional<QStringList> IncidentFilter::descripcionesCortas() const
+{
+    return lista("DescripcionIncidenciaCorta");
+}
+
+std::optional<IncidenciaEncontrada> IncidentFilter::TraeIncidencia(int AClaveIncidencia, const QString& AOtraClave,
+                                                                   BusquedaIncidencia ATipo)
+{
+    static const char* const kCondicion[] = {"ClaveIncidencia = ?", "DescripcionIncidencia = ?",
+                                             "DescripcionIncidenciaCorta = ?"};
+    const QString sql =
+        QStringLiteral("SELECT ClaveIncidencia, DescripcionIncidencia, DescripcionIncidenciaCorta, Tipo, "
+                       "ConGoceDeSueldo, MaxAnual, MaxMensual, MaxQuincenal, MaxSemanal, MaxConsecutivos, "
+                       "AplicaLunes, AplicaMartes, AplicaMiercoles, AplicaJueves, AplicaViernes, AplicaSabado, "
+                       "AplicaDomingo, Red, Green, Blue, FontRed, FontGreen, FontBlue "
+                       "FROM CatalogoIncidencias WHERE ")
+        + QLatin1String(kCondicion[int(ATipo)]);
+    QSqlQuery q = m_session.query();
+    QString error;
+    bool ok = m_session.prepare(q, sql, &error);
+    if (ok) {
+        q.addBindValue(ATipo == BusquedaIncidencia::Clave ? QVariant(AClaveIncidencia) : QVariant(AOtraClave));
+        ok = m_session.exec(q, &error);
+    }
+    if (!ok) {
+        m_log.error(kAreaFiltrarPorIncidencia, QLatin1String(kTablaIncidencias), error);
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        QString text;
+        switch (ATipo) {
+        case BusquedaIncidencia::Clave:
+            text = QStringLiteral("La clave de la Incidencia ") + QString::number(AClaveIncidencia);
+            break;
+        case BusquedaIncidencia::Descripcion:
+            text = QStringLiteral("El Incidencia ") + AOtraClave;
+            break;
+        case BusquedaIncidencia::DescripcionCorta:
+            text = QStringLiteral("La Clave Corta de la Incidencia ") + AOtraClave;
+            break;
+        }
+        m_boxes.show(nullptr, core::kCaptionTarvex, text + QStringLiteral(" no ha sido registrada"),
+                     ui::MsgIcon::Information);
+        return std::nullopt;
+    }
+    IncidenciaEncontrada r;
+    r.ClaveIncidencia = q.value(0).toInt();
+    r.DescripcionIncidencia = q.value(1).toString();
+    r.DescripcionIncidenciaCorta = q.value(2).toString();
+    r.lblClaveIncidencia = QStringLiteral("  ") + QString::number(r.ClaveIncidencia);
+    r.lblDescripcionIncidencia = QStringLiteral("  ") + r.DescripcionIncidencia;
+    r.lblDescripcionIncidenciaCorta = QStringLiteral("  ") + r.DescripcionIncidenciaCorta;
+    r.lblTipo = tipoFiltro(q.value(3).toInt());
+    r.lblConGoceDeSueldo = q.value(4).toInt() != 0 ? QStringLiteral("  Si") : QStringLiteral("  No");
+    for (int i = 0; i < 5; ++i)
+        r.limites[i] = q.value(5 + i).toString();
+    for (int i = 0; i < 7; ++i)
+        r.dias[i] = q.value(10 + i).toInt() == 1;
+    r.colores = {componente(q.value(17)), componente(q.value(18)), componente(q.value(19)),
+                 componente(q.value(20)), componente(q.value(21)), componente(q.value(22))};
+    return r;
+}
+
+} // namespace tarvex::dialogs

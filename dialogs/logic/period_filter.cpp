@@ -1,0 +1,124 @@
+// The period filter's list, its focus rule and what a choice writes.
+#include "dialogs/logic/period_filter.h"
+
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+
+#include <QSqlQuery>
+
+namespace tarvex::dialogs {
+
+const QStringList& tiposPeriodo()
+{
+    static const QStringList kTipos = {QStringLiteral("Semanal"), QStringLiteral("Quincenal"),
+                                       QStringLiteral("Mensual"), QStringLiteral("Catorcenal"),
+                                       QStringLiteral("Especial")};
+    return kTipos;
+}
+
+QString Periodo::statusTexto() const
+{
+    return Status == 0 ? QStringLiteral("Abierto") : QStringLiteral("Cerrado");
+}
+
+const std::vector<OpcionPeriodo>& opcionesFiltrarPorPeriodo()
+{
+    static const std::vector<OpcionPeriodo> kOpciones = {
+        {QStringLiteral("ControlAsistencia"), true},
+        {QStringLiteral("ReporteAsistencia"), true},
+        {QStringLiteral("ReporteAsistenciaPorColumna"), true},
+        {QStringLiteral("NOI"), false},
+        {QStringLiteral("iNominas"), false},
+        {QStringLiteral("ReportePuntualidad"), true},
+        {QStringLiteral("ReporteTiempoExtra"), true},
+        {QStringLiteral("ReporteTiempoLaborado"), true},
+        {QStringLiteral("ReporteDiasIncompletos"), true},
+        {QStringLiteral("ReporteIncidencias"), true},
+        {QStringLiteral("ResumenPuntualidad"), true},
+        {QStringLiteral("ResumenTiempoExtra"), true},
+        {QStringLiteral("ResumenTiempoLaborado"), true},
+        {QStringLiteral("ResumenIncidencias"), true},
+    };
+    return kOpciones;
+}
+
+const OpcionPeriodo* opcionPeriodo(const QString& opcion)
+{
+    for (const OpcionPeriodo& o : opcionesFiltrarPorPeriodo())
+        if (o.opcion == opcion)
+            return &o;
+    return nullptr;
+}
+
+std::vector<Periodo> OpenDataPeriodos(db::Session& session, const TextLog& log, int tipo, int anio, bool* ok)
+{
+    std::vector<Periodo> periodos;
+    QSqlQuery q = session.query();
+    QString error;
+    bool done = session.prepare(q,
+                                QStringLiteral("SELECT ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo, Status "
+                                               "FROM Periodos WHERE EXTRACT(YEAR FROM FechaINI) = ? "
+                                               "AND TipoPeriodo = ? ORDER BY FechaINI"),
+                                &error);
+    if (done) {
+        q.addBindValue(anio);
+        q.addBindValue(tipo);
+        done = session.exec(q, &error);
+    }
+    if (done) {
+        while (q.next()) {
+            Periodo p;
+            p.ID = q.value(0).toInt();
+            p.FechaINI = q.value(1).toDate();
+            p.FechaFIN = q.value(2).toDate();
+            p.TipoPeriodo = q.value(3).toInt();
+            p.NumPeriodo = q.value(4).toInt();
+            p.Status = q.value(5).toInt();
+            periodos.push_back(p);
+        }
+    } else {
+        log.error(kAreaPeriodos, QStringLiteral("Error al leer la tabla"), error);
+        periodos.clear();
+    }
+    if (ok)
+        *ok = done;
+    return periodos;
+}
+
+int periodoConFecha(const std::vector<Periodo>& periodos, const QDateTime& gFecha)
+{
+    const QDate dia = gFecha.date();
+    for (int i = 0; i < int(periodos.size()); ++i)
+        if (periodos[i].FechaINI <= dia && periodos[i].FechaFIN >= dia)
+            return i;
+    return int(periodos.size()) - 1;
+}
+
+PeriodoElegido eligePeriodo(const std::vector<Periodo>& periodos, int fila, const QDateTime& now, int tipo)
+{
+    PeriodoElegido e;
+    e.dtFechaINI = now.addSecs(-144 * 3600);
+    e.dtFechaFIN = now;
+    if (fila >= 0 && fila < int(periodos.size())) {
+        const Periodo& p = periodos[fila];
+        e.dtFechaINI = QDateTime(p.FechaINI, QTime(0, 0));
+        e.dtFechaFIN = QDateTime(p.FechaFIN, QTime(0, 0));
+        e.NumPeriodo = p.NumPeriodo;
+    }
+    const QString tipoTexto = tipo >= 0 && tipo < tiposPeriodo().size() ? tiposPeriodo().at(tipo) : QString();
+    e.lblPeriodo = QStringLiteral("Período: ") + QString::number(e.NumPeriodo) + QLatin1Char(' ') + tipoTexto;
+    return e;
+}
+
+bool escribePeriodo(PeriodoOpener& opener, const QString& opcion, const PeriodoElegido& eleccion)
+{
+    const OpcionPeriodo* o = opcionPeriodo(opcion);
+    if (!o)
+        return false;
+    opener.TraeFechasPeriodo(eleccion.dtFechaINI, eleccion.dtFechaFIN);
+    if (o->conPeriodo)
+        opener.TraePeriodo(eleccion.NumPeriodo, eleccion.lblPeriodo);
+    return true;
+}
+
+} // namespace tarvex::dialogs
