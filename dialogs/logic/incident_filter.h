@@ -23,20 +23,20 @@ namespace tarvex::dialogs {
 // The vacation day: never offered by the picker or the filter.
 inline constexpr int kIncidenciaVacaciones = 200;
 
-// The incident window: takes the key chosen in the picker or the filter.
-class AplicarIncidenciasOpener {
+// A window that takes an incident key: the incident window (from the picker
+// and the filter) and the attendance card (from the picker).
+class TraeIncidenciaTarget {
 public:
-    virtual ~AplicarIncidenciasOpener() = default;
+    virtual ~TraeIncidenciaTarget() = default;
     virtual void TraeIncidencia(int ClaveIncidencia) = 0;
 };
 
-// The attendance card: writes the picked incident into slot "A" of its day
-// and, when that worked, shows it.
-class TarjetaDeAsistenciaOpener {
+// The attendance card: writes the picked incident into a slot of its day;
+// answers true when that worked (the picker then calls TraeIncidencia).
+class GuardarIncidenciaTarget {
 public:
-    virtual ~TarjetaDeAsistenciaOpener() = default;
+    virtual ~GuardarIncidenciaTarget() = default;
     virtual bool GuardarIncidencia(int ClaveIncidencia, const QString& slot) = 0;
-    virtual void TraeIncidencia(int ClaveIncidencia) = 0;
 };
 
 // The picker's list query: every incident but the vacation day, by key, with

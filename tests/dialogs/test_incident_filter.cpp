@@ -104,7 +104,7 @@ TEST_F(IncidentFilterTest, UnknownIncidentsSayHowTheyWereSought)
 TEST_F(IncidentFilterTest, PickerQueryListsEveryIncidentButTheVacationDay)
 {
     QSqlQuery q = session().query();
-    ASSERT_TRUE(q.exec(QLatin1String(kSqlSeleccionarIncidencias)));
+    ASSERT_TRUE(q.exec(QString::fromUtf8(kSqlSeleccionarIncidencias)));
     QMap<int, QStringList> rows;
     while (q.next())
         rows.insert(q.value(QStringLiteral("ClaveIncidencia")).toInt(),
