@@ -15,74 +15,86 @@ namespace tarvex::dialogs {
 
 namespace {
 
-// One catalogue of the filter: where its keys live, which restriction key of
-// the login limits it (none for plans) and its messages.
+using core::Organizacion;
+
+// One catalogue of the filter: its organisation kind (none for plans: their
+// table stands here and no restriction limits them), description column and
+// messages.
 struct Catalogo {
-    const char* tabla;
-    const char* columnaClave;
+    std::optional<Organizacion> organizacion;
     const char* columnaDescripcion;
-    int core::LoginState::*restriccion;   // nullptr: no restriction
     const char* soloPuede;                // + the login's key
     const char* noRegistrada;             // + key + " no ha sido registrada"
 };
 
 // Table and column names are fixed identifiers; only the key is bound.
 const std::array<Catalogo, kCatalogosFiltro> kCatalogos = {{
-    {"PlanAsistenciaMaestro", "ClavePlan", "DescripcionPlan", nullptr, "",
-     "La clave del Plan de Asistencia "},
-    {"Departamentos", "ClaveDepartamento", "DescripcionDepartamento", &core::LoginState::iClaveDepartamentoUsuario,
-     "Solo puede definir empleados del departamento ", "La clave de departamento "},
-    {"Puestos", "ClavePuesto", "DescripcionPuesto", &core::LoginState::iClavePuestoUsuario,
-     "Solo puede definir empleados del puesto ", "La clave de puesto "},
-    {"Sucursales", "ClaveSucursal", "DescripcionSucursal", &core::LoginState::iClaveSucursalUsuario,
-     "Solo puede definir empleados de la Sucursal ", "La clave de sucursal "},
-    {"CentrosDeCosto", "ClaveCentroDeCosto", "DescripcionCentroDeCosto",
-     &core::LoginState::iClaveCentroDeCostoUsuario, "Solo puede definir empleados del Centro de Costo ",
+    {std::nullopt, "DescripcionPlan", "", "La clave del Plan de Asistencia "},
+    {Organizacion::Departamento, "DescripcionDepartamento", "Solo puede definir empleados del departamento ",
+     "La clave de departamento "},
+    {Organizacion::Puesto, "DescripcionPuesto", "Solo puede definir empleados del puesto ", "La clave de puesto "},
+    {Organizacion::Sucursal, "DescripcionSucursal", "Solo puede definir empleados de la Sucursal ",
+     "La clave de sucursal "},
+    {Organizacion::CentroDeCosto, "DescripcionCentroDeCosto", "Solo puede definir empleados del Centro de Costo ",
      "La clave de centro de costo "},
 }};
 
-int restringida(int clave, int restriccion) { return restriccion > 0 ? restriccion : clave; }
+struct OpcionFiltro {
+    const char* opcion;
+    Via via;
+};
+
+const OpcionFiltro kOpciones[] = {
+    {"RegistroManual", Via::Frame},
+    {"ControlAsistencia", Via::Frame},
+    {"ReporteEmpleados", Via::Frame},
+    {"ReporteEmpleadosAbreviado", Via::Frame},
+    {"ReporteAsistencia", Via::Frame},
+    {"ReporteAsistenciaPorColumna", Via::Form},
+    {"ReportePuntualidad", Via::Frame},
+    {"ReporteTiempoExtra", Via::Frame},
+    {"ReporteTiempoLaborado", Via::Frame},
+    {"ReporteDiasIncompletos", Via::Frame},
+    {"ReporteAsistenciaDelDia", Via::Frame},
+    {"ReporteIncidencias", Via::Frame},
+    {"NOI", Via::Frame},
+    {"iNominas", Via::Frame},
+    {"HerramientasEmpleados", Via::Form},
+    {"Reproceso", Via::Form},
+    {"AplicarIncidencias", Via::Form},
+    {"AsignarReglasDeVacaciones", Via::Form},
+    {"Vacaciones", Via::Form},
+    {"ResumenTiempoExtra", Via::Form},
+    {"ResumenTiempoLaborado", Via::Form},
+    {"ResumenPuntualidad", Via::Form},
+    {"ResumenIncidencias", Via::Form},
+};
 
 } // namespace
 
-FiltroEmpleados FiltroEmpleados::conRestriccion(const core::LoginState& login) const
+core::Condiciones condicionesClaves(const FiltroEmpleados& filtro, const core::LoginState& login,
+                                    const QString& alias)
 {
-    FiltroEmpleados f = *this;
-    f.fClaveDepartamento = restringida(f.fClaveDepartamento, login.iClaveDepartamentoUsuario);
-    f.fClavePuesto = restringida(f.fClavePuesto, login.iClavePuestoUsuario);
-    f.fClaveSucursal = restringida(f.fClaveSucursal, login.iClaveSucursalUsuario);
-    f.fClaveCentroDeCosto = restringida(f.fClaveCentroDeCosto, login.iClaveCentroDeCostoUsuario);
-    return f;
+    const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    const std::pair<const char*, int> claves[] = {{"ClavePlan", filtro.fClavePlan},
+                                                  {"ClaveDepartamento", filtro.fClaveDepartamento},
+                                                  {"ClavePuesto", filtro.fClavePuesto},
+                                                  {"ClaveSucursal", filtro.fClaveSucursal},
+                                                  {"ClaveCentroDeCosto", filtro.fClaveCentroDeCosto}};
+    core::Condiciones w;
+    for (const auto& [columna, clave] : claves)
+        if (clave > 0)
+            w.add(p + QLatin1String(columna) + QStringLiteral(" = ?"), {clave});
+    w.add(core::restriccionEmpleados(login, alias));
+    return w;
 }
 
-const QStringList& opcionesFiltrarEmpleados()
+std::optional<Via> viaFiltrarEmpleados(const QString& opcion)
 {
-    static const QStringList kOpciones = {
-        QStringLiteral("RegistroManual"),
-        QStringLiteral("ControlAsistencia"),
-        QStringLiteral("ReporteEmpleados"),
-        QStringLiteral("ReporteEmpleadosAbreviado"),
-        QStringLiteral("ReporteAsistencia"),
-        QStringLiteral("ReporteAsistenciaPorColumna"),
-        QStringLiteral("ReportePuntualidad"),
-        QStringLiteral("ReporteTiempoExtra"),
-        QStringLiteral("ReporteTiempoLaborado"),
-        QStringLiteral("ReporteDiasIncompletos"),
-        QStringLiteral("ReporteAsistenciaDelDia"),
-        QStringLiteral("ReporteIncidencias"),
-        QStringLiteral("NOI"),
-        QStringLiteral("iNominas"),
-        QStringLiteral("HerramientasEmpleados"),
-        QStringLiteral("Reproceso"),
-        QStringLiteral("AplicarIncidencias"),
-        QStringLiteral("AsignarReglasDeVacaciones"),
-        QStringLiteral("Vacaciones"),
-        QStringLiteral("ResumenTiempoExtra"),
-        QStringLiteral("ResumenTiempoLaborado"),
-        QStringLiteral("ResumenPuntualidad"),
-        QStringLiteral("ResumenIncidencias"),
-    };
-    return kOpciones;
+    for (const OpcionFiltro& o : kOpciones)
+        if (opcion == QLatin1String(o.opcion))
+            return o.via;
+    return std::nullopt;
 }
 
 int numeroEntero(const QString& text)
@@ -112,27 +124,28 @@ bool EmployeeFilter::trae(CatalogoFiltro catalogo, int clave)
         l.descripcion.clear();
         return false;
     }
-    if (c.restriccion) {
-        const int propia = m_login.*(c.restriccion);
-        if (propia > 0 && clave != propia) {
-            m_boxes.show(nullptr, core::kCaptionTarvex, QLatin1String(c.soloPuede) + QString::number(propia),
-                         ui::MsgIcon::Information);
-            return false;
-        }
+    // Key 0 was handled above: the opener adds the restriction back.
+    if (c.organizacion && !core::claveOrganizacionPermitida(m_login, *c.organizacion, clave, false)) {
+        m_boxes.show(nullptr, core::kCaptionTarvex,
+                     QLatin1String(c.soloPuede) + QString::number(core::claveRestriccion(m_login, *c.organizacion)),
+                     ui::MsgIcon::Information);
+        return false;
     }
 
     QSqlQuery q = m_session.query();
     QString error;
+    const QString tabla =
+        c.organizacion ? core::tablaOrganizacion(*c.organizacion) : QStringLiteral("PlanAsistenciaMaestro");
+    const QString columnaClave = c.organizacion ? core::columnaClave(*c.organizacion) : QStringLiteral("ClavePlan");
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                            .arg(QLatin1String(c.columnaDescripcion), QLatin1String(c.tabla),
-                                 QLatin1String(c.columnaClave));
+                            .arg(QLatin1String(c.columnaDescripcion), tabla, columnaClave);
     bool ok = m_session.prepare(q, sql, &error);
     if (ok) {
         q.addBindValue(clave);
         ok = m_session.exec(q, &error);
     }
     if (!ok) {
-        m_log.error(kAreaFiltrarEmpleados, QLatin1String("Error al leer la tabla ") + QLatin1String(c.tabla), error);
+        m_log.error(kAreaFiltrarEmpleados, QStringLiteral("Error al leer la tabla ") + tabla, error);
         return false;
     }
     if (q.next()) {

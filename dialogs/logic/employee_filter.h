@@ -3,9 +3,13 @@
 // filter fields a list window keeps, the interface of the windows that open
 // the filter, and the lookups of the five catalogue keys with their
 // restriction checks and messages.
+#include "core/logic/restriction.h"
+#include "dialogs/logic/picker.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace tarvex {
 class TextLog;
@@ -14,9 +18,6 @@ class Session;
 }
 namespace ui {
 class MessageBoxes;
-}
-namespace core {
-struct LoginState;
 }
 } // namespace tarvex
 
@@ -34,15 +35,16 @@ struct FiltroEmpleados {
     int fClaveSucursal = 0;
     int fClaveCentroDeCosto = 0;
 
-    // The same filter with every restricted kind of the login fixed to the
-    // login's own key. The filter accepts 0 (no condition) for a restricted
-    // kind, so a window must list through this copy, never through the raw
-    // fields, or a restricted user would see every department, position,
-    // branch or cost centre.
-    FiltroEmpleados conRestriccion(const core::LoginState& login) const;
-
     bool operator==(const FiltroEmpleados&) const = default;
 };
+
+// The conditions of the plan, department, position, branch and cost-centre
+// keys of a filter (each above 0) on the employee table `alias`, with the
+// login's restriction keys always added back: the filter accepts 0 for a
+// restricted kind, so listing through the bare fields would widen a
+// restricted user's list to every row of that kind.
+core::Condiciones condicionesClaves(const FiltroEmpleados& filtro, const core::LoginState& login,
+                                    const QString& alias);
 
 // A window that opens the employee filter and applies what it writes.
 //
@@ -54,7 +56,8 @@ struct FiltroEmpleados {
 // - setFiltroEmpleados() keeps the fields; nothing else;
 // - after the dialog closes, applied or not, it reloads its list from the
 //   fields, adding the login's restriction keys back as fixed conditions:
-//   it filters with `filtroEmpleados().conRestriccion(login)`.
+//   its employee query takes condicionesClaves(filtro, login, alias), never
+//   conditions built from the bare key fields.
 class FiltroEmpleadosOpener {
 public:
     virtual ~FiltroEmpleadosOpener() = default;
@@ -62,8 +65,9 @@ public:
     virtual void setFiltroEmpleados(const FiltroEmpleados& filtro) = 0;
 };
 
-// The windows that open the filter, by their option key.
-const QStringList& opcionesFiltrarEmpleados();
+// The windows that open the filter: option key and the opener reference the
+// option reads (nullopt for an option the filter does not know).
+std::optional<Via> viaFiltrarEmpleados(const QString& opcion);
 
 // The five catalogues the filter looks keys up in.
 enum class CatalogoFiltro { Plan, Departamento, Puesto, Sucursal, CentroDeCosto };

@@ -10,18 +10,56 @@
 
 namespace tarvex::dialogs {
 
-// The texts are cast to VARCHAR so that they come back unpadded and in the
-// database's character set (a bare literal in CASE comes back as CHAR with
-// its accented letters mangled).
-const char* const kSqlSeleccionarIncidencias =
-    "SELECT ClaveIncidencia, DescripcionIncidenciaCorta, DescripcionIncidencia, "
-    "CAST(CASE Tipo WHEN 0 THEN 'Justifica Día' WHEN 1 THEN 'Justifica Entrada' WHEN 2 THEN 'Justifica Salida' "
-    "WHEN 3 THEN 'Falta' WHEN 4 THEN 'Sanción' WHEN 5 THEN 'Vacaciones' "
-    "ELSE CAST(Tipo AS VARCHAR(2)) END AS VARCHAR(20)) AS Tipo, "
-    "Fecha AS FechaModificacion, "
-    "CAST(CASE WHEN ConGoceDeSueldo = 0 THEN 'No' ELSE 'Si' END AS VARCHAR(2)) AS ConGoceDeSueldo, "
-    "Red, Green, Blue, FontRed, FontGreen, FontBlue "
-    "FROM CatalogoIncidencias WHERE ClaveIncidencia <> 200 ORDER BY ClaveIncidencia";
+PickerDef seleccionarIncidenciasDef()
+{
+    auto col = [](const char* expr, const char* field, const char* caption, bool visible = true) {
+        PickerColumn c{QString::fromUtf8(expr), QString::fromUtf8(field), QString::fromUtf8(caption)};
+        c.visible = visible;
+        return c;
+    };
+    PickerDef d;
+    d.windowClass = QStringLiteral("TfrmSeleccionarIncidencias");
+    d.caption = QStringLiteral("Seleccionar Incidencias");
+    d.from = QStringLiteral("CatalogoIncidencias");
+    // The texts are cast to VARCHAR so that they come back unpadded.
+    d.columns = {
+        col("ClaveIncidencia", "ClaveIncidencia", "Clave Incidencia"),
+        col("DescripcionIncidenciaCorta", "DescripcionIncidenciaCorta", "Descripción Corta"),
+        col("DescripcionIncidencia", "DescripcionIncidencia", "Descripción Incidencia"),
+        col("CAST(CASE Tipo WHEN 0 THEN 'Justifica Día' WHEN 1 THEN 'Justifica Entrada' "
+            "WHEN 2 THEN 'Justifica Salida' WHEN 3 THEN 'Falta' WHEN 4 THEN 'Sanción' WHEN 5 THEN 'Vacaciones' "
+            "ELSE CAST(Tipo AS VARCHAR(2)) END AS VARCHAR(20))",
+            "Tipo", "Tipo"),
+        col("CAST(CASE WHEN ConGoceDeSueldo = 0 THEN 'No' ELSE 'Si' END AS VARCHAR(2))", "ConGoceDeSueldo",
+            "¿Con Goce de Sueldo?"),
+        col("Fecha", "FechaModificacion", "Fecha Modificación"),
+        col("Red", "Red", "Red", false),
+        col("Green", "Green", "Green", false),
+        col("Blue", "Blue", "Blue", false),
+        col("FontRed", "FontRed", "FontRed", false),
+        col("FontGreen", "FontGreen", "FontGreen", false),
+        col("FontBlue", "FontBlue", "FontBlue", false),
+    };
+    d.orderBy = QStringLiteral("ClaveIncidencia");
+    d.keyField = QStringLiteral("ClaveIncidencia");
+    // Not a search box: the one fixed condition of every list.
+    d.search = [](core::Condiciones& w, const PickerSearch&) {
+        w.add(QStringLiteral("ClaveIncidencia <> ?"), {kIncidenciaVacaciones});
+    };
+    d.designedColumns = true;
+    d.logArea = d.caption;
+    d.openLine = QStringLiteral("Error al abrir la tabla de Incidencias");
+    d.dispatch = {
+        {QStringLiteral("AplicarIncidencias"), Via::Frame, callKey(&TraeIncidenciaTarget::TraeIncidencia)},
+        {QStringLiteral("TarjetaDeAsistencia"), Via::Frame, [](QObject* opener, const PickedRow& row) {
+             auto* card = dynamic_cast<GuardarIncidenciaTarget*>(opener);
+             if (card && card->GuardarIncidencia(row.clave(), QStringLiteral("A")))
+                 if (auto* t = dynamic_cast<TraeIncidenciaTarget*>(opener))
+                     t->TraeIncidencia(row.clave());
+             return PickOutcome{};
+         }}};
+    return d;
+}
 
 const QStringList& diasPermitidos()
 {

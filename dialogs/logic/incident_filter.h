@@ -3,6 +3,8 @@
 // list, without widgets: the incidents offered (never the vacation day), the
 // lookup by key, description or short description with its messages, and the
 // interfaces of the windows that receive an incident.
+#include "dialogs/logic/picker.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -39,9 +41,10 @@ public:
     virtual bool GuardarIncidencia(int ClaveIncidencia, const QString& slot) = 0;
 };
 
-// The picker's list query: every incident but the vacation day, by key, with
-// the type and pay flag as text and the six colour columns.
-extern const char* const kSqlSeleccionarIncidencias;
+// The incident picker ("Seleccionar Incidencias"): every incident but the
+// vacation day, by key, with the type and pay flag as text and the six colour
+// columns (hidden) that paint the short description.
+PickerDef seleccionarIncidenciasDef();
 
 // Colours of an incident: background and text, each component 0 to 255.
 struct ColoresIncidencia {

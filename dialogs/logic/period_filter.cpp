@@ -24,20 +24,20 @@ QString Periodo::statusTexto() const
 const std::vector<OpcionPeriodo>& opcionesFiltrarPorPeriodo()
 {
     static const std::vector<OpcionPeriodo> kOpciones = {
-        {QStringLiteral("ControlAsistencia"), true},
-        {QStringLiteral("ReporteAsistencia"), true},
-        {QStringLiteral("ReporteAsistenciaPorColumna"), true},
-        {QStringLiteral("NOI"), false},
-        {QStringLiteral("iNominas"), false},
-        {QStringLiteral("ReportePuntualidad"), true},
-        {QStringLiteral("ReporteTiempoExtra"), true},
-        {QStringLiteral("ReporteTiempoLaborado"), true},
-        {QStringLiteral("ReporteDiasIncompletos"), true},
-        {QStringLiteral("ReporteIncidencias"), true},
-        {QStringLiteral("ResumenPuntualidad"), true},
-        {QStringLiteral("ResumenTiempoExtra"), true},
-        {QStringLiteral("ResumenTiempoLaborado"), true},
-        {QStringLiteral("ResumenIncidencias"), true},
+        {QStringLiteral("ControlAsistencia"), Via::Frame, true},
+        {QStringLiteral("ReporteAsistencia"), Via::Frame, true},
+        {QStringLiteral("ReporteAsistenciaPorColumna"), Via::Frame, true},
+        {QStringLiteral("NOI"), Via::Frame, false},
+        {QStringLiteral("iNominas"), Via::Frame, false},
+        {QStringLiteral("ReportePuntualidad"), Via::Frame, true},
+        {QStringLiteral("ReporteTiempoExtra"), Via::Frame, true},
+        {QStringLiteral("ReporteTiempoLaborado"), Via::Frame, true},
+        {QStringLiteral("ReporteDiasIncompletos"), Via::Frame, true},
+        {QStringLiteral("ReporteIncidencias"), Via::Frame, true},
+        {QStringLiteral("ResumenPuntualidad"), Via::Form, true},
+        {QStringLiteral("ResumenTiempoExtra"), Via::Form, true},
+        {QStringLiteral("ResumenTiempoLaborado"), Via::Form, true},
+        {QStringLiteral("ResumenIncidencias"), Via::Form, true},
     };
     return kOpciones;
 }

@@ -2,6 +2,8 @@
 // The period filter ("Seleccionar Periodo"), without widgets: the payroll
 // periods of one type and year, the period that holds a date, and what a
 // choice writes into the window that opened the filter.
+#include "dialogs/logic/picker.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -55,10 +57,12 @@ public:
     virtual void TraePeriodo(int NumPeriodo, const QString& lblPeriodo) = 0;
 };
 
-// The windows that open the filter, by their option key, and whether the
-// option also takes the caption and number (all but the payroll links).
+// The windows that open the filter: option key, the opener reference it
+// reads, and whether it also takes the caption and number (all but the
+// payroll links).
 struct OpcionPeriodo {
     QString opcion;
+    Via via;
     bool conPeriodo;
 };
 const std::vector<OpcionPeriodo>& opcionesFiltrarPorPeriodo();

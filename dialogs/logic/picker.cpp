@@ -1,6 +1,7 @@
 // Picker descriptions, list query and dispatch.
 #include "dialogs/logic/picker.h"
 
+#include "dialogs/logic/incident_filter.h"
 #include "dialogs/logic/pick_targets.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -371,6 +372,7 @@ QList<PickerDef> buildDefs()
              }}};
         defs.append(d);
     }
+    defs.append(seleccionarIncidenciasDef());
     return defs;
 }
 

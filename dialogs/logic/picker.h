@@ -66,6 +66,7 @@ struct PickerColumn {
     QString field;     // result column name
     QString caption;   // header text
     ColumnFormat format = ColumnFormat::Plain;
+    bool visible = true;   // read into the row, not shown
 };
 
 // The chosen row: its key and every value by result column.

@@ -68,7 +68,9 @@ FiltrarEmpleadosDialog::FiltrarEmpleadosDialog(core::CoreServices& services, QWi
     edClaveEmpleadoFIN = claveEdit(this, "edClaveEmpleadoFIN");
     auto* rango = new QHBoxLayout;
     rango->addWidget(edClaveEmpleadoINI);
+    rango->addSpacing(4);
     rango->addWidget(new QLabel(QStringLiteral("a"), this));
+    rango->addSpacing(4);
     rango->addWidget(edClaveEmpleadoFIN);
     rango->addStretch(1);
     grid->addWidget(new QLabel(QStringLiteral("Clave de:  "), this), row, 0);

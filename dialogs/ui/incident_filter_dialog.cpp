@@ -85,11 +85,10 @@ FiltrarPorIncidenciaDialog::FiltrarPorIncidenciaDialog(core::CoreServices& servi
                                                          {"Desc. Corta", lblDescripcionIncidenciaCorta},
                                                          {"Tipo", lblTipo},
                                                          {"Con Sueldo", lblConGoceDeSueldo}};
-    auto* datos = new QGridLayout;
-    row = 0;
+    busqueda->addItem(new QSpacerItem(0, 8), row++, 0);
     for (const auto& [caption, label] : etiquetas) {
-        datos->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
-        datos->addWidget(label, row++, 1);
+        busqueda->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
+        busqueda->addWidget(label, row++, 1);
     }
 
     auto* reglas = new QGroupBox(QStringLiteral("Reglas"), this);
@@ -107,6 +106,7 @@ FiltrarPorIncidenciaDialog::FiltrarPorIncidenciaDialog(core::CoreServices& servi
         limites->addWidget(new QLabel(QString::fromUtf8(sufijos[i]), reglas), i, 2);
     }
     limites->setColumnStretch(3, 1);
+    limites->setRowStretch(5, 1);
     cbDiasPermitidos = new QListWidget(reglas);
     cbDiasPermitidos->setObjectName(QStringLiteral("cbDiasPermitidos"));
     for (const QString& dia : diasPermitidos()) {
@@ -132,7 +132,6 @@ FiltrarPorIncidenciaDialog::FiltrarPorIncidenciaDialog(core::CoreServices& servi
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(busqueda);
-    v->addLayout(datos);
     v->addWidget(reglas);
     v->addLayout(botones);
 

@@ -29,6 +29,7 @@ QList<grid::GridColumn> gridColumns(const PickerDef& def)
                            c.format == ColumnFormat::HoursMinutes ? grid::EditItem::Time : grid::EditItem::None);
         if (def.designedColumns)
             g.width = c.field.startsWith(QLatin1String("Descripcion")) || c.field == QLatin1String("Nombre") ? 220 : 100;
+        g.visible = c.visible;
         cols.append(g);
     }
     return cols;

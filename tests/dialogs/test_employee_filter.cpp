@@ -142,21 +142,6 @@ TEST_F(EmployeeFilterTest, AStoredKeyOutsideTheRestrictionIsRefusedWhenShown)
     EXPECT_EQ(f.aplicar({}, {}, 0, {}).fClaveSucursal, 0);
 }
 
-TEST_F(EmployeeFilterTest, KeyZeroIsWidenedBackToTheLoginsOwnKeys)
-{
-    login.iClaveDepartamentoUsuario = 864;
-    login.iClaveCentroDeCostoUsuario = 866;
-    FiltroEmpleados f;
-    f.fClavePuesto = 862;
-    f.fClavePlan = 861;
-    const FiltroEmpleados r = f.conRestriccion(login);
-    EXPECT_EQ(r.fClaveDepartamento, 864);
-    EXPECT_EQ(r.fClaveCentroDeCosto, 866);
-    EXPECT_EQ(r.fClavePuesto, 862);
-    EXPECT_EQ(r.fClaveSucursal, 0);
-    EXPECT_EQ(r.fClavePlan, 861);
-}
-
 TEST_F(EmployeeFilterTest, AFailedLookupIsLoggedAndChangesNothing)
 {
     auto broken = test::TestDatabase::create(QStringLiteral("sinpuestos"));

@@ -228,6 +228,8 @@ TEST_F(EmployeeFilterWindow, PickersOfferOnlyTheOwnRowAndFillTheLine)
     late->pick();
 
     dlg = creaFiltroEmpleados(services, QStringLiteral("ReporteAsistencia"), &opener);
+    teclea(dlg->edClave(CatalogoFiltro::Plan), QStringLiteral("881"));
+    teclea(dlg->edClave(CatalogoFiltro::Departamento), QStringLiteral("884"));
     teclea(dlg->edClave(CatalogoFiltro::Puesto), QStringLiteral("882"));
     teclea(dlg->edClave(CatalogoFiltro::Sucursal), QStringLiteral("883"));
     dlg->cbStatus->setCurrentIndex(0);

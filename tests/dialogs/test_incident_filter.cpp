@@ -2,7 +2,6 @@
 #include "dialogs/logic/incident_filter.h"
 #include "tests/dialogs/filter_fixture.h"
 
-#include <QSqlQuery>
 
 using namespace tarvex;
 using namespace tarvex::dialogs;
@@ -101,17 +100,19 @@ TEST_F(IncidentFilterTest, UnknownIncidentsSayHowTheyWereSought)
     }
 }
 
-TEST_F(IncidentFilterTest, PickerQueryListsEveryIncidentButTheVacationDay)
+TEST_F(IncidentFilterTest, PickerListsEveryIncidentButTheVacationDay)
 {
-    QSqlQuery q = session().query();
-    ASSERT_TRUE(q.exec(QString::fromUtf8(kSqlSeleccionarIncidencias)));
-    QMap<int, QStringList> rows;
-    while (q.next())
-        rows.insert(q.value(QStringLiteral("ClaveIncidencia")).toInt(),
-                    {q.value(QStringLiteral("Tipo")).toString(), q.value(QStringLiteral("ConGoceDeSueldo")).toString()});
-    EXPECT_FALSE(rows.contains(kIncidenciaVacaciones));
-    EXPECT_EQ(rows.value(871), (QStringList{"Justifica Día", "Si"}));
-    EXPECT_EQ(rows.value(872), (QStringList{"Vacaciones", "No"}));
+    const PickerDef def = seleccionarIncidenciasDef();
+    bool ok = false;
+    const auto rows = loadPickerRows(session(), def, login, {}, *log, &ok);
+    ASSERT_TRUE(ok);
+    QMap<int, QStringList> byKey;
+    for (const QVariantList& r : rows)
+        byKey.insert(r[0].toInt(), {r[3].toString(), r[4].toString(), r[6].toString()});
+    EXPECT_FALSE(byKey.contains(kIncidenciaVacaciones));
+    EXPECT_EQ(byKey.value(871), (QStringList{"Justifica Día", "Si", "255"}));
+    EXPECT_EQ(byKey.value(872), (QStringList{"Vacaciones", "No", "511"}));
+    EXPECT_EQ(pickerDef(QStringLiteral("TfrmSeleccionarIncidencias"))->caption, QStringLiteral("Seleccionar Incidencias"));
 }
 
 TEST_F(IncidentFilterTest, AFailedReadIsLoggedWithoutABox)

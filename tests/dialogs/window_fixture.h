@@ -44,7 +44,7 @@ public:
     // conditions and the login's restriction added back.
     QList<int> recarga() const
     {
-        core::Condiciones w = dialogs::condicionesFiltro(filtro, m_login, QStringLiteral("E"));
+        core::Condiciones w = dialogs::condicionesClaves(filtro, m_login, QStringLiteral("E"));
         QSqlQuery q = m_session.query();
         m_session.prepare(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where()
                                  + QStringLiteral(" ORDER BY E.ClaveEmpleado"));
