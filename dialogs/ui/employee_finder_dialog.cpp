@@ -63,6 +63,7 @@ EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget
     auto* boxes = new QGridLayout;
     m_cbClave = new QComboBox(this);
     m_cbClave->setObjectName(QStringLiteral("cbClaveEmpleado"));
+    m_cbClave->setMinimumWidth(90);
     m_cbNombre = new QComboBox(this);
     m_cbNombre->setObjectName(QStringLiteral("cbNombre"));
     m_cbNombre->setMinimumWidth(280);

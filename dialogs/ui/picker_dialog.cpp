@@ -17,18 +17,23 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvex::dialogs {
 
 namespace {
 
-QList<grid::GridColumn> gridColumns(const PickerDef& def)
+// Designed columns are as wide as their caption, text columns wider.
+QList<grid::GridColumn> gridColumns(const PickerDef& def, const QFontMetrics& fm)
 {
     QList<grid::GridColumn> cols;
     for (const PickerColumn& c : def.columns) {
         grid::GridColumn g(c.field, c.caption,
                            c.format == ColumnFormat::HoursMinutes ? grid::EditItem::Time : grid::EditItem::None);
-        if (def.designedColumns)
-            g.width = c.field.startsWith(QLatin1String("Descripcion")) || c.field == QLatin1String("Nombre") ? 220 : 100;
+        if (def.designedColumns) {
+            const bool text = c.field.startsWith(QLatin1String("Descripcion")) || c.field == QLatin1String("Nombre");
+            g.width = std::max(fm.horizontalAdvance(c.caption) + 30, text ? 200 : 0);
+        }
         g.visible = c.visible;
         cols.append(g);
     }
@@ -77,13 +82,21 @@ PickerDialog::PickerDialog(core::CoreServices& services, const PickerDef& def, Q
 
     m_grid = new grid::TarvexGrid(this);
     m_grid->setObjectName(QStringLiteral("grdDatos"));
-    m_grid->setColumns(gridColumns(def));
+    const QList<grid::GridColumn> columns = gridColumns(def, m_grid->view()->header()->fontMetrics());
+    m_grid->setColumns(columns);
     if (def.centredHeaders)
         m_grid->view()->header()->setDefaultAlignment(Qt::AlignCenter);
     v->addWidget(m_grid, 1);
     connect(m_grid, &grid::TarvexGrid::rowDoubleClicked, this, [this](int) { pick(); });
 
-    resize(def.designedColumns ? 900 : 480, 420);
+    int width = 480;
+    if (def.designedColumns) {
+        width = 40;
+        for (const grid::GridColumn& c : columns)
+            if (c.visible)
+                width += c.width;
+    }
+    resize(std::min(width, 1200), 420);
 
     if (def.loadOnCreate && m_services.connection.ConnectDB() && !OpenData())
         logOpenFailure(m_def, m_services.log);

@@ -63,6 +63,13 @@ TEST(ColorDialog, PanelColoursRoundTrip)
         EXPECT_EQ(panelBackground(&panel), QColor(Qt::yellow));
         EXPECT_EQ(panelText(&panel), chosen);
     }
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        ColorDialog dlg;
+        dlg.setPanel(&panel);
+        dlg.show();
+        dlg.grab().save(dir + QStringLiteral("/seleccionar-color.png"));
+    }
     // A panel gone before "Aceptar" is left alone.
     {
         auto gone = std::make_unique<QLabel>();

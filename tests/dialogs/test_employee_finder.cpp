@@ -118,6 +118,13 @@ TEST_F(Finder, FoundEmployeeFillsTheLabelsAndTheBoxes)
     // A CURP chosen in the third box searches by CURP.
     d.cbClaves()->setCurrentText(QStringLiteral("DILM850303MDFZNR03"));
     EXPECT_EQ(d.claveEncontrada(), 3);
+
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        d.show();
+        d.TraeEmpleado(1, QString(), PorClave);   // the one with a photo
+        d.grab().save(dir + QStringLiteral("/buscar-empleado.png"));
+    }
 }
 
 TEST_F(Finder, ListsHoldOnlyTheUsersEmployees)
@@ -138,6 +145,10 @@ TEST_F(Finder, ListsHoldOnlyTheUsersEmployees)
     d.tbBusquedaPorReferenciaClick();
     EXPECT_EQ(d.xClavesTipo, int(PorReferencia));
     EXPECT_EQ(items(d.cbClaves()), (QStringList{"R-1", "R-2"}));
+    // The next activation lists the RFCs again.
+    d.show();
+    EXPECT_EQ(d.xClavesTipo, int(PorRFC));
+    EXPECT_EQ(items(d.cbClaves()), (QStringList{"LORA800101AA1", "PESJ790202BB2"}));
 }
 
 TEST_F(Finder, PhotoOfTheActiveSlot)

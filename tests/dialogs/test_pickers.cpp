@@ -203,6 +203,28 @@ TEST_F(Pickers, DoubleClickCallsTheOpenerOfTheOption)
     }
 }
 
+// The employee picker shows the designed columns; with TARVEX_SCREENSHOT_DIR
+// set it also saves its picture.
+TEST_F(Pickers, EmployeePickerShowsTheDesignedColumns)
+{
+    restrict({2, 0, 0, 0});
+    auto dlg = open(QStringLiteral("TfrmSeleccionarEmpleados"), QString());
+    QStringList headers;
+    const grid::GridModel& m = dlg->grid()->model();
+    for (int c = 0; c < m.columnCount(); ++c)
+        headers << m.headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"Clave Empleado", "Referencia ", "Nombre ", "Clave Puesto", "Descripción Puesto",
+                                    "Clave Departamento", "Descripción Departamento"}));
+    EXPECT_EQ(m.value(0, QStringLiteral("Nombre")).toString(), QStringLiteral("Ana Lopez Ruiz"));
+    EXPECT_EQ(m.value(0, QStringLiteral("DescripcionDepartamento")).toString(), QStringLiteral("Dirección Comercial"));
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        dlg->show();
+        dlg->grid()->view()->setCurrentIndex(m.index(1, 0));
+        dlg->grab().save(dir + QStringLiteral("/selector-empleados.png"));
+    }
+}
+
 TEST_F(Pickers, StatisticsTakesTheEmployeeAndItsFilterKey)
 {
     test::RecordingOpener opener;
