@@ -93,8 +93,21 @@ const char* const Q_TIEMPO_EXTRA =
 
 const char* const Q_FESTIVO = "SELECT FIRST 1 Tipo FROM Festivos WHERE Fecha = ?";
 
+// A punch of a date that registered the lunch or the exit of the turn of the
+// date before (a night shift past midnight) belongs to that turn: the pairing
+// of an open day leaves it alone. The parameter is the date before.
+#define DEL_TURNO_ANTERIOR                                                                             \
+    "EXISTS (SELECT 1 FROM Asistencia A WHERE A.ClaveEmpleado = Checadas.ID AND A.Fecha = ? "         \
+    "AND ((A.StatusSalida = 'S' AND A.RegistroSalida = Checadas.Fecha) "                              \
+    "OR (A.StatusEntradaComida = 'S' AND A.RegistroEntradaComida = Checadas.Fecha) "                  \
+    "OR (A.StatusSalidaComida = 'S' AND A.RegistroSalidaComida = Checadas.Fecha)))"
+
 const char* const Q_CHECADAS_DIA =
-    "SELECT Fecha FROM Checadas WHERE ID = ? AND Fecha >= ? AND Fecha < ? ORDER BY Fecha, NumChecada";
+    "SELECT Fecha FROM Checadas WHERE ID = ? AND Fecha >= ? AND Fecha < ? AND NOT " DEL_TURNO_ANTERIOR " "
+    "ORDER BY Fecha, NumChecada";
+
+const char* const UPDATE_CHECADAS_DIA_NO_VALIDAS =
+    "UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha >= ? AND Fecha < ? AND NOT " DEL_TURNO_ANTERIOR;
 
 const char* const Q_PLAN_DETECCION =
     "SELECT E.ClavePlan, PM.DeteccionAutomatica FROM Empleados E "
@@ -644,9 +657,26 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
         return false;
     }
 
-    // 1. Open, attendance-control and rest days are paired.
+    // 1. Open, attendance-control and rest days are paired. A punch that a
+    //    window of the day before's unfinished turn holds (the exit of a
+    //    night shift before a rest day) completes that turn first.
     if (e.tipoDia == TipoAbierto || e.tipoDia == TipoControlAsistencia || e.tipoDia == TipoDescanso) {
-        cierraLectura(lectura, true);
+        QList<Candidato> candidatos;
+        const bool leidos = leeCandidatos(e, claveEmpleado, checada.date(), candidatos, &error);
+        cierraLectura(lectura, leidos);
+        if (!leidos)
+            log(areaError, error);   // the day is still paired
+        for (Candidato& c : candidatos) {
+            if (c.fecha != checada.date().addDays(-1) || c.tipoDia != TipoNormal || c.se != S || c.ss != N)
+                continue;
+            THorario turno = turnoDe(c, claveEmpleado);
+            const int marca = marcaQueToma(c, turno, checada);
+            if (marca == MarcaNoValida)
+                continue;
+            bool guardada = false, respaldo = false;
+            tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, respaldo);
+            return guardada;
+        }
         return diaAbierto(claveEmpleado, terminal, origen, checada, e.tipoDia);
     }
 
@@ -683,28 +713,7 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
         if (c.tipoDia != TipoNormal)
             continue;
         THorario turno = turnoDe(c, claveEmpleado);
-        int marca = MarcaNoValida;
-        if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada, checada)) {
-            marca = MarcaEntrada;
-        } else {
-            if (turno.HorarioDeComidaAbierto == 1 && turno.StatusEntrada == S && turno.StatusSalida == N
-                && turno.StatusEntradaComida == N
-                && MinutosEntre(checada, turno.Entrada)
-                    > qint64(turno.HorarioDeComidaAbiertoHora) * 60 + turno.HorarioDeComidaAbiertoMinutos
-                && checada < SumaMinutos(turno.Salida, -qint64(turno.MinutosParaComida + turno.EntradaComidaAntes))) {
-                turno.EntradaComida = checada;
-                turno.SalidaComida = SumaMinutos(checada, turno.MinutosParaComida);
-                UpdateHorarioComidaAbierto(c.numAsistencia, turno.SalidaComida, turno.EntradaComida);
-            }
-            if (turno.StatusEntradaComida == N
-                && EnRango(turno.EntradaComidaAntes, turno.EntradaComidaDespues, turno.EntradaComida, checada))
-                marca = MarcaEntradaComida;
-            else if (turno.StatusSalidaComida == N
-                     && EnRango(turno.SalidaComidaAntes, turno.SalidaComidaDespues, turno.SalidaComida, checada))
-                marca = MarcaSalidaComida;
-            else if (turno.StatusSalida == N && EnRango(turno.SalidaAntes, turno.SalidaDespues, turno.Salida, checada))
-                marca = MarcaSalida;
-        }
+        const int marca = marcaQueToma(c, turno, checada);
         if (marca == MarcaNoValida)
             continue;
         tomada = true;
@@ -735,6 +744,30 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
     if (ultimo)
         InsertHorariosPlan(claveEmpleado, ultimo->clavePlan, checada);
     return guardada;
+}
+
+int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada)
+{
+    if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada, checada))
+        return MarcaEntrada;
+    if (turno.HorarioDeComidaAbierto == 1 && turno.StatusEntrada == S && turno.StatusSalida == N
+        && turno.StatusEntradaComida == N
+        && MinutosEntre(checada, turno.Entrada)
+            > qint64(turno.HorarioDeComidaAbiertoHora) * 60 + turno.HorarioDeComidaAbiertoMinutos
+        && checada < SumaMinutos(turno.Salida, -qint64(turno.MinutosParaComida + turno.EntradaComidaAntes))) {
+        turno.EntradaComida = checada;
+        turno.SalidaComida = SumaMinutos(checada, turno.MinutosParaComida);
+        UpdateHorarioComidaAbierto(c.numAsistencia, turno.SalidaComida, turno.EntradaComida);
+    }
+    if (turno.StatusEntradaComida == N
+        && EnRango(turno.EntradaComidaAntes, turno.EntradaComidaDespues, turno.EntradaComida, checada))
+        return MarcaEntradaComida;
+    if (turno.StatusSalidaComida == N
+        && EnRango(turno.SalidaComidaAntes, turno.SalidaComidaDespues, turno.SalidaComida, checada))
+        return MarcaSalidaComida;
+    if (turno.StatusSalida == N && EnRango(turno.SalidaAntes, turno.SalidaDespues, turno.Salida, checada))
+        return MarcaSalida;
+    return MarcaNoValida;
 }
 
 void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
@@ -981,8 +1014,8 @@ bool CalculaAsistencia::InitOpenDay(int claveEmpleado, const QDate& fecha)
         [&](Escritura& w) {
             return w.exec(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha = ?"),
                           {claveEmpleado, fecha}, &error)
-                && w.exec(QStringLiteral("UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha >= ? AND Fecha < ?"),
-                          {claveEmpleado, inicioDia(fecha), inicioDia(fecha.addDays(1))}, &error);
+                && w.exec(QString::fromLatin1(UPDATE_CHECADAS_DIA_NO_VALIDAS),
+                          {claveEmpleado, inicioDia(fecha), inicioDia(fecha.addDays(1)), fecha.addDays(-1)}, &error);
         },
         &error);
     if (!ok)
@@ -997,7 +1030,7 @@ void CalculaAsistencia::UpdateOpenDay(int claveEmpleado, int tipoDia, int origen
     QList<QDateTime> checadas;
     QString error;
     QSqlQuery* q = lectura(Q_CHECADAS_DIA, &error);
-    if (!leer(q, {claveEmpleado, inicioDia(fecha), inicioDia(fecha.addDays(1))}, &error)) {
+    if (!leer(q, {claveEmpleado, inicioDia(fecha), inicioDia(fecha.addDays(1)), fecha.addDays(-1)}, &error)) {
         log(QStringLiteral("|UpdateOpenDay|Error: |"), error);
         return;
     }

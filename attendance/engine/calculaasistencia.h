@@ -114,6 +114,10 @@ private:
     bool leeEmpleado(int claveEmpleado, const QDate& fecha, Empleado& e, QString* error);
     bool leeCandidatos(const Empleado& e, int claveEmpleado, const QDate& fecha, QList<Candidato>& out, QString* error);
     THorario turnoDe(const Candidato& c, int claveEmpleado) const;
+    // The mark whose window holds the punch, tried in the order entry, lunch
+    // start, lunch end, exit (MarcaNoValida when none does). An open lunch
+    // that the punch starts moves the turn's planned lunch first.
+    int marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada);
     bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia);
     void tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                    const TRecordTerminal& terminal, int origen, const QDateTime& checada, bool& guardada,

@@ -1,0 +1,133 @@
+// The night turn before a rest day, with the night plan every new database
+// holds (plan 4: 21:30 to 06:30 with lunch 01:00 to 02:00 from Monday to
+// Friday, Saturday and Sunday rest): the punches after midnight complete
+// Friday's turn before the rest day is paired.
+#include "tests/attendance/engine_fixture.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+class NocheAntesDeDescanso : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The first Friday of the plan on the night schedule (5) followed by a rest day (1).
+        viernes = db().scalar(QStringLiteral("SELECT MIN(V.Fecha) FROM PlanAsistenciaDetalle V "
+                                             "JOIN PlanAsistenciaDetalle S ON S.ClavePlan = V.ClavePlan "
+                                             "AND S.Fecha = V.Fecha + 1 AND S.ClaveHorario = 1 "
+                                             "WHERE V.ClavePlan = 4 AND V.ClaveHorario = 5"))
+                      .toDate();
+        ASSERT_TRUE(viernes.isValid());
+        ASSERT_EQ(viernes.dayOfWeek(), Qt::Friday);
+        empleado(70, 4);
+    }
+
+    // "V" for Friday, "S" for Saturday, then the time.
+    QDateTime cuando(const QString& text) const
+    {
+        const QDate d = text.startsWith(QLatin1Char('V')) ? viernes : viernes.addDays(1);
+        return QDateTime(d, QTime::fromString(text.mid(2), QStringLiteral("HH:mm")));
+    }
+    QString dia(const QDateTime& d) const
+    {
+        return (d.date() == viernes ? QStringLiteral("V ") : QStringLiteral("S ")) + d.toString(QStringLiteral("HH:mm"));
+    }
+    QStringList tipos()
+    {
+        QStringList out;
+        QSqlQuery q = db().query();
+        q.prepare(QStringLiteral("SELECT Fecha, TipoChecada FROM Checadas WHERE ID = 70 ORDER BY Fecha"));
+        EXPECT_TRUE(q.exec());
+        while (q.next())
+            out << dia(q.value(0).toDateTime()) + QLatin1Char(' ') + q.value(1).toString();
+        return out;
+    }
+    // One line per row: its date and type, then each registered mark
+    // (entry, lunch start, lunch end, exit; "-" when not registered).
+    QStringList filas()
+    {
+        QStringList out;
+        for (const QVariantMap& r : asistencia(70)) {
+            QString line = (col(r, "Fecha").toDate() == viernes ? QStringLiteral("V") : QStringLiteral("S"))
+                + QStringLiteral(" tipo ") + col(r, "Tipo").toString();
+            for (const auto& [status, reg] : {std::pair{"StatusEntrada", "RegistroEntrada"},
+                                              std::pair{"StatusEntradaComida", "RegistroEntradaComida"},
+                                              std::pair{"StatusSalidaComida", "RegistroSalidaComida"},
+                                              std::pair{"StatusSalida", "RegistroSalida"}})
+                line += QLatin1Char(' ')
+                    + (col(r, status).toString() == QLatin1String("S") ? dia(col(r, reg).toDateTime()) : QStringLiteral("-"));
+            out << line;
+        }
+        return out;
+    }
+
+    QDate viernes;
+};
+
+} // namespace
+
+TEST_F(NocheAntesDeDescanso, PunchesAfterMidnightCompleteFridaysTurnFirst)
+{
+    struct Case {
+        const char* what;
+        QStringList punches;
+        QStringList tipos;
+        QStringList filas;
+    };
+    const Case cases[] = {
+        {"entrada y salida",
+         {"V 21:30", "S 06:30"},
+         {"V 21:30 1", "S 06:30 3"},
+         {"V tipo 0 V 21:30 - - S 06:30"}},
+        {"con comida",
+         {"V 21:32", "S 01:00", "S 02:00", "S 06:35"},
+         {"V 21:32 1", "S 01:00 2", "S 02:00 4", "S 06:35 3"},
+         {"V tipo 0 V 21:32 S 01:00 S 02:00 S 06:35"}},
+        // The rest day worked after the night: its own pair, the exit stays Friday's.
+        {"descanso trabajado",
+         {"V 21:30", "S 06:30", "S 09:00", "S 13:00"},
+         {"V 21:30 1", "S 06:30 3", "S 09:00 1", "S 13:00 3"},
+         {"V tipo 0 V 21:30 - - S 06:30", "S tipo 3 S 09:00 - - S 13:00"}},
+        // Outside the exit window (240 minutes after 06:30) the punch is the rest day's.
+        {"fuera de la ventana",
+         {"V 21:30", "S 10:31"},
+         {"V 21:30 1", "S 10:31 1"},
+         {"V tipo 0 V 21:30 - - -", "S tipo 3 S 10:31 - - -"}},
+        // Without Friday's entry there is no open turn to complete.
+        {"sin entrada del viernes",
+         {"S 06:30"},
+         {"S 06:30 1"},
+         {"S tipo 3 S 06:30 - - -"}},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM Checadas"));
+        sql(QStringLiteral("DELETE FROM Asistencia"));
+        for (const QString& p : c.punches)
+            EXPECT_TRUE(eng().RegistraChecada(70, engine::TRecordTerminal::manual(), engine::OrigenTerminal, cuando(p)))
+                << c.what << ": " << p.toStdString();
+        EXPECT_EQ(tipos(), c.tipos) << c.what;
+        EXPECT_EQ(filas(), c.filas) << c.what;
+    }
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
+}
+
+// Friday's night is computed like Thursday's, whose next day is a working day.
+TEST_F(NocheAntesDeDescanso, FridaysNightIsComputedLikeAnyOtherNight)
+{
+    const QDateTime jueves(viernes.addDays(-1), QTime(21, 35));
+    for (const QDateTime& p : {jueves, jueves.addSecs(9 * 3600), cuando(QStringLiteral("V 21:35")),
+                               cuando(QStringLiteral("S 06:35"))})
+        ASSERT_TRUE(eng().RegistraChecada(70, engine::TRecordTerminal::manual(), engine::OrigenTerminal, p));
+    const auto rows = asistencia(70);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(col(rows[1], "ClavePlan").toInt(), 4);
+    EXPECT_EQ(col(rows[1], "ClaveHorario").toInt(), 5);
+    EXPECT_GT(col(rows[1], "MinutosTrabajados").toInt(), 0);
+    for (const char* c : {"StatusSalida", "MinutosTrabajados", "TiempoExtra", "TiempoExtraAutorizado", "Retardo"})
+        EXPECT_EQ(col(rows[1], c), col(rows[0], c)) << c;
+}
