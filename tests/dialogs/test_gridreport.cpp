@@ -6,6 +6,9 @@
 #include "tests/dialogs/gridreport_fixture.h"
 #include "tests/platform_grid/grid_fixture.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace tarvex;
@@ -191,4 +194,41 @@ TEST_F(GridReportTest, ConditionsGroupsAndTotalsOfAMember)
     texto = QStringLiteral("Ventas");
     ASSERT_TRUE(report.refresh(model));
     EXPECT_EQ(model.sourceRowCount(), 2);
+}
+
+// The developer tool reads a report as its window does and writes its
+// exports, on a database no other process holds open.
+TEST(GridReportDevTool, ListsAndExportsAReport)
+{
+    const QString tool = qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev");
+    if (!QFileInfo(tool).isExecutable())
+        GTEST_SKIP() << "tarvex-dev no está compilado";
+    QString path;
+    {
+        auto own = test::TestDatabase::create(QStringLiteral("herramienta"));
+        ASSERT_TRUE(own);
+        test::fillCatalogues(own->session());
+        path = own->path();
+    }   // closed: the tool's own embedded engine opens the file
+    const QString txt = test::tempDir(QStringLiteral("herramienta-salida")) + QStringLiteral("/puestos.txt");
+    auto run = [&](const QStringList& args, QString* out) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_PASSWORD"), test::embeddedSettings(path).password);
+        p.setProcessEnvironment(env);
+        p.start(tool, args);
+        if (!p.waitForFinished(60000))
+            return -1;
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitCode();
+    };
+    QString out;
+    ASSERT_EQ(run({QStringLiteral("listado"), path, QStringLiteral("TfraReportePuestos"), txt}, &out), 0);
+    EXPECT_EQ(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"Clave Puesto\tDescripción Corta\tDescripción Puesto\tSalario ", "1\tGER\tGerente\t$1,234.50",
+                           "2\t\tAuxiliar\t$0.00"}));
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("1\tGER\tGerente\t$1,234.50\r\n")));
+    EXPECT_EQ(run({QStringLiteral("listado"), path, QStringLiteral("TfraReporteNinguno")}, &out), 2);
 }

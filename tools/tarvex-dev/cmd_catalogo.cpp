@@ -2,12 +2,12 @@
 // an organisation catalogue through the same controller the windows use, and
 // prints the boxes and log lines the window would have shown or written.
 #include "command.h"
+#include "console_seams.h"
 
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
 #include "dialogs/catalogue/logic/departamentos.h"
 #include "dialogs/catalogue/logic/members.h"
-#include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
@@ -17,31 +17,7 @@
 namespace {
 
 using namespace tarvex;
-
-class ConsoleBoxes final : public ui::MessageBoxes {
-public:
-    void show(QWidget*, const QString& caption, const QString& text, ui::MsgIcon) override
-    {
-        QTextStream(stderr) << '[' << caption << "] " << text << '\n';
-    }
-    // The command line already said what to do.
-    ui::MsgAnswer confirm(QWidget*, const QString& caption, const QString& text, ui::MsgIcon) override
-    {
-        QTextStream(stderr) << '[' << caption << "] " << text << " -> Sí\n";
-        return ui::MsgAnswer::Yes;
-    }
-};
-
-class ConsoleLog final : public TextLog {
-public:
-    ConsoleLog() : TextLog(QString()) {}
-    void RegistraBitacoraArchivo(const QString& line) const override { QTextStream(stderr) << "bitácora: " << line << '\n'; }
-};
-
-class SystemClock final : public ui::Clock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
+using namespace tarvex::dev;
 
 const char* const kUso =
     "BASE {Puestos|Sucursales|CentrosDeCosto|Departamentos} lista | nueva-clave | guardar CLAVE Columna=valor... | "

@@ -123,4 +123,9 @@ GridReportDef reporteCentrosDeCosto()
     return d;
 }
 
+QList<GridReportDef> catalogueReports()
+{
+    return {reporteDepartamentos(), reportePuestos(), reporteSucursales(), reporteCentrosDeCosto()};
+}
+
 } // namespace tarvex::gridreport

@@ -9,5 +9,7 @@ GridReportDef reporteDepartamentos();
 GridReportDef reportePuestos();
 GridReportDef reporteSucursales();
 GridReportDef reporteCentrosDeCosto();
+// The four, in that order.
+QList<GridReportDef> catalogueReports();
 
 } // namespace tarvex::gridreport

@@ -1,0 +1,88 @@
+// tarvex-dev listado BASE CLASE [ARCHIVO]: reads a grid report as its window
+// does and prints its lines as the text export writes them; with ARCHIVO
+// (.html, .xml, .txt or .xls) the grid is also written by that export.
+#include "command.h"
+#include "console_seams.h"
+
+#include "dialogs/gridreport/logic/catalogue_reports.h"
+#include "platform/grid/exports.h"
+#include "shared/db/session.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+using namespace tarvex;
+
+const char* const kUso =
+    "BASE {TfraReporteDepartamentos|TfraReportePuestos|TfraReporteSucursales|TfraReporteCentrosDeCosto} "
+    "[ARCHIVO.html|.xml|.txt|.xls]";
+
+int runListado(const QStringList& args)
+{
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    if (args.size() < 2) {
+        err << "uso: tarvex-dev listado " << kUso << '\n';
+        return 2;
+    }
+    gridreport::GridReportDef def;
+    for (const gridreport::GridReportDef& d : gridreport::catalogueReports())
+        if (d.windowClass.compare(args[1], Qt::CaseInsensitive) == 0)
+            def = d;
+    if (def.windowClass.isEmpty()) {
+        err << "listado: reporte desconocido: " << args[1] << '\n';
+        return 2;
+    }
+
+    db::ConnectionSettings settings;
+    settings.database = args[0];
+    settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    settings.password = qEnvironmentVariable("ISC_PASSWORD");
+    db::Session session;
+    QString error;
+    if (!session.open(settings, &error)) {
+        err << "listado: " << error << '\n';
+        return 1;
+    }
+    dev::ConsoleLog log;
+    grid::GridModel model;
+    model.setColumns(def.columns);
+    model.setGrouping(gridreport::groupingColumns(def));
+    if (!gridreport::OpenDataRegistros(session, log, def, {}, model))
+        return 1;
+
+    QStringList head;
+    for (int c : model.visibleColumns())
+        head << model.columns()[c].caption;
+    out << head.join(QLatin1Char('\t')) << '\n';
+    model.forEachLine([&](const grid::GridModel::Line& line) {
+        out << (line.kind == grid::GridModel::RowKind::Group ? line.groupText : line.cells.join(QLatin1Char('\t'))) << '\n';
+    });
+
+    if (args.size() < 3)
+        return 0;
+    const QString file = args[2];
+    const QString ext = QFileInfo(file).suffix().toLower();
+    bool ok = false;
+    if (ext == QLatin1String("html"))
+        ok = grid::writeGridHtml(model, def.exportTitle, file, &error);
+    else if (ext == QLatin1String("xml"))
+        ok = grid::writeGridXml(model, def.exportTitle, file, &error);
+    else if (ext == QLatin1String("txt"))
+        ok = grid::writeGridText(model, file, &error);
+    else if (ext == QLatin1String("xls"))
+        ok = grid::writeGridXls(model, def.exportTitle, file, &error);
+    else
+        error = QStringLiteral("extensión desconocida: ") + file;
+    if (!ok) {
+        err << "listado: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+TARVEX_DEV_COMMAND("listado", kUso, runListado);
