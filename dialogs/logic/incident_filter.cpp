@@ -40,6 +40,9 @@ PickerDef seleccionarIncidenciasDef()
         col("FontGreen", "FontGreen", "FontGreen", false),
         col("FontBlue", "FontBlue", "FontBlue", false),
     };
+    // The short description is painted in the incident's own colours.
+    d.columns[1].backgroundRgb = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
+    d.columns[1].textRgb = {QStringLiteral("FontRed"), QStringLiteral("FontGreen"), QStringLiteral("FontBlue")};
     d.orderBy = QStringLiteral("ClaveIncidencia");
     d.keyField = QStringLiteral("ClaveIncidencia");
     // Not a search box: the one fixed condition of every list.

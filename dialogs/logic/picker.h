@@ -67,6 +67,10 @@ struct PickerColumn {
     QString caption;   // header text
     ColumnFormat format = ColumnFormat::Plain;
     bool visible = true;   // read into the row, not shown
+    // The row's red, green and blue columns (result names) that paint this
+    // column's cells: background and text. Empty: the grid's own colours.
+    QStringList backgroundRgb = {};
+    QStringList textRgb = {};
 };
 
 // The chosen row: its key and every value by result column.

@@ -93,7 +93,7 @@ void FiltrarPorPeriodoDialog::OpenDataPeriodos()
     grid->model().setRows(std::move(rows));
     const int foco = periodoConFecha(m_periodos, gFecha);
     if (foco >= 0)
-        grid->view()->setCurrentIndex(grid->model().index(foco, 0));
+        grid->setCurrentSourceRow(foco);
     grid->setUpdatesEnabled(true);
 }
 

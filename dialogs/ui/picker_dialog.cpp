@@ -35,6 +35,8 @@ QList<grid::GridColumn> gridColumns(const PickerDef& def, const QFontMetrics& fm
             g.width = std::max(fm.horizontalAdvance(c.caption) + 30, text ? 200 : 0);
         }
         g.visible = c.visible;
+        g.backgroundRgb = c.backgroundRgb;
+        g.textRgb = c.textRgb;
         cols.append(g);
     }
     return cols;

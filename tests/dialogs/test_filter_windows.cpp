@@ -376,6 +376,19 @@ TEST_F(IncidentWindows, PickerListsEveryIncidentButTheVacationDayInItsColours)
     EXPECT_EQ(m.value(row891, QStringLiteral("Tipo")).toString(), QStringLiteral("Justifica Día"));
     EXPECT_EQ(m.value(row891, QStringLiteral("ConGoceDeSueldo")).toString(), QStringLiteral("Si"));
 
+    // Only the short description takes the incident's colours.
+    const int corta = m.columnIndex(QStringLiteral("DescripcionIncidenciaCorta"));
+    const int larga = m.columnIndex(QStringLiteral("DescripcionIncidencia"));
+    auto color = [&](int row, int col, int role) {
+        return m.data(m.index(row, col), role).value<QBrush>().color();
+    };
+    EXPECT_EQ(color(row891, corta, Qt::BackgroundRole), QColor(255, 0, 0));
+    EXPECT_EQ(color(row891, corta, Qt::ForegroundRole), QColor(255, 255, 255));
+    EXPECT_EQ(color(row892, corta, Qt::BackgroundRole), QColor(0, 128, 0));
+    EXPECT_FALSE(m.data(m.index(row891, larga), Qt::BackgroundRole).isValid());
+    for (const char* hidden : {"Red", "FontBlue"})
+        EXPECT_TRUE(picker->grid()->view()->isColumnHidden(m.columnIndex(QString::fromUtf8(hidden))));
+
     picker->grid()->view()->setCurrentIndex(m.index(row891, 0));
     picker->pick();
     EXPECT_EQ(opener.incidencias, QList<int>{891});
