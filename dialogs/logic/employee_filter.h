@@ -50,8 +50,8 @@ core::Condiciones condicionesClaves(const FiltroEmpleados& filtro, const core::L
 //
 // Contract for every implementation:
 // - before opening the filter it sets its single-employee key
-//   (`fClaveEmpleado`) to 0, so a choice made through the employee finder no
-//   longer applies;
+//   (`ClaveEmpleadoTarget::fClaveEmpleado`) to 0, so a choice made through
+//   the employee finder no longer applies;
 // - filtroEmpleados() answers the filter in force (the dialog shows it);
 // - setFiltroEmpleados() keeps the fields; nothing else;
 // - after the dialog closes, applied or not, it reloads its list from the

@@ -149,11 +149,11 @@ void FiltrarEmpleadosDialog::cargaFiltro(const FiltroEmpleados& filtro)
     edClaveEmpleadoFIN->setText(QString::number(filtro.fClaveEmpleadoFIN));
     cbStatus->setCurrentIndex(filtro.fStatus >= 0 && filtro.fStatus < cbStatus->count() ? filtro.fStatus : 0);
     edNombre->setText(filtro.fNombre);
-    TraePlan(filtro.fClavePlan);
-    TraeDepartamento(filtro.fClaveDepartamento);
-    TraePuesto(filtro.fClavePuesto);
-    TraeSucursal(filtro.fClaveSucursal);
-    TraeCentroDeCosto(filtro.fClaveCentroDeCosto);
+    for (int i = 0; i < kCatalogosFiltro; ++i)
+        m_filter.setCaja(CatalogoFiltro(i), lineas[i].edClave->text());
+    m_filter.cargaClaves(filtro);
+    for (int i = 0; i < kCatalogosFiltro; ++i)
+        muestra(CatalogoFiltro(i));
 }
 
 void FiltrarEmpleadosDialog::TraePlan(int clave) { trae(CatalogoFiltro::Plan, clave); }
