@@ -42,6 +42,11 @@ PickerColumn col(const char* field, const char* caption)
     return col(field, field, caption);
 }
 
+PickerColumn dateCol(const char* field, const char* caption, ColumnFormat format = ColumnFormat::Date)
+{
+    return col(field, field, caption, format);
+}
+
 PickerDef orgPicker(const char* cls, const char* caption, Organizacion kind, const char* descColumn,
                     const char* words)
 {
@@ -203,7 +208,7 @@ QList<PickerDef> buildDefs()
     {
         PickerDef d = simplePicker("TfrmSeleccionarReglas", "Seleccionar Reglas de Vacaciones", "ReglaVacacionalMaestro",
                                    {col("ClaveRegla", "Clave Regla"), col("DescripcionRegla", "Descripción"),
-                                    col("Fecha", "Fecha de Modificación")},
+                                    dateCol("Fecha", "Fecha de Modificación")},
                                    "ClaveRegla", Placement::BelowButton, "", "ReglaVacacionalMaestro");
         d.centredHeaders = true;
         const PickAction trae = callKey(&TraeReglaTarget::TraeRegla);
@@ -216,7 +221,7 @@ QList<PickerDef> buildDefs()
     {
         PickerDef d = simplePicker("TfrmSeleccionarPlanes", "Seleccionar Planes", "PlanAsistenciaMaestro",
                                    {col("ClavePlan", "Clave Plan"), col("DescripcionPlan", "Descripción"),
-                                    col("Fecha", "Fecha de Modificación")},
+                                    dateCol("Fecha", "Fecha de Modificación")},
                                    "ClavePlan", Placement::BelowButton, "PlanAsistenciaMaestro", "");
         d.openLine = QStringLiteral("Error al abrir la tabla PlanAsistenciaMaestro");
         d.centredHeaders = true;
@@ -230,7 +235,7 @@ QList<PickerDef> buildDefs()
     {
         PickerDef d = simplePicker("TfrmSeleccionarCalendarios", "Seleccionar Calendarios", "CalendarioMaestro",
                                    {col("ClaveCalendario", "Clave Calendario"),
-                                    col("DescripcionCalendario", "Descripción"), col("Fecha", "Fecha de Modificación")},
+                                    col("DescripcionCalendario", "Descripción"), dateCol("Fecha", "Fecha de Modificación")},
                                    "ClaveCalendario", Placement::ScreenCentre, "", "Calendarios");
         d.centredHeaders = true;
         const PickAction trae = callKey(&TraeCalendarioTarget::TraeCalendario);
@@ -255,8 +260,8 @@ QList<PickerDef> buildDefs()
         PickerDef d = simplePicker(
             "TfrmSeleccionarHorarios", "Seleccionar Horarios", "Horarios",
             {col("ClaveHorario", "Clave Horario"), col("DescripcionHorario", "Descripción"),
-             col("CASE Tipo WHEN 0 THEN 'Normal' WHEN 1 THEN 'Abierto' WHEN 2 THEN 'Control de Asistencia' "
-                 "WHEN 3 THEN 'Descanso' ELSE '' END",
+             col("TRIM(CASE Tipo WHEN 0 THEN 'Normal' WHEN 1 THEN 'Abierto' WHEN 2 THEN 'Control de Asistencia' "
+                 "WHEN 3 THEN 'Descanso' ELSE '' END)",
                  "Tipo", "Tipo"),
              col("Entrada", "Entrada", "Entrada", hm), col("Salida", "Salida", "Salida", hm),
              col("Tolerancia", "Tolerancia"), col("EntradaComida", "EntradaComida", "Entrada Comida", hm),
@@ -266,9 +271,9 @@ QList<PickerDef> buildDefs()
              col("EntradaComidaDespues", "Entrada Comida Después"), col("SalidaComidaAntes", "Salida Comida Antes"),
              col("SalidaComidaDespues", "Salida Comida Después"), col("MinutosPorTrabajar", "Minutos por Trabajar"),
              col("MinutosParaComida", "Minutos para Comida "),
-             col("CASE SalidaAutomatica WHEN 0 THEN 'No' ELSE 'Si' END", "SalidaAutomatica", "Salida Automática"),
+             col("TRIM(CASE SalidaAutomatica WHEN 0 THEN 'No' ELSE 'Si' END)", "SalidaAutomatica", "Salida Automática"),
              col("EstanciaMinima", "Estancia Mínima"), col("Registros", "Registro al día"),
-             col("Fecha", "Fecha de Modificación")},
+             dateCol("Fecha", "Fecha de Modificación", ColumnFormat::DateTime)},
             "ClaveHorario", Placement::ScreenCentre, "", "Horarios");
         d.centredHeaders = true;
         const PickAction select = callKey(&TraeHorarioSelectTarget::TraeHorarioSelect);
@@ -297,8 +302,8 @@ QList<PickerDef> buildDefs()
             {col("Login", "Login", "Login "), col("Nombre", "Nombre", "Nombre "),
              col("ApellidoPaterno", "ApellidoPaterno", "Apellido Paterno"),
              col("ApellidoMaterno", "ApellidoMaterno", "Apellido Materno"),
-             col("CASE Nivel WHEN 0 THEN 'Normal' ELSE 'Administrador' END", "Nivel", "Rol"),
-             col("FechaAlta", "FechaAlta", "Fecha Alta")},
+             col("TRIM(CASE Nivel WHEN 0 THEN 'Normal' ELSE 'Administrador' END)", "Nivel", "Rol"),
+             dateCol("FechaAlta", "Fecha Alta", ColumnFormat::DateTime)},
             "Login", Placement::BelowButton, "", "UsuariosSistema");
         d.textKey = true;
         d.searchBox = SearchBox::Nombre;

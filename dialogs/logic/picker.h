@@ -52,7 +52,7 @@ enum class Placement {
     MainWindowCentre,
 };
 
-enum class ColumnFormat { Plain, HoursMinutes };
+enum class ColumnFormat { Plain, HoursMinutes, Date, DateTime };
 
 // The search controls above the list.
 enum class SearchBox {

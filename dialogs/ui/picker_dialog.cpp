@@ -23,13 +23,23 @@ namespace tarvex::dialogs {
 
 namespace {
 
+grid::EditItem editItem(ColumnFormat format)
+{
+    switch (format) {
+    case ColumnFormat::HoursMinutes: return grid::EditItem::Time;
+    case ColumnFormat::Date: return grid::EditItem::Date;
+    case ColumnFormat::DateTime: return grid::EditItem::DateTime;
+    case ColumnFormat::Plain: break;
+    }
+    return grid::EditItem::None;
+}
+
 // Designed columns are as wide as their caption, text columns wider.
 QList<grid::GridColumn> gridColumns(const PickerDef& def, const QFontMetrics& fm)
 {
     QList<grid::GridColumn> cols;
     for (const PickerColumn& c : def.columns) {
-        grid::GridColumn g(c.field, c.caption,
-                           c.format == ColumnFormat::HoursMinutes ? grid::EditItem::Time : grid::EditItem::None);
+        grid::GridColumn g(c.field, c.caption, editItem(c.format));
         if (def.designedColumns) {
             const bool text = c.field.startsWith(QLatin1String("Descripcion")) || c.field == QLatin1String("Nombre");
             g.width = std::max(fm.horizontalAdvance(c.caption) + 30, text ? 200 : 0);
@@ -132,9 +142,16 @@ bool PickerDialog::OpenData()
     bool ok = false;
     m_grid->model().setRows(loadPickerRows(m_services.connection.session(), m_def, m_services.state, search,
                                            m_services.log, &ok));
-    if (!m_def.designedColumns)
-        for (int c = 0; c < m_grid->model().columnCount(); ++c)
+    if (!m_def.designedColumns) {
+        int width = 40;
+        for (int c = 0; c < m_grid->model().columnCount(); ++c) {
             m_grid->view()->resizeColumnToContents(c);
+            width += m_grid->view()->columnWidth(c);
+        }
+        // The first list sizes the dialog to its columns.
+        if (!isVisible())
+            resize(std::clamp(width, 480, 1100), height());
+    }
     if (m_grid->model().visibleRowCount() > 0)
         m_grid->view()->setCurrentIndex(m_grid->model().index(0, 0));
     return ok;

@@ -132,6 +132,22 @@ TEST_F(Pickers, RowsUnderTheUsersRestriction)
         EXPECT_EQ(dlg->grid()->model().sourceRowCount(), count(table));
     }
     EXPECT_TRUE(fx.logText().isEmpty()) << fx.logText().toStdString();
+
+    // Coded columns show their words, without padding.
+    auto horarios = open(QStringLiteral("TfrmSeleccionarHorarios"));
+    const grid::GridModel& h = horarios->grid()->model();
+    ASSERT_GT(h.sourceRowCount(), 1);
+    EXPECT_EQ(h.value(1, QStringLiteral("Tipo")).toString(), QStringLiteral("Normal"));
+    EXPECT_EQ(h.value(1, QStringLiteral("SalidaAutomatica")).toString(), QStringLiteral("No"));
+    EXPECT_EQ(h.displayText(1, h.columnIndex(QStringLiteral("Entrada"))), QStringLiteral("08:00"));
+    EXPECT_EQ(h.displayText(1, h.columnIndex(QStringLiteral("Fecha"))).size(), 16);   // dd/mm/yyyy hh:nn
+    if (!qEnvironmentVariable("TARVEX_SCREENSHOT_DIR").isEmpty()) {
+        horarios->show();
+        horarios->grab().save(qEnvironmentVariable("TARVEX_SCREENSHOT_DIR") + QStringLiteral("/seleccionar-horarios.png"));
+    }
+    auto usuarios = open(QStringLiteral("TfrmSeleccionarUsuariosSistema"), QStringLiteral("ana"));
+    ASSERT_EQ(usuarios->grid()->model().sourceRowCount(), 1);
+    EXPECT_EQ(usuarios->grid()->model().value(0, QStringLiteral("Nivel")).toString(), QStringLiteral("Administrador"));
 }
 
 TEST_F(Pickers, CountryPickerListsTheChosenContinentOnRefresh)
