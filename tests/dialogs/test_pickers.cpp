@@ -365,4 +365,18 @@ TEST_F(Pickers, FailedListIsLoggedAndLeavesAnEmptyUsableDialog)
     EXPECT_TRUE(opener.calls.isEmpty());
 }
 
+// A search-driven picker whose connection cannot be opened says so in the log
+// and lists nothing.
+TEST_F(Pickers, SearchWithoutConnectionIsLogged)
+{
+    fx.state.sDataBase = test::tempDir(QStringLiteral("nada")) + QStringLiteral("/no-existe.fdb");
+    fx.connection.close();
+    fx.clearLog();
+    PickerDialog dlg(*fx, *pickerDef(QStringLiteral("TfrmSeleccionarEmpleados")));
+    EXPECT_FALSE(dlg.OpenData());
+    EXPECT_EQ(dlg.grid()->model().sourceRowCount(), 0);
+    EXPECT_TRUE(fx.logText().contains(QStringLiteral("|Seleccionar Empleados|Error al abrir la tabla de Empleados")))
+        << fx.logText().toStdString();
+}
+
 } // namespace
