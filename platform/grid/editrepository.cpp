@@ -110,6 +110,28 @@ QString applySection(double value, const QString& section)
     if (thousands)
         for (int i = intPart.size() - 3; i > 0; i -= 3)
             intPart.insert(i, ',');
+    // Other characters among the integer places ("### ### ##0.00") keep their
+    // place counted from the units, and show only when a digit stands left of them.
+    const QString intPlaces = section.mid(first, (point >= 0 ? point : last + 1) - first);
+    bool literals = false;
+    for (QChar c : intPlaces)
+        literals = literals || !(c == '0' || c == '#' || c == ',');
+    if (literals && !thousands) {
+        QString placed;
+        int next = intPart.size() - 1;
+        for (int i = intPlaces.size() - 1; i >= 0; --i) {
+            const QChar c = intPlaces[i];
+            if (c == '0' || c == '#') {
+                if (next >= 0)
+                    placed.prepend(intPart[next--]);
+            } else if (next >= 0) {
+                placed.prepend(c);
+            }
+        }
+        if (next >= 0)
+            placed.prepend(intPart.left(next + 1));
+        intPart = placed;
+    }
     QString number = intPart;
     if (!decPart.isEmpty())
         number += '.' + decPart;
@@ -125,9 +147,10 @@ QString formatNumber(double value, const QString& format)
     if (format.isEmpty())
         return QString::number(value, 'g', 15);
     const QStringList sections = format.split(';');
-    if (value < 0 && sections.size() >= 2)
+    // An empty negative or zero section falls back to the positive one.
+    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
         return applySection(-value, sections[1]);
-    if (value == 0 && sections.size() >= 3)
+    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
         return applySection(0, sections[2]);
     return applySection(value, sections[0]);
 }

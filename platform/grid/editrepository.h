@@ -47,7 +47,9 @@ QString formatValue(EditItem item, const QVariant& value, const QString& format 
 // Number formats in the system's notation: sections for positive, negative
 // and zero values separated by ";", "0" and "#" digit places, "," anywhere
 // for thousands separators, "." before the decimals, other characters as
-// they stand ("%" included, without scaling).
+// they stand ("%" included, without scaling; among the integer places they
+// keep their place from the units: "### ##0" gives "1 234"). An empty
+// negative or zero section uses the positive one.
 QString formatNumber(double value, const QString& format);
 
 // Date formats in the system's notation: d dd ddd dddd, m mm mmm mmmm,

@@ -93,6 +93,7 @@ TEST_F(CatalogueWindowTest, ThePanelFollowsTheListAndEnterFindsAKeyAfterSorting)
     w.btnGuardarClick();
     EXPECT_EQ(g->model().value(6, 1).toString(), QStringLiteral("Chofer de Reparto"));
     EXPECT_DOUBLE_EQ(g->model().value(6, 3).toDouble(), 1234.5);
+    EXPECT_EQ(g->model().displayText(6, 3), QStringLiteral("1 234.50"));
     EXPECT_EQ(g->currentSourceRow(), 6);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SalarioDiario FROM Puestos WHERE ClavePuesto = 7")).toDouble(), 1234.5);
     EXPECT_EQ(statusText, QStringLiteral("Se actualizarón los datos"));

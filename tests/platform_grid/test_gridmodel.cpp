@@ -63,6 +63,14 @@ TEST(GridEditRepository, DisplayTextsOfTheItems)
     EXPECT_EQ(formatValue(EditItem::Date, d, QStringLiteral("dd/mmm/yy")), QStringLiteral("07/dic/26"));
     EXPECT_EQ(formatNumber(7, QStringLiteral("00")), QStringLiteral("07"));
     EXPECT_EQ(formatNumber(0.25, QStringLiteral("#,##0.00")), QStringLiteral("0.25"));
+    // Blanks among the integer places group the digits where they stand.
+    const struct {
+        double value;
+        const char* text;
+    } blanks[] = {{0, "0.00"}, {250.5, "250.50"}, {1234.5, "1 234.50"}, {1234567.891, "1 234 567.89"},
+                  {-98765, "-98 765.00"}, {123456789012.0, "123456 789 012.00"}};
+    for (const auto& b : blanks)
+        EXPECT_EQ(formatNumber(b.value, QStringLiteral("### ### ##0.00;")), QString::fromLatin1(b.text)) << b.value;
 }
 
 TEST(GridModel, GroupsSortsAndTotals)
