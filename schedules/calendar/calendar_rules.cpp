@@ -17,12 +17,12 @@ QList<QDate> generatedDates(int year)
     return dates;
 }
 
-QDate nthMonday(int year, int month, int n)
+QDate nthWeekday(int year, int month, int weekday, int n)
 {
     const QDate first(year, month, 1);
     int count = 0;
     for (QDate d = first; d.month() == month; d = d.addDays(1)) {
-        if (d.dayOfWeek() == Qt::Monday && ++count == n)
+        if (d.dayOfWeek() == weekday && ++count == n)
             return d;
     }
     return first;
@@ -50,18 +50,36 @@ QList<Holiday> officialHolidays(int year, EarlyYears early)
     return h;
 }
 
-QDate firstMondayOfYear(int year)
+QList<Holiday> nonOfficialDays(int year)
+{
+    return {{QDate(year, 1, 6), QStringLiteral("Día de Reyes")},
+            {QDate(year, 2, 2), QStringLiteral("Día de la Candelaria")},
+            {QDate(year, 2, 14), QStringLiteral("Día del amor y la amistad")},
+            {QDate(year, 2, 24), QStringLiteral("Día de la bandera")},
+            {QDate(year, 3, 18), QStringLiteral("Expropiación Petrolera")},
+            {QDate(year, 4, 30), QStringLiteral("Día del niño")},
+            {QDate(year, 5, 5), QStringLiteral("Batalla de Puebla")},
+            {QDate(year, 5, 10), QStringLiteral("Día de la Madre")},
+            {QDate(year, 5, 15), QStringLiteral("Día del Maestro")},
+            {nthSunday(year, 6, 3), QStringLiteral("Día del Padre")},
+            {QDate(year, 10, 12), QStringLiteral("Descubrimiento de América")},
+            {QDate(year, 11, 1), QStringLiteral("Día de Muertos")},
+            {QDate(year, 11, 2), QStringLiteral("Día de Muertos")},
+            {QDate(year, 12, 12), QStringLiteral("Día de la Virgen de Guadalupe")}};
+}
+
+QDate firstWeekdayOfYear(int year, int weekday)
 {
     QDate d(year, 1, 1);
-    for (int step = 0; step < 7 && d.dayOfWeek() != Qt::Monday; ++step)
+    for (int step = 0; step < 7 && d.dayOfWeek() != weekday; ++step)
         d = d.addDays(1);
     return d;
 }
 
-QList<Period> weeklyPeriods(int year)
+QList<Period> weeklyPeriods(int year, int weekday)
 {
     QList<Period> out;
-    QDate start = firstMondayOfYear(year);
+    QDate start = firstWeekdayOfYear(year, weekday);
     for (int n = 1; start.year() == year; ++n) {
         const QDate end = start.addDays(6);
         out.append({n, start, end});
@@ -91,12 +109,28 @@ QList<Period> monthlyPeriods(int year)
     return out;
 }
 
-QList<Period> periods(PeriodKind kind, int year)
+QList<Period> runPeriods(const QDate& start, int days, int year)
+{
+    QList<Period> out;
+    if (!start.isValid() || days < 1)
+        return out;
+    QDate first = start;
+    for (int n = 1; n == 1 || first.year() <= year; ++n) {
+        const QDate last = first.addDays(days - 1);
+        out.append({n, first, last});
+        first = last.addDays(1);
+    }
+    return out;
+}
+
+QList<Period> periods(PeriodKind kind, int year, const PeriodOptions& options)
 {
     switch (kind) {
-    case Weekly: return weeklyPeriods(year);
+    case Weekly: return weeklyPeriods(year, options.weekday);
     case Fortnightly: return fortnightlyPeriods(year);
     case Monthly: return monthlyPeriods(year);
+    case FourteenDay: return runPeriods(options.start, 14, year);
+    case Special: return runPeriods(options.start, options.days, year);
     }
     return {};
 }

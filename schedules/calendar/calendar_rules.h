@@ -31,9 +31,11 @@ struct Holiday {
     bool operator==(const Holiday&) const = default;
 };
 
-// The n-th Monday of a month, counting from the 1st; the 1st of the month
-// when the month has fewer than n Mondays.
-QDate nthMonday(int year, int month, int n);
+// The n-th day of a weekday (1 Monday .. 7 Sunday) of a month, counting from
+// the 1st; the 1st of the month when the month has fewer than n of them.
+QDate nthWeekday(int year, int month, int weekday, int n);
+inline QDate nthMonday(int year, int month, int n) { return nthWeekday(year, month, Qt::Monday, n); }
+inline QDate nthSunday(int year, int month, int n) { return nthWeekday(year, month, Qt::Sunday, n); }
 
 // Whether a year is one of change of federal executive power (1 December
 // holiday): year - 1958 a multiple of 6.
@@ -49,9 +51,13 @@ enum class EarlyYears { MondayRules, FixedDays };
 // in a transmission year, 1 December.
 QList<Holiday> officialHolidays(int year, EarlyYears early = EarlyYears::MondayRules);
 
+// The fourteen non-official days the holiday window proposes for `year`, in
+// date order (Father's day is the third Sunday of June).
+QList<Holiday> nonOfficialDays(int year);
+
 // ---- Payroll periods ------------------------------------------------------
 
-enum PeriodKind { Weekly = 0, Fortnightly = 1, Monthly = 2 };
+enum PeriodKind { Weekly = 0, Fortnightly = 1, Monthly = 2, FourteenDay = 3, Special = 4 };
 
 struct Period {
     int number = 0;   // NumPeriodo: the week's number, or the month for the others
@@ -60,16 +66,30 @@ struct Period {
     bool operator==(const Period&) const = default;
 };
 
-// The first Monday on or after 1 January of `year`.
-QDate firstMondayOfYear(int year);
-// Weeks from the first Monday of the year, Monday to Sunday, while the start
+// The first day on or after 1 January of `year` whose ISO weekday is
+// `weekday` (1 Monday .. 7 Sunday).
+QDate firstWeekdayOfYear(int year, int weekday);
+inline QDate firstMondayOfYear(int year) { return firstWeekdayOfYear(year, Qt::Monday); }
+// Weeks of seven days from the first `weekday` of the year, while the start
 // lies in the year (the last may end in January of the next year).
-QList<Period> weeklyPeriods(int year);
+QList<Period> weeklyPeriods(int year, int weekday = Qt::Monday);
 // Two per month: 1st-15th and 16th-last day, both numbered by the month.
 QList<Period> fortnightlyPeriods(int year);
 // One per month: 1st to last day.
 QList<Period> monthlyPeriods(int year);
-QList<Period> periods(PeriodKind kind, int year);
+// Runs of `days` days from `start`, numbered from 1, while the start's year
+// is not after `year`; the first run is always there.
+QList<Period> runPeriods(const QDate& start, int days, int year);
+
+// What the weekly, fourteen-day and special periods start from.
+struct PeriodOptions {
+    int weekday = Qt::Monday;   // Weekly: ISO weekday of the first day
+    QDate start;                // FourteenDay and Special: first day
+    int days = 14;              // Special: length of each period
+};
+// Fourteen-day periods are runs of 14 days; `options.days` is the length of
+// special periods only.
+QList<Period> periods(PeriodKind kind, int year, const PeriodOptions& options = {});
 
 // ---- Plan rotation --------------------------------------------------------
 

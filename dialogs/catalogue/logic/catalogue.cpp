@@ -40,6 +40,10 @@ QVariant asKind(FieldKind kind, const QVariant& v)
         return QVariant(v.toDouble());
     case FieldKind::Integer:
         return QVariant(v.toInt());
+    case FieldKind::Time:
+        return QVariant(v.toTime());
+    case FieldKind::DateTime:
+        return QVariant(v.toDateTime());
     }
     return v;
 }
@@ -273,7 +277,7 @@ bool CatalogueController::Insert(int clave)
                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (!escribe(sql, QVariantList{clave} + valoresGuardados(), m_def.logAlta))
         return false;
-    m_env.audit.RegBitacora(m_def.conceptoAlta, QStringLiteral("Clave: ") + QString::number(clave));
+    m_env.audit.RegBitacora(m_def.conceptoAlta, m_def.altaSinReferencia ? QString() : m_def.referenciaClave + QString::number(clave));
     return true;
 }
 
@@ -286,7 +290,7 @@ bool CatalogueController::Update(int clave)
                         + QStringLiteral(" WHERE ") + m_def.keyColumn + QStringLiteral(" = ?");
     if (!escribe(sql, valoresGuardados() << clave, m_def.logCambio))
         return false;
-    m_env.audit.RegBitacora(m_def.conceptoCambio, QStringLiteral("Clave: ") + QString::number(clave));
+    m_env.audit.RegBitacora(m_def.conceptoCambio, m_def.referenciaClave + QString::number(clave));
     return true;
 }
 
@@ -296,12 +300,14 @@ bool CatalogueController::Delete(int clave)
                         + QStringLiteral(" = ?");
     if (!escribe(sql, {clave}, m_def.logBaja))
         return false;
-    m_env.audit.RegBitacora(m_def.conceptoBaja, QStringLiteral("Clave: ") + QString::number(clave));
+    m_env.audit.RegBitacora(m_def.conceptoBaja, m_def.referenciaClave + QString::number(clave));
     return true;
 }
 
 bool CatalogueController::Guardar()
 {
+    if (!revisaRegistro())
+        return false;
     status(QString());
     const int clave = claveActual();
     if (clave <= 0) {

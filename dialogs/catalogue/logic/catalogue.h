@@ -31,7 +31,7 @@ class AuditTrail;
 
 namespace tarvex::catalogue {
 
-enum class FieldKind { Text, Money, Integer };
+enum class FieldKind { Text, Money, Integer, Time, DateTime };
 
 // One kept column of the table.
 struct CatalogueField {
@@ -80,6 +80,9 @@ struct CatalogueDef {
     int conceptoAlta = 0;
     int conceptoCambio = 0;
     int conceptoBaja = 0;
+    // Audit reference: this text + the key; an insert may record none.
+    QString referenciaClave = QStringLiteral("Clave: ");
+    bool altaSinReferencia = false;
     QString exportTitle;
     CatalogueTexts texts;
     QString logAbrir;        // whole line after the time stamp, no message part
@@ -95,7 +98,7 @@ struct CatalogueDef {
 
 // What the record panel holds: the key edit, the key label and one value per
 // field of the description (QString for texts, double for money, int for
-// integers).
+// integers, QTime and QDateTime for times).
 struct CataloguePanel {
     int claveEdit = 0;
     QString claveLabel;      // key of the record on display; empty while a new one is prepared
@@ -177,12 +180,16 @@ protected:
     virtual void despuesDeNuevo() {}
     // Refuses a save before anything is written (shows its own message).
     virtual bool aceptaGuardar(int clave) { Q_UNUSED(clave); return true; }
+    // The record's own checks, made before the key and the description are
+    // looked at (shows its own message).
+    virtual bool revisaRegistro() { return true; }
 
     void logError(const LogLine& line, const QString& message) const;
     void info(const QString& text) const;
     void error(const QString& text, const QString& caption = kCaptionCatalogo) const;
     void status(const QString& text) const;
-    QVariantList valoresGuardados() const;
+    // The values an insert or update writes, one per field.
+    virtual QVariantList valoresGuardados() const;
 
 private:
     bool escribe(const QString& sql, const QVariantList& values, const LogLine& logLine);

@@ -63,6 +63,7 @@ protected:
     virtual void muestraPanel();
     // Runs `action` with the row-change handler silenced (bEditing).
     void editando(const std::function<void()>& action);
+    bool isEditing() const { return m_editing; }
 
 private:
     void construye();
