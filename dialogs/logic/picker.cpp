@@ -305,7 +305,6 @@ QList<PickerDef> buildDefs()
              col("TRIM(CASE Nivel WHEN 0 THEN 'Normal' ELSE 'Administrador' END)", "Nivel", "Rol"),
              dateCol("FechaAlta", "Fecha Alta", ColumnFormat::DateTime)},
             "Login", Placement::BelowButton, "", "UsuariosSistema");
-        d.textKey = true;
         d.searchBox = SearchBox::Nombre;
         d.loadOnCreate = false;
         d.designedColumns = true;

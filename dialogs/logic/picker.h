@@ -110,8 +110,7 @@ struct PickerDef {
     QString from;          // FROM clause (fixed text, joins included)
     QList<PickerColumn> columns;
     QString orderBy;
-    QString keyField;      // result column holding the key
-    bool textKey = false;  // the key is text (system users' login)
+    QString keyField;      // result column holding the key (the system users: their login)
     // Organisation pickers list only the user's own row of their kind.
     std::optional<core::Organizacion> restriction;
     bool employeeRestriction = false;   // all four keys on the employee rows
