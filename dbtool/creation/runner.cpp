@@ -711,7 +711,7 @@ void Run::generaPlanAsistencia(int plan, const QString& description, int calenda
                                            "FROM CalendarioMaestro M "
                                            "LEFT OUTER JOIN CalendarioDetalle D ON D.ClaveCalendario = M.ClaveCalendario "
                                            "LEFT OUTER JOIN Horarios H ON H.ClaveHorario = D.ClaveHorario "
-                                           "WHERE M.ClaveCalendario = ? ORDER BY D.Semana * 10 + D.Dia"),
+                                           "WHERE M.ClaveCalendario = ? ORDER BY D.Semana, D.Dia"),
                                     &error);
         if (ok) {
             q.bindValue(0, calendarKey);

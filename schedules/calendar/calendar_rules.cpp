@@ -135,25 +135,35 @@ QList<Period> periods(PeriodKind kind, int year, const PeriodOptions& options)
     return {};
 }
 
+std::optional<QList<RotationStep>> rotation(const QList<int>& dias, int startDia, const QDate& first, const QDate& last)
+{
+    const int start = int(dias.indexOf(startDia));
+    if (start < 0)
+        return std::nullopt;
+    QList<RotationStep> out;
+    int fila = start;
+    for (QDate fecha = first; fecha.isValid() && fecha <= last;) {
+        out.append({fecha, fila});
+        const int next = (fila + 1) % int(dias.size());
+        if (next == 0 || dias[next] != dias[fila])
+            fecha = fecha.addDays(1);
+        fila = next;
+    }
+    return out;
+}
+
 std::optional<QList<PlanDay>> planDays(const QList<CalendarRow>& rows, const QDate& today, int days)
 {
-    const int weekday = today.dayOfWeek();
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].dia == weekday) {
-            index = i;
-            break;
-        }
-    }
-    if (index < 0)
+    QList<int> dias;
+    for (const CalendarRow& r : rows)
+        dias.append(r.dia);
+    const auto steps = rotation(dias, today.dayOfWeek(), today, today.addDays(days - 1));
+    if (!steps)
         return std::nullopt;
     QList<PlanDay> out;
-    out.reserve(days);
-    for (int n = 1; n <= days; ++n) {
-        const CalendarRow& r = rows[index];
-        out.append({n, today.addDays(n - 1), r.claveHorario, r.claveCalendario});
-        index = (index + 1) % rows.size();
-    }
+    out.reserve(steps->size());
+    for (const RotationStep& s : *steps)
+        out.append({int(out.size()) + 1, s.fecha, rows[s.fila].claveHorario, rows[s.fila].claveCalendario});
     return out;
 }
 

@@ -110,12 +110,28 @@ struct PlanDay {
     bool operator==(const PlanDay&) const = default;
 };
 
+// The calendar rows laid on the dates `first` to `last` (both included), as
+// indexes into `dias` (the rows' day numbers in reading order): the walk
+// starts at the first row whose day is `startDia`, several rows of one day
+// number become several turns of one date, and the walk goes back to the
+// first row after the last. The date moves on when the next row has another
+// day number and at every return to the first row, so a calendar whose rows
+// all share one day number gives all of them on every date. nullopt when no
+// row has `startDia`.
+struct RotationStep {
+    QDate fecha;
+    int fila = 0;
+    bool operator==(const RotationStep&) const = default;
+};
+std::optional<QList<RotationStep>> rotation(const QList<int>& dias, int startDia, const QDate& first, const QDate& last);
+
 // Days of a first attendance plan.
 constexpr int kPlanDays = 120;
 
-// The plan's days from `today` on: start at the first calendar row whose Dia
-// is today's weekday, one row per day, back to the first row after the last.
-// nullopt when no row has today's weekday (or there are no rows).
+// The plan's turns over `days` dates from `today` on: the rotation above,
+// started at today's weekday (one row per date for calendars of one turn a
+// day), numbered from 1. nullopt when no row has today's weekday (or there
+// are no rows).
 std::optional<QList<PlanDay>> planDays(const QList<CalendarRow>& rows, const QDate& today, int days = kPlanDays);
 
 } // namespace tarvex::calendar

@@ -74,6 +74,8 @@ double leeDinero(const QString& text)
     return t.toDouble();
 }
 
+} // namespace
+
 QToolButton* botonPanel(QWidget* parent, const QString& name, const QString& hint, const QString& icon)
 {
     auto* b = new QToolButton(parent);
@@ -87,8 +89,6 @@ QToolButton* botonPanel(QWidget* parent, const QString& name, const QString& hin
     b->setMinimumWidth(72);
     return b;
 }
-
-} // namespace
 
 void installEnterHandler(QLineEdit* edit, std::function<void()> onEnter)
 {
