@@ -35,23 +35,23 @@ QList<grid::GridColumn> columnasDias()
             col("Dia", "Día", 45),
             col("Entrada", "Entrada", 65, EditItem::Time),
             col("Salida", "Salida", 65, EditItem::Time),
-            col("EntradaComida", "Entrada Comida", 75, EditItem::Time),
-            col("SalidaComida", "Salida Comida", 75, EditItem::Time),
+            col("EntradaComida", "Entrada Comida", 100, EditItem::Time),
+            col("SalidaComida", "Salida Comida", 95, EditItem::Time),
             col("Tolerancia", "Tolerancia", 70),
             col("ClaveHorario", "Clave H.", 60),
             col("Tipo", "Tipo", 140, EditItem::LabelLeft),
-            col("Descripcion", "Descripción", 180, EditItem::LabelLeft),
+            col("Descripcion", "Descripción", 150, EditItem::LabelLeft),
             col("EntradaAntes", "Ent. Ant.", 60),
             col("EntradaDespues", "Ent. Des.", 60),
             col("SalidaAntes", "Sal. Ant.", 60),
             col("SalidaDespues", "Sal. Des.", 60),
-            col("SalidaDia", "Sale", 110, EditItem::LabelLeft)};
+            col("SalidaDia", "Sale", 120, EditItem::LabelLeft)};
 }
 
 QVariantList valoresFila(const FilaCalendario& f)
 {
     const engine::THorario& h = f.horario;
-    return {f.ID,         f.SelectHorario, f.Dia,          h.Entrada.time(), h.Salida.time(),
+    return {f.ID, f.SelectHorario.isEmpty() ? QStringLiteral("...") : f.SelectHorario, f.Dia,          h.Entrada.time(), h.Salida.time(),
             h.EntradaComida.time(), h.SalidaComida.time(), h.Tolerancia, h.ClaveHorario, h.Tipo,
             h.DescripcionHorario,   h.EntradaAntes,        h.EntradaDespues, h.SalidaAntes, h.SalidaDespues,
             f.SalidaDia};
@@ -98,6 +98,15 @@ CalendariosWindow::CalendariosWindow(core::CoreServices& services, QWidget* pare
     edDescripcionCalendario->setMaxLength(80);
     edDescripcionCalendario->setMinimumWidth(320);
     form->addRow(QStringLiteral("Descripción: "), edDescripcionCalendario);
+    // What is typed reaches the controller at once, so no later redisplay loses it.
+    connect(edClaveCalendario, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!bEditing)
+            m_ctl->claveEdit = t.toInt();
+    });
+    connect(edDescripcionCalendario, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!bEditing)
+            m_ctl->descripcion = t;
+    });
     auto* registrosFila = new QHBoxLayout;
     edDias = new QSpinBox(this);
     edDias->setObjectName(QStringLiteral("edDias"));
@@ -209,10 +218,13 @@ void CalendariosWindow::leePanel()
 
 void CalendariosWindow::muestraPanel()
 {
+    const bool editing = bEditing;
+    bEditing = true;
     edClaveCalendario->setText(m_ctl->claveEdit > 0 ? QString::number(m_ctl->claveEdit) : QString());
     lblClaveCalendario->setText(m_ctl->claveLabel);
     edDescripcionCalendario->setText(m_ctl->descripcion);
     edDias->setValue(m_ctl->registros);
+    bEditing = editing;
 }
 
 void CalendariosWindow::llenaLista()

@@ -1,0 +1,158 @@
+// The calendar and plan windows offscreen on the seeded database: each opens
+// from its class name, the calendar window edits and saves its turns, the
+// plan window builds a plan from a picked calendar and loads a seeded plan.
+#include "core/ui/window_factory.h"
+#include "platform/grid/gridview.h"
+#include "schedules/ui/calendarios_window.h"
+#include "schedules/ui/plan_asistencia_window.h"
+#include "tests/catalogue/catalogue_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tarvex;
+using namespace tarvex::schedules;
+
+namespace {
+
+class CalendarPlanWindowTest : public test::CatalogueFixture {
+protected:
+    void enter(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void shot(QWidget& w, const char* name)
+    {
+        const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QApplication::processEvents();
+        w.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
+    }
+    template <class T>
+    T* child(QWidget& w, const char* name)
+    {
+        T* c = w.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarPlanWindowTest, BothClassesOpenTheirOwnWindow)
+{
+    const struct {
+        const char* cls;
+        const char* caption;
+        const char* keyEdit;
+    } cases[] = {{"TfraCalendarios", "Calendarios", "edClaveCalendario"},
+                 {"TfraPlanAsistencia", "Plan de Asistencia", "edClavePlan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls);
+        core::WindowFactory f = core::windowFactory(QString::fromLatin1(c.cls));
+        ASSERT_TRUE(f);
+        std::unique_ptr<QWidget> w(f(services, nullptr));
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(c.cls));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_NE(w->findChild<QLineEdit*>(QString::fromLatin1(c.keyEdit)), nullptr);
+    }
+}
+
+TEST_F(CalendarPlanWindowTest, CalendarWindowEditsTurnsAndSavesThem)
+{
+    exec(QStringLiteral("DELETE FROM CalendarioDetalle WHERE ClaveCalendario >= 100"));
+    exec(QStringLiteral("DELETE FROM CalendarioMaestro WHERE ClaveCalendario >= 100"));
+    CalendariosWindow w(services);
+    w.show();
+    ASSERT_EQ(w.grid()->model().sourceRowCount(), 7);
+    child<QToolButton>(w, "btnNuevo")->click();
+    EXPECT_EQ(child<QLineEdit>(w, "edClaveCalendario")->text(), QStringLiteral("7"));
+    EXPECT_EQ(statusText, QStringLiteral("Editando nuevo registro"));
+    child<QLineEdit>(w, "edDescripcionCalendario")->setText(QStringLiteral("Tres días"));
+    child<QSpinBox>(w, "edDias")->setValue(3);
+    child<QToolButton>(w, "btnAplicarSemanas")->click();
+    ASSERT_EQ(w.grid()->model().sourceRowCount(), 3);
+
+    // A schedule key typed into each row; the third row becomes day 4.
+    for (int fila = 0; fila < 3; ++fila) {
+        w.enfocaFila(fila);
+        enter(child<QLineEdit>(w, "edClaveHorario"), QString::number(fila == 1 ? 5 : 2));
+    }
+    EXPECT_EQ(w.grid()->model().value(1, QStringLiteral("SalidaDia")).toString(), QStringLiteral("Al Día Siguiente"));
+    EXPECT_EQ(w.grid()->model().value(1, QStringLiteral("Descripcion")).toString(), QStringLiteral("Nocturno"));
+    child<QSpinBox>(w, "edDia")->setValue(4);
+    EXPECT_EQ(w.grid()->model().value(2, QStringLiteral("Dia")).toInt(), 4);
+    child<QToolButton>(w, "btnGuardar")->click();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("¡ Los días deben ser consecutivos !, falta el día 3"));
+    child<QSpinBox>(w, "edDia")->setValue(3);
+    child<QToolButton>(w, "btnGuardar")->click();
+    EXPECT_EQ(statusText, QStringLiteral("Se actualizarón los datos"));
+    EXPECT_EQ(count(QStringLiteral("CalendarioDetalle"), QStringLiteral("ClaveCalendario = 7")), 3);
+
+    // The popup's "Suprimir" takes the focused row out of the list only.
+    w.enfocaFila(0);
+    w.mnuSuprimirClick();
+    EXPECT_EQ(w.grid()->model().sourceRowCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("CalendarioDetalle"), QStringLiteral("ClaveCalendario = 7")), 3);
+
+    // The seeded rotation of three weeks, as the screenshot shows it.
+    enter(child<QLineEdit>(w, "edClaveCalendario"), QStringLiteral("5"));
+    EXPECT_EQ(w.grid()->model().sourceRowCount(), 21);
+    EXPECT_EQ(child<QSpinBox>(w, "edDias")->value(), 21);
+    w.resize(1250, 620);
+    shot(w, "calendarios.png");
+}
+
+TEST_F(CalendarPlanWindowTest, PlanWindowBuildsFromAPickedCalendarAndLoadsASeededPlan)
+{
+    PlanAsistenciaWindow w(services);
+    w.show();
+    EXPECT_EQ(w.tabs()->currentIndex(), 0);
+    EXPECT_EQ(child<QSpinBox>(w, "edDias")->value(), 120);
+    EXPECT_EQ(w.gridCalendarios()->model().sourceRowCount(), 20);
+
+    child<QToolButton>(w, "btnNuevo")->click();
+    EXPECT_EQ(statusText, QStringLiteral("Editando nuevo registro"));
+    child<QLineEdit>(w, "edDescripcionPlan")->setText(QStringLiteral("Rol de turnos desde el miércoles"));
+    w.TraeCalendario(5);   // the calendar picker's pick
+    EXPECT_FALSE(child<QLabel>(w, "lblDescripcion")->text().isEmpty());
+    child<QCheckBox>(w, "cbGenerarDias")->setChecked(true);
+    child<QSpinBox>(w, "edDias")->setValue(28);
+    child<QDateEdit>(w, "dtApartirDe")->setDate(QDate(2026, 12, 16));
+    child<QSpinBox>(w, "edDia")->setValue(3);
+    child<QToolButton>(w, "btnAplicar")->click();
+    EXPECT_EQ(w.grid()->model().sourceRowCount(), 28);
+    EXPECT_EQ(statusText, QStringLiteral("Fin del Proceso"));
+    EXPECT_EQ(w.grid()->model().value(0, QStringLiteral("ClaveHorario")).toInt(), 3);
+    w.resize(1300, 680);
+    shot(w, "plan-asistencia.png");
+
+    // Detection: the pickers of the "Plan" tab are disabled while it is marked.
+    child<QCheckBox>(w, "cbDeteccionAutomatica")->setChecked(true);
+    EXPECT_FALSE(child<QToolButton>(w, "btnBuscaCalendario")->isEnabled());
+    EXPECT_EQ(w.SeRepite(5), false);
+    EXPECT_EQ(w.EscribeCalendario(5, QStringLiteral("Rol de Turnos")), 1);
+    child<QToolButton>(w, "btnGuardar")->click();
+    EXPECT_EQ(boxes.texts().last(),
+              QStringLiteral("Para activar la Detección Automática de Calendarios se requieren al menos 2 calendarios"));
+    w.tabs()->setCurrentIndex(1);
+    shot(w, "plan-asistencia-deteccion.png");
+    child<QCheckBox>(w, "cbDeteccionAutomatica")->setChecked(false);
+    EXPECT_TRUE(child<QToolButton>(w, "btnBuscaCalendario")->isEnabled());
+
+    // A seeded plan: 120 days, grouped by year and month.
+    enter(child<QLineEdit>(w, "edClavePlan"), QStringLiteral("1"));
+    EXPECT_EQ(statusText, QStringLiteral("Plan 1 encontrado"));
+    EXPECT_EQ(w.grid()->model().sourceRowCount(), 120);
+    EXPECT_EQ(child<QLabel>(w, "lblClavePlan")->text(), QStringLiteral("1"));
+}
