@@ -1,18 +1,13 @@
 #include "schedules/logic/turno_horario.h"
 
-#include "attendance/engine/daystatus.h"
 #include "attendance/engine/timecalc.h"
+#include "schedules/logic/horarios.h"
 
 namespace tarvex::schedules {
 
 const char* const kSelectTurno =
     "H.ClaveHorario, H.DescripcionHorario, H.Tipo, H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida, "
     "H.Tolerancia, H.EntradaAntes, H.EntradaDespues, H.SalidaAntes, H.SalidaDespues";
-
-QString tipoHorarioTexto(int tipo)
-{
-    return engine::TipoDiaTexto(0, false, tipo);
-}
 
 void leeTurno(const QSqlQuery& q, int o, const QDate& fecha, engine::THorario& t)
 {
@@ -27,7 +22,7 @@ void leeTurno(const QSqlQuery& q, int o, const QDate& fecha, engine::THorario& t
     t.ClaveHorario = q.value(o).toInt();
     t.DescripcionHorario = q.value(o + 1).toString();
     t.TipoInt = q.value(o + 2).toInt();
-    t.Tipo = tipoHorarioTexto(t.TipoInt);
+    t.Tipo = tiposHorario().value(t.TipoInt, QStringLiteral("?"));
     const QDate d = fecha.isValid() ? fecha : QDate(2000, 1, 1);
     t.Entrada = QDateTime(d, q.value(o + 3).toTime());
     t.Salida = QDateTime(d, q.value(o + 4).toTime());

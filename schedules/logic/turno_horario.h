@@ -15,10 +15,6 @@ namespace tarvex::schedules {
 extern const char* const kSelectTurno;
 constexpr int kColumnasTurno = 12;
 
-// The schedule type as text: "Normal", "Abierto", "Control de Asistencia" or
-// "Descanso".
-QString tipoHorarioTexto(int tipo);
-
 // Fills the schedule part of `t` from the columns of kSelectTurno starting
 // at `offset`, with the times on `fecha` (invalid date: times of day on
 // 2000-01-01, for lists without dates). A row without schedule leaves
