@@ -39,8 +39,8 @@ QList<grid::GridColumn> columnasDias()
             col("SalidaComida", "Salida Comida", 95, EditItem::Time),
             col("Tolerancia", "Tolerancia", 70),
             col("ClaveHorario", "Clave H.", 60),
-            col("Tipo", "Tipo", 140, EditItem::LabelLeft),
-            col("Descripcion", "Descripción", 150, EditItem::LabelLeft),
+            col("Tipo", "Tipo", 120, EditItem::LabelLeft),
+            col("Descripcion", "Descripción", 130, EditItem::LabelLeft),
             col("EntradaAntes", "Ent. Ant.", 60),
             col("EntradaDespues", "Ent. Des.", 60),
             col("SalidaAntes", "Sal. Ant.", 60),
@@ -115,10 +115,7 @@ CalendariosWindow::CalendariosWindow(core::CoreServices& services, QWidget* pare
     aplicar->setObjectName(QStringLiteral("btnAplicarSemanas"));
     aplicar->setText(QStringLiteral("Aplicar"));
     connect(aplicar, &QToolButton::clicked, this, &CalendariosWindow::btnAplicarSemanasClick);
-    connect(edDias, &QSpinBox::editingFinished, this, [this] {
-        if (edDias->hasFocus())
-            btnAplicarSemanasClick();
-    });
+    catalogue::installEnterHandler(edDias, [this] { btnAplicarSemanasClick(); });
     registrosFila->addWidget(edDias);
     registrosFila->addWidget(aplicar);
     registrosFila->addStretch(1);

@@ -79,9 +79,14 @@ TEST_F(CalendarPlanWindowTest, CalendarWindowEditsTurnsAndSavesThem)
     EXPECT_EQ(child<QLineEdit>(w, "edClaveCalendario")->text(), QStringLiteral("7"));
     EXPECT_EQ(statusText, QStringLiteral("Editando nuevo registro"));
     child<QLineEdit>(w, "edDescripcionCalendario")->setText(QStringLiteral("Tres días"));
-    child<QSpinBox>(w, "edDias")->setValue(3);
+    child<QSpinBox>(w, "edDias")->setValue(10);
     child<QToolButton>(w, "btnAplicarSemanas")->click();
+    EXPECT_EQ(w.grid()->model().sourceRowCount(), 10);
+    // Enter in the box applies it too.
+    child<QSpinBox>(w, "edDias")->setValue(3);
+    QTest::keyClick(child<QSpinBox>(w, "edDias"), Qt::Key_Return);
     ASSERT_EQ(w.grid()->model().sourceRowCount(), 3);
+    EXPECT_EQ(statusText, QStringLiteral("Se ajustó 3 semanas"));
 
     // A schedule key typed into each row; the third row becomes day 4.
     for (int fila = 0; fila < 3; ++fila) {

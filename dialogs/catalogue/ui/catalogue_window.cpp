@@ -90,7 +90,7 @@ QToolButton* botonPanel(QWidget* parent, const QString& name, const QString& hin
     return b;
 }
 
-void installEnterHandler(QLineEdit* edit, std::function<void()> onEnter)
+void installEnterHandler(QWidget* edit, std::function<void()> onEnter)
 {
     edit->installEventFilter(new EnterFilter(edit, std::move(onEnter)));
 }

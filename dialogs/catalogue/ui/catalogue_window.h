@@ -24,8 +24,8 @@ class TarvexGrid;
 
 namespace tarvex::catalogue {
 
-// Calls `onEnter` when Enter is pressed in the edit (the edit's key-down handler).
-void installEnterHandler(QLineEdit* edit, std::function<void()> onEnter);
+// Calls `onEnter` when Enter is pressed in the edit or spin box (its key-down handler).
+void installEnterHandler(QWidget* edit, std::function<void()> onEnter);
 // A large record-panel button ("Nuevo", "Guardar", "Suprimir") with its icon.
 QToolButton* botonPanel(QWidget* parent, const QString& name, const QString& hint, const QString& icon);
 
