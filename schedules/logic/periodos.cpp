@@ -95,10 +95,11 @@ bool PeriodosController::inserta(const QList<calendar::Period>& nuevos)
     QString err;
     // Keys come from the generator the setup tool uses; when rows were given
     // keys some other way, it first moves past the highest of them.
-    const bool ok = m_env.session.exec(
-                        QStringLiteral("SELECT GEN_ID(ID_Periodo, COALESCE(MAX(ID), 0) - GEN_ID(ID_Periodo, 0)) FROM Periodos "
-                                       "HAVING COALESCE(MAX(ID), 0) > GEN_ID(ID_Periodo, 0)"),
-                        {}, &err)
+    const bool ok = m_env.session
+                        .scalar(QStringLiteral("SELECT GEN_ID(ID_Periodo, MAXVALUE(COALESCE(MAX(ID), 0) - GEN_ID(ID_Periodo, 0), 0)) "
+                                               "FROM Periodos"),
+                                {}, &err)
+                        .isValid()
                     && m_env.session.inTransaction(
                         [&](QString* e) {
                             if (!m_env.session.exec(QStringLiteral("DELETE FROM Periodos WHERE TipoPeriodo = ? AND FechaINI BETWEEN ? AND ?"),
