@@ -85,13 +85,19 @@ void FestivosWindow::construye()
     gcFestivos->setObjectName(QStringLiteral("gcFestivos"));
     gcFestivos->setExpandGroupsOnLoad(false);
     {
-        grid::GridColumn year(QStringLiteral("Year"), QStringLiteral("Año"));
-        year.visible = false;
+        // Grouped by the hidden year column; the group rows show "Año: ...".
+        grid::GridColumn fecha(QStringLiteral("Fecha"), QStringLiteral("Fecha"), grid::EditItem::Date);
+        fecha.width = 135;
         grid::GridColumn dia(QStringLiteral("Dia"), QStringLiteral("Día"), grid::EditItem::DateDay);
         dia.displayFormat = QStringLiteral("dddd");
-        gcFestivos->setColumns({year, grid::GridColumn(QStringLiteral("Fecha"), QStringLiteral("Fecha"), grid::EditItem::Date), dia,
-                                grid::GridColumn(QStringLiteral("DescripcionFestivo"), QStringLiteral("Descripción"), grid::EditItem::LabelLeft),
-                                grid::GridColumn(QStringLiteral("Tipo"), QStringLiteral("Tipo"), grid::EditItem::LabelLeft)});
+        dia.width = 90;
+        grid::GridColumn descripcion(QStringLiteral("DescripcionFestivo"), QStringLiteral("Descripción"), grid::EditItem::LabelLeft);
+        descripcion.width = 330;
+        grid::GridColumn tipo(QStringLiteral("Tipo"), QStringLiteral("Tipo"), grid::EditItem::LabelLeft);
+        tipo.width = 90;
+        grid::GridColumn year(QStringLiteral("Year"), QStringLiteral("Año"));
+        year.visible = false;
+        gcFestivos->setColumns({fecha, dia, descripcion, tipo, year});
     }
     QTreeView* view = gcFestivos->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -206,13 +212,11 @@ void FestivosWindow::llenaFestivos()
 {
     std::vector<QVariantList> rows;
     for (const FestivoFila& f : m_ctl->festivos())
-        rows.push_back({f.year, f.fecha, f.fecha, f.descripcion, f.tipo});
+        rows.push_back({f.fecha, f.fecha, f.descripcion, f.tipo, f.year});
     const int current = gcFestivos->currentSourceRow();
     gcFestivos->model().setRows(std::move(rows));
-    gcFestivos->setGrouping({0});
+    gcFestivos->setGrouping({4});
     gcFestivos->collapseAll();
-    for (int c = 1; c < gcFestivos->model().columnCount(); ++c)
-        gcFestivos->view()->resizeColumnToContents(c);
     if (current >= 0 && current < gcFestivos->model().sourceRowCount())
         gcFestivos->setCurrentSourceRow(current);
 }

@@ -24,6 +24,7 @@ QTimeEdit* hora(QWidget* parent, const QString& name, bool soloLectura = false)
     t->setDisplayFormat(QStringLiteral("HH:mm"));
     t->setWrapping(true);
     t->setReadOnly(soloLectura);
+    t->setMaximumWidth(90);
     if (soloLectura)
         t->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return t;
@@ -65,6 +66,8 @@ void HorariosWindow::construyeHorario()
         s->setObjectName(QStringLiteral("ed") + nombre);
         s->setRange(c.minimo, c.maximo);
         s->setAlignment(Qt::AlignRight);
+        s->setMinimumWidth(70);
+        s->setMaximumWidth(90);
         m_spins.insert(nombre, s);
     }
 
@@ -103,6 +106,7 @@ void HorariosWindow::construyeHorario()
         h->addWidget(new QLabel(QStringLiteral("h"), gbNormal));
         h->addWidget(m_spins.value(QString::fromLatin1(minutos)));
         h->addWidget(new QLabel(QStringLiteral("min"), gbNormal));
+        h->addStretch(1);
         g->addLayout(h, row, 1, 1, 3);
     };
     linea(1, QStringLiteral("Entrada: "), dtEntrada, "EntradaAntes", "EntradaDespues");

@@ -4,7 +4,7 @@
 #include "command.h"
 
 #include "attendance/engine/scenario.h"
-#include "dbtool/creation/runner.h"
+#include "fresh_db.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,24 +36,8 @@ int runScenario(const QStringList& args)
     }
 
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvex-scenario-XXXXXX"));
-    if (!dir.isValid()) {
-        err << "scenario: no se pudo crear una carpeta temporal\n";
-        return 1;
-    }
-    dbtool::QuietCreationObserver observer;
-    dbtool::CreationRunner runner(observer);
-    dbtool::CreationOptions o;
-    o.settings.database = dir.filePath(QStringLiteral("escenario.fdb"));
-    o.settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    o.settings.password = qEnvironmentVariable("ISC_PASSWORD");
-    o.today = escenario.ahora().date();
-    const dbtool::CreationResult r = runner.run(o);
-    if (!r.success()) {
-        err << "scenario: la creación de la base de datos falló: " << observer.errors.join(QStringLiteral(" | ")) << '\n';
-        return 1;
-    }
     db::Session session;
-    if (!session.open(o.settings, &error)) {
+    if (!dev::abreBaseNueva(dir, escenario.ahora().date(), session, &error)) {
         err << "scenario: " << error << '\n';
         return 1;
     }
