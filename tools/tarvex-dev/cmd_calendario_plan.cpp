@@ -3,10 +3,10 @@
 // message it would show.
 #include "command.h"
 #include "console_seams.h"
+#include "fresh_db.h"
 
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
-#include "dbtool/creation/runner.h"
 #include "schedules/logic/calendarios.h"
 #include "schedules/logic/plan_asistencia.h"
 #include "shared/db/session.h"
@@ -33,27 +33,12 @@ struct BaseNueva {
 
     bool abre(QTextStream& err)
     {
-        if (!dir.isValid()) {
-            err << "no se pudo crear una carpeta temporal\n";
-            return false;
-        }
-        dbtool::QuietCreationObserver observer;
-        dbtool::CreationRunner runner(observer);
-        dbtool::CreationOptions o;
-        o.settings.database = dir.filePath(QStringLiteral("plan.fdb"));
-        o.settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-        o.settings.password = qEnvironmentVariable("ISC_PASSWORD");
-        o.today = clock.today();
-        if (!runner.run(o).success()) {
-            err << "la creación de la base de datos falló: " << observer.errors.join(QStringLiteral(" | ")) << '\n';
-            return false;
-        }
         QString error;
-        if (!session.open(o.settings, &error)) {
+        if (!dev::abreBaseNueva(dir, clock.today(), session, &error)) {
             err << error << '\n';
             return false;
         }
-        state.sUserName = o.settings.user;
+        state.sUserName = session.settings().user;
         return true;
     }
     catalogue::CatalogueEnv env(QTextStream& err)

@@ -19,7 +19,7 @@ inline bool abreBaseNueva(const QTemporaryDir& dir, const QDate& today, db::Sess
     dbtool::QuietCreationObserver observer;
     dbtool::CreationRunner runner(observer);
     dbtool::CreationOptions o;
-    o.settings.database = dir.filePath(QStringLiteral("escenario.fdb"));
+    o.settings.database = dir.filePath(QStringLiteral("tarvex.fdb"));
     o.settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
     o.settings.password = qEnvironmentVariable("ISC_PASSWORD");
     o.today = today;
