@@ -2,6 +2,7 @@
 // from its class name, the calendar window edits and saves its turns, the
 // plan window builds a plan from a picked calendar and loads a seeded plan.
 #include "core/ui/window_factory.h"
+#include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
 #include "schedules/ui/calendarios_window.h"
 #include "schedules/ui/plan_asistencia_window.h"
@@ -160,4 +161,69 @@ TEST_F(CalendarPlanWindowTest, PlanWindowBuildsFromAPickedCalendarAndLoadsASeede
     EXPECT_EQ(statusText, QStringLiteral("Plan 1 encontrado"));
     EXPECT_EQ(w.grid()->model().sourceRowCount(), 120);
     EXPECT_EQ(child<QLabel>(w, "lblClavePlan")->text(), QStringLiteral("1"));
+}
+
+// The pickers reach the windows through their target interfaces: a calendar
+// picked for slot 1 is also the generation source, a repeated one is refused
+// with the dialog kept open, and a schedule picked for a calendar row lands
+// on the focused row.
+TEST_F(CalendarPlanWindowTest, PickersWriteIntoTheWindows)
+{
+    auto elige = [](dialogs::PickerDialog& d, const QString& keyText) {
+        d.show();
+        for (int r = 0; r < d.grid()->model().sourceRowCount(); ++r)
+            if (d.grid()->model().value(r, d.def().keyField).toString() == keyText) {
+                d.grid()->setCurrentSourceRow(r);
+                d.pick();
+                return true;
+            }
+        return false;
+    };
+    PlanAsistenciaWindow plan(services);
+    plan.show();
+    plan.tabs()->setCurrentIndex(1);
+    {
+        auto d = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarCalendarios"),
+                                       QStringLiteral("PlanAsistenciaCalendario"), &plan, nullptr);
+        ASSERT_TRUE(elige(*d, QStringLiteral("5")));
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(plan.controller().calendarios[0].ClaveCalendario, 5);
+    EXPECT_EQ(plan.gridCalendarios()->model().value(0, QStringLiteral("ClaveCalendario")).toInt(), 5);
+    EXPECT_EQ(plan.controller().lClaveCalendario, 5);
+    EXPECT_TRUE(plan.controller().bCalendario);
+    {
+        plan.controller().slotActual = 1;
+        auto d = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarCalendarios"),
+                                       QStringLiteral("PlanAsistenciaCalendario"), &plan, nullptr);
+        ASSERT_TRUE(elige(*d, QStringLiteral("5")));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(boxes.texts().last(), QStringLiteral("Este Calendario ya esta incluido"));
+    }
+    EXPECT_EQ(plan.controller().NumCalendarios(), 1);
+    {
+        auto d = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarHorarios"), QStringLiteral("PlanAsistencia"),
+                                       &plan, nullptr);
+        ASSERT_TRUE(elige(*d, QStringLiteral("4")));
+    }
+    EXPECT_EQ(plan.controller().lClaveHorario, 4);
+    EXPECT_EQ(child<QLabel>(plan, "lblDescripcion")->text(), QStringLiteral("Horario: 4 Vespertino"));
+
+    CalendariosWindow cal(services);
+    cal.show();
+    cal.enfocaFila(2);
+    {
+        auto d = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarHorarios"), QStringLiteral("Calendarios"),
+                                       &cal, nullptr);
+        ASSERT_TRUE(elige(*d, QStringLiteral("5")));
+    }
+    EXPECT_EQ(cal.grid()->model().value(2, QStringLiteral("ClaveHorario")).toInt(), 5);
+    EXPECT_EQ(cal.grid()->model().value(2, QStringLiteral("SelectHorario")).toString(), QStringLiteral("Ok"));
+    {
+        auto d = dialogs::creaSelector(services, QStringLiteral("TfrmSeleccionarCalendarios"), QStringLiteral("Calendarios"),
+                                       &cal, nullptr);
+        ASSERT_TRUE(elige(*d, QStringLiteral("4")));
+    }
+    EXPECT_EQ(cal.grid()->model().sourceRowCount(), 7);
+    EXPECT_EQ(cal.controller().descripcion, QStringLiteral("Nocturno"));
 }
