@@ -4,6 +4,8 @@
 #include "core/ui/window_factory.h"
 #include "dialogs/catalogue/logic/members.h"
 #include "dialogs/catalogue/ui/departamentos_window.h"
+#include "dialogs/ui/color_dialog.h"
+#include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
 #include "tests/catalogue/catalogue_fixture.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -30,6 +33,21 @@ protected:
     }
     QString shotDir() const { return qEnvironmentVariable("TARVEX_SCREENSHOT_DIR"); }
 };
+
+// Runs `act` on the modal dialog of type T as soon as it is up.
+template <class T>
+void whenModal(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dlg);
+        }
+    });
+    timer->start(5);
+}
 
 } // namespace
 
@@ -217,4 +235,54 @@ TEST_F(CatalogueWindowTest, ThePickersLoadTheParentAndTheHeadIntoTheDepartmentWi
     w.reset();
     tarde->grid()->view()->setCurrentIndex(tarde->grid()->view()->model()->index(0, 0));
     tarde->pick();
+}
+
+TEST_F(CatalogueWindowTest, TheColourDialogAndTheEmployeeFinderWorkOnTheDepartmentShown)
+{
+    exec(QStringLiteral("UPDATE Departamentos SET Red = 255, Green = 255, Blue = 255, FontRed = 0, FontGreen = 0, FontBlue = 0 "
+                        "WHERE ClaveDepartamento = 6"));
+    exec(QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado = 41"));
+    exec(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) VALUES (41, 'Juan', 'Díaz', 'Mora')"));
+    DepartamentosWindow w(services);
+    w.show();
+    w.keyEdit()->setText(QStringLiteral("6"));
+    QTest::keyClick(w.keyEdit(), Qt::Key_Return);
+    const int fila = w.grid()->currentSourceRow();
+
+    // Accepted: the chosen colours are stored, the list is read again and the row stays focused.
+    whenModal<dialogs::ColorDialog>([](dialogs::ColorDialog* dlg) {
+        dlg->dxColorGalleryFondoItemClick(QColor(10, 120, 230));
+        dlg->dxColorGalleryTextoItemClick(QColor(250, 250, 0));
+        dlg->btnAceptarClick();
+    });
+    w.pnlColorClick();
+    QSqlQuery q = db->session().query();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Red, Green, Blue, FontRed, FontGreen, FontBlue FROM Departamentos WHERE ClaveDepartamento = 6")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ((QList<int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                          q.value(5).toInt()}),
+              (QList<int>{10, 120, 230, 250, 250, 0}));
+    q.finish();
+    EXPECT_EQ(w.grid()->currentSourceRow(), fila);
+    EXPECT_EQ(w.pnlColor->palette().color(QPalette::Window), QColor(10, 120, 230));
+    EXPECT_EQ(w.pnlColor->palette().color(QPalette::WindowText), QColor(250, 250, 0));
+
+    // Cancelled: the same colours again.
+    whenModal<dialogs::ColorDialog>([](dialogs::ColorDialog* dlg) {
+        dlg->dxColorGalleryFondoItemClick(QColor(Qt::black));
+        dlg->reject();
+    });
+    w.pnlColorClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Blue FROM Departamentos WHERE ClaveDepartamento = 6")).toInt(), 230);
+    EXPECT_EQ(w.pnlColor->palette().color(QPalette::Window), QColor(10, 120, 230));
+
+    // The finder hands its employee to the head group.
+    whenModal<dialogs::EmployeeFinderDialog>([](dialogs::EmployeeFinderDialog* dlg) {
+        dlg->TraeEmpleado(41, QString(), dialogs::PorClave);
+        dlg->btnAceptarClick();
+    });
+    w.btnFiltrarPorEmpleadoClick();
+    EXPECT_EQ(w.lblClaveEmpleado->text(), QStringLiteral("41"));
+    EXPECT_EQ(w.lblNombre->text(), QStringLiteral("  Juan Díaz Mora"));
+    EXPECT_TRUE(boxes.messages.isEmpty());
 }

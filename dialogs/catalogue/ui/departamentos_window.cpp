@@ -3,6 +3,8 @@
 
 #include "core/logic/services.h"
 #include "dialogs/catalogue/logic/members.h"
+#include "dialogs/ui/color_dialog.h"
+#include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
 
@@ -201,10 +203,7 @@ void DepartamentosWindow::muestraPanel()
     const int tipo = qBound(0, d.jerarquia(), cbJerarquia->count() - 1);
     cbJerarquia->setCurrentIndex(tipo);
     pnlClavePadre->setVisible(tipo != kJerarquiaMasAlta);
-    QPalette pal = pnlColor->palette();
-    pal.setColor(QPalette::Window, qcolor(d.colorFondo()));
-    pal.setColor(QPalette::WindowText, qcolor(d.colorTexto()));
-    pnlColor->setPalette(pal);
+    dialogs::setPanelColors(pnlColor, qcolor(d.colorFondo()), qcolor(d.colorTexto()));
 }
 
 void DepartamentosWindow::TraeDepartamentoPadre(int clave)
@@ -231,12 +230,20 @@ void DepartamentosWindow::sbSeleccionaEmpleadoClick()
 
 void DepartamentosWindow::btnFiltrarPorEmpleadoClick()
 {
+    dialogs::abrirBuscarEmpleado(services(), QStringLiteral("Departamentos"), this, this);
 }
 
 void DepartamentosWindow::pnlColorClick()
 {
     leePanel();
-    departamentos().colorClick({});
+    departamentos().colorClick([this](int& fondo, int& texto) {
+        // On "Aceptar" the dialog copies its two colours into pnlColor.
+        dialogs::abrirSelectColor(pnlColor, this);
+        const QColor f = dialogs::panelBackground(pnlColor);
+        const QColor t = dialogs::panelText(pnlColor);
+        fondo = colorDeBytes(f.red(), f.green(), f.blue());
+        texto = colorDeBytes(t.red(), t.green(), t.blue());
+    });
 }
 
 } // namespace tarvex::catalogue
