@@ -15,14 +15,13 @@ protected:
         m_triggers.clear();
     }
 
-    catalogue::CatalogueEnv env() { return CatalogueFixture::env(); }
-
     // Makes `event` ("BEFORE INSERT", "BEFORE DELETE", ...) on `table` fail
     // whenever `condition` (over NEW or OLD) holds, until the test ends.
     void fallaCuando(const QString& table, const QString& event, const QString& condition)
     {
-        QString err;
+        // Already there after the first call of the binary: the failure is harmless.
         conn->session().exec(QStringLiteral("CREATE EXCEPTION E_PRUEBA 'Falla de prueba'"));
+        QString err;
         const QString name = QStringLiteral("T_PRUEBA_%1").arg(m_triggers.size());
         ASSERT_TRUE(conn->session().exec(QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" FOR ") + table + QLatin1Char(' ')
                                              + event + QStringLiteral(" AS BEGIN IF (") + condition

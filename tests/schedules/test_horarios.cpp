@@ -1,6 +1,7 @@
 // Schedules: the save checks in their order, the row a save stores (night
 // turns, the 24-hour turn, types without planned times), and the catalogue
 // controller on the seeded database (insert, update, delete, audit, load).
+#include "attendance/engine/scenario.h"
 #include "platform/ui/seams.h"
 #include "schedules/logic/horarios.h"
 #include "tests/schedules/schedules_fixture.h"
@@ -255,4 +256,46 @@ TEST_F(HorariosDb, ARefusedSaveWritesNothingAndATypedExistingKeyUpdates)
     EXPECT_EQ(count(QStringLiteral("Horarios")), 8);
     EXPECT_EQ(fila(8), (QVariantList{QTime(23, 0), QTime(7, 0), 480, 0, QStringLiteral("Corto nocturno")}));
     exec(QStringLiteral("DELETE FROM Horarios WHERE ClaveHorario = 8"));
+}
+
+TEST_F(HorariosDb, TheEngineTakesASavedNightTurnAcrossMidnight)
+{
+    ctl->Nuevo();
+    ctl->editor.tipo = Normal;
+    ctl->setValor(QStringLiteral("DescripcionHorario"), QStringLiteral("Noche"));
+    ctl->editor.entrada = QTime(22, 0);
+    ctl->editor.horasTurno = 8;
+    ctl->editor.entradaComida = QTime(2, 0);
+    ctl->editor.horasComida = 1;   // "Nuevo" kept the rest day's lunch of 0
+    ASSERT_TRUE(ctl->Guardar());
+    const int clave = ctl->claveActual();
+
+    engine::Escenario e;
+    QString err;
+    ASSERT_TRUE(e.carga(QStringLiteral("hoy 2026-12-17\n"
+                                       "plan 60\n"
+                                       "plandia 60 2026-12-14..2026-12-16 %1\n"
+                                       "empleado 900 plan=60\n"
+                                       "checada 900 2026-12-14 21:55\n"
+                                       "checada 900 2026-12-15 02:01\n"
+                                       "checada 900 2026-12-15 02:58\n"
+                                       "checada 900 2026-12-15 06:05\n")
+                            .arg(clave),
+                        &err))
+        << err.toStdString();
+    ASSERT_TRUE(e.ejecuta(db->session(), [](const QString&) {}, &err)) << err.toStdString();
+    // Entry, lunch start, lunch end and exit, the exit on the next day.
+    QList<int> tipos;
+    QSqlQuery q = db->session().query();
+    q.exec(QStringLiteral("SELECT TipoChecada FROM Checadas WHERE ID = 900 ORDER BY Fecha"));
+    while (q.next())
+        tipos << q.value(0).toInt();
+    EXPECT_EQ(tipos, (QList<int>{1, 2, 4, 3}));
+    EXPECT_EQ(count(QStringLiteral("Asistencia"), QStringLiteral("ClaveEmpleado = 900 AND Fecha = '2026-12-14' AND ClaveHorario = ?"), {clave}), 1);
+    exec(QStringLiteral("DELETE FROM Checadas WHERE ID = 900"));
+    exec(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = 900"));
+    exec(QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado = 900"));
+    exec(QStringLiteral("DELETE FROM PlanAsistenciaDetalle WHERE ClavePlan = 60"));
+    exec(QStringLiteral("DELETE FROM PlanAsistenciaMaestro WHERE ClavePlan = 60"));
+    exec(QStringLiteral("DELETE FROM Horarios WHERE ClaveHorario = ?"), {clave});
 }
