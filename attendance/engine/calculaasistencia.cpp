@@ -1,5 +1,7 @@
 #include "attendance/engine/calculaasistencia.h"
 
+#include "attendance/engine/incidencia_slot.h"
+
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
@@ -1366,13 +1368,14 @@ bool CalculaAsistencia::UpdateIncidenciaRetardos(int claveEmpleado, int numAsist
     QString error;
     const bool ok = escribe(
         [&](Escritura& w) {
-            return w.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND FechaIncidencia = ? "
-                                         "AND Incidencia = 'A'"),
-                          {claveEmpleado, fecha}, &error)
-                && w.exec(QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, Tipo, "
-                                         "ClaveEmpleado, FechaIncidencia, LoginAplico) "
-                                         "VALUES (GEN_ID(NumIncidencia, 1), 'A', 100, 1, ?, ?, ?)"),
-                          {claveEmpleado, fecha, m_session.settings().user}, &error)
+            IncidenciaSlot i;
+            i.claveIncidencia = 100;
+            i.tipo = 1;
+            i.claveEmpleado = claveEmpleado;
+            i.fecha = fecha;
+            i.loginAplico = m_session.settings().user;
+            i.fechaAplico = m_reloj();
+            return EscribeIncidenciaEnSlot(m_session, i, &error)
                 && w.exec(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia_1 = 100 WHERE NumAsistencia = ?"),
                           {numAsistencia}, &error);
         },
