@@ -214,6 +214,22 @@ const QVariant& GridModel::value(int sourceRow, int column) const
     return m_rows[size_t(sourceRow)].at(column);
 }
 
+void GridModel::setValue(int sourceRow, int column, const QVariant& value)
+{
+    if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || column < 0 || column >= m_rows[size_t(sourceRow)].size())
+        return;
+    m_rows[size_t(sourceRow)][column] = value;
+    for (size_t id = 1; id < m_nodes.size(); ++id) {
+        const Node& n = m_nodes[id];
+        if (n.kind == RowKind::Data && n.sourceRow == sourceRow) {
+            const QModelIndex i = createIndex(n.rowInParent, column, quintptr(id));
+            emit dataChanged(i, i);
+            break;
+        }
+    }
+    emit footerChanged();
+}
+
 QString GridModel::displayText(int sourceRow, int column) const
 {
     if (column < 0 || column >= m_columns.size())

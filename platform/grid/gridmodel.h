@@ -78,6 +78,9 @@ public:
     const QVariant& value(int sourceRow, const QString& field) const { return value(sourceRow, columnIndex(field)); }
     QString displayText(int sourceRow, int column) const;
     Qt::Alignment columnAlignment(int column) const;
+    // Replaces one cell of a loaded row in place (a window's own check or
+    // status column); the row keeps its place and the totals follow.
+    void setValue(int sourceRow, int column, const QVariant& value);
 
     // Rows kept by the filter (all rows when none is set).
     void setFilter(std::function<bool(const QVariantList& row)> keep);

@@ -286,6 +286,8 @@ bool CatalogueController::Update(int clave)
     QStringList sets;
     for (const CatalogueField& f : m_def.fields)
         sets << f.column + QStringLiteral(" = ?");
+    if (!m_def.columnaFechaCambio.isEmpty())
+        sets << m_def.columnaFechaCambio + QStringLiteral(" = CURRENT_TIMESTAMP");
     const QString sql = QStringLiteral("UPDATE ") + m_def.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                         + QStringLiteral(" WHERE ") + m_def.keyColumn + QStringLiteral(" = ?");
     if (!escribe(sql, valoresGuardados() << clave, m_def.logCambio))
@@ -353,6 +355,8 @@ bool CatalogueController::Guardar()
 bool CatalogueController::Suprimir()
 {
     const int clave = claveActual();
+    if (!aceptaSuprimir(clave))
+        return false;
     if (clave == 0) {
         info(m_def.texts.suprimirSinClave);
         return false;

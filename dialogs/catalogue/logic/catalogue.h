@@ -91,6 +91,8 @@ struct CatalogueDef {
     LogLine logAlta, logCambio, logBaja;
     // Grid columns designed once (not rebuilt per read) and not sortable.
     bool columnasFijas = false;
+    // A time-stamp column an update sets to the server's now (empty: none).
+    QString columnaFechaCambio;
 
     int fieldIndex(const QString& column) const;   // -1 when missing
     QList<int> listedFields() const;
@@ -183,6 +185,8 @@ protected:
     // The record's own checks, made before the key and the description are
     // looked at (shows its own message).
     virtual bool revisaRegistro() { return true; }
+    // Refuses a delete before anything else is checked (shows its own message).
+    virtual bool aceptaSuprimir(int clave) { Q_UNUSED(clave); return true; }
 
     void logError(const LogLine& line, const QString& message) const;
     void info(const QString& text) const;
