@@ -41,14 +41,6 @@ const std::array<const char*, 7>& columnasDias()
     return c;
 }
 
-const QStringList& diasSemana()
-{
-    static const QStringList d{QStringLiteral("Lunes"),   QStringLiteral("Martes"), QStringLiteral("Miercoles"),
-                               QStringLiteral("Jueves"),  QStringLiteral("Viernes"), QStringLiteral("Sabado"),
-                               QStringLiteral("Domingo")};
-    return d;
-}
-
 namespace {
 
 CatalogueField texto(const char* column, const char* caption, const char* label)

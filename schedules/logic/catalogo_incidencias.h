@@ -26,9 +26,9 @@ struct LimiteIncidencia {
     int maximo;
 };
 const std::array<LimiteIncidencia, 5>& limitesIncidencia();
-// Weekday flag columns and the check list's items, Monday first.
+// Weekday flag columns, Monday first (the check lists' items are
+// dialogs::diasPermitidos()).
 const std::array<const char*, 7>& columnasDias();
-const QStringList& diasSemana();
 
 inline const QString kGuardePrimero = QStringLiteral("Guarde primero la incidencia");
 inline const QString kUsoInternoModificar =

@@ -265,7 +265,7 @@ QWidget* AplicarIncidenciasWindow::construyeArriba()
     rh->addLayout(rf);
     cbDiasPermitidos = new QListWidget(reglas);
     cbDiasPermitidos->setObjectName(QStringLiteral("cbDiasPermitidos"));
-    for (const QString& d : diasSemana()) {
+    for (const QString& d : dialogs::diasPermitidos()) {
         auto* item = new QListWidgetItem(d, cbDiasPermitidos);
         item->setFlags(Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);

@@ -3,6 +3,7 @@
 
 #include "core/logic/services.h"
 #include "dialogs/catalogue/logic/departamentos.h"
+#include "dialogs/logic/incident_filter.h"
 #include "dialogs/ui/color_dialog.h"
 
 #include <QCheckBox>
@@ -91,7 +92,7 @@ void CatalogoIncidenciasWindow::construyeIncidencias()
     dv->addWidget(new QLabel(QStringLiteral(" Días Permitidos"), reglas));
     cbDiasPermitidos = new QListWidget(reglas);
     cbDiasPermitidos->setObjectName(QStringLiteral("cbDiasPermitidos"));
-    for (const QString& d : diasSemana()) {
+    for (const QString& d : dialogs::diasPermitidos()) {
         auto* item = new QListWidgetItem(d, cbDiasPermitidos);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
