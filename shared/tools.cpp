@@ -1,4 +1,5 @@
 #include "shared/tools.h"
+#include "shared/ansi.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -111,15 +112,18 @@ qint64 TamanoArchivo(const QString& fileName)
 
 QString EncriptaSP(const QString& text)
 {
-    const QString t = text.trimmed();
-    QString out;
-    out.reserve(t.size());
-    for (qsizetype i = 0; i < t.size(); ++i) {
+    // Raised as Windows-1252 bytes, round the 224 characters from the blank
+    // up: every result is a character the file holds, and no line break.
+    QByteArray bytes = ToAnsi(text.trimmed());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20)
+            continue;
         const qsizetype k = (i % 52) * 2;
         const int d = (kTablaSP[k] - '0') * 10 + (kTablaSP[k + 1] - '0');
-        out.append(QChar(char16_t(t[i].unicode() + d)));
+        bytes[i] = static_cast<char>(0x20 + (b - 0x20 + d) % 224);
     }
-    return out;
+    return FromAnsi(bytes);
 }
 
 } // namespace tarvex

@@ -33,8 +33,11 @@ bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QStri
 qint64 TamanoArchivo(const QString& fileName);
 
 // The scrambled second copy of the database password kept in Tarvex.ini
-// (key "SP"); nothing reads it back. Texts longer than the table reuse it
-// from the start.
+// (key "SP"); nothing reads it back. The trimmed text is taken as
+// Windows-1252 bytes; each byte from the blank up is raised by its table
+// number, counting on from the blank after byte 255, so the result is made of
+// characters Tarvex.ini holds and reads back unchanged (control characters
+// stay as they are). Texts longer than the table reuse it from the start.
 QString EncriptaSP(const QString& text);
 
 } // namespace tarvex

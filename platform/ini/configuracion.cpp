@@ -1,5 +1,6 @@
 #include "platform/ini/configuracion.h"
 #include "shared/cipher.h"
+#include "shared/textlog.h"
 #include "shared/tools.h"
 
 #include <QDir>
@@ -24,6 +25,13 @@ int entero(const IniFile& ini, const QString& section, const QString& key, int d
         return def;
     return ini.readInteger(section, key, def);
 }
+
+// A server port: outside 1..65535 (or not a number) gives 3050.
+int puerto(const IniFile& ini, const QString& section)
+{
+    const int p = entero(ini, section, QStringLiteral("Port"), kPuertoDefault);
+    return p >= 1 && p <= 65535 ? p : kPuertoDefault;
+}
 } // namespace
 
 QString NoVacio(const std::optional<QString>& v, const QString& def)
@@ -31,8 +39,8 @@ QString NoVacio(const std::optional<QString>& v, const QString& def)
     return blank(v) ? def : *v;
 }
 
-Configuracion::Configuracion(QString programFolder, Programa programa, Secrets secrets)
-    : m_programFolder(std::move(programFolder)), m_programa(programa), m_secrets(std::move(secrets))
+Configuracion::Configuracion(QString programFolder, Programa programa, Secrets secrets, const TextLog* log)
+    : m_programFolder(std::move(programFolder)), m_programa(programa), m_secrets(std::move(secrets)), m_log(log)
 {
 }
 
@@ -68,12 +76,19 @@ QString Configuracion::carpetaRespaldosDefault() const
     return QDir(m_programFolder).filePath(QStringLiteral("Respaldos"));
 }
 
-std::optional<IniFile> Configuracion::abre() const
+std::optional<IniFile> Configuracion::abre(QString* error) const
 {
     IniFile ini(rutaArchivo());
-    if (!ini.load())
-        return std::nullopt;
-    return ini;
+    QString why;
+    if (ini.load(&why))
+        return ini;
+    // A missing file is the usual case and goes unremarked.
+    if (ini.fileExists() && m_log)
+        m_log->error(m_programa == Programa::Principal ? QStringLiteral("Tarvex") : QStringLiteral("TarvexDB"),
+                     QStringLiteral("Error al leer el archivo Tarvex.ini"), why);
+    if (error)
+        *error = why;
+    return std::nullopt;
 }
 
 std::optional<FirebirdIni> Configuracion::leeFirebird() const
@@ -87,7 +102,7 @@ std::optional<FirebirdIni> Configuracion::leeFirebird() const
     f.userName = NoVacio(ini->value(kFirebird, QStringLiteral("UserName")), userNameDefault());
     f.password = NoVacio(ini->value(kFirebird, QStringLiteral("Password")), QString());
     f.gp = entero(*ini, kFirebird, QStringLiteral("GP"), 0);
-    f.port = entero(*ini, kFirebird, QStringLiteral("Port"), kPuertoDefault);
+    f.port = puerto(*ini, kFirebird);
     return f;
 }
 
@@ -99,9 +114,9 @@ QString Configuracion::descifraPassword(const QString& stored) const
 }
 
 bool Configuracion::guardaLogin(const QString& server, const QString& dataBase, const QString& userName,
-                                const QString& password, bool guardarPassword, int port) const
+                                const QString& password, bool guardarPassword, int port, QString* error) const
 {
-    auto ini = abre();
+    auto ini = abre(error);
     if (!ini)
         return false;
     ini->writeString(kFirebird, QStringLiteral("Server"), server);
@@ -111,13 +126,13 @@ bool Configuracion::guardaLogin(const QString& server, const QString& dataBase, 
     ini->writeString(kFirebird, QStringLiteral("SP"), EncriptaSP(password));
     ini->writeString(kFirebird, QStringLiteral("GP"), guardarPassword ? QStringLiteral("1") : QStringLiteral("0"));
     ini->writeInteger(kFirebird, QStringLiteral("Port"), port);
-    return ini->save();
+    return ini->save(error);
 }
 
 bool Configuracion::guardaHerramienta(const QString& server, const QString& dataBase, const QString& userName,
-                                      const QString& password, const QString& portText) const
+                                      const QString& password, const QString& portText, QString* error) const
 {
-    auto ini = abre();
+    auto ini = abre(error);
     if (!ini)
         return false;
     ini->writeString(QStringLiteral("DB"), QStringLiteral("DataBase"), QStringLiteral("Firebird"));
@@ -126,7 +141,7 @@ bool Configuracion::guardaHerramienta(const QString& server, const QString& data
     ini->writeString(kFirebird, QStringLiteral("UserName"), userName);
     ini->writeString(kFirebird, QStringLiteral("Password"), Encripta(password, m_secrets.claveBaseDatos));
     ini->writeString(kFirebird, QStringLiteral("Port"), portText);
-    return ini->save();
+    return ini->save(error);
 }
 
 std::optional<QString> Configuracion::leeSkin() const
@@ -210,7 +225,7 @@ std::optional<FirebirdNoiIni> Configuracion::leeFirebirdNoi() const
     f.dataBase = ini->readString(kNoi, QStringLiteral("DataBase"));
     f.userName = NoVacio(ini->value(kNoi, QStringLiteral("UserName")), userNameDefault());
     f.password = ini->readString(kNoi, QStringLiteral("Password"));
-    f.port = entero(*ini, kNoi, QStringLiteral("Port"), kPuertoDefault);
+    f.port = puerto(*ini, kNoi);
     return f;
 }
 

@@ -3,12 +3,19 @@
 // Every reader answers std::nullopt and every writer false when the file does
 // not exist: neither program ever creates it. A value that is blank after
 // trimming counts as missing and takes the default; other values are used as
-// read. An integer that is not a number takes the key's default.
+// read. An integer that is not a number takes the key's default; a port
+// outside 1..65535 takes 3050. A file that exists but is refused (see
+// IniFile) is read as missing and written never; the refusal goes to the
+// text log when one is given.
 #include "platform/ini/inifile.h"
 #include "shared/secrets.h"
 
 #include <QString>
 #include <optional>
+
+namespace tarvex {
+class TextLog;
+}
 
 namespace tarvex::ini {
 
@@ -44,7 +51,8 @@ struct RespaldoIni {
 
 class Configuracion {
 public:
-    Configuracion(QString programFolder, Programa programa, Secrets secrets = tarvex::secrets());
+    Configuracion(QString programFolder, Programa programa, Secrets secrets = tarvex::secrets(),
+                  const TextLog* log = nullptr);
 
     QString rutaArchivo() const;   // <program folder>/Tarvex.ini
     bool existe() const;
@@ -65,12 +73,14 @@ public:
     QString descifraPassword(const QString& stored) const;
     // Login (main program): Server, DataBase, UserName, Password (enciphered),
     // SP (scrambled), GP ("1"/"0"), Port. Only these keys are touched.
+    // False with the reason in *error when the file is missing, refused or
+    // cannot be written.
     bool guardaLogin(const QString& server, const QString& dataBase, const QString& userName,
-                     const QString& password, bool guardarPassword, int port) const;
+                     const QString& password, bool guardarPassword, int port, QString* error = nullptr) const;
     // Setup tool: section "DB" key "DataBase" = "Firebird", then Server,
     // DataBase, UserName, Password (enciphered), Port (the text as shown).
     bool guardaHerramienta(const QString& server, const QString& dataBase, const QString& userName,
-                           const QString& password, const QString& portText) const;
+                           const QString& password, const QString& portText, QString* error = nullptr) const;
 
     // --- "Tarvex" ---
     std::optional<QString> leeSkin() const;          // blank -> skinDefault()
@@ -93,11 +103,12 @@ public:
     const Secrets& secrets() const { return m_secrets; }
 
 private:
-    std::optional<IniFile> abre() const;
+    std::optional<IniFile> abre(QString* error = nullptr) const;
 
     QString m_programFolder;
     Programa m_programa;
     Secrets m_secrets;
+    const TextLog* m_log = nullptr;
 };
 
 // A value read from Tarvex.ini: empty when blank after trimming, else as read.

@@ -4,14 +4,21 @@
 //     case-insensitively; blanks around names and values are ignored and a
 //     value wrapped in matching quotes loses them when read;
 //   - backslashes are plain characters (Windows paths stay as written);
-//   - the file is 8-bit Windows-1252 text; new lines end in CR LF, or in LF
-//     when the file's first line does;
+//   - the file is 8-bit Windows-1252 text, unless it opens with a byte-order
+//     mark (an editor's "Unicode" or "UTF-8" save): then it is read in that
+//     encoding and written back in the same one, mark included; a file whose
+//     text does not decode in the encoding its mark names, or that is larger
+//     than kMaxBytes, is refused and never written;
+//   - new lines end in CR LF, or in LF when the file's first line does;
 //   - every line that is not changed is written back byte for byte, so
 //     unknown sections, unknown keys, comments and odd spacing survive;
 //   - the first of repeated sections or keys is the one read and changed;
-//   - line breaks cannot enter a written name or value (they are dropped);
+//   - a written value reads back as written: one that a reader would change
+//     (blanks around it, matching quotes around it) is put inside double
+//     quotes; line breaks cannot enter a written name or value (dropped);
 //   - save() never creates a file that does not exist.
 #include <QByteArray>
+#include <QtGlobal>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,22 +28,31 @@ namespace tarvex::ini {
 
 class IniFile {
 public:
+    // How the text of the file is stored.
+    enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
+    // Larger files are refused: the file holds a few settings, and a reader
+    // must not spend the program's start on a file grown by accident.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
     // An empty document bound to no file.
     IniFile() = default;
     explicit IniFile(QString path);
 
     // Reads the file named at construction. False (and an empty document)
-    // when it is missing or cannot be read.
-    bool load();
-    // Writes the document back. False when the file does not exist (it is
-    // never created) or cannot be written.
-    bool save() const;
+    // when it is missing, cannot be read or is refused; *error then says why.
+    bool load(QString* error = nullptr);
+    // Writes the document back in the encoding it was read in. False (and
+    // *error) when the file does not exist (it is never created), was
+    // refused when read, or cannot be written.
+    bool save(QString* error = nullptr) const;
 
     QString path() const { return m_path; }
     bool fileExists() const;
+    Encoding encoding() const { return m_encoding; }
 
-    // Parses / serialises without touching the disk.
-    void parse(const QByteArray& bytes);
+    // Parses / serialises without touching the disk. parse() answers false
+    // (an empty document, *error set) when it refuses the bytes.
+    bool parse(const QByteArray& bytes, QString* error = nullptr);
     QByteArray toBytes() const;
 
     // The value as a reader of a Windows INI file sees it (trimmed, quotes
@@ -61,16 +77,19 @@ public:
 
 private:
     struct Line {
-        QByteArray raw;   // the bytes of the line without its line end
-        QByteArray eol;   // "\r\n", "\n", or empty for a last line without one
+        QString raw;   // the text of the line without its line end
+        QString eol;   // "\r\n", "\n", or empty for a last line without one
     };
+    bool refuse(const QString& reason, QString* error);
     int findSection(const QString& section) const;   // index of the header line, -1
     int sectionEnd(int header) const;                // index after its last line
     int findKey(int header, const QString& key) const;
 
     QString m_path;
     QList<Line> m_lines;
-    QByteArray m_eol = "\r\n";   // line end of new lines
+    QString m_eol = QStringLiteral("\r\n");   // line end of new lines
+    Encoding m_encoding = Encoding::Ansi;
+    QString m_refused;   // why the bytes read were refused; empty when they were not
 };
 
 } // namespace tarvex::ini

@@ -3,6 +3,7 @@
 #include "shared/ansi.h"
 #include "shared/cipher.h"
 #include "shared/secrets.h"
+#include "shared/textlog.h"
 #include "shared/tools.h"
 #include "tests/support/files.h"
 #include "tests/support/testdb.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 using namespace tarvex;
 using namespace tarvex::ini;
@@ -196,6 +198,78 @@ TEST(Configuracion, SecretsDecideDefaultsAndKeys)
     EXPECT_EQ(c.passwordDefault(), QStringLiteral("otra"));
     ASSERT_TRUE(c.guardaLogin("s", "d", "u", "pw", true, 1));
     EXPECT_EQ(Desencripta(c.leeFirebird()->password, QStringLiteral("ABCDEF")), QStringLiteral("pw"));
+}
+
+TEST(Configuracion, PortsOutsideTheRangeTakeTheDefault)
+{
+    const Folder dir;
+    struct Case { const char* text; int port; };
+    const Case cases[] = {{"1", 1}, {"65535", 65535}, {"3051", 3051}, {"0", 3050}, {"-3050", 3050},
+                          {"65536", 3050}, {"99999999999", 3050}, {"+3052", 3052}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.write(QByteArray("[Firebird]\r\nPort=") + c.text + "\r\n[FirebirdNOI]\r\nPort=" + c.text + "\r\n");
+        for (Programa p : {Programa::Principal, Programa::Herramienta}) {
+            const Configuracion cfg(dir.path, p, Secrets::defaults());
+            EXPECT_EQ(cfg.leeFirebird()->port, c.port);
+            EXPECT_EQ(cfg.leeFirebirdNoi()->port, c.port);
+        }
+    }
+}
+
+// The scrambled copy of the password reads back exactly as it was written,
+// whatever characters the password has and whichever encoding the file is
+// in; the enciphered copy still deciphers to the password.
+TEST(Configuracion, ScrambledPasswordReadsBackByteForByte)
+{
+    QString everyCharacter;
+    for (int b = 0x21; b <= 0xFF; ++b)
+        everyCharacter += FromAnsi(QByteArray(1, char(b)));
+    const QString passwords[] = {QStringLiteral("quelmo"), QStringLiteral("zzzzzz"), QStringLiteral("ñandú ÿ€"),
+                                 QStringLiteral("\"entre comillas\""), QStringLiteral("'x'"), everyCharacter};
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QByteArray files[] = {"[Firebird]\r\n", QByteArray("\xFF\xFE") + QByteArray(utf16.encode(u"[Firebird]\r\n"))};
+    for (const QByteArray& start : files) {
+        for (const QString& password : passwords) {
+            SCOPED_TRACE(password.toStdString());
+            const Folder dir;
+            dir.write(start);
+            const Configuracion c(dir.path, Programa::Principal, Secrets::defaults());
+            ASSERT_TRUE(c.guardaLogin(QStringLiteral("srv"), QStringLiteral("d"), QStringLiteral("u"), password, true, 3050));
+            IniFile raw(dir.ini());
+            ASSERT_TRUE(raw.load());
+            const QString sp = raw.readString("Firebird", "SP");
+            EXPECT_EQ(sp, EncriptaSP(password));
+            EXPECT_EQ(ToAnsi(sp), ToAnsi(EncriptaSP(password)));
+            EXPECT_EQ(sp.size(), password.trimmed().size());
+            EXPECT_EQ(c.descifraPassword(c.leeFirebird()->password), password);
+        }
+    }
+}
+
+// A Tarvex.ini grown far beyond any real one is refused at once: read as
+// missing, never written, and the refusal is in the text log.
+TEST(Configuracion, AnOversizedFileIsRefusedWithALogLine)
+{
+    const Folder dir;
+    QByteArray huge = "[Firebird]\r\nServer=srv\r\nGP=1\r\n";
+    for (int i = 0; huge.size() <= IniFile::kMaxBytes; ++i)
+        huge += "[Seccion" + QByteArray::number(i) + "]\r\nClave=valor\r\n";
+    dir.write(huge);
+    const TextLog log(dir.path, [] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); });
+    for (Programa p : {Programa::Principal, Programa::Herramienta}) {
+        const Configuracion c(dir.path, p, Secrets::defaults(), &log);
+        EXPECT_TRUE(c.existe());
+        EXPECT_FALSE(c.leeFirebird());
+        QString error;
+        EXPECT_FALSE(c.guardaLogin("s", "d", "u", "p", true, 3050, &error));
+        EXPECT_TRUE(error.contains(QString::number(IniFile::kMaxBytes))) << error.toStdString();
+    }
+    EXPECT_EQ(dir.read(), huge);
+    const QString lines = QString::fromLatin1(test::readFile(log.mainFile()));
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("2026/12/17 09:00:00|Tarvex|Error al leer el archivo Tarvex.ini|Error: |El archivo ")))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("|TarvexDB|Error al leer el archivo Tarvex.ini|Error: |")));
 }
 
 TEST(Secrets, DefaultsFileAndEnvironment)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 using tarvex::ini::IniFile;
 
@@ -236,4 +238,90 @@ TEST(IniFile, ArbitraryBytesNeverCrash)
         ini.writeString("aBc", "Server", "v");
         ASSERT_EQ(ini.value("abc", "server"), QStringLiteral("v")) << bytes.toHex().toStdString();
     }
+}
+
+// A file an editor saved with a byte-order mark ("Unicode" is UTF-16 LE) is
+// read in that encoding and written back in it, mark included: untouched
+// lines keep their bytes and a written value is never added in another
+// encoding.
+TEST(IniFile, UnicodeFilesAreReadAndWrittenInTheirOwnEncoding)
+{
+    const QString text = QStringLiteral("; sucursal Querétaro\r\n[Firebird]\r\nServer=srv\r\nDataBase=C:\\Compañía\\DB.fdb\r\n");
+    struct Case { const char* name; QByteArray bytes; IniFile::Encoding encoding; QStringConverter::Encoding converter; int mark; };
+    QStringEncoder le(QStringConverter::Utf16LE), be(QStringConverter::Utf16BE);
+    const Case cases[] = {
+        {"UTF-16 LE", QByteArray("\xFF\xFE") + QByteArray(le.encode(text)), IniFile::Encoding::Utf16LE,
+         QStringConverter::Utf16LE, 2},
+        {"UTF-16 BE", QByteArray("\xFE\xFF") + QByteArray(be.encode(text)), IniFile::Encoding::Utf16BE,
+         QStringConverter::Utf16BE, 2},
+        {"UTF-8", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), IniFile::Encoding::Utf8, QStringConverter::Utf8, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QStringLiteral("Tarvex.ini"), c.bytes);
+        IniFile ini(path);
+        ASSERT_TRUE(ini.load());
+        EXPECT_EQ(ini.encoding(), c.encoding);
+        EXPECT_EQ(ini.value("Firebird", "Server"), QStringLiteral("srv"));
+        EXPECT_EQ(ini.value("Firebird", "DataBase"), QStringLiteral("C:\\Compañía\\DB.fdb"));
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(readFile(path), c.bytes);   // untouched: byte for byte
+
+        ini.writeString("Firebird", "UserName", "Núñez");
+        ini.writeString("Tarvex", "Skin", "Blue");
+        ASSERT_TRUE(ini.save());
+        const QByteArray written = readFile(path);
+        ASSERT_TRUE(written.startsWith(c.bytes.left(c.mark)));
+        QStringDecoder decoder(c.converter, QStringConverter::Flag::Stateless);
+        const QString decoded = decoder.decode(written.mid(c.mark));
+        EXPECT_FALSE(decoder.hasError());
+        EXPECT_EQ(decoded, text.left(text.size() - 2) + QStringLiteral("\r\nUserName=Núñez\r\n\r\n[Tarvex]\r\nSkin=Blue\r\n"));
+        IniFile again(path);
+        ASSERT_TRUE(again.load());
+        EXPECT_EQ(again.value("Firebird", "UserName"), QStringLiteral("Núñez"));
+    }
+}
+
+// A file that is not what it claims, or far larger than any Tarvex.ini, is
+// refused with a reason and never written over.
+TEST(IniFile, RefusedFilesAreNeverWritten)
+{
+    QByteArray huge = "[Firebird]\r\nServer=srv\r\n";
+    huge += QByteArray(IniFile::kMaxBytes, ';');
+    struct Case { const char* name; QByteArray bytes; const char* reason; };
+    const Case cases[] = {
+        {"UTF-16 with an odd byte", QByteArray("\xFF\xFE[\0a\0]", 7), "Unicode (UTF-16)"},
+        {"too large", huge, "bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QStringLiteral("Tarvex.ini"), c.bytes);
+        IniFile ini(path);
+        QString error;
+        EXPECT_FALSE(ini.load(&error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Tarvex.ini"))) << error.toStdString();
+        EXPECT_EQ(ini.value("Firebird", "Server"), std::nullopt);
+        ini.writeString("Firebird", "Server", "otro");
+        QString saveError;
+        EXPECT_FALSE(ini.save(&saveError));
+        EXPECT_EQ(saveError, error);
+        EXPECT_EQ(readFile(path), c.bytes);
+    }
+}
+
+// Whatever is written reads back as written, also a value with blanks or
+// quotes around it.
+TEST(IniFile, WrittenValuesReadBackAsWritten)
+{
+    const char* values[] = {"plain", " lead", "trail\t", "  ", "\"quoted\"", "'single'", "\"", "a\"b\"", "\" x\""};
+    IniFile ini = parsed("[S]\r\n");
+    for (const char* v : values) {
+        SCOPED_TRACE(v);
+        ini.writeString("S", "K", QLatin1String(v));
+        EXPECT_EQ(ini.value("S", "K"), QLatin1String(v));
+        EXPECT_EQ(parsed(ini.toBytes()).value("S", "K"), QLatin1String(v));
+    }
+    ini.writeString("S", "K", "plain");
+    EXPECT_EQ(ini.toBytes(), QByteArray("[S]\r\nK=plain\r\n"));   // quotes only where needed
 }
