@@ -1,6 +1,7 @@
 #include "core/logic/company_list.h"
 
 #include "shared/cipher.h"
+#include "shared/db/session.h"
 #include "shared/textlog.h"
 
 #include <QFileInfo>
@@ -74,8 +75,8 @@ bool CompanyList::OpenData()
         return false;
     }
     while (q.next())
-        m_rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                       q.value(4).toString(), q.value(5).toString()});
+        m_rows.append({q.value(0).toInt(), q.value(1).toString(), db::storedServer(q.value(2).toString()),
+                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
     return true;
 }
 
@@ -129,7 +130,7 @@ bool CompanyList::InsertEmpresa(const QString& empresa, const QString& server, c
     const int id = MaxID();
     if (id < 0)
         return false;
-    const EmpresaRow row{id, empresa, server, dbPath, userName, Encripta(clearPassword.trimmed(), m_key)};
+    const EmpresaRow row{id, empresa, db::storedServer(server), dbPath, userName, Encripta(clearPassword.trimmed(), m_key)};
     if (!write(QStringLiteral("INSERT INTO Empresas (ID, Empresa, Server, DB, UserName, Password) VALUES (?, ?, ?, ?, ?, ?)"),
                {row.id, row.empresa, row.server, row.db, row.userName, row.password},
                QStringLiteral("Error al insertar la Empresa en la SQLite")))
@@ -143,7 +144,7 @@ bool CompanyList::InsertEmpresa(const QString& empresa, const QString& server, c
 bool CompanyList::UpdateEmpresa(int id, const QString& empresa, const QString& server, const QString& dbPath,
                                 const QString& userName, const QString& clearPassword, EmpresaRow* stored)
 {
-    const EmpresaRow row{id, empresa, server, dbPath, userName, Encripta(clearPassword.trimmed(), m_key)};
+    const EmpresaRow row{id, empresa, db::storedServer(server), dbPath, userName, Encripta(clearPassword.trimmed(), m_key)};
     if (!write(QStringLiteral("UPDATE Empresas SET Empresa = ?, Server = ?, DB = ?, UserName = ?, Password = ? WHERE ID = ?"),
                {row.empresa, row.server, row.db, row.userName, row.password, row.id},
                QStringLiteral("Error al actualizar la Empresa en la SQLite")))

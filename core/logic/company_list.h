@@ -9,7 +9,8 @@ class TextLog;
 namespace tarvex::core {
 
 // One row of the local company list "Empresas.db". `password` holds the
-// stored (enciphered) text.
+// stored (enciphered) text; `server` names the embedded engine by its name
+// (db::storedServer), also for a row stored with a blank server.
 struct EmpresaRow {
     int id = 0;
     QString empresa;

@@ -17,7 +17,7 @@ db::ConnectionSettings connectionSettingsFor(const LoginState& s)
 {
     db::ConnectionSettings c;
     const QString server = s.sServer.trimmed();
-    c.server = server.compare(kServidorEmbebido, Qt::CaseInsensitive) == 0 ? QString() : server;
+    c.server = db::isEmbeddedServer(server) ? QString() : server;
     c.port = s.iPort;
     c.database = s.sDataBase;
     c.user = s.sUserName.trimmed();

@@ -19,12 +19,12 @@ namespace tarvex::core {
 inline const QString kCaptionConexion = QStringLiteral("Tarvex 3");
 // Caption of the main program's plain message boxes and most of its boxes.
 inline const QString kCaptionTarvex = QStringLiteral("Tarvex");
-// A server box holding this word (in any letter case) opens the database
-// file with the embedded engine, without a server process.
-inline const QString kServidorEmbebido = QStringLiteral("embebido");
+// The server text of the embedded engine (the rule: db::isEmbeddedServer).
+using db::kServidorEmbebido;
 
 // The connection settings of the current login values: user and password
-// trimmed; an empty server or kServidorEmbebido means the embedded engine.
+// trimmed; a server text that db::isEmbeddedServer() accepts means the
+// embedded engine.
 db::ConnectionSettings connectionSettingsFor(const LoginState& s);
 
 // The one database connection all windows of the main program share.

@@ -2,6 +2,7 @@
 
 #include "platform/ini/configuracion.h"
 #include "shared/cipher.h"
+#include "shared/db/session.h"
 
 #include <QDir>
 
@@ -9,12 +10,13 @@ namespace tarvex::dbtool {
 
 namespace {
 
-ini::Configuracion configuracion(const QString& programFolder, const QString& defaultPassword, const QString& keyText)
+ini::Configuracion configuracion(const QString& programFolder, const QString& defaultPassword, const QString& keyText,
+                                const TextLog* log)
 {
     Secrets s = secrets();
     s.passwordAdministrador = defaultPassword;
     s.claveBaseDatos = keyText;
-    return ini::Configuracion(programFolder, ini::Programa::Herramienta, s);
+    return ini::Configuracion(programFolder, ini::Programa::Herramienta, s, log);
 }
 
 } // namespace
@@ -40,11 +42,11 @@ QString defaultToolDatabase(const QString& programFolder)
 }
 
 ToolConfigRead readToolConfig(const QString& programFolder, const ToolConnection& design,
-                              const QString& defaultPassword, const QString& keyText)
+                              const QString& defaultPassword, const QString& keyText, const TextLog* log)
 {
     ToolConfigRead r;
     r.values = design;
-    const ini::Configuracion cfg = configuracion(programFolder, defaultPassword, keyText);
+    const ini::Configuracion cfg = configuracion(programFolder, defaultPassword, keyText, log);
     const std::optional<ini::FirebirdIni> fb = cfg.leeFirebird();
     if (!fb)
         return r;
@@ -68,13 +70,14 @@ ToolConfigRead readToolConfig(const QString& programFolder, const ToolConnection
 ToolConfigSave saveToolConfig(const QString& programFolder, const ToolConnection& values, const QString& portText,
                               const QString& keyText, QString* error)
 {
-    const ini::Configuracion cfg = configuracion(programFolder, QString(), keyText);
+    const ini::Configuracion cfg = configuracion(programFolder, QString(), keyText, nullptr);
     if (!cfg.existe())
         return ToolConfigSave::IniMissing;
-    if (cfg.guardaHerramienta(values.server, values.database, values.user, values.password, portText))
+    // The main program reads a blank server as "localhost": the embedded
+    // engine is stored by its name.
+    if (cfg.guardaHerramienta(db::storedServer(values.server), values.database, values.user, values.password,
+                              portText, error))
         return ToolConfigSave::Saved;
-    if (error)
-        *error = QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(cfg.rutaArchivo());
     return ToolConfigSave::WriteFailed;
 }
 

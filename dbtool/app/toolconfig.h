@@ -4,6 +4,10 @@
 // complete creation. No widgets here.
 #include <QString>
 
+namespace tarvex {
+class TextLog;
+}
+
 namespace tarvex::dbtool {
 
 // The values of the connection boxes of the tool window.
@@ -38,21 +42,23 @@ struct ToolConfigRead {
     QString passwordError;
 };
 
-// Reads section "Firebird" (and the skin) of Tarvex.ini in programFolder.
+// Reads section "Firebird" (and the skin) of Tarvex.ini in programFolder. A
+// file that is refused (too large, text not in its encoding) reads as missing
+// and its refusal goes to `log`.
 // A key whose value is blank takes its default; a non-blank value is used as
-// stored. A port that is not a whole number gives 3050.
+// stored. A port that is not a whole number from 1 to 65535 gives 3050.
 ToolConfigRead readToolConfig(const QString& programFolder, const ToolConnection& design,
-                              const QString& defaultPassword, const QString& keyText);
+                              const QString& defaultPassword, const QString& keyText, const TextLog* log = nullptr);
 
 enum class ToolConfigSave {
     Saved,
     IniMissing,    // the tool never creates Tarvex.ini
-    WriteFailed,   // the file exists but could not be written
+    WriteFailed,   // the file exists but was refused or could not be written
 };
 
-// Writes "DB"/"DataBase" = "Firebird", then "Firebird": Server, DataBase,
-// UserName, Password (enciphered with keyText) and Port (portText, the port
-// box's text). No other key or section is touched. On WriteFailed *error
+// Writes "DB"/"DataBase" = "Firebird", then "Firebird": Server (the embedded
+// engine by its name, db::storedServer), DataBase, UserName, Password
+// (enciphered with keyText) and Port (portText, the port box's text). No other key or section is touched. On WriteFailed *error
 // holds the reason (never the password).
 ToolConfigSave saveToolConfig(const QString& programFolder, const ToolConnection& values,
                               const QString& portText, const QString& keyText, QString* error = nullptr);

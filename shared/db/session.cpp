@@ -5,9 +5,20 @@
 
 namespace tarvex::db {
 
+bool isEmbeddedServer(const QString& server)
+{
+    const QString t = server.trimmed();
+    return t.isEmpty() || t.compare(kServidorEmbebido, Qt::CaseInsensitive) == 0;
+}
+
+QString storedServer(const QString& server)
+{
+    return isEmbeddedServer(server) ? kServidorEmbebido : server;
+}
+
 QString firebirdTarget(const ConnectionSettings& s)
 {
-    if (s.server.trimmed().isEmpty())
+    if (isEmbeddedServer(s.server))
         return s.database;
     return QStringLiteral("%1/%2:%3").arg(s.server.trimmed(), QString::number(s.port), s.database);
 }

@@ -10,11 +10,26 @@
 
 namespace tarvex::db {
 
+// The server text that names the embedded engine (no server process: the
+// program opens the database file itself) in the server boxes of both
+// programs, in Tarvex.ini and in the company list.
+inline const QString kServidorEmbebido = QStringLiteral("embebido");
+
+// The one rule for a server text, wherever it comes from: empty, blanks only,
+// or kServidorEmbebido in any letter case (blanks around it ignored) mean the
+// embedded engine; any other text names a Firebird server.
+bool isEmbeddedServer(const QString& server);
+// The text to store for a server (Tarvex.ini, company list): kServidorEmbebido
+// for the embedded engine, so that a reader whose blank value means
+// "localhost" still finds the embedded engine; any other text as given.
+QString storedServer(const QString& server);
+
 // Where a Firebird database lives and how to log in to it.
-// An empty server means the embedded engine (no server process): the
-// database is the file at `database`, opened by this process directly.
+// A server text that isEmbeddedServer() means the embedded engine: the
+// database is the file at `database`, opened by this process directly, and
+// no password is checked. A server checks user and password.
 struct ConnectionSettings {
-    QString server;         // empty: embedded
+    QString server;         // isEmbeddedServer(): embedded
     int port = 3050;
     QString database;       // file path on the server (or local path)
     QString user = QStringLiteral("SYSDBA");
@@ -24,8 +39,8 @@ struct ConnectionSettings {
     QString charset = QStringLiteral("UTF8");
 };
 
-// The text Firebird expects as database name: "host/port:path" for a server,
-// the plain path for the embedded engine.
+// The text Firebird expects as database name: "host/port:path" for a server
+// (host trimmed), the plain path for the embedded engine.
 QString firebirdTarget(const ConnectionSettings& s);
 
 // Creates an empty database file with CREATE DATABASE through the client API

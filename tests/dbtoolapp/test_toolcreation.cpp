@@ -119,7 +119,7 @@ TEST(ToolCreation, RunLocksTheWindowShowsProgressAndSavesACompleteDatabase)
 
     // The new database is stored as the one to use.
     const QByteArray ini = readFile(toolIniPath(t.folder));
-    EXPECT_TRUE(ini.startsWith("; instalación de prueba\r\n[Tarvex]\r\nSkin=Blue\r\n[Firebird]\r\nServer=\r\n"))
+    EXPECT_TRUE(ini.startsWith("; instalación de prueba\r\n[Tarvex]\r\nSkin=Blue\r\n[Firebird]\r\nServer=embebido\r\n"))
         << ini.toStdString();
     EXPECT_TRUE(ini.contains("DataBase=" + t.target.toLocal8Bit() + "\r\n"));
     EXPECT_TRUE(ini.contains("[DB]\r\nDataBase=Firebird\r\n"));

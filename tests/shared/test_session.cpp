@@ -98,3 +98,30 @@ TEST(Session, FirebirdTargetKeepsPercentSigns)
     s.database = QStringLiteral("/datos/base%1.fdb");
     EXPECT_EQ(db::firebirdTarget(s), QStringLiteral("fe80::1%2/3051:/datos/base%1.fdb"));
 }
+
+// One rule for every server text of both programs: which ones mean the
+// embedded engine, what is stored for them, and what Firebird is given.
+TEST(Session, ServerTextsThatMeanTheEmbeddedEngine)
+{
+    struct Case { const char* server; bool embedded; const char* stored; const char* target; };
+    const Case cases[] = {
+        {"", true, "embebido", "/datos/e.fdb"},
+        {"   ", true, "embebido", "/datos/e.fdb"},
+        {"embebido", true, "embebido", "/datos/e.fdb"},
+        {" EMBEBIDO ", true, "embebido", "/datos/e.fdb"},
+        {"Embebido", true, "embebido", "/datos/e.fdb"},
+        {"localhost", false, "localhost", "localhost/3050:/datos/e.fdb"},
+        {" srv01 ", false, " srv01 ", "srv01/3050:/datos/e.fdb"},
+        {"embebido2", false, "embebido2", "embebido2/3050:/datos/e.fdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        const QString server = QString::fromLatin1(c.server);
+        EXPECT_EQ(tarvex::db::isEmbeddedServer(server), c.embedded);
+        EXPECT_EQ(tarvex::db::storedServer(server), QLatin1String(c.stored));
+        tarvex::db::ConnectionSettings s;
+        s.server = server;
+        s.database = QStringLiteral("/datos/e.fdb");
+        EXPECT_EQ(tarvex::db::firebirdTarget(s), QLatin1String(c.target));
+    }
+}
