@@ -6,6 +6,7 @@
 #include "platform/ui/seams.h"
 #include "shared/cipher.h"
 #include "shared/secrets.h"
+#include "shared/textlog.h"
 #include "shared/version.h"
 
 #include <QCoreApplication>
@@ -73,11 +74,8 @@ LoginOutcome LoginFlow::aceptar(const LoginFields& f)
             return LoginOutcome::Refused;
         }
     }
+    copiaCampos(f);
     LoginState& s = m_conn.state();
-    s.sUserName = f.userName;
-    s.sPassword = f.password;
-    s.sServer = f.server;
-    s.sDataBase = f.dataBase;
     QCoreApplication::processEvents();
 
     if (!m_conn.ConnectDB()) {
@@ -119,8 +117,17 @@ LoginOutcome LoginFlow::aceptar(const LoginFields& f)
             marca));
     if (m_conn.ConnectDB())
         m_audit.RegBitacora(kConceptoIngreso, VersionPrograma());
-    // GuardaINI: only an existing Tarvex.ini is written.
-    m_config.guardaLogin(s.sServer, s.sDataBase, s.sUserName, s.sPassword, f.guardarPassword, s.iPort);
+    // GuardaINI: only an existing Tarvex.ini is written; a write that fails
+    // is told, the login stands.
+    QString error;
+    if (m_config.existe()
+        && !m_config.guardaLogin(s.sServer, s.sDataBase, s.sUserName, s.sPassword, f.guardarPassword, s.iPort,
+                                 &error)) {
+        m_conn.log().error(QStringLiteral("Password"), QStringLiteral("Error al guardar la configuración de la DB"),
+                           error);
+        m_boxes.show(nullptr, kCaptionTarvex, QStringLiteral("Error al guardar la configuración de la DB: ") + error,
+                     ui::MsgIcon::Error);
+    }
     return LoginOutcome::Connected;
 }
 
@@ -130,16 +137,24 @@ bool LoginFlow::probarConexion(const LoginFields& f)
         m_boxes.show(nullptr, QStringLiteral("TarvexDB"), QStringLiteral("Defina una archivo válido"), ui::MsgIcon::Error);
         return false;
     }
-    LoginState& s = m_conn.state();
-    s.sServer = f.server;
-    s.sDataBase = f.dataBase;
-    s.sUserName = f.userName;
-    s.sPassword = f.password;
+    copiaCampos(f);
     if (!m_conn.ConnectDB() || !m_conn.compruebaCreacion())
         return false;
     m_boxes.show(nullptr, kCaptionTarvex, QStringLiteral("La conexión con la base de datos es correcta"),
                  ui::MsgIcon::Information);
     return true;
+}
+
+void LoginFlow::copiaCampos(const LoginFields& f)
+{
+    LoginState& s = m_conn.state();
+    // The one place a typed login name is trimmed: the connection, the
+    // rights, the status bar, the audit trail and Tarvex.ini all get the name
+    // the database knows.
+    s.sUserName = f.userName.trimmed();
+    s.sPassword = f.password;
+    s.sServer = f.server;
+    s.sDataBase = f.dataBase;
 }
 
 void LoginFlow::cerrar()

@@ -72,6 +72,9 @@ public:
     bool conexionValida() const { return m_conexionValida; }
 
 private:
+    // The boxes into the login state (user name trimmed).
+    void copiaCampos(const LoginFields& f);
+
     SharedConnection& m_conn;
     AuditTrail& m_audit;
     const ini::Configuracion& m_config;

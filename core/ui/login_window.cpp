@@ -2,11 +2,13 @@
 
 #include "core/logic/connection.h"
 #include "core/ui/main_window.h"
+#include "platform/ui/password_box.h"
 #include "platform/ui/seams.h"
 #include "shared/secrets.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,6 +25,10 @@ namespace tarvex::core {
 namespace {
 constexpr int kAnchoCerrado = 328;
 constexpr int kAnchoAbierto = 700;
+// The columns of the company list, in their order.
+enum { kColId, kColDb, kColServidor, kColUsuario, kColPassword, kColEmpresa };
+// What the password column shows for a row with a stored password.
+const QString kPasswordOculto = QStringLiteral("********");
 }
 
 LoginWindow::LoginWindow(CoreServices& services, MainWindow* main)
@@ -95,16 +101,10 @@ void LoginWindow::construye()
     auto* pwRow = new QHBoxLayout;
     edPassword = new QLineEdit(left);
     edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setEchoMode(QLineEdit::Password);
+    ui::mascaraPassword(edPassword);
     pwRow->addWidget(edPassword, 1);
-    auto* ver = new QToolButton(left);
-    ver->setObjectName(QStringLiteral("imgVePassword"));
-    ver->setIcon(QIcon(QStringLiteral(":/icons/system-search.png")));
-    ver->setToolTip(QStringLiteral("Mostrar el password"));
-    ver->setAutoRaise(true);
-    connect(ver, &QToolButton::pressed, this, [this] { edPassword->setEchoMode(QLineEdit::Normal); });
-    connect(ver, &QToolButton::released, this, [this] { edPassword->setEchoMode(QLineEdit::Password); });
-    pwRow->addWidget(ver);
+    pwRow->addWidget(ui::botonVerPassword(edPassword, QIcon(QStringLiteral(":/icons/system-search.png")),
+                                          QStringLiteral("Mantenga oprimido para ver el password"), left));
     form->addRow(QStringLiteral("Password:"), pwRow);
 
     edServer = new QLineEdit(QStringLiteral("localhost"), left);
@@ -177,9 +177,8 @@ void LoginWindow::construye()
     gcEmpresas->setSelectionMode(QAbstractItemView::SingleSelection);
     gcEmpresas->verticalHeader()->hide();
     gcEmpresas->horizontalHeader()->setStretchLastSection(true);
-    gcEmpresas->horizontalHeader()->setDefaultSectionSize(90);
-    gcEmpresas->setColumnWidth(0, 36);
-    gcEmpresas->setColumnWidth(1, 150);
+    gcEmpresas->setTextElideMode(Qt::ElideMiddle);   // paths keep their file name in sight
+    gcEmpresas->viewport()->installEventFilter(this);
     connect(gcEmpresas, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { seleccionaEmpresa(row); });
     connect(gcEmpresas, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { seleccionaEmpresa(row); });
     rv->addWidget(gcEmpresas, 1);
@@ -243,12 +242,54 @@ void LoginWindow::llenaLista()
         for (const EmpresaRow& e : m_companies->rows()) {
             const int r = gcEmpresas->rowCount();
             gcEmpresas->insertRow(r);
-            const QStringList cells = {QString::number(e.id), e.db, e.server, e.userName, e.password, e.empresa};
-            for (int c = 0; c < cells.size(); ++c)
-                gcEmpresas->setItem(r, c, new QTableWidgetItem(cells[c]));
+            // A stored password is never shown, not even enciphered.
+            const QStringList cells = {QString::number(e.id), e.db, e.server, e.userName,
+                                       e.password.isEmpty() ? QString() : kPasswordOculto, e.empresa};
+            for (int c = 0; c < cells.size(); ++c) {
+                auto* item = new QTableWidgetItem(cells[c]);
+                if (c != kColPassword)
+                    item->setToolTip(cells[c]);
+                gcEmpresas->setItem(r, c, item);
+            }
         }
     }
     m_editing = false;
+    ajustaColumnas();
+}
+
+void LoginWindow::ajustaColumnas()
+{
+    // The list is narrow. ID and the password column take what their
+    // headers need; the company name comes next, whole when it fits beside a
+    // few characters of each other column; the database, server and user
+    // columns share what is left 2:1:1, cut their texts in the middle and
+    // show them whole as tool tips. Nothing needs a horizontal scroll.
+    const int ancho = gcEmpresas->viewport()->width();
+    const int minimo = gcEmpresas->fontMetrics().averageCharWidth() * 4;
+    auto deseado = [this](int c) {
+        gcEmpresas->resizeColumnToContents(c);   // header and cells
+        return gcEmpresas->columnWidth(c);
+    };
+    const struct { int col; int parte; } compartidas[] = {{kColDb, 2}, {kColServidor, 1}, {kColUsuario, 1}};
+    const int id = deseado(kColId);
+    const int password = deseado(kColPassword);
+    const int resto = ancho - id - password;
+    const int reserva = minimo * int(std::size(compartidas));
+    const int empresa = qBound(minimo, deseado(kColEmpresa), qMax(minimo, resto - reserva));
+    const int extra = qMax(0, resto - empresa - reserva);
+    gcEmpresas->setColumnWidth(kColId, id);
+    gcEmpresas->setColumnWidth(kColPassword, password);
+    for (const auto& c : compartidas)
+        gcEmpresas->setColumnWidth(c.col, minimo + qBound(0, deseado(c.col) - minimo, extra * c.parte / 4));
+    // The last column, "Empresa ", also takes what the others leave.
+    gcEmpresas->setColumnWidth(kColEmpresa, empresa);
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == gcEmpresas->viewport() && event->type() == QEvent::Resize)
+        ajustaColumnas();
+    return QDialog::eventFilter(watched, event);
 }
 
 void LoginWindow::llenaCampos(const EmpresaRow& row, bool conPassword)

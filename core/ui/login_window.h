@@ -52,9 +52,14 @@ public:
 public slots:
     void done(int r) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void construye();
     void llenaLista();
+    // Sizes the columns of the company list to the width it has.
+    void ajustaColumnas();
     void llenaCampos(const EmpresaRow& row, bool conPassword);
 
     CoreServices& m_services;

@@ -6,6 +6,7 @@
 #include "core/ui/skin_chooser.h"
 #include "core/ui/window_factory.h"
 #include "platform/ini/registro.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/skins.h"
@@ -52,6 +53,7 @@ QString conSeparador(const QString& folder)
 }
 
 const int kPanelWidths[] = {300, 100, 60, 60};
+const QString kToolTipBaseDeDatos = QStringLiteral("Base de datos");
 
 } // namespace
 
@@ -67,7 +69,8 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
     m_state.sRutaPrograma = conSeparador(deps.programFolder);
     const ui::Clock* clock = deps.clock;
     m_log = std::make_unique<TextLog>(deps.programFolder, [clock] { return clock->now(); });
-    m_config = std::make_unique<ini::Configuracion>(deps.programFolder, ini::Programa::Principal, deps.secrets);
+    m_config = std::make_unique<ini::Configuracion>(deps.programFolder, ini::Programa::Principal, deps.secrets,
+                                                    m_log.get());
     m_connection = std::make_unique<SharedConnection>(m_state, *m_log, *deps.boxes);
     m_audit = std::make_unique<AuditTrail>(m_connection->session(), m_state, *deps.clock, *m_log);
     m_services.reset(new CoreServices{m_state, *m_connection, *m_audit, *m_log, m_deps.secrets, *m_config,
@@ -266,7 +269,8 @@ void MainWindow::construyeStatusBar()
     sb->setObjectName(QStringLiteral("dxStatusBar"));
     sb->setSizeGripEnabled(true);
     for (int i = 0; i < 5; ++i) {
-        auto* l = new QLabel(sb);
+        // The database path is cut in the middle; its tool tip holds it whole.
+        QLabel* l = i == 4 ? new ui::EtiquetaRecortada(sb) : new QLabel(sb);
         l->setObjectName(QStringLiteral("panel%1").arg(i));
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
@@ -281,7 +285,7 @@ void MainWindow::construyeStatusBar()
         m_panels << l;
     }
     m_panels[1]->setToolTip(QStringLiteral("Usuario"));
-    m_panels[4]->setToolTip(QStringLiteral("Base de datos"));
+    m_panels[4]->setToolTip(kToolTipBaseDeDatos);
 }
 
 QString MainWindow::statusText(int panel) const
@@ -291,8 +295,11 @@ QString MainWindow::statusText(int panel) const
 
 void MainWindow::setStatusText(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < m_panels.size())
-        m_panels[panel]->setText(text);
+    if (panel < 0 || panel >= m_panels.size())
+        return;
+    m_panels[panel]->setText(text);
+    if (panel == 4)
+        m_panels[panel]->setToolTip(text.isEmpty() ? kToolTipBaseDeDatos : text);
 }
 
 int MainWindow::statusPanelWidth(int panel) const

@@ -1,5 +1,6 @@
 #include "dbtool/app/toolwindow.h"
 
+#include "platform/ui/password_box.h"
 #include "platform/ui/skins.h"
 #include "shared/db/creation_state.h"
 #include "shared/db/failure_text.h"
@@ -167,18 +168,9 @@ QWidget* TfrmMainTarvexDBFB::buildDatabasePage()
     edUserName->setObjectName(QStringLiteral("edUserName"));
     edPassword = new QLineEdit(page);
     edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setEchoMode(QLineEdit::Password);
-    edPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // '*'
-
-    imgVePassword = new QToolButton(page);
-    imgVePassword->setObjectName(QStringLiteral("imgVePassword"));
-    imgVePassword->setIcon(QIcon(QStringLiteral(":/dbtool/ver-password.svg")));
-    imgVePassword->setAutoRaise(true);
-    imgVePassword->setCursor(Qt::WhatsThisCursor);
-    imgVePassword->setFocusPolicy(Qt::NoFocus);
-    imgVePassword->setToolTip(QStringLiteral("Mantenga oprimido para ver el password"));
-    connect(imgVePassword, &QToolButton::pressed, this, [this] { edPassword->setEchoMode(QLineEdit::Normal); });
-    connect(imgVePassword, &QToolButton::released, this, [this] { edPassword->setEchoMode(QLineEdit::Password); });
+    ui::mascaraPassword(edPassword);
+    imgVePassword = ui::botonVerPassword(edPassword, QIcon(QStringLiteral(":/dbtool/ver-password.svg")),
+                                         QStringLiteral("Mantenga oprimido para ver el password"), page);
 
     edPort = new QSpinBox(page);
     edPort->setObjectName(QStringLiteral("edPort"));
@@ -271,7 +263,7 @@ void TfrmMainTarvexDBFB::FormCreate()
 
     const ToolConnection design = designConnection(m_s.secrets.passwordAdministrador);
     const ToolConfigRead read = readToolConfig(m_s.programFolder, design, m_s.secrets.passwordAdministrador,
-                                               m_s.secrets.claveBaseDatos);
+                                               m_s.secrets.claveBaseDatos, &m_s.log);
     // A skin name this build does not carry leaves the look as it is.
     if (read.iniFound && qobject_cast<QApplication*>(QCoreApplication::instance()))
         ui::applySkin(read.skin);

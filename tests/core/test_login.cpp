@@ -284,6 +284,111 @@ TEST_F(Login, InitialFieldsComeFromTarvexIni)
     EXPECT_EQ(state.iPort, 0);
 }
 
+// A login name typed with blanks around it is the account the database
+// knows: it connects, gets that account's rights and restriction, and the
+// status bar, the audit trail and Tarvex.ini all hold the trimmed name.
+TEST_F(Login, ALoginNameWithBlanksAroundItGetsItsRights)
+{
+    auto& s = db->session();
+    QString rights = noRights();
+    rights[4] = QLatin1Char('1');
+    s.exec(QStringLiteral("DELETE FROM UsuariosSistema WHERE Login = 'maria'"));
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO UsuariosSistema (Login, Password, Nivel, Tarvexs, ClaveDepartamento) "
+                                      "VALUES ('maria', '', 0, ?, 3)"),
+                       {Encripta(rights, secrets.claveUsuarios)}));
+    ASSERT_TRUE(s.exec(QStringLiteral("UPDATE Empresa SET Bitacora = 1 WHERE ID = 1")));
+    writeFile(folder + QStringLiteral("/Tarvex.ini"), "[Firebird]\r\nGP=0\r\n");
+    struct Case { const char* typed; const char* name; QString rights; int departamento; };
+    const Case cases[] = {
+        {"  sysdba ", "sysdba", allRights(), 0},
+        {"\tmaria  ", "maria", rights, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s.exec(QStringLiteral("DELETE FROM Bitacora"));
+        LoginFlow f = flow();
+        LoginFields in = good();
+        in.userName = QString::fromLatin1(c.typed);
+        ASSERT_EQ(f.aceptar(in), LoginOutcome::Connected) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(state.sUserName, QLatin1String(c.name));
+        EXPECT_EQ(state.sTarvexs, c.rights);
+        EXPECT_EQ(state.iClaveDepartamentoUsuario, c.departamento);
+        EXPECT_EQ(panels[1], QLatin1String(c.name));
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT Login FROM Bitacora")).toString(), QLatin1String(c.name));
+        ini::IniFile file(folder + QStringLiteral("/Tarvex.ini"));
+        ASSERT_TRUE(file.load());
+        EXPECT_EQ(file.readString(QStringLiteral("Firebird"), QStringLiteral("UserName")), QLatin1String(c.name));
+    }
+    s.exec(QStringLiteral("UPDATE Empresa SET Bitacora = 0 WHERE ID = 1"));
+}
+
+// Tarvex.ini exists but cannot take the login's settings: the login stands,
+// and the failure is logged and shown instead of passing unnoticed. The file
+// is left as it was.
+TEST_F(Login, AFailedWriteOfTarvexIniIsLoggedAndShown)
+{
+    const QString path = folder + QStringLiteral("/Tarvex.ini");
+    const QByteArray broken = "\xFF\xFE[\0F\0i\0r\0e\0b\0i\0r\0d\0]";   // UTF-16 cut in the middle of a letter
+    writeFile(path, broken);
+    LoginFlow f = flow();
+    ASSERT_EQ(f.aceptar(good()), LoginOutcome::Connected);
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Error al guardar la configuración de la DB: El archivo ")))
+        << boxes.texts().first().toStdString();
+    EXPECT_EQ(boxes.messages.first().caption, QStringLiteral("Tarvex"));
+    EXPECT_EQ(boxes.messages.first().icon, ui::MsgIcon::Error);
+    QFile logFile(log->mainFile());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromLatin1(logFile.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("|Password|Error al guardar la configuración de la DB|Error: |")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("masterkey")));
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), broken);
+}
+
+// Rows of the company list whose server names the embedded engine (blank,
+// as an older installation may have stored it, or by its name) fill the
+// server box with "embebido", and the login opens the database with them.
+TEST_F(Login, CompanyRowsOfTheEmbeddedEngineLogIn)
+{
+    const QString file = folder + QStringLiteral("/Empresas.db");
+    const QString name = QStringLiteral("instalador-embebido");
+    {
+        QSqlDatabase sq = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        sq.setDatabaseName(file);
+        ASSERT_TRUE(sq.open());
+        QSqlQuery q(sq);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Empresas (ID INTEGER PRIMARY KEY, Empresa TEXT, Server TEXT, DB TEXT, "
+                                          "UserName TEXT, Password TEXT)")));
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Empresas VALUES (1, 'Vieja', '', ?, 'SYSDBA', '')")));
+        q.addBindValue(db->path());
+        ASSERT_TRUE(q.exec());
+        sq.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    CompanyList list(*log, secrets.claveBaseDatos);
+    ASSERT_TRUE(list.open(file));
+    ASSERT_TRUE(list.InsertEmpresa(QStringLiteral("Nueva"), QStringLiteral("  "), db->path(), QStringLiteral("SYSDBA"),
+                                   QStringLiteral("x")));
+    ASSERT_EQ(list.rows().size(), 2);
+    CompanyList reread(*log, secrets.claveBaseDatos);
+    ASSERT_TRUE(reread.open(file));
+    for (const EmpresaRow& row : reread.rows()) {
+        SCOPED_TRACE(row.empresa.toStdString());
+        EXPECT_EQ(row.server, QStringLiteral("embebido"));
+        LoginFlow f = flow();
+        LoginFields in;
+        in.userName = row.userName;
+        in.password = QStringLiteral("x");
+        in.server = row.server;
+        in.dataBase = row.db;
+        EXPECT_EQ(f.aceptar(in), LoginOutcome::Connected) << boxes.texts().join(u'|').toStdString();
+    }
+}
+
 TEST(CompanyListTest, RowsAreAddedChangedAndRemovedWithEncipheredPasswords)
 {
     const QString folder = test::tempDir(QStringLiteral("empresas"));

@@ -6,6 +6,7 @@
 #include "core/ui/window_factory.h"
 #include "platform/ini/inifile.h"
 #include "platform/ini/registro.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/recording_seams.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/skins.h"
@@ -17,6 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -596,4 +600,99 @@ TEST_F(MainWindowTest, StatusPanelsNeverOverlap)
     for (int i = 1; i < 5; ++i)
         EXPECT_GT(panels[i]->x(), panels[i - 1]->geometry().right()) << i;
     EXPECT_LE(panels[4]->geometry().right(), w->width());
+}
+
+// The company list in the open login window: every column in sight without
+// scrolling, the company name whole, no stored password in any form, and a
+// picked row fills "Empresa:" with the rest of the boxes.
+TEST_F(MainWindowTest, CompanyListShowsTheCompanyAndNoPassword)
+{
+    auto w = makeWindow();
+    LoginWindow login(w->services(), w.get());
+    ASSERT_NE(login.companies(), nullptr);
+    const QString longPath = QStringLiteral("/srv/tarvex/empresas/") + QString(120, QLatin1Char('x')) + QStringLiteral("/nomina.fdb");
+    struct Row { const char* empresa; QString db; const char* server; const char* password; };
+    const Row rows[] = {
+        {"Empresa de demostración", longPath, "servidor-de-nomina.example.mx", "secreta"},
+        {"Planta Norte", QStringLiteral("/db/norte.fdb"), "embebido", ""},
+    };
+    for (const Row& r : rows) {
+        login.edEmpresa->setText(QString::fromUtf8(r.empresa));
+        login.edServer->setText(QLatin1String(r.server));
+        login.edDataBase->setText(r.db);
+        login.edUserName->setText(QStringLiteral("SYSDBA"));
+        login.edPassword->setText(QLatin1String(r.password));
+        login.btnAnadirClick();
+    }
+    ASSERT_EQ(login.gcEmpresas->rowCount(), 2);
+    login.btnSeleccionarEmpresaClick();
+    login.show();
+    QApplication::processEvents();
+
+    QTableWidget* grid = login.gcEmpresas;
+    QStringList headers;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        headers << grid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headers, (QStringList{"ID ", "DB ", "Servidor", "Usuario", "Password ", "Empresa "}));
+    const int empresa = 5;
+    const int right = grid->horizontalHeader()->sectionViewportPosition(empresa) + grid->columnWidth(empresa);
+    EXPECT_LE(right, grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(grid->columnWidth(empresa),
+              grid->fontMetrics().horizontalAdvance(QStringLiteral("Empresa de demostración")));
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const EmpresaRow& stored = login.companies()->rows().at(r);
+        EXPECT_EQ(grid->item(r, 4)->text(), stored.password.isEmpty() ? QString() : QStringLiteral("********"));
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_FALSE(!stored.password.isEmpty() && grid->item(r, c)->text().contains(stored.password)) << r << c;
+    }
+    EXPECT_EQ(grid->item(0, 1)->toolTip(), longPath);   // the whole path when cut
+
+    login.edEmpresa->clear();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(login.edEmpresa->text(), QStringLiteral("Planta Norte"));
+    EXPECT_EQ(login.edDataBase->text(), QStringLiteral("/db/norte.fdb"));
+    EXPECT_EQ(login.edServer->text(), QStringLiteral("embebido"));
+}
+
+// The password box shows "*" for every character, and the picture that shows
+// it in clear is no stop of the Tab key.
+TEST_F(MainWindowTest, LoginPasswordIsMaskedWithAsterisks)
+{
+    auto w = makeWindow();
+    LoginWindow login(w->services(), w.get());
+    login.edPassword->setText(QStringLiteral("masterkey"));
+    EXPECT_EQ(login.edPassword->displayText(), QString(9, QLatin1Char('*')));
+    auto* eye = login.findChild<QToolButton*>(QStringLiteral("imgVePassword"));
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->focusPolicy(), Qt::NoFocus);
+    QTest::mousePress(eye, Qt::LeftButton);
+    EXPECT_EQ(login.edPassword->displayText(), QStringLiteral("masterkey"));
+    QTest::mouseRelease(eye, Qt::LeftButton);
+    EXPECT_EQ(login.edPassword->displayText(), QString(9, QLatin1Char('*')));
+}
+
+// A long database path is cut in the middle, so both its folder and its file
+// name stay readable; the tool tip holds the whole path.
+TEST_F(MainWindowTest, StatusBarDatabasePathIsCutInTheMiddle)
+{
+    auto w = loggedIn();
+    w->resize(1100, 560);
+    const QString path = QStringLiteral("/srv/empresas/") + QString(300, QLatin1Char('x')) + QStringLiteral("/TarvexDB.fdb");
+    w->setStatusText(4, path);
+    QCoreApplication::processEvents();
+    auto* panel = w->findChild<ui::EtiquetaRecortada*>(QStringLiteral("panel4"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(w->statusText(4), path);
+    EXPECT_EQ(panel->toolTip(), path);
+    const QString shown = panel->textoVisible();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/srv/empresas/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/TarvexDB.fdb"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), panel->contentsRect().width());
+
+    w->setStatusText(4, QStringLiteral("/db/a.fdb"));
+    EXPECT_EQ(panel->textoVisible(), QStringLiteral("/db/a.fdb"));
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("/db/a.fdb"));
 }

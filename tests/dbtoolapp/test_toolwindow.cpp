@@ -155,6 +155,16 @@ TEST(ToolWindow, PasswordIsVisibleOnlyWhileThePictureIsPressed)
     EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
 }
 
+TEST(ToolWindow, PasswordBoxShowsAsterisksAndThePictureIsNoTabStop)
+{
+    Tool t;
+    t.open();
+    QLineEdit* pw = t.edit("edPassword");
+    pw->setText(QStringLiteral("plumbhorn"));
+    EXPECT_EQ(pw->displayText(), QString(9, QLatin1Char('*')));
+    EXPECT_EQ(t.child<QToolButton>("imgVePassword")->focusPolicy(), Qt::NoFocus);
+}
+
 TEST(ToolWindow, SalirClosesTheWindow)
 {
     Tool t;
