@@ -178,6 +178,14 @@ void LoginWindow::construye()
     gcEmpresas->verticalHeader()->hide();
     gcEmpresas->horizontalHeader()->setStretchLastSection(true);
     gcEmpresas->setTextElideMode(Qt::ElideMiddle);   // paths keep their file name in sight
+    gcEmpresas->setWordWrap(false);
+    QFont chica = gcEmpresas->font();   // the main program's 8 points: more of each column in sight
+    chica.setPointSize(8);
+    gcEmpresas->setFont(chica);
+    gcEmpresas->horizontalHeader()->setFont(chica);
+    for (int c = 0; c < gcEmpresas->columnCount(); ++c)
+        gcEmpresas->horizontalHeaderItem(c)->setToolTip(gcEmpresas->horizontalHeaderItem(c)->text().trimmed());
+    gcEmpresas->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     gcEmpresas->viewport()->installEventFilter(this);
     connect(gcEmpresas, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { seleccionaEmpresa(row); });
     connect(gcEmpresas, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { seleccionaEmpresa(row); });
@@ -260,29 +268,34 @@ void LoginWindow::llenaLista()
 void LoginWindow::ajustaColumnas()
 {
     // The list is narrow. ID and the password column take what their
-    // headers need; the company name comes next, whole when it fits beside a
-    // few characters of each other column; the database, server and user
-    // columns share what is left 2:1:1, cut their texts in the middle and
-    // show them whole as tool tips. Nothing needs a horizontal scroll.
-    const int ancho = gcEmpresas->viewport()->width();
-    const int minimo = gcEmpresas->fontMetrics().averageCharWidth() * 4;
+    // contents need, every other column a few characters; what is left goes
+    // first to the company name, then to the user and the server, and last
+    // to the database path, which is cut in the middle (the box "DB:" and the
+    // cell's tool tip show it whole). User names are short, server names
+    // may be long: the user comes before the server. Nothing needs a
+    // horizontal scroll.
+    QHeaderView* h = gcEmpresas->horizontalHeader();
+    const int minimo = qMax(gcEmpresas->fontMetrics().averageCharWidth() * 4, h->minimumSectionSize());
     auto deseado = [this](int c) {
         gcEmpresas->resizeColumnToContents(c);   // header and cells
         return gcEmpresas->columnWidth(c);
     };
-    const struct { int col; int parte; } compartidas[] = {{kColDb, 2}, {kColServidor, 1}, {kColUsuario, 1}};
     const int id = deseado(kColId);
-    const int password = deseado(kColPassword);
-    const int resto = ancho - id - password;
-    const int reserva = minimo * int(std::size(compartidas));
-    const int empresa = qBound(minimo, deseado(kColEmpresa), qMax(minimo, resto - reserva));
-    const int extra = qMax(0, resto - empresa - reserva);
-    gcEmpresas->setColumnWidth(kColId, id);
-    gcEmpresas->setColumnWidth(kColPassword, password);
-    for (const auto& c : compartidas)
-        gcEmpresas->setColumnWidth(c.col, minimo + qBound(0, deseado(c.col) - minimo, extra * c.parte / 4));
-    // The last column, "Empresa ", also takes what the others leave.
-    gcEmpresas->setColumnWidth(kColEmpresa, empresa);
+    // The password column holds nothing to read: as wide as its mask.
+    const int password = qMax(minimo, gcEmpresas->fontMetrics().horizontalAdvance(kPasswordOculto + QLatin1String("  ")));
+    const int prioridad[] = {kColEmpresa, kColUsuario, kColServidor, kColDb};
+    int libre = gcEmpresas->viewport()->width() - id - password - minimo * int(std::size(prioridad));
+    int ancho[kColEmpresa + 1] = {};
+    for (int c : prioridad) {
+        const int mas = qBound(0, deseado(c) - minimo, qMax(0, libre));
+        ancho[c] = minimo + mas;
+        libre -= mas;
+    }
+    ancho[kColId] = id;
+    ancho[kColPassword] = password;
+    // The last column, "Empresa ", also takes whatever is left.
+    for (int c = kColId; c <= kColEmpresa; ++c)
+        gcEmpresas->setColumnWidth(c, ancho[c]);
 }
 
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event)

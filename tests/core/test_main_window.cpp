@@ -468,6 +468,16 @@ TEST_F(MainWindowTest, Screenshots)
     EXPECT_NE(dark.pixel(600, 100), shot.pixel(600, 100));   // the ribbon band follows the skin
 
     LoginWindow login(w->services(), w.get());
+    // Two companies in the list, as an installation has them.
+    const QString typed[][3] = {{QStringLiteral("Empresa de demostración"), QStringLiteral("embebido"), db->path()},
+                                {QStringLiteral("Planta Norte"), QStringLiteral("srv-nomina"),
+                                 QStringLiteral("C:\\Tarvex\\DB\\Norte.fdb")}};
+    for (const auto& row : typed) {
+        login.edEmpresa->setText(row[0]);
+        login.edServer->setText(row[1]);
+        login.edDataBase->setText(row[2]);
+        login.btnAnadirClick();
+    }
     login.btnSeleccionarEmpresaClick();
     login.show();
     QApplication::processEvents();
