@@ -184,6 +184,7 @@ QWidget* AplicarIncidenciasWindow::construyeArriba()
 {
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("pnlArriba"));
+    top->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* h = new QHBoxLayout(top);
     h->setContentsMargins(0, 0, 0, 0);
 
@@ -195,7 +196,7 @@ QWidget* AplicarIncidenciasWindow::construyeArriba()
     sbSeleccionaIncidencia = boton(gInc, QStringLiteral("sbSeleccionaIncidencia"), QStringLiteral("Seleccionar Incidencia"),
                                    QStringLiteral("system-search"));
     sbFiltrarIncidencia = boton(gInc, QStringLiteral("sbFiltrarIncidencia"), QStringLiteral("Filtrar por Incidencia"),
-                                QStringLiteral("edit-find"));
+                                QStringLiteral("format-justify-fill"));
     lblClaveIncidencia = etiqueta(gInc, QStringLiteral("lblClaveIncidencia"), 60);
     claveRow->addWidget(edClaveIncidencia);
     claveRow->addWidget(sbSeleccionaIncidencia);
@@ -240,9 +241,9 @@ QWidget* AplicarIncidenciasWindow::construyeArriba()
     lblFechaINI = new QLabel(QStringLiteral("Fecha"), gApl);
     af->addRow(lblFechaINI, fechas);
     auto* botones = new QHBoxLayout;
-    btnAplicar = new QPushButton(QIcon(QStringLiteral(":/icons/document-save.png")), QStringLiteral("Aplicar Incidencia"), gApl);
+    btnAplicar = new QPushButton(QIcon(QStringLiteral(":/icons/drive-harddisk.png")), QStringLiteral("Aplicar Incidencia"), gApl);
     btnAplicar->setObjectName(QStringLiteral("btnAplicar"));
-    btnSuprimir = new QPushButton(QIcon(QStringLiteral(":/icons/edit-delete.png")), QStringLiteral("Suprimir Incidencia"), gApl);
+    btnSuprimir = new QPushButton(QIcon(QStringLiteral(":/icons/process-stop.png")), QStringLiteral("Suprimir Incidencia"), gApl);
     btnSuprimir->setObjectName(QStringLiteral("btnSuprimir"));
     botones->addWidget(btnAplicar);
     botones->addWidget(btnSuprimir);
@@ -271,6 +272,7 @@ QWidget* AplicarIncidenciasWindow::construyeArriba()
         item->setCheckState(Qt::Unchecked);
     }
     cbDiasPermitidos->setMaximumWidth(120);
+    cbDiasPermitidos->setMaximumHeight(cbDiasPermitidos->sizeHintForRow(0) * 7 + 6);
     rh->addWidget(cbDiasPermitidos);
     lado->addTab(reglas, QStringLiteral("Reglas"));
     mmObservaciones = new QPlainTextEdit(lado);
@@ -412,7 +414,7 @@ QWidget* AplicarIncidenciasWindow::paginaBloque()
     gcEmpleados->view()->setSortingEnabled(false);
     QList<grid::GridColumn> cols{columna("Sel", "Sel", 40, grid::EditItem::CheckBox),
                                  columna("StatusProceso", "Status", 60, grid::EditItem::Label),
-                                 columna("ClaveEmpleado", "Clave Empleado", 95, grid::EditItem::Label),
+                                 columna("ClaveEmpleado", "Clave Empleado", 110, grid::EditItem::Label),
                                  columna("Nombre", "Nombre ", 120),
                                  columna("ApellidoPaterno", "Apellido Paterno", 110),
                                  columna("ApellidoMaterno", "Apellido Materno", 110),
