@@ -329,6 +329,11 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
     return true;
 }
 
+bool CalculaAsistencia::Transaccion(const std::function<bool(QString* error)>& cuerpo, QString* error)
+{
+    return escribe([&](Escritura&) { return cuerpo(error); }, error);
+}
+
 bool CalculaAsistencia::escribeUna(const QString& sql, const QVariantList& valores, const QString& area)
 {
     QString error;

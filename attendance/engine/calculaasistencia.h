@@ -59,6 +59,11 @@ public:
     // Adds the plan's turns of a date that the employee has no row for.
     // True when the plan has turns on that date.
     bool InsertHorariosPlan(int claveEmpleado, int clavePlan, const QDateTime& fecha);
+    // Runs `cuerpo` as one transaction: the engine's writes made inside it
+    // join it, so a caller's own statements and the engine's rows are
+    // committed or rolled back together. False (and *error) when anything
+    // in it or the commit failed.
+    bool Transaccion(const std::function<bool(QString* error)>& cuerpo, QString* error);
     static bool EnRango(int antes, int despues, const QDateTime& marca, const QDateTime& checada)
     {
         return engine::EnRango(antes, despues, marca, checada);
