@@ -229,13 +229,13 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     gcEmpleados = new grid::TarvexGrid(pBloque);
     gcEmpleados->setObjectName(QStringLiteral("gcEmpleados"));
     configuraBloque(gcEmpleados, 40, true,
-                    {{QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 90},
+                    {{QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 110},
                      {QStringLiteral("Nombre"), QStringLiteral("Nombre "), 120},
                      {QStringLiteral("ApellidoPaterno"), QStringLiteral("Apellido Paterno"), 110},
                      {QStringLiteral("ApellidoMaterno"), QStringLiteral("Apellido Materno"), 110},
                      {QStringLiteral("ClaveRegla"), QStringLiteral("Clave Regla"), 80},
                      {QStringLiteral("DescripcionRegla"), QStringLiteral("Descripción Regla"), 200},
-                     {QStringLiteral("ClaveDepartamento"), QStringLiteral("Clave Departamento"), 110},
+                     {QStringLiteral("ClaveDepartamento"), QStringLiteral("Clave Departamento"), 130},
                      {QStringLiteral("DescripcionDepartamento"), QStringLiteral("Departamento"), 150},
                      {QStringLiteral("ClavePuesto"), QStringLiteral("Clave Puesto"), 90},
                      {QStringLiteral("DescripcionPuesto"), QStringLiteral("Puesto"), 150},
@@ -274,11 +274,11 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     vv->addLayout(rango);
     gcVacaciones = new grid::TarvexGrid(pVacaciones);
     gcVacaciones->setObjectName(QStringLiteral("gcVacaciones"));
-    gcVacaciones->setColumns({columna(QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 90, grid::EditItem::Label),
+    gcVacaciones->setColumns({columna(QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 110, grid::EditItem::Label),
                               columna(QStringLiteral("Nombre"), QStringLiteral("Nombre "), 200, grid::EditItem::LabelLeft),
                               columna(QStringLiteral("FechaIncidencia"), QStringLiteral("Fecha "), 130, grid::EditItem::Date2),
                               columna(QStringLiteral("EjercicioVacaciones"), QStringLiteral("Correspondientes al Año"), 140, grid::EditItem::Label),
-                              columna(QStringLiteral("ClaveDepartamento"), QStringLiteral("Clave Departamento"), 110),
+                              columna(QStringLiteral("ClaveDepartamento"), QStringLiteral("Clave Departamento"), 130),
                               columna(QStringLiteral("DescripcionDepartamento"), QStringLiteral("Departamento"), 150),
                               columna(QStringLiteral("ClavePuesto"), QStringLiteral("Clave Puesto"), 90),
                               columna(QStringLiteral("DescripcionPuesto"), QStringLiteral("Puesto"), 150),
