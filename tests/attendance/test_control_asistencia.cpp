@@ -103,6 +103,16 @@ protected:
     std::unique_ptr<test::ServicesFixture> svc;
 };
 
+// Records what the incident dialog tells its opener's row.
+class FilaRegistrada : public QObject, public FilaIncidenciaTarget {
+public:
+    void PonIncidenciaEnFila(const QString& ranura, const QString& corta, const QString&, const QVariant&) override
+    {
+        llamadas << ranura + QLatin1Char('=') + corta;
+    }
+    QStringList llamadas;
+};
+
 struct Caso {
     const char* nombre;
     int dia;   // days from the server's today
@@ -288,6 +298,7 @@ TEST_F(ControlTest, IncidentDialogWritesTheSlotAndTheRowOnlyOnSuccess)
     planDia(91, d, 901);
     incidencia(d, "A", 9);
     ControlAsistenciaWindow w(*svc->services);
+    FilaRegistrada fila;
     auto slotA = [&] {
         return db().scalar(QStringLiteral("SELECT LIST(ClaveIncidencia) FROM Incidencias WHERE ClaveEmpleado = 1 "
                                           "AND FechaIncidencia = ? AND Incidencia = 'A'"),
@@ -296,7 +307,7 @@ TEST_F(ControlTest, IncidentDialogWritesTheSlotAndTheRowOnlyOnSuccess)
     auto dialogo = [&] {
         auto dlg = std::make_unique<AplicarIncidenciaDialog>(*svc->services, &w);
         dlg->Opcion = QStringLiteral("ControlAsistencia");
-        dlg->ptr_Frame = &w;
+        dlg->ptr_Frame = &fila;
         dlg->ClaveEmpleado = 1;
         dlg->Incidencia = QStringLiteral("A");
         dlg->Fecha = d;
@@ -336,6 +347,7 @@ TEST_F(ControlTest, IncidentDialogWritesTheSlotAndTheRowOnlyOnSuccess)
         dlg->btnAplicarClick();
     }
     EXPECT_EQ(slotA(), QStringLiteral("13"));
+    EXPECT_EQ(fila.llamadas, QStringList({"A=", "A=FINJ"}));
     // A failing insert keeps the slot as it was (the delete is rolled back).
     {
         auto dlg = dialogo();
@@ -344,6 +356,7 @@ TEST_F(ControlTest, IncidentDialogWritesTheSlotAndTheRowOnlyOnSuccess)
         dlg->btnAplicarClick();
     }
     EXPECT_EQ(slotA(), QStringLiteral("13"));
+    EXPECT_EQ(fila.llamadas, QStringList({"A=", "A=FINJ"})) << "the row changed after a failed write";
     EXPECT_TRUE(svc->logText().contains(QStringLiteral("|Incidencias|Error al actualizar el Horario en la DB|")));
     // Unknown key: the message, nothing shown.
     {
