@@ -622,7 +622,19 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (node(index).children.empty())
         f |= Qt::ItemNeverHasChildren;
+    if (index.column() < m_columns.size() && m_columns[index.column()].editable
+        && index.data(SourceRowRole).toInt() >= 0 && node(index).children.empty())
+        f |= Qt::ItemIsEditable;
     return f;
 }
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    emit cellEdited(index.data(SourceRowRole).toInt(), index.column(), value);
+    return true;
+}
+
 
 } // namespace tarvex::grid

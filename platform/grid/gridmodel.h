@@ -49,6 +49,9 @@ struct GridColumn {
     // Empty: the grid's own colours.
     QStringList backgroundRgb;
     QStringList textRgb;
+    // The cell takes an editor; the model keeps nothing typed: it signals
+    // cellEdited and the owner stores the value with setValue once it is saved.
+    bool editable = false;
 };
 
 class GridModel : public QAbstractItemModel {
@@ -119,9 +122,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
     void footerChanged();
+    // A value typed into an editable column (not stored).
+    void cellEdited(int sourceRow, int column, const QVariant& value);
 
 private:
     struct Node {

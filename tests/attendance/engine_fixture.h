@@ -42,6 +42,7 @@ protected:
     }
 
     db::Session& db() { return m_db->session(); }
+    TestDatabase& testDb() { return *m_db; }
     engine::CalculaAsistencia& eng() { return *m_engine; }
 
     // Runs one statement; fails the test on error.

@@ -1,0 +1,11 @@
+// Registers the daily control windows under their class names.
+#include "attendance/ui/control_asistencia_window.h"
+#include "core/ui/window_factory.h"
+
+namespace tarvex::attendance {
+
+TARVEX_REGISTER_WINDOW("TfraControlAsistencia", [](core::CoreServices& s, QWidget* parent) -> QWidget* {
+    return new ControlAsistenciaWindow(s, parent);
+});
+
+} // namespace tarvex::attendance
