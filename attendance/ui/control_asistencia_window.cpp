@@ -1,5 +1,6 @@
 #include "attendance/ui/control_asistencia_window.h"
 
+#include "attendance/ui/ajuste_dia_window.h"
 #include "attendance/ui/checadas_empleado_dialog.h"
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
@@ -289,9 +290,12 @@ void ControlAsistenciaWindow::celdaPulsada(const QModelIndex& index)
 
 void ControlAsistenciaWindow::btnAjusteClick(int fila)
 {
-    // CONNECTION POINT (day adjustment): opens the day adjustment window for
-    // the row once that window is in the tree, then reloads the list.
-    Q_UNUSED(fila);
+    // The adjustment rewrites the day and its neighbours, so the list is read
+    // again when anything was written.
+    if (abrirAjusteDia(m_services, this, valor(fila, QStringLiteral("ClaveEmpleado")).toInt(),
+                       valor(fila, QStringLiteral("Nombre")).toString(), valor(fila, QStringLiteral("Fecha")).toDate(),
+                       QStringLiteral("Control de Asistencia: "), 9))
+        OpenDataRegistros();
 }
 
 void ControlAsistenciaWindow::btnRegClick(int fila)
