@@ -187,4 +187,24 @@ FiltroEmpleados EmployeeFilter::aplicar(const QString& claveINI, const QString& 
     return f;
 }
 
+core::Condiciones condicionesListaEmpleados(const FiltroEmpleados& filtro, const core::LoginState& login,
+                                            int claveEmpleado)
+{
+    const QString e = QStringLiteral("E");
+    core::Condiciones w;
+    w.add(QStringLiteral("E.Status = ?"), {filtro.fStatus});
+    if (claveEmpleado != 0) {
+        w.add(QStringLiteral("E.ClaveEmpleado = ?"), {claveEmpleado});
+        w.add(core::restriccionEmpleados(login, e));
+        return w;
+    }
+    const QString nombre = filtro.fNombre.trimmed();
+    if (!nombre.isEmpty())
+        addNameContains(w, fullNameExpr(e), nombre);
+    if (filtro.fClaveEmpleadoFIN > 0)
+        w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"), {filtro.fClaveEmpleadoINI, filtro.fClaveEmpleadoFIN});
+    w.add(condicionesClaves(filtro, login, e));
+    return w;
+}
+
 } // namespace tarvex::dialogs

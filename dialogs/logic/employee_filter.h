@@ -46,6 +46,13 @@ struct FiltroEmpleados {
 core::Condiciones condicionesClaves(const FiltroEmpleados& filtro, const core::LoginState& login,
                                     const QString& alias);
 
+// The conditions of a block window's employee list on `Empleados E`: the
+// filter's status, then either the one employee chosen through the finder
+// (claveEmpleado above 0) within the login's restriction, or the filter's
+// name, key range and keys with the restriction added back.
+core::Condiciones condicionesListaEmpleados(const FiltroEmpleados& filtro, const core::LoginState& login,
+                                            int claveEmpleado);
+
 // A window that opens the employee filter and applies what it writes.
 //
 // Contract for every implementation:

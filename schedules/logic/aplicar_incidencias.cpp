@@ -251,19 +251,7 @@ QStringList AplicarIncidenciasController::columnasEmpleados()
 bool AplicarIncidenciasController::OpenDataEmpleados()
 {
     m_empleados.clear();
-    core::Condiciones w;
-    w.add(QStringLiteral("E.Status = ?"), {m_filtro.fStatus});
-    if (fClaveEmpleado != 0) {
-        w.add(QStringLiteral("E.ClaveEmpleado = ?"), {fClaveEmpleado});
-        w.add(core::restriccionEmpleados(m_env.login, QStringLiteral("E")));
-    } else {
-        if (!m_filtro.fNombre.trimmed().isEmpty())
-            dialogs::addNameContains(w, dialogs::fullNameExpr(QStringLiteral("E")), m_filtro.fNombre.trimmed());
-        if (m_filtro.fClaveEmpleadoFIN > 0)
-            w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"),
-                  {m_filtro.fClaveEmpleadoINI, m_filtro.fClaveEmpleadoFIN});
-        w.add(dialogs::condicionesClaves(m_filtro, m_env.login, QStringLiteral("E")));
-    }
+    const core::Condiciones w = dialogs::condicionesListaEmpleados(m_filtro, m_env.login, fClaveEmpleado);
     const QString sql = QStringLiteral("SELECT E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, "
                                        "E.ClaveDepartamento, D.DescripcionDepartamento, E.ClavePuesto, P.DescripcionPuesto, "
                                        "E.ClaveSucursal, S.DescripcionSucursal, E.ClavePlan, A.DescripcionPlan, E.RFC, "

@@ -381,20 +381,7 @@ bool AsignarReglasController::OpenDataEmpleados()
         emit empleadosCambio();
         return false;
     }
-    core::Condiciones w;
-    w.add(QStringLiteral("E.Status = ?"), {m_filtro.fStatus});
-    if (fClaveEmpleado == 0) {
-        const QString nombre = m_filtro.fNombre.trimmed();
-        if (!nombre.isEmpty())
-            dialogs::addNameContains(w, dialogs::fullNameExpr(QStringLiteral("E")), nombre);
-        if (m_filtro.fClaveEmpleadoFIN > 0)
-            w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"),
-                  {m_filtro.fClaveEmpleadoINI, m_filtro.fClaveEmpleadoFIN});
-        w.add(dialogs::condicionesClaves(m_filtro, m_env.login, QStringLiteral("E")));
-    } else {
-        w.add(QStringLiteral("E.ClaveEmpleado = ?"), {fClaveEmpleado});
-        w.add(core::restriccionEmpleados(m_env.login, QStringLiteral("E")));
-    }
+    const core::Condiciones w = dialogs::condicionesListaEmpleados(m_filtro, m_env.login, fClaveEmpleado);
     const QString sql =
         QStringLiteral("SELECT E.ClaveEmpleado, ") + dialogs::fullNameExpr(QStringLiteral("E"))
         + QStringLiteral(" AS Nombre, E.ClaveRegla, R.DescripcionRegla, E.TipoNomina, E.TipoContrato, "
