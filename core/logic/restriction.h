@@ -41,6 +41,7 @@ public:
     QString where() const;
     // " AND a AND b", or "": for a statement that has its own WHERE.
     QString andWhere() const;
+    const QStringList& fragments() const { return m_fragments; }
     const QVariantList& values() const { return m_values; }
     // Adds the values to a prepared query, after any bound before.
     void bind(QSqlQuery& q) const;

@@ -223,8 +223,10 @@ TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintBars);
     connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         const int row = index.data(GridModel::SourceRowRole).toInt();
-        if (index.data(GridModel::RowKindRole).toInt() == int(GridModel::RowKind::Data))
+        if (index.data(GridModel::RowKindRole).toInt() == int(GridModel::RowKind::Data)) {
             emit rowDoubleClicked(row);
+            emit cellDoubleClicked(row, index.column());
+        }
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { emit currentRowChanged(currentSourceRow()); });

@@ -43,6 +43,8 @@ public:
 
 signals:
     void rowDoubleClicked(int sourceRow);
+    // The same double click with the grid column (index in columns()) of the cell.
+    void cellDoubleClicked(int sourceRow, int column);
     void currentRowChanged(int sourceRow);
 
 private:

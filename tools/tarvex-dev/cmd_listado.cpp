@@ -5,6 +5,7 @@
 #include "console_seams.h"
 
 #include "dialogs/gridreport/logic/catalogue_reports.h"
+#include "dialogs/gridreport/logic/schedule_reports.h"
 #include "platform/grid/exports.h"
 #include "shared/db/session.h"
 
@@ -16,7 +17,8 @@ namespace {
 using namespace tarvex;
 
 const char* const kUso =
-    "BASE {TfraReporteDepartamentos|TfraReportePuestos|TfraReporteSucursales|TfraReporteCentrosDeCosto} "
+    "BASE {TfraReporteDepartamentos|TfraReportePuestos|TfraReporteSucursales|TfraReporteCentrosDeCosto|"
+    "TfraReporteHorarios|TfraReporteCalendarios|TfraReporteFestivos|TfraReportePlanes|TfraReporteCatalogoIncidencias} "
     "[ARCHIVO.html|.xml|.txt|.xls]";
 
 int runListado(const QStringList& args)
@@ -28,7 +30,7 @@ int runListado(const QStringList& args)
         return 2;
     }
     gridreport::GridReportDef def;
-    for (const gridreport::GridReportDef& d : gridreport::catalogueReports())
+    for (const gridreport::GridReportDef& d : gridreport::catalogueReports() + gridreport::scheduleReports())
         if (d.windowClass.compare(args[1], Qt::CaseInsensitive) == 0)
             def = d;
     if (def.windowClass.isEmpty()) {

@@ -5,24 +5,6 @@ namespace tarvex::gridreport {
 using grid::EditItem;
 using grid::GridColumn;
 
-namespace {
-
-GridColumn column(const char* field, const QString& caption, int width, EditItem item = EditItem::None)
-{
-    GridColumn c(QString::fromLatin1(field), caption, item);
-    c.width = width;
-    return c;
-}
-
-GridColumn hidden(const char* field)
-{
-    GridColumn c(QString::fromLatin1(field), QString::fromLatin1(field));
-    c.visible = false;
-    return c;
-}
-
-} // namespace
-
 GridReportDef reporteDepartamentos()
 {
     GridReportDef d;
@@ -56,12 +38,12 @@ GridReportDef reporteDepartamentos()
         column("ClavePadre", QStringLiteral("Depende de (Clave)"), 130, EditItem::Label),
         column("DescripcionPadre", QStringLiteral("Depende de"), 220),
         column("CuentaContable", QStringLiteral("Cuenta Contable"), 130),
-        hidden("Red"),
-        hidden("Green"),
-        hidden("Blue"),
-        hidden("FontRed"),
-        hidden("FontGreen"),
-        hidden("FontBlue"),
+        hiddenColumn("Red"),
+        hiddenColumn("Green"),
+        hiddenColumn("Blue"),
+        hiddenColumn("FontRed"),
+        hiddenColumn("FontGreen"),
+        hiddenColumn("FontBlue"),
     };
     return d;
 }

@@ -1,12 +1,34 @@
 #include "dialogs/gridreport/logic/grid_report.h"
 
 #include "core/logic/connection.h"
+#include "core/logic/restriction.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
 #include <QSqlQuery>
 
 namespace tarvex::gridreport {
+
+grid::GridColumn column(const char* field, const QString& caption, int width, grid::EditItem item)
+{
+    grid::GridColumn c(QString::fromLatin1(field), caption, item);
+    c.width = width;
+    return c;
+}
+
+grid::GridColumn hiddenColumn(const char* field, const QString& caption)
+{
+    grid::GridColumn c(QString::fromLatin1(field), caption.isEmpty() ? QString::fromLatin1(field) : caption);
+    c.visible = false;
+    return c;
+}
+
+void Conditions::add(const core::Condiciones& conditions)
+{
+    where << conditions.fragments();
+    for (const QVariant& v : conditions.values())
+        values.append({QString(), v});
+}
 
 QString buildStatement(const GridReportDef& def, const Conditions& conditions)
 {
@@ -37,8 +59,12 @@ bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridRepor
     {
         QSqlQuery q = session.query();
         if (session.prepare(q, buildStatement(def, conditions), &error)) {
-            for (const auto& [name, value] : conditions.values)
-                q.bindValue(name, value);
+            for (const auto& [name, value] : conditions.values) {
+                if (name.isEmpty())
+                    q.addBindValue(value);
+                else
+                    q.bindValue(name, value);
+            }
             if (session.exec(q, &error)) {
                 model.loadFromQuery(q);
                 return true;

@@ -21,6 +21,7 @@ class Session;
 }
 namespace core {
 class SharedConnection;
+class Condiciones;
 }
 } // namespace tarvex
 
@@ -43,11 +44,22 @@ struct GridReportDef {
     QString exportHint = QStringLiteral("Exporta ");   // "Exporta a " in some members
 };
 
+// A designed column of a member: field, caption, width and item.
+grid::GridColumn column(const char* field, const QString& caption, int width,
+                        grid::EditItem item = grid::EditItem::None);
+// A column the grid keeps but does not show (colours, group values).
+grid::GridColumn hiddenColumn(const char* field, const QString& caption = QString());
+
 // The optional conditions of a member with filters: fixed fragments joined
-// with "And" after "Where", and the values of their named parameters.
+// with "And" after "Where", and the values of their parameters. A member
+// uses either named parameters or "?" placeholders (values with an empty
+// name, bound in order), never both.
 struct Conditions {
     QStringList where;                              // "A.Fecha Between :Ini And :Fin"
     QList<std::pair<QString, QVariant>> values;     // {":Ini", QDate(...)}
+
+    // Adds conditions built with "?" placeholders (the user's restriction).
+    void add(const core::Condiciones& conditions);
 };
 
 // The member's fixed text, then its conditions, then its order.

@@ -46,6 +46,7 @@ public:
 protected:
     // The top panel, right of the refresh button, for a member's filters.
     QHBoxLayout* topPanel() const { return m_top; }
+    core::CoreServices& services() const { return m_services; }
 
 private:
     grid::ExportEnv exportEnv();
