@@ -8,6 +8,9 @@
 #include "tests/dialogs/gridreport_fixture.h"
 #include "tests/platform_grid/grid_fixture.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QTreeView>
 #include <QFile>
 #include <QTime>
 #include <gtest/gtest.h>
@@ -171,6 +174,8 @@ TEST_F(ScheduleReportTest, EachMemberReadsItsRowsWithDecodedCodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.def.windowClass.toStdString());
         EXPECT_EQ(c.def.area, c.area);
+        // Group rows are drawn from the first column: a hidden one leaves them blank.
+        EXPECT_TRUE(c.def.columns.first().visible);
         GridReport report(c.def, env->connection, env->log);
         grid::GridModel model;
         report.setUp(model);
@@ -246,4 +251,57 @@ TEST_F(ScheduleReportTest, WindowShowsAndExportsAMember)
     EXPECT_TRUE(text.contains(QStringLiteral("Plan de Asistencia: 1500 Planta"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("diciembre\tjue \t31/12/2026\tNormal"))) << text.toStdString();
     EXPECT_EQ(env->shell.opened, QStringList{f.fileName()});
+}
+
+// On a database as the setup tool creates it, the holiday, plan and
+// incident reports list every generated or seeded row (kept as
+// screenshots when TARVEX_SCREENSHOT_DIR is set).
+TEST_F(ScheduleReportTest, SeededDatabaseRows)
+{
+    auto seeded = test::TestDatabase::create(QStringLiteral("sembrada"));
+    ASSERT_TRUE(seeded);
+    db::Session& s = seeded->session();
+    env.reset();
+    env = test::servicesForThisTest(*seeded);
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    const struct {
+        GridReportDef def;
+        const char* table;
+        const char* firstGroup;
+        const char* screenshot;
+    } cases[] = {
+        {reporteFestivos(), "Festivos", "G0 Año: ", "reporte_festivos.png"},
+        {reportePlanes(), "PlanAsistenciaDetalle", "G0 Plan de Asistencia: 1 ", "reporte_planes.png"},
+        {reporteCatalogoIncidencias(), "CatalogoIncidencias", nullptr, "reporte_catalogo_incidencias.png"},
+        {reporteHorarios(), "Horarios", nullptr, "reporte_horarios.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const int count = s.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.table)).toInt();
+        ASSERT_GT(count, 0);
+        std::unique_ptr<GridReportWindow> w(abreGridReport(c.def, **env, nullptr));
+        const grid::GridModel& m = w->gcRegistros->model();
+        EXPECT_EQ(m.sourceRowCount(), count);
+        if (c.firstGroup) {
+            EXPECT_TRUE(gridLines(m).value(0).startsWith(QString::fromUtf8(c.firstGroup))) << gridLines(m).value(0).toStdString();
+        }
+        if (!dir.isEmpty()) {
+            w->resize(1300, 560);
+            w->show();
+            QModelIndex first = m.index(0, 0);
+            while (m.rowCount(first) > 0)
+                first = m.index(0, 0, first);
+            w->gcRegistros->view()->setCurrentIndex(first);
+            QApplication::processEvents();
+            w->grab().save(QDir(dir).filePath(QLatin1String(c.screenshot)));
+        }
+    }
+    // The seeded holidays are the official ones.
+    GridReport festivos(reporteFestivos(), env->connection, env->log);
+    grid::GridModel model;
+    festivos.setUp(model);
+    ASSERT_TRUE(festivos.refresh(model));
+    for (int r = 0; r < model.sourceRowCount(); ++r)
+        EXPECT_EQ(model.displayText(r, model.columnIndex(QStringLiteral("Tipo"))), QStringLiteral("Oficial"));
+    env.reset();   // off the database before it is removed
 }

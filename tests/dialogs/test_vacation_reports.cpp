@@ -10,6 +10,8 @@
 #include "tests/platform_grid/grid_fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSqlQuery>
@@ -171,6 +173,7 @@ TEST_F(VacationReportTest, SummaryRunningBalanceUnderRestriction)
         grid::GridModel model;
         report.setUp(model);
         ASSERT_TRUE(report.refresh(model));
+        EXPECT_TRUE(model.columns().first().visible);   // group rows are drawn from it
         EXPECT_EQ(visibleCaptions(model), (QStringList{"Clave Regla ", "Año de Antiguedad", "Días", "Disfrutados ",
                                                         "Por Disfrutar", " Acumulado", "Saldo "}));
         EXPECT_EQ(text(gridLines(model)), text(c.lines));
@@ -278,4 +281,64 @@ TEST_F(VacationReportTest, EmployeeDayList)
     EXPECT_EQ(claveDeEtiqueta(QStringLiteral(" 32 ")), 32);
     EXPECT_EQ(claveDeEtiqueta(QString()), -1);
     EXPECT_TRUE(test::logLines(*env).isEmpty());
+}
+
+// The summary under the seeded vacation rule (7, 9, 11 and 14 days for the
+// first four years): years the employee has yet to reach are listed too
+// (kept as screenshots when TARVEX_SCREENSHOT_DIR is set).
+TEST_F(VacationReportTest, SummaryUnderTheSeededRule)
+{
+    auto seeded = test::TestDatabase::create(QStringLiteral("sembrada"));
+    ASSERT_TRUE(seeded);
+    db::Session& s = seeded->session();
+    const int years = s.scalar(QStringLiteral("SELECT COUNT(*) FROM ReglaVacacionalDetalle WHERE ClaveRegla = 1")).toInt();
+    ASSERT_GT(years, 4);
+    const QString emp = QStringLiteral(
+        "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClaveDepartamento, ClaveRegla) "
+        "VALUES (?, ?, ?, ?, 1, 1)");
+    execOrFail(s, emp, {1, QStringLiteral("MARÍA"), QStringLiteral("LÓPEZ"), QStringLiteral("IBARRA")});
+    execOrFail(s, emp, {2, QStringLiteral("JOSÉ"), QStringLiteral("NÚÑEZ"), QVariant()});
+    const QString inc = QStringLiteral(
+        "INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, ClaveEmpleado, FechaIncidencia, EjercicioVacaciones) "
+        "VALUES (Gen_Id(NumIncidencia, 1), 'A', 200, ?, ?, ?)");
+    const QDate hoy = serverToday(s);
+    for (int d = 1; d <= 5; ++d)
+        execOrFail(s, inc, {1, hoy.addDays(-30 - d), 1});
+    execOrFail(s, inc, {1, hoy.addDays(10), 2});
+    execOrFail(s, inc, {2, hoy.addDays(-3), 1});
+    env.reset();
+    env = test::servicesForThisTest(*seeded);
+
+    std::unique_ptr<QWidget> w(core::windowFactory(QStringLiteral("TfrmResumenVacaciones"))(**env, nullptr));
+    auto* resumen = qobject_cast<TfrmResumenVacaciones*>(w.get());
+    ASSERT_NE(resumen, nullptr);
+    const QStringList lines = gridLines(resumen->gcRegistros->model());
+    ASSERT_EQ(lines.size(), 2 * (years + 1));
+    EXPECT_EQ(text(lines.mid(0, 3)), text({"G0 Nombre : 1 MARÍA LÓPEZ IBARRA", "D 1|1|7|5|2|7|2", "D 1|2|9|0|9|16|10"}));
+    EXPECT_EQ(text(lines.mid(years + 1, 2)), text({"G0 Nombre : 2 JOSÉ NÚÑEZ ", "D 1|1|7|1|6|7|6"}));
+
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        resumen->resize(900, 520);
+        resumen->show();
+        const grid::GridModel& m = resumen->gcRegistros->model();
+        resumen->gcRegistros->view()->setCurrentIndex(m.index(0, 0, m.index(0, 0)));
+        QApplication::processEvents();
+        resumen->grab().save(QDir(dir).filePath(QStringLiteral("resumen_vacaciones.png")));
+
+        TfrmReporteVacaciones lista(**env);
+        lista.FormCreate();
+        lista.resize(760, 420);
+        lista.show();
+        QApplication::processEvents();
+        lista.grab().save(QDir(dir).filePath(QStringLiteral("reporte_vacaciones.png")));
+
+        TfrmVacacionesPorEmpleado dlg(**env);
+        dlg.setVacaciones({1, QStringLiteral("  1 MARÍA LÓPEZ IBARRA"), false});
+        dlg.show();
+        QApplication::processEvents();
+        dlg.grab().save(QDir(dir).filePath(QStringLiteral("vacaciones_por_empleado.png")));
+    }
+    w.reset();
+    env.reset();   // off the database before it is removed
 }

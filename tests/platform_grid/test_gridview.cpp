@@ -40,18 +40,24 @@ TEST(GridView, GroupsSpanExpandAndSortFromTheHeader)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, clave);
     EXPECT_EQ(grid.model().data(grid.model().index(0, 1, grid.model().index(1, 0))).toString(), QStringLiteral("5"));
 
-    // Double click on a data row reports its source row; group rows do not.
+    // Double click on a data row reports its source row (and the cell's
+    // column); group rows do not.
     QSignalSpy spy(&grid, &TarvexGrid::rowDoubleClicked);
+    QSignalSpy cells(&grid, &TarvexGrid::cellDoubleClicked);
     const QModelIndex first = grid.model().index(0, 2, grid.model().index(1, 0));
     view->scrollTo(first);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 4);   // Nuñez Tapia, fifth loaded row
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(cells.at(0).at(1).toInt(), 2);
     const QPoint groupRow = view->visualRect(grid.model().index(0, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, groupRow);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, groupRow);
     EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(cells.count(), 1);
 
     // The look of a grouped grid with bands and footers, kept for review
     // when TARVEX_SCREENSHOT_DIR is set.

@@ -37,7 +37,9 @@ struct GridReportDef {
     QString order;               // "Order By ...", appended last
     // Bound to result columns by name (GridColumn::field); a column whose
     // name the statement does not return stays empty. Hidden columns
-    // (visible = false) carry values the grid uses (colours, groups).
+    // (visible = false) carry values the grid uses (colours, groups); they
+    // come after the shown ones, since the group rows are drawn from the
+    // first column.
     QList<grid::GridColumn> columns;
     QStringList grouping;        // fields whose columns group the rows, outermost first
     int headerHeight = 36;       // pixels of the column headers

@@ -103,14 +103,14 @@ GridReportDef reporteCalendarios()
                   {4, QStringLiteral("Jueves")},  {5, QStringLiteral("Viernes")}, {6, QStringLiteral("Sabado")},
                   {7, QStringLiteral("Domingo")}};
     dia.decodeOther = QString();
-    d.columns = {hiddenColumn("Calendario", QStringLiteral("Calendario ")),
-                 column("Semana", QStringLiteral("Semana "), 65, EditItem::Label),
+    d.columns = {column("Semana", QStringLiteral("Semana "), 65, EditItem::Label),
                  dia,
                  column("ClaveHorario", QStringLiteral("Clave Horario"), 95, EditItem::Label),
                  column("DescripcionHorario", QStringLiteral("Descripción"), 200, EditItem::LabelLeft),
                  tipoHorario("Tipo"),
                  column("Fecha", QStringLiteral("Fecha Modificación"), 125, EditItem::Date)};
-    d.columns << horas(EditItem::Time) << minutosYTolerancia() << ventanas();
+    d.columns << horas(EditItem::Time) << minutosYTolerancia() << ventanas()
+              << hiddenColumn("Calendario", QStringLiteral("Calendario "));
     d.grouping = {QStringLiteral("Calendario")};
     return d;
 }
@@ -130,12 +130,12 @@ GridReportDef reporteFestivos()
     tipo.decodeOther = QStringLiteral("Especial");
     // Month, weekday and date all show the holiday's date as the grid
     // shows dates.
-    d.columns = {hiddenColumn("Anio", QStringLiteral("Año")),
-                 column("Fecha", QStringLiteral("Mes"), 95),
+    d.columns = {column("Fecha", QStringLiteral("Mes"), 115),
                  column("Fecha", QStringLiteral("Día Semana"), 95),
                  column("Fecha", QStringLiteral("Fecha "), 95),
-                 column("DescripcionFestivo", QStringLiteral("Descripción"), 300, EditItem::LabelLeft),
-                 tipo};
+                 column("DescripcionFestivo", QStringLiteral("Descripción"), 380, EditItem::LabelLeft),
+                 tipo,
+                 hiddenColumn("Anio", QStringLiteral("Año"))};
     d.grouping = {QStringLiteral("Anio")};
     return d;
 }
@@ -159,9 +159,7 @@ GridReportDef reportePlanes()
                       "Left Join Horarios H On H.ClaveHorario = P.ClaveHorario "
                       "Left Join CalendarioMaestro C On C.ClaveCalendario = P.ClaveCalendario");
     d.order = QStringLiteral("Order By P.ClavePlan, P.Fecha");
-    d.columns = {hiddenColumn("PlanAsistencia", QStringLiteral("Plan de Asistencia")),
-                 hiddenColumn("Anio", QStringLiteral("Año")),
-                 column("Fecha", QStringLiteral("Mes"), 90, EditItem::Mes),
+    d.columns = {column("Fecha", QStringLiteral("Mes"), 135, EditItem::Mes),
                  column("Fecha", QStringLiteral("Día"), 50, EditItem::DateDay),
                  column("Fecha", QStringLiteral("Fecha "), 90, EditItem::Date),
                  tipoHorario("Tipo")};
@@ -169,7 +167,9 @@ GridReportDef reportePlanes()
               << column("ClaveHorario", QStringLiteral("Clave Horario"), 95, EditItem::Label)
               << column("DescripcionHorario", QStringLiteral("Descripción"), 200, EditItem::LabelLeft) << ventanas()
               << column("ClaveCalendario", QStringLiteral("Clave Calendario"), 110, EditItem::Label)
-              << column("DescripcionCalendario", QStringLiteral("Descripción Calendario"), 200, EditItem::LabelLeft);
+              << column("DescripcionCalendario", QStringLiteral("Descripción Calendario"), 200, EditItem::LabelLeft)
+              << hiddenColumn("PlanAsistencia", QStringLiteral("Plan de Asistencia"))
+              << hiddenColumn("Anio", QStringLiteral("Año"));
     d.grouping = {QStringLiteral("PlanAsistencia"), QStringLiteral("Anio")};
     return d;
 }
@@ -198,7 +198,7 @@ GridReportDef reporteCatalogoIncidencias()
     goce.decodeOther = QStringLiteral("Si");
     d.columns = {column("ClaveIncidencia", QStringLiteral("Clave Incidencia"), 110, EditItem::Label),
                  corta,
-                 column("DescripcionIncidencia", QStringLiteral("Descripción Incidencia"), 240, EditItem::LabelLeft),
+                 column("DescripcionIncidencia", QStringLiteral("Descripción Incidencia"), 290, EditItem::LabelLeft),
                  tipo,
                  goce,
                  column("Fecha", QStringLiteral("Fecha Modificación"), 140, EditItem::DateTime),

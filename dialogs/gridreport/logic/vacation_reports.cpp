@@ -36,9 +36,9 @@ GridReportDef reporteVacaciones()
     d.order = QStringLiteral("Order By I.ClaveEmpleado, I.FechaIncidencia");
     // "dd/mmm/yyyy ddd ": the day, short month, year and short weekday.
     GridColumn fecha = column("FechaIncidencia", QStringLiteral("Fecha "), 150, EditItem::Date2Centrada);
-    d.columns = {hiddenColumn("Nombre", QStringLiteral("Nombre ")),
-                 column("ClaveEmpleado", QStringLiteral("Clave Empleado"), 110, EditItem::Label), fecha,
-                 column("EjercicioVacaciones", QStringLiteral("Año de Antiguedad Correspondiente"), 230, EditItem::Label)};
+    d.columns = {column("ClaveEmpleado", QStringLiteral("Clave Empleado"), 110, EditItem::Label), fecha,
+                 column("EjercicioVacaciones", QStringLiteral("Año de Antiguedad Correspondiente"), 230, EditItem::Label),
+                 hiddenColumn("Nombre", QStringLiteral("Nombre "))};
     d.grouping = {QStringLiteral("Nombre")};
     return d;
 }
@@ -69,15 +69,15 @@ GridReportDef resumenVacaciones()
                                    "Left Join (Select Distinct ClaveRegla, Antiguedad, Dias From ReglaVacacionalDetalle) R "
                                    "On R.ClaveRegla = E.ClaveRegla");
     d.order = QStringLiteral("Order By E.ClaveEmpleado, R.Antiguedad");
-    d.columns = {hiddenColumn("Nombre", QStringLiteral("Nombre ")),
-                 hiddenColumn("ClaveEmpleado", QStringLiteral("Clave Empleado")),
-                 column("ClaveRegla", QStringLiteral("Clave Regla "), 90, EditItem::Label),
+    d.columns = {column("ClaveRegla", QStringLiteral("Clave Regla "), 90, EditItem::Label),
                  column("Antiguedad", QStringLiteral("Año de Antiguedad"), 125, EditItem::Label),
                  column("Dias", QStringLiteral("Días"), 70, EditItem::Label),
                  column("Disfrutados", QStringLiteral("Disfrutados "), 90, EditItem::Label),
                  column("PorDisfrutar", QStringLiteral("Por Disfrutar"), 95, EditItem::Label),
                  column("Acumulado", QStringLiteral(" Acumulado"), 90, EditItem::Label),
-                 column("Saldo", QStringLiteral("Saldo "), 70, EditItem::Label)};
+                 column("Saldo", QStringLiteral("Saldo "), 70, EditItem::Label),
+                 hiddenColumn("Nombre", QStringLiteral("Nombre ")),
+                 hiddenColumn("ClaveEmpleado", QStringLiteral("Clave Empleado"))};
     d.grouping = {QStringLiteral("Nombre")};
     return d;
 }
