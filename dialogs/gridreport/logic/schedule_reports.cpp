@@ -1,5 +1,7 @@
 #include "dialogs/gridreport/logic/schedule_reports.h"
 
+#include "schedules/logic/horarios.h"
+
 namespace tarvex::gridreport {
 
 using grid::EditItem;
@@ -7,14 +9,14 @@ using grid::GridColumn;
 
 namespace {
 
-// Horarios.Tipo; any other value shows its number.
+// Horarios.Tipo as the schedule window lists it; any other value shows
+// its number.
 GridColumn tipoHorario(const char* field)
 {
     GridColumn c = column(field, QStringLiteral("Tipo"), 150, EditItem::LabelLeft);
-    c.decode = {{0, QStringLiteral("Normal")},
-                {1, QStringLiteral("Abierto")},
-                {2, QStringLiteral("Control de Asistencia")},
-                {3, QStringLiteral("Descanso")}};
+    const QStringList tipos = schedules::tiposHorario();
+    for (int i = 0; i < tipos.size(); ++i)
+        c.decode.append({i, tipos[i]});
     return c;
 }
 
