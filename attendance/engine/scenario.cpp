@@ -22,7 +22,7 @@ const QStringList kHorarioEnteros = {
     QStringLiteral("MinutosParaComida"), QStringLiteral("SalidaAutomatica"), QStringLiteral("EstanciaMinima"),
     QStringLiteral("Registros")};
 const QStringList kEmpleadoEnteros = {
-    QStringLiteral("ClavePlan"), QStringLiteral("Status"), QStringLiteral("TiempoExtraAntes"),
+    QStringLiteral("ClavePlan"), QStringLiteral("ClaveRegla"), QStringLiteral("Status"), QStringLiteral("TiempoExtraAntes"),
     QStringLiteral("TiempoExtraDespues"), QStringLiteral("TiempoExtraEnCualquierDia"), QStringLiteral("TiempoExtraAutomatico"),
     QStringLiteral("RedondeoTiempoExtra"), QStringLiteral("ControlDeRetardos"), QStringLiteral("NumeroDeRetardos"),
     QStringLiteral("PeriodoRetardos"), QStringLiteral("DescontarComida")};
@@ -36,7 +36,7 @@ bool entero(const QString& s, int* v)
     return ok;
 }
 
-QDate fecha(const QString& s) { return QDate::fromString(s, Qt::ISODate); }
+QDate leeFecha(const QString& s) { return QDate::fromString(s, Qt::ISODate); }
 
 QTime hora(const QString& s)
 {
@@ -95,6 +95,20 @@ void tabla(db::Session& s, const QString& titulo, const QString& sql, QString& o
     out += QStringLiteral("# ") + titulo + QLatin1Char('\n') + cabecera.join(QLatin1Char('\t')) + QLatin1Char('\n') + filas;
 }
 
+QList<TipoRenglonEscenario>& tiposRegistrados()
+{
+    static QList<TipoRenglonEscenario> tipos;
+    return tipos;
+}
+
+const TipoRenglonEscenario* tipoRegistrado(const QString& nombre)
+{
+    for (const TipoRenglonEscenario& t : tiposRegistrados())
+        if (t.nombre == nombre)
+            return &t;
+    return nullptr;
+}
+
 } // namespace
 
 QDateTime Escenario::ahora() const
@@ -125,14 +139,135 @@ bool Escenario::carga(const QString& contenido, QString* error)
     return true;
 }
 
+namespace {
+
+// "# Titulo" and one line per text; a line break inside a text prints as "\n".
+QString bloqueDeLineas(const QString& titulo, const QStringList& lineas)
+{
+    if (lineas.isEmpty())
+        return {};
+    QString out = QStringLiteral("# ") + titulo + QLatin1Char('\n');
+    for (const QString& l : lineas)
+        out += QString(l).replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+               + QLatin1Char('\n');
+    return out;
+}
+
+} // namespace
+
+QString MensajesEscenario::bloque() const
+{
+    return bloqueDeLineas(QStringLiteral("Mensajes"), m_lineas);
+}
+
+QString Escenario::bloques() const
+{
+    return m_bloques + bloqueDeLineas(QStringLiteral("Resultados"), m_resultados) + m_mensajes.bloque();
+}
+
+bool RenglonEscenario::necesita(int k, const QString& forma, QString* error) const
+{
+    if (pos.size() != k) {
+        *error = QStringLiteral("se esperaba: ") + forma;
+        return false;
+    }
+    return true;
+}
+
+bool RenglonEscenario::numero(const QString& s, const QString& que, int* v, QString* error) const
+{
+    if (!entero(s, v)) {
+        *error = que + QStringLiteral(" no es un número: ") + s;
+        return false;
+    }
+    return true;
+}
+
+bool RenglonEscenario::fecha(const QString& s, QDate* d, QString* error) const
+{
+    *d = leeFecha(s);
+    if (!d->isValid()) {
+        *error = QStringLiteral("fecha no válida (AAAA-MM-DD): ") + s;
+        return false;
+    }
+    return true;
+}
+
+bool RenglonEscenario::rango(const QString& s, QDate* desde, QDate* hasta, QString* error) const
+{
+    const QStringList r = s.split(QStringLiteral(".."));
+    if (r.size() > 2 || !fecha(r[0], desde, error) || !fecha(r.value(1, r[0]), hasta, error))
+        return false;
+    if (*hasta < *desde) {
+        *error = QStringLiteral("el rango termina antes de empezar: ") + s;
+        return false;
+    }
+    return true;
+}
+
+bool RenglonEscenario::sinNombrados(QString* error) const
+{
+    if (!nombrados.isEmpty()) {
+        *error = QStringLiteral("valor desconocido: ") + nombrados[0].first;
+        return false;
+    }
+    return true;
+}
+
+bool RenglonEscenario::leeNombrados(const QMap<QString, char>& permitidos, QString* error)
+{
+    for (const auto& [nombre, valor] : nombrados) {
+        QString clave;
+        for (auto p = permitidos.cbegin(); p != permitidos.cend(); ++p)
+            if (p.key().compare(nombre, Qt::CaseInsensitive) == 0)
+                clave = p.key();
+        if (clave.isEmpty()) {
+            *error = QStringLiteral("valor desconocido: ") + nombre;
+            return false;
+        }
+        int v = 0;
+        switch (permitidos[clave]) {
+        case 'i':
+            if (!numero(valor, clave, &v, error))
+                return false;
+            campos[clave] = v;
+            break;
+        case 'd': {
+            QDate d;
+            if (!fecha(valor, &d, error))
+                return false;
+            campos[clave] = d;
+            break;
+        }
+        case 'h': {
+            const QTime t = hora(valor);
+            if (!t.isValid()) {
+                *error = QStringLiteral("hora no válida (HH:MM[:SS]): ") + valor;
+                return false;
+            }
+            campos[clave] = t;
+            break;
+        }
+        default: campos[clave] = QString(valor).replace(QLatin1Char('_'), QLatin1Char(' '));
+        }
+    }
+    return true;
+}
+
+bool Escenario::registraTipo(TipoRenglonEscenario tipo)
+{
+    tiposRegistrados().append(std::move(tipo));
+    return true;
+}
+
 bool Escenario::parseLinea(int n, const QString& linea, QString* error)
 {
     const QStringList partes = linea.split(QRegularExpression(QStringLiteral("\\s+")));
     Item it;
     it.linea = n;
     it.tipo = partes[0].toLower();
-    QStringList pos;
-    QList<QPair<QString, QString>> nombrados;
+    QStringList& pos = it.pos;
+    QList<QPair<QString, QString>>& nombrados = it.nombrados;
     for (int i = 1; i < partes.size(); ++i) {
         const int igual = partes[i].indexOf(QLatin1Char('='));
         if (igual > 0)
@@ -144,74 +279,11 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
         else
             pos << partes[i];
     }
-    auto necesita = [&](int k, const QString& forma) {
-        if (pos.size() != k) {
-            *error = QStringLiteral("se esperaba: ") + forma;
-            return false;
-        }
-        return true;
-    };
-    auto numero = [&](const QString& s, const QString& que, int* v) {
-        if (!entero(s, v)) {
-            *error = que + QStringLiteral(" no es un número: ") + s;
-            return false;
-        }
-        return true;
-    };
-    auto unaFecha = [&](const QString& s, QDate* d) {
-        *d = fecha(s);
-        if (!d->isValid()) {
-            *error = QStringLiteral("fecha no válida (AAAA-MM-DD): ") + s;
-            return false;
-        }
-        return true;
-    };
-    auto sinNombrados = [&]() {
-        if (!nombrados.isEmpty()) {
-            *error = QStringLiteral("valor desconocido: ") + nombrados[0].first;
-            return false;
-        }
-        return true;
-    };
-    // Named values accepted by a line: name -> kind ('i' integer, 'd' date, 't' text, 'h' time).
-    auto nombradosDe = [&](const QMap<QString, char>& permitidos) {
-        for (const auto& [nombre, valor] : nombrados) {
-            QString clave;
-            for (auto p = permitidos.cbegin(); p != permitidos.cend(); ++p)
-                if (p.key().compare(nombre, Qt::CaseInsensitive) == 0)
-                    clave = p.key();
-            if (clave.isEmpty()) {
-                *error = QStringLiteral("valor desconocido: ") + nombre;
-                return false;
-            }
-            int v = 0;
-            switch (permitidos[clave]) {
-            case 'i':
-                if (!numero(valor, clave, &v))
-                    return false;
-                it.campos[clave] = v;
-                break;
-            case 'd': {
-                QDate d;
-                if (!unaFecha(valor, &d))
-                    return false;
-                it.campos[clave] = d;
-                break;
-            }
-            case 'h': {
-                const QTime t = hora(valor);
-                if (!t.isValid()) {
-                    *error = QStringLiteral("hora no válida (HH:MM[:SS]): ") + valor;
-                    return false;
-                }
-                it.campos[clave] = t;
-                break;
-            }
-            default: it.campos[clave] = QString(valor).replace(QLatin1Char('_'), QLatin1Char(' '));
-            }
-        }
-        return true;
-    };
+    auto necesita = [&](int k, const QString& forma) { return it.necesita(k, forma, error); };
+    auto numero = [&](const QString& s, const QString& que, int* v) { return it.numero(s, que, v, error); };
+    auto unaFecha = [&](const QString& s, QDate* d) { return it.fecha(s, d, error); };
+    auto sinNombrados = [&]() { return it.sinNombrados(error); };
+    auto nombradosDe = [&](const QMap<QString, char>& permitidos) { return it.leeNombrados(permitidos, error); };
 
     int a = 0, b = 0, c = 0;
     QDate d1, d2;
@@ -267,11 +339,8 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
         if (!necesita(3, QStringLiteral("plandia PLAN FECHA[..FECHA] HORARIO [calendario=N]"))
             || !numero(pos[0], QStringLiteral("plan"), &a) || !numero(pos[2], QStringLiteral("horario"), &b))
             return false;
-        const QStringList rango = pos[1].split(QStringLiteral(".."));
-        if (rango.size() > 2 || !unaFecha(rango[0], &d1) || !unaFecha(rango.value(1, rango[0]), &d2))
+        if (!it.rango(pos[1], &d1, &d2, error))
             return false;
-        if (d2 < d1)
-            return *error = QStringLiteral("el rango termina antes de empezar: ") + pos[1], false;
         if (!nombradosDe({{QStringLiteral("calendario"), 'i'}}))
             return false;
         it.args = {a, d1, d2, b};
@@ -331,6 +400,9 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
                 return *error = QStringLiteral("origen desconocido: ") + valor, false;
         }
         it.args = {a, QDateTime(d1, t), origen};
+    } else if (const TipoRenglonEscenario* tipo = tipoRegistrado(it.tipo)) {
+        if (!tipo->lee(it, error))
+            return false;
     } else {
         *error = QStringLiteral("renglón desconocido: ") + partes[0];
         return false;
@@ -341,6 +413,9 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
 
 bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitacora, QString* error)
 {
+    m_mensajes = {};
+    m_resultados.clear();
+    m_bloques.clear();
     CalculaAsistencia motor(s, bitacora, [this] { return ahora(); });
     QHash<int, int> idPlan;
     for (const Item& it : m_items) {
@@ -423,6 +498,9 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
             // Callers skip a punch already stored in the same minute.
             if (!motor.ExisteChecada(empleado, cuando))
                 motor.RegistraChecada(empleado, t, a[2].toInt(), cuando);
+        } else if (const TipoRenglonEscenario* tipo = tipoRegistrado(it.tipo)) {
+            ContextoEscenario contexto{s, ahora(), bitacora, m_mensajes, m_resultados, m_bloques};
+            ok = tipo->ejecuta(it, contexto, &e);
         }
         if (!ok) {
             if (error)

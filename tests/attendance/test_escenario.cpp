@@ -68,3 +68,77 @@ TEST(Escenario, RunsPunchesAndPrintsTheRows)
     EXPECT_FALSE(dup.ejecuta(t->session(), {}, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("línea 1: "))) << error.toStdString();
 }
+
+// An item kind added from outside the engine: its reader reports a bad line
+// like the built-in ones, and its run reaches the message sink, the results
+// lines and the printed blocks, which follow the tables in that order.
+TEST(Escenario, AddedItemsReadRunAndPrintTheirBlocks)
+{
+    static const bool registrado = engine::Escenario::registraTipo(
+        {QStringLiteral("aviso"),
+         [](engine::RenglonEscenario& r, QString* error) {
+             QDate desde, hasta;
+             if (!r.necesita(1, QStringLiteral("aviso FECHA[..FECHA] [texto=T]"), error) || !r.rango(r.pos[0], &desde, &hasta, error)
+                 || !r.leeNombrados({{QStringLiteral("texto"), 't'}}, error))
+                 return false;
+             r.args = {desde, hasta};
+             return true;
+         },
+         [](const engine::RenglonEscenario& r, engine::ContextoEscenario& c, QString* error) {
+             if (r.campos.value(QStringLiteral("texto")) == QStringLiteral("falla"))
+                 return *error = QStringLiteral("falló"), false;
+             for (QDate d = r.args[0].toDate(); d <= r.args[1].toDate(); d = d.addDays(1))
+                 c.resultados << d.toString(Qt::ISODate);
+             ui::MessageBoxes& boxes = c.mensajes;
+             boxes.show(nullptr, QStringLiteral("Tarvex"), r.campos.value(QStringLiteral("texto")).toString(),
+                        ui::MsgIcon::Information);
+             if (boxes.confirm(nullptr, QStringLiteral("Tarvex"), QStringLiteral("¿Seguro?")) == ui::MsgAnswer::Yes)
+                 c.bloques += QStringLiteral("# Aviso\n") + c.ahora.toString(Qt::ISODate) + QLatin1Char('\n');
+             return true;
+         }});
+    ASSERT_TRUE(registrado);
+
+    struct Case { const char* text; const char* error; };
+    const Case malos[] = {
+        {"aviso", "línea 1: se esperaba: aviso FECHA[..FECHA] [texto=T]"},
+        {"hoy 2025-03-10\naviso 2025-03-05..2025-03-01", "línea 2: el rango termina antes de empezar: 2025-03-05..2025-03-01"},
+        {"aviso 2025-03-01 color=rojo", "línea 1: valor desconocido: color"},
+    };
+    for (const Case& c : malos) {
+        engine::Escenario e;
+        QString error;
+        EXPECT_FALSE(e.carga(QString::fromUtf8(c.text), &error)) << c.text;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.text;
+    }
+
+    auto t = TestDatabase::create(QStringLiteral("escenario_items"));
+    ASSERT_TRUE(t);
+    engine::Escenario e;
+    QString error;
+    ASSERT_TRUE(e.carga(QStringLiteral("hoy 2025-03-10\n"
+                                       "aviso 2025-03-01..2025-03-02 texto=Primer_aviso\n"
+                                       "aviso 2025-03-09 texto=dos\n"),
+                        &error))
+        << error.toStdString();
+    // A run starts with an empty sink.
+    e.mensajes().agrega(QStringLiteral("antes de correr"));
+    ASSERT_TRUE(e.ejecuta(t->session(), {}, &error)) << error.toStdString();
+    EXPECT_EQ(e.bloques(), QStringLiteral("# Aviso\n2025-03-10T12:00:00\n# Aviso\n2025-03-10T12:00:00\n"
+                                          "# Resultados\n2025-03-01\n2025-03-02\n2025-03-09\n"
+                                          "# Mensajes\nPrimer aviso\n¿Seguro?\ndos\n¿Seguro?\n"));
+    // A message with a line break stays on one printed line.
+    e.mensajes().agrega(QStringLiteral("uno\ndos"));
+    EXPECT_TRUE(e.bloques().endsWith(QStringLiteral("\nuno\\ndos\n")));
+
+    // A failed run stops with the line's number and reason.
+    engine::Escenario f;
+    ASSERT_TRUE(f.carga(QStringLiteral("\naviso 2025-03-01 texto=falla\n"), &error));
+    EXPECT_FALSE(f.ejecuta(t->session(), {}, &error));
+    EXPECT_EQ(error, QStringLiteral("línea 2: falló"));
+
+    // Nothing shown, nothing printed: the existing output is unchanged.
+    engine::Escenario vacio;
+    ASSERT_TRUE(vacio.carga(QStringLiteral("hoy 2025-03-10\n"), &error));
+    ASSERT_TRUE(vacio.ejecuta(t->session(), {}, &error));
+    EXPECT_TRUE(vacio.bloques().isEmpty());
+}

@@ -1,6 +1,8 @@
 // tarvex-dev scenario FILE: lays a scenario into a fresh embedded database,
 // feeds its punches to the attendance engine and prints the resulting
-// Checadas, Asistencia and Incidencias rows as tab-separated lines.
+// Checadas, Asistencia and Incidencias rows as tab-separated lines, then the
+// blocks of the items that drive window logic and the messages those windows
+// would have shown.
 #include "command.h"
 
 #include "attendance/engine/scenario.h"
@@ -46,7 +48,7 @@ int runScenario(const QStringList& args)
         err << args[0] << ": " << error << '\n';
         return 2;
     }
-    out << engine::Escenario::resultado(session);
+    out << engine::Escenario::resultado(session) << escenario.bloques();
     return 0;
 }
 
