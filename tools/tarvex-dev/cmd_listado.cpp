@@ -3,6 +3,7 @@
 // (.html, .xml, .txt or .xls) the grid is also written by that export.
 #include "command.h"
 #include "console_seams.h"
+#include "grid_text.h"
 
 #include "dialogs/gridreport/logic/catalogue_reports.h"
 #include "dialogs/gridreport/logic/schedule_reports.h"
@@ -55,13 +56,7 @@ int runListado(const QStringList& args)
     if (!gridreport::OpenDataRegistros(session, log, def, {}, model))
         return 1;
 
-    QStringList head;
-    for (int c : model.visibleColumns())
-        head << model.columns()[c].caption;
-    out << head.join(QLatin1Char('\t')) << '\n';
-    model.forEachLine([&](const grid::GridModel::Line& line) {
-        out << (line.kind == grid::GridModel::RowKind::Group ? line.groupText : line.cells.join(QLatin1Char('\t'))) << '\n';
-    });
+    out << dev::textoDeGrid(model);
 
     if (args.size() < 3)
         return 0;

@@ -1,0 +1,25 @@
+#pragma once
+// A grid model as lines of text: the visible captions joined by tabs, then
+// one line per group row (its text) or data row (its cells joined by tabs),
+// in the order the grid shows them.
+#include "platform/grid/gridmodel.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvex::dev {
+
+inline QString textoDeGrid(const grid::GridModel& model)
+{
+    QStringList head;
+    for (int c : model.visibleColumns())
+        head << model.columns()[c].caption;
+    QString out = head.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    model.forEachLine([&](const grid::GridModel::Line& line) {
+        out += (line.kind == grid::GridModel::RowKind::Group ? line.groupText : line.cells.join(QLatin1Char('\t')))
+               + QLatin1Char('\n');
+    });
+    return out;
+}
+
+} // namespace tarvex::dev
