@@ -172,7 +172,7 @@ bool VacacionesController::OpenDataVacacionesPorEmpleado(int AClaveEmpleado)
         "(SELECT COUNT(*) FROM Incidencias I WHERE I.ClaveEmpleado = E.ClaveEmpleado AND I.ClaveIncidencia = 200 "
         "AND I.EjercicioVacaciones = D.Antiguedad), "
         "(SELECT COUNT(*) FROM Incidencias I WHERE I.ClaveEmpleado = E.ClaveEmpleado AND I.ClaveIncidencia = 200 "
-        "AND I.EjercicioVacaciones = D.Antiguedad AND I.FechaIncidencia <= CURRENT_DATE) "
+        "AND I.EjercicioVacaciones = D.Antiguedad AND CAST(I.FechaIncidencia AS DATE) <= CURRENT_DATE) "
         "FROM Empleados E JOIN ReglaVacacionalDetalle D ON D.ClaveRegla = E.ClaveRegla")
         + w.where() + QStringLiteral(" ORDER BY D.Antiguedad");
     if (!leeFilas(m_env.session, sql, w, 4, &rows, &error)) {

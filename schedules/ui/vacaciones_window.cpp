@@ -200,11 +200,6 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
                            columna(QStringLiteral("Disfrutados"), QStringLiteral(" Disfrutados "), 90, grid::EditItem::Label),
                            columna(QStringLiteral("PorDisfrutar"), QStringLiteral("Por Disfrutar"), 90, grid::EditItem::Label)});
     gcPorAnio->view()->setSortingEnabled(false);
-    connect(gcPorAnio->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!abreVacacionesPorEmpleado || m_ctl->empleado().clave == 0 || (index.column() != 3 && index.column() != 4))
-            return;
-        abreVacacionesPorEmpleado(m_ctl->empleado().clave, m_ctl->empleado().lblNombre, index.column() == 4);
-    });
     ev->addWidget(gcPorAnio, 1);
     pcPaginas->addTab(pEmpleado, QStringLiteral("Por Empleado"));
 

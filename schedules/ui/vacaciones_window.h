@@ -9,7 +9,6 @@
 #include "schedules/logic/vacaciones.h"
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -48,10 +47,6 @@ public:
     void btnFiltrarClick();
     void btnRefrescarClick();
     void btnRefrescarVacacionesClick();
-
-    // Opens the day list of one employee (a double click on the per-year
-    // grid's taken or pending days); unset: nothing opens.
-    std::function<void(int clave, const QString& nombre, bool porDisfrutar)> abreVacacionesPorEmpleado;
 
     QTabWidget* pcPaginas = nullptr;
     QDateEdit* deFechaINI = nullptr;

@@ -58,7 +58,7 @@ GridReportDef resumenVacaciones()
         "(Select Sum(A.Dias) From ReglaVacacionalDetalle A Where A.ClaveRegla = E.ClaveRegla "
         "And A.Antiguedad <= R.Antiguedad)");
     const QString disfrutados =
-        diasDeVacaciones("I.EjercicioVacaciones = R.Antiguedad And I.FechaIncidencia <= Current_Date");
+        diasDeVacaciones("I.EjercicioVacaciones = R.Antiguedad And Cast(I.FechaIncidencia As Date) <= Current_Date");
     d.statement = QStringLiteral("Select E.ClaveEmpleado, Cast(E.ClaveEmpleado As VarChar(11)) || ' ' || ")
                   + dialogs::fullNameExpr(QStringLiteral("E"))
                   + QStringLiteral(" As Nombre, E.ClaveRegla, R.Antiguedad, R.Dias, ") + disfrutados
@@ -101,7 +101,7 @@ Conditions condicionesReporteVacaciones(int claveEmpleado, bool soloPorDisfrutar
     core::Condiciones w;
     w.add(QStringLiteral("I.ClaveIncidencia = 200"));
     if (soloPorDisfrutar)
-        w.add(QStringLiteral("I.FechaIncidencia > Current_Date"));
+        w.add(QStringLiteral("Cast(I.FechaIncidencia As Date) > Current_Date"));
     if (claveEmpleado > 0)
         w.add(QStringLiteral("I.ClaveEmpleado = ?"), {claveEmpleado});
     w.add(core::restriccionEmpleados(login, QStringLiteral("E")));
@@ -127,8 +127,8 @@ Conditions condicionesVacacionesPorEmpleado(int claveEmpleado, bool porDisfrutar
     core::Condiciones w;
     w.add(QStringLiteral("I.ClaveIncidencia = 200"));
     w.add(QStringLiteral("I.ClaveEmpleado = ?"), {claveEmpleado});
-    w.add(porDisfrutar ? QStringLiteral("I.FechaIncidencia > Current_Date")
-                       : QStringLiteral("I.FechaIncidencia <= Current_Date"));
+    w.add(porDisfrutar ? QStringLiteral("Cast(I.FechaIncidencia As Date) > Current_Date")
+                       : QStringLiteral("Cast(I.FechaIncidencia As Date) <= Current_Date"));
     w.add(core::restriccionEmpleados(login, QStringLiteral("E")));
     Conditions c;
     c.add(w);

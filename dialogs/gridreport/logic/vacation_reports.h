@@ -1,8 +1,8 @@
 #pragma once
 // The vacation reports: the list of vacation days (incident 200) by
 // employee, the summary per employee and seniority year of his vacation
-// rule, and the day list of one employee opened from the summary (or from
-// the vacations window). All three keep to the user's restriction keys.
+// rule, and the day list of one employee opened from the summary. All three
+// keep to the user's restriction keys.
 #include "dialogs/gridreport/logic/grid_report.h"
 
 #include <optional>

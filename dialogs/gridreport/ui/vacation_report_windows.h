@@ -1,7 +1,7 @@
 #pragma once
 // The vacation report windows: the day list and the summary (grid-report
 // members with the employee finder as their filter) and the modal day list
-// of one employee, which the summary and the vacations window open:
+// of one employee, which the summary opens:
 //
 //     gridreport::VacacionesDeEmpleado v{clave, QStringLiteral("  ") + nombre, false};
 //     gridreport::abreVacacionesPorEmpleado(m_services, v, this);
