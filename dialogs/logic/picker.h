@@ -117,6 +117,9 @@ struct PickerDef {
     // Adds the conditions of the search boxes (nullptr: none).
     std::function<void(core::Condiciones&, const PickerSearch&)> search;
     SearchBox searchBox = SearchBox::None;
+    // Texts of the name box's label and search button.
+    QString searchLabel = QStringLiteral("Nombre");
+    QString searchButton = QStringLiteral("Buscar Empleados");
     bool loadOnCreate = true;   // otherwise on the search button or Enter
     bool designedColumns = false;   // fixed widths instead of sized to content
     bool centredHeaders = false;

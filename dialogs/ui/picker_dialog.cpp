@@ -63,13 +63,13 @@ PickerDialog::PickerDialog(core::CoreServices& services, const PickerDef& def, Q
 
     if (def.searchBox == SearchBox::Nombre) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(QStringLiteral("Nombre"), this);
+        auto* label = new QLabel(def.searchLabel, this);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
         m_nombre = new QLineEdit(this);
         m_nombre->setObjectName(QStringLiteral("edNombre"));
-        m_search = new QPushButton(QStringLiteral("Buscar Empleados"), this);
+        m_search = new QPushButton(def.searchButton, this);
         m_search->setAutoDefault(false);
         row->addWidget(label);
         row->addWidget(m_nombre, 1);

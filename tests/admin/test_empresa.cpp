@@ -5,6 +5,8 @@
 #include "core/admin/ui/empresa_window.h"
 #include "core/logic/login_state.h"
 #include "core/ui/window_factory.h"
+#include "dialogs/ui/picker_dialog.h"
+#include "platform/grid/gridview.h"
 #include "tests/support/services_fixture.h"
 
 #include <QButtonGroup>
@@ -188,4 +190,22 @@ TEST_F(EmpresaTest, WindowStateLookupAndTerminalKind)
     EXPECT_EQ(w2.lblEstado->text(), nombre9);
     EXPECT_EQ(w2.adms(), kAdmsAmbas);
     shot(w2, "empresa.png");
+}
+
+TEST_F(EmpresaTest, TheStatePickerOpensCentredOnTheMainWindowAndFillsTheState)
+{
+    QWidget principal;   // stands for the main window holding the company window
+    principal.setGeometry(100, 80, 1000, 700);
+    auto* w = new EmpresaWindow(**fx, &principal);
+    principal.show();
+    std::unique_ptr<dialogs::PickerDialog> dlg = w->selectorEstado();
+    ASSERT_TRUE(dlg);
+    const QPoint centro = dlg->frameGeometry().center();
+    EXPECT_LE((centro - principal.frameGeometry().center()).manhattanLength(), 2);
+
+    ASSERT_TRUE(dlg->grid()->setCurrentSourceRow(0));
+    const int clave = dlg->grid()->model().value(0, 0).toInt();
+    dlg->pick();
+    EXPECT_EQ(w->lblClaveEstado->text(), QString::number(clave));
+    EXPECT_FALSE(w->lblEstado->text().isEmpty());
 }

@@ -10,11 +10,14 @@
 #include "tests/support/services_fixture.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -173,13 +176,108 @@ TEST_F(RespaldoTest, ArchiveHoldsAConsistentCopyUnderTheBareName)
     EXPECT_TRUE(fx->connection.session().isAlive());
 }
 
+// The command-line archiver reads what the backup wrote: the listing shows
+// one entry under the database's bare name, and the extracted file is the
+// consistent copy the backup took, byte for byte.
+TEST_F(RespaldoTest, UnzipListsAndExtractsTheCopyByteForByte)
+{
+    const QString nombre = QFileInfo(db->path()).fileName();
+    const struct {
+        QString password;
+        QStringList opcion;   // how unzip gets the password
+    } cases[] = {{QString(), {}}, {QStringLiteral("Clave#2016"), {QStringLiteral("-P"), QStringLiteral("Clave#2016")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        QDir(carpeta).removeRecursively();
+        QDir().mkpath(carpeta);
+        // The copy as it goes into the archive: the temporary file of the
+        // backup folder, taken while the archive is being written.
+        QByteArray copia;
+        RespaldoController ctl(**fx);
+        ctl.progreso = [&](int percent) {
+            if (percent <= 50 || !copia.isEmpty())
+                return;
+            const QStringList tmp = QDir(carpeta).entryList({QStringLiteral("AS_*.tmp")}, QDir::Files);
+            ASSERT_EQ(tmp.size(), 1);
+            QFile f(QDir(carpeta).filePath(tmp.first()));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            copia = f.readAll();
+        };
+        const QString zip = ctl.respalda(db->path(), carpeta, c.password, [](const QString&) {});
+        ASSERT_FALSE(zip.isEmpty());
+        ASSERT_FALSE(copia.isEmpty());
+
+        QProcess lista;
+        lista.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
+        ASSERT_TRUE(lista.waitForFinished(60000));
+        EXPECT_EQ(lista.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(lista.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                  QStringList{nombre});
+
+        const QString destino = test::tempDir(QStringLiteral("unzip"));
+        QDir(destino).removeRecursively();
+        QProcess extrae;
+        extrae.start(QStringLiteral("unzip"),
+                     QStringList{QStringLiteral("-o")} + c.opcion + QStringList{zip, QStringLiteral("-d"), destino});
+        ASSERT_TRUE(extrae.waitForFinished(60000));
+        EXPECT_EQ(extrae.exitCode(), 0) << extrae.readAllStandardError().toStdString()
+                                        << extrae.readAllStandardOutput().toStdString();
+        QFile f(QDir(destino).filePath(nombre));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == copia);
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{nombre});
+
+        if (!c.password.isEmpty()) {
+            // Without the password nothing comes out.
+            QDir(destino).removeRecursively();
+            QProcess sin;
+            sin.start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-P"), QStringLiteral("otra"), zip,
+                                                QStringLiteral("-d"), destino});
+            ASSERT_TRUE(sin.waitForFinished(60000));
+            EXPECT_NE(sin.exitCode(), 0);
+        }
+    }
+}
+
+TEST_F(RespaldoTest, ProgressRunsFromTheCopyToTheArchive)
+{
+    QList<int> avance;
+    RespaldoController ctl(**fx);
+    ctl.progreso = [&](int percent) { avance << percent; };
+    ASSERT_FALSE(ctl.respalda(db->path(), carpeta, QString(), [](const QString&) {}).isEmpty());
+    ASSERT_FALSE(avance.isEmpty());
+    EXPECT_TRUE(std::is_sorted(avance.begin(), avance.end()));
+    EXPECT_TRUE(avance.contains(50));   // the copy done
+    EXPECT_EQ(avance.last(), 100);
+
+    // The window shows the same figures and hides its bar at the end.
+    RespaldoManualWindow w(**fx);
+    w.feArchivoFuente->setText(db->path());
+    w.deCarpetaRespaldo->setText(carpeta);
+    QList<int> barra;
+    QObject::connect(w.AbProgressBar, &QProgressBar::valueChanged, [&](int v) { barra << v; });
+    w.btnRespaldosManualClick();
+    EXPECT_EQ(w.AbProgressBar->maximum(), 100);
+    EXPECT_FALSE(barra.isEmpty());
+    EXPECT_EQ(barra.last(), 100);
+    EXPECT_TRUE(w.AbProgressBar->isHidden());
+}
+
 TEST_F(RespaldoTest, BackupIntoTheDatabaseFolderKeepsTheDatabase)
 {
     const QString dbFolder = QFileInfo(db->path()).absolutePath();
+    const QStringList antes = archivos(dbFolder);
+    const qint64 tamano = QFileInfo(db->path()).size();
     RespaldoController ctl(**fx);
     const QString zip = ctl.respalda(db->path(), dbFolder, QString(), [](const QString&) {});
     ASSERT_FALSE(zip.isEmpty());
     EXPECT_TRUE(QFileInfo(db->path()).isFile());
+    EXPECT_EQ(QFileInfo(db->path()).size(), tamano);
+    // Only the archive was added: no copy or temporary file is left beside the database.
+    QStringList esperado = antes;
+    esperado << QFileInfo(zip).fileName();
+    esperado.sort();
+    EXPECT_EQ(archivos(dbFolder), esperado);
     EXPECT_EQ(leeZip(zip).entradas, QStringList{QFileInfo(db->path()).fileName()});
     EXPECT_FALSE(razonSocialDe(leeZip(zip).datos).isNull());
     EXPECT_TRUE(db->session().isAlive());

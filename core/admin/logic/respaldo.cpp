@@ -62,6 +62,37 @@ QString zipError(zip_t* za)
     return QString::fromLocal8Bit(zip_strerror(za));
 }
 
+// Copies `from` onto `to` (replacing it) in pieces, telling the bytes done.
+bool copiaPorPartes(const QString& from, const QString& to, const std::function<void(qint64, qint64)>& avance,
+                    QString* error)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("No se pudo copiar el archivo de Base de Datos");
+        return false;
+    }
+    const qint64 total = in.size();
+    QByteArray buffer(4 << 20, Qt::Uninitialized);
+    qint64 hechos = 0;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
+            *error = QStringLiteral("No se pudo copiar el archivo de Base de Datos");
+            return false;
+        }
+        if (n == 0)
+            break;
+        hechos += n;
+        avance(hechos, total);
+    }
+    if (!out.flush() || hechos != total) {
+        *error = QStringLiteral("No se pudo copiar el archivo de Base de Datos");
+        return false;
+    }
+    return true;
+}
+
 bool mismoArchivo(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -138,16 +169,14 @@ bool RespaldoController::copiaConsistente(const QString& archivo, const QString&
     }
     if (!s->execInTransaction(QStringLiteral("ALTER DATABASE BEGIN BACKUP"), {}, error))
         return false;
-    bool ok = true;
-    QFile::remove(destino);
-    if (!QFile::copy(archivo, destino)) {
-        *error = QStringLiteral("No se pudo copiar el archivo de Base de Datos");
-        ok = false;
-    }
+    const bool ok = copiaPorPartes(archivo, destino, [this](qint64 hechos, qint64 total) {
+        if (progreso && total > 0)
+            progreso(int(hechos * 50 / total));
+    }, error);
     QString errorFin;
     if (!s->execInTransaction(QStringLiteral("ALTER DATABASE END BACKUP"), {}, &errorFin) && ok) {
         *error = errorFin;
-        ok = false;
+        return false;
     }
     return ok && normalizaCabecera(destino, error);
 }
@@ -203,6 +232,14 @@ QString RespaldoController::respalda(const QString& archivoBox, const QString& c
         error = zipError(za);
         zip_discard(za);
         return falla(error);
+    }
+    if (progreso) {
+        zip_register_progress_callback_with_state(
+            za, 0.01,
+            [](zip_t*, double avance, void* ud) {
+                (*static_cast<std::function<void(int)>*>(ud))(50 + int(avance * 50));
+            },
+            nullptr, &progreso);
     }
     // zip_close writes a temporary file and renames it at the end: a failure
     // leaves no half-written archive.

@@ -45,6 +45,10 @@ public:
     QString respalda(const QString& archivo, const QString& carpeta, const QString& password,
                      const std::function<void(const QString&)>& info);
 
+    // How far the backup is, 0 to 100: the copy of the file's bytes up to
+    // 50, the archive after it. Called often; the window repaints in it.
+    std::function<void(int percent)> progreso;
+
 private:
     bool copiaConsistente(const QString& archivo, const QString& destino, QString* error);
     core::CoreServices& m_services;

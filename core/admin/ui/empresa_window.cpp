@@ -2,6 +2,7 @@
 
 #include "core/logic/services.h"
 #include "core/ui/window_factory.h"
+#include "dialogs/logic/picker.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/ui/seams.h"
 
@@ -113,10 +114,7 @@ EmpresaWindow::EmpresaWindow(core::CoreServices& services, QWidget* parent)
         TraeEstado(static_cast<int>(edClaveEstado->text().trimmed().toDouble()));
         edClaveEstado->setFocus();
     });
-    connect(btnEstado, &QPushButton::clicked, this, [this] {
-        dialogs::abrirSelector(m_services, QStringLiteral("TfrmSeleccionarEstados"), QStringLiteral("Empresa"), this,
-                               btnEstado);
-    });
+    connect(btnEstado, &QPushButton::clicked, this, &EmpresaWindow::btnEstadoClick);
 
     TraeEmpresa();
     pnlMensaje->clear();
@@ -154,6 +152,20 @@ void EmpresaWindow::TraeEmpresa()
     lblClaveEstado->setText(QString::number(d->claveEstado));
     edClaveEstado->setText(QString::number(d->claveEstado));
     cbBitacora->setChecked(d->bitacora);
+}
+
+std::unique_ptr<dialogs::PickerDialog> EmpresaWindow::selectorEstado()
+{
+    // This window shows the state picker centred on the main window, not
+    // below the button as the other openers do.
+    dialogs::PickerDef def = *dialogs::pickerDef(QStringLiteral("TfrmSeleccionarEstados"));
+    def.placement = dialogs::Placement::MainWindowCentre;
+    return dialogs::creaSelector(m_services, def, QStringLiteral("Empresa"), this, btnEstado);
+}
+
+void EmpresaWindow::btnEstadoClick()
+{
+    selectorEstado()->exec();
 }
 
 void EmpresaWindow::TraeEstado(int claveEstado)

@@ -6,11 +6,17 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace tarvex::dialogs {
+class PickerDialog;
+}
 
 namespace tarvex::admin {
 
@@ -21,6 +27,9 @@ public:
 
     void TraeEstado(int claveEstado) override;
     void btnGuardarClick();
+    void btnEstadoClick();
+    // The state picker for this window, placed, not yet shown.
+    std::unique_ptr<dialogs::PickerDialog> selectorEstado();
     int adms() const;
     void setAdms(int adms);
 

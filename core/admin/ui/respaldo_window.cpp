@@ -37,7 +37,7 @@ RespaldoManualWindow::RespaldoManualWindow(core::CoreServices& services, QWidget
     btnRespaldosManual = new QPushButton(QIcon(QStringLiteral(":/icons/drive-harddisk.png")), QStringLiteral("Respaldar"));
     btnRespaldosManual->setIconSize(QSize(32, 32));
     AbProgressBar = new QProgressBar;
-    AbProgressBar->setRange(0, 0);
+    AbProgressBar->setRange(0, 100);
     AbProgressBar->hide();
     mmInfo = new QPlainTextEdit;
     mmInfo->setReadOnly(true);
@@ -102,7 +102,16 @@ void RespaldoManualWindow::btnRespaldosManualClick()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    AbProgressBar->setValue(0);
     AbProgressBar->show();
+    // The window repaints while the copy and the archive advance; input waits
+    // so that the backup cannot be started twice.
+    m_ctl.progreso = [this](int percent) {
+        if (percent == AbProgressBar->value())
+            return;
+        AbProgressBar->setValue(percent);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     m_ctl.respalda(feArchivoFuente->text(), deCarpetaRespaldo->text(), edPassword->text(), [this](const QString& line) {
         mmInfo->appendPlainText(line);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -1,0 +1,99 @@
+#pragma once
+// User-defined queries (`Consultas`): the library of saved queries, their
+// save and delete, and the run of one query into memory. Only the login
+// "sysdba" (any letter case) edits SQL. A query runs only when the engine
+// prepares it as a single SELECT, in a read-only transaction
+// (shared/db/read_only_select.h), so no saved or typed text can change the
+// database.
+#include "shared/db/read_only_select.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tarvex::core {
+struct CoreServices;
+}
+namespace tarvex::dialogs {
+struct PickerDef;
+}
+
+namespace tarvex::admin {
+
+inline const QString kCaptionConsultas = QStringLiteral("Tarvex");
+inline const QString kTituloExportConsultas = QStringLiteral("Tarvex Consultas Personalizadas");
+
+// The opener of the saved-query picker "Seleccionar Consultas" (option
+// "ConsultasPersonalizadas").
+class TraeConsultaTarget {
+public:
+    virtual ~TraeConsultaTarget() = default;
+    virtual void TraeConsulta(int clave) = 0;
+};
+
+// The picker of saved queries: key, description and report file of the rows
+// whose description holds the typed text (any letter case), by key.
+const dialogs::PickerDef& seleccionarConsultasDef();
+
+class ConsultasController {
+public:
+    ConsultasController(core::CoreServices& services, QWidget* owner = nullptr);
+
+    // The window's state: the key of the query it holds (0: none) and
+    // whether it is a query not saved yet.
+    int ClaveConsulta = 0;
+    bool bNuevo = true;
+    QString descripcion;
+    QString reportFile;
+    QString sql;
+
+    // The login, lower-cased, is "sysdba".
+    bool puedeEditarSql() const;
+
+    // Table names of the database, without names holding a double quote.
+    QStringList TraeEstructura();
+    static QString generaConsulta(const QString& tabla);
+
+    // Empties the held query (key 0, texts cleared); bNuevo is untouched.
+    void Nuevo();
+    // "Nuevo": Nuevo(), bNuevo true, the key proposed by UltimaClave().
+    void btnNuevo();
+    int UltimaClave();
+    bool ExisteConsulta(int clave);
+    // Loads a saved query (the picker calls it); a missing key shows
+    // "Esta Consulta no ha sido registrada" and leaves the window empty.
+    void TraeConsulta(int clave);
+    // What the window does after the picker closed.
+    void despuesDeSeleccionar();
+
+    // "Guardar" and "Suprimir" with their refusals and messages.
+    bool Guardar();
+    bool Suprimir();
+
+    // "Ejecutar Consulta": the texts refused before the database sees them,
+    // then the engine's own check. Answers true with `resultado` filled when
+    // there are rows; every refusal and failure is shown.
+    bool Ejecuta(db::SelectResult& resultado);
+
+    // "Imprimir" (`imprimir` true) and "Diseñar" with the result's row count:
+    // no rows shows "No hay datos en la consulta"; printing without a
+    // template file shows "¡No se ha definido un Reporte!".
+    bool revisaImpresion(int filas, bool imprimir) const;
+    // The designer's first text for a query without a template file: the
+    // description as title and one line per row with the result's fields.
+    static QByteArray plantillaInicial(const QStringList& campos);
+
+    // The refusal of the typed text alone (empty: the database decides).
+    static QString revisaTexto(const QString& sql);
+
+private:
+    void aviso(const QString& text) const;
+    void error(const QString& message) const;
+
+    core::CoreServices& m_services;
+    QWidget* m_owner;
+};
+
+} // namespace tarvex::admin

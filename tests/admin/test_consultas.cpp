@@ -1,0 +1,295 @@
+// User-defined queries on a fresh embedded database: the texts refused before
+// and by the engine (a statement that is not a SELECT, a second statement, a
+// selectable procedure that writes) leave the database as it was; results
+// come back with their types; saving and deleting with their refusals; the
+// SQL editor only for "sysdba"; the picker's search.
+#include "core/admin/logic/consultas.h"
+#include "core/logic/login_state.h"
+#include "dialogs/logic/picker.h"
+#include "tests/support/services_fixture.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+using namespace tarvex::admin;
+
+namespace {
+
+const QString kNoPermitido = QStringLiteral("Este comando no esta permitido: solo se permiten consultas de lectura (Select)");
+
+class ConsultasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = test::TestDatabase::create(QStringLiteral("consultas")).release();
+        db::Session& s = db->session();
+        // A selectable procedure that writes, and one to execute.
+        ASSERT_TRUE(s.exec(QStringLiteral(
+            "CREATE PROCEDURE PRC_ESCRIBE RETURNS (N INTEGER) AS BEGIN "
+            "INSERT INTO Puestos (ClavePuesto, DescripcionPuesto) VALUES (900, 'ESCRITO'); N = 1; SUSPEND; END")));
+        ASSERT_TRUE(s.exec(QStringLiteral(
+            "CREATE PROCEDURE PRC_BORRA AS BEGIN DELETE FROM Puestos; END")));
+        ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM Puestos")));
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Puestos (ClavePuesto, DescripcionPuesto, SalarioDiario) "
+                                          "VALUES (1, 'CAJERO ÁGIL', 123.4500)")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete db;
+        db = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(db->session().exec(QStringLiteral("DELETE FROM Consultas")));
+        fx = std::make_unique<test::ServicesFixture>(*db, QStringLiteral("consultas"));
+        fx->clock.time = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 4));
+        ASSERT_TRUE(fx->connection.ConnectDB());
+    }
+    int puestos() { return db->session().scalar(QStringLiteral("SELECT COUNT(*) FROM Puestos")).toInt(); }
+    QStringList mensajes() { return fx->boxes.texts(); }
+
+    static test::TestDatabase* db;
+    std::unique_ptr<test::ServicesFixture> fx;
+};
+test::TestDatabase* ConsultasTest::db = nullptr;
+
+} // namespace
+
+TEST_F(ConsultasTest, RefusedTextsLeaveTheDatabaseUnchanged)
+{
+    const QString noValido = QStringLiteral("Escriba un comando SQL válido. Ejemplo: Select * From Empleados");
+    const QString textual = QStringLiteral("Este comando no esta permitido");
+    const struct {
+        const char* sql;
+        QString mensaje;   // starts with
+    } cases[] = {
+        {"   ", noValido},
+        {"-- solo un comentario", noValido},
+        {"Select * From Empleados Where Nombre = 'update'", textual},
+        {"select into X from Puestos", textual},
+        {"Select * Into X From Puestos", QStringLiteral("Error al actualizar los datos \r\r")},
+        {"Select 1 From RDB$DATABASE Where 1 = 0 Or 'x' = 'delete'", textual},
+        {"DROP TABLE Puestos /* select */", kNoPermitido},
+        {"EXECUTE PROCEDURE PRC_BORRA /* select */", kNoPermitido},
+        {"Select * From PRC_ESCRIBE", kNoPermitido},
+        {"ALTER TABLE Puestos DROP SalarioDiario /* select */", kNoPermitido},
+        {"Select * From Puestos; DROP TABLE Puestos", QStringLiteral("Error al actualizar los datos \r\r")},
+        {"Select * From TablaQueNoExiste", QStringLiteral("Error al actualizar los datos \r\r")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.sql = QString::fromUtf8(c.sql);
+        db::SelectResult r;
+        EXPECT_FALSE(ctl.Ejecuta(r));
+        EXPECT_TRUE(r.rows.empty());
+        ASSERT_EQ(mensajes().size(), 1);
+        EXPECT_TRUE(mensajes().first().startsWith(c.mensaje)) << mensajes().first().toStdString();
+        EXPECT_EQ(puestos(), 1);
+        EXPECT_EQ(db->session().scalar(QStringLiteral("SELECT SalarioDiario FROM Puestos")).toDouble(), 123.45);
+    }
+    // The shared connection keeps working after every refusal.
+    EXPECT_TRUE(fx->connection.session().isAlive());
+}
+
+TEST_F(ConsultasTest, ASelectRunsWithItsValuesAndTypes)
+{
+    ASSERT_TRUE(db->session().exec(QStringLiteral(
+        "INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta, SQL, Fecha) VALUES (7, 'Niños', 'Select ñ', ?)"),
+        {QDate(2026, 1, 2)}));
+    const struct {
+        const char* sql;
+        QVariant esperado;
+    } cases[] = {
+        {"SELECT DescripcionPuesto FROM PUESTOS", QStringLiteral("CAJERO ÁGIL")},
+        {"Select SalarioDiario From Puestos;  ", 123.45},
+        {"Select ClavePuesto From Puestos", 1},
+        {"Select SQL From Consultas", QByteArray("Select \xc3\xb1")},   // a binary blob
+        {"Select Fecha From Consultas", QDate(2026, 1, 2)},
+        {"Select Cast('2026-01-02 03:04:05' As Timestamp) From RDB$DATABASE", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+        {"Select Cast('03:04:05' As Time) From RDB$DATABASE", QTime(3, 4, 5)},
+        {"Select Cast('AB' As Char(5)) From RDB$DATABASE", QStringLiteral("AB")},
+        {"Select Cast(? As Integer) From RDB$DATABASE", 100},
+        {"Select Null From RDB$DATABASE", QVariant()},
+        {"Select (1 = 1) From RDB$DATABASE", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.sql = QString::fromUtf8(c.sql);
+        db::SelectResult r;
+        ASSERT_TRUE(ctl.Ejecuta(r)) << mensajes().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(r.rows.size(), 1u);
+        ASSERT_EQ(r.columns.size(), 1);
+        EXPECT_EQ(r.rows[0][0], c.esperado);
+        EXPECT_TRUE(mensajes().isEmpty());
+    }
+    ConsultasController ctl(**fx);
+    ctl.sql = QStringLiteral("Select ClavePuesto As Clave, DescripcionPuesto From Puestos");
+    db::SelectResult r;
+    ASSERT_TRUE(ctl.Ejecuta(r));
+    EXPECT_EQ(r.columns, (QStringList{QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIONPUESTO")}));
+
+    ctl.sql = QStringLiteral("Select * From Puestos Where ClavePuesto = 0");
+    EXPECT_FALSE(ctl.Ejecuta(r));
+    EXPECT_EQ(mensajes().last(), QStringLiteral("Su consulta no tiene resultados"));
+    EXPECT_FALSE(r.columns.isEmpty());
+}
+
+TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
+{
+    // Generators stand outside transactions: a read-only one would not stop these.
+    const auto valor = [&] {
+        return db->session().scalar(QStringLiteral("SELECT GEN_ID(ClaveConsulta, 0) FROM RDB$DATABASE")).toLongLong();
+    };
+    const qint64 antes = valor();
+    const struct {
+        const char* sql;
+        bool rechazada;
+    } cases[] = {
+        {"Select Gen_Id(ClaveConsulta, 10) From RDB$DATABASE", true},
+        {"Select gen_id /* x */ (ClaveConsulta, -5) From RDB$DATABASE", true},
+        {"Select Next /**/ Value\nFor ClaveConsulta From RDB$DATABASE", true},
+        {"Select q'{'}', Gen_Id(ClaveConsulta, 1) From RDB$DATABASE", true},
+        {"Execute Block Returns (N BigInt) As Begin N = Gen_Id(ClaveConsulta, 1); Suspend; End /* select */", true},
+        // The words inside literals, comments or quoted names are only text.
+        {"Select 'gen_id(', 'next value for' From RDB$DATABASE -- gen_id(x, 1)", false},
+        {"Select q'[ it's gen_id( ]' From RDB$DATABASE /* next value for */", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.sql = QString::fromUtf8(c.sql);
+        db::SelectResult r;
+        EXPECT_EQ(ctl.Ejecuta(r), !c.rechazada) << mensajes().join(QLatin1Char('|')).toStdString();
+        if (c.rechazada) {
+            EXPECT_EQ(mensajes(), QStringList{kNoPermitido});
+        }
+        EXPECT_EQ(valor(), antes);
+    }
+}
+
+TEST_F(ConsultasTest, SavingAndDeletingWithTheirRefusals)
+{
+    ConsultasController ctl(**fx);
+    fx->state.sUserName = QStringLiteral("SYSDBA");
+
+    // A new query on an empty table takes key 1 when it is saved.
+    ctl.btnNuevo();
+    EXPECT_EQ(ctl.ClaveConsulta, 1);
+    ctl.descripcion = QStringLiteral("   ");
+    EXPECT_FALSE(ctl.Guardar());
+    ctl.descripcion = QStringLiteral("Puestos del día");
+    ctl.sql = QStringLiteral("Select * From Puestos");
+    ctl.reportFile = QStringLiteral("C:\\Reportes\\puestos.fr4");
+    // Another window saved first: the key is taken at the moment of saving.
+    ASSERT_TRUE(db->session().exec(
+        QStringLiteral("INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta) VALUES (1, 'Otra')")));
+    EXPECT_TRUE(ctl.Guardar());
+    EXPECT_EQ(ctl.ClaveConsulta, 2);
+    EXPECT_FALSE(ctl.bNuevo);
+    QSqlQuery q = db->session().query();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT DescripcionConsulta, UserName, SQL, ReportFile, Fecha FROM Consultas "
+                                      "WHERE ClaveConsulta = 2")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Puestos del día"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Select * From Puestos"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("C:\\Reportes\\puestos.fr4"));
+    EXPECT_EQ(q.value(4).toDate(), QDate(2026, 3, 5));
+    q.finish();
+
+    ctl.descripcion = QStringLiteral("Puestos");
+    EXPECT_TRUE(ctl.Guardar());
+    EXPECT_EQ(db->session().scalar(QStringLiteral("SELECT COUNT(*) FROM Consultas")).toInt(), 2);
+
+    // The row deleted by another window.
+    ASSERT_TRUE(db->session().exec(QStringLiteral("DELETE FROM Consultas WHERE ClaveConsulta = 2")));
+    EXPECT_FALSE(ctl.Guardar());
+    EXPECT_FALSE(ctl.Suprimir());
+
+    // Deleting asks first; "No" keeps the row.
+    ctl.TraeConsulta(1);
+    ctl.despuesDeSeleccionar();
+    EXPECT_EQ(ctl.descripcion, QStringLiteral("Otra"));
+    EXPECT_FALSE(ctl.Suprimir());
+    fx->boxes.answers.push_back(ui::MsgAnswer::Yes);
+    EXPECT_TRUE(ctl.Suprimir());
+    EXPECT_EQ(ctl.ClaveConsulta, 0);
+    EXPECT_EQ(db->session().scalar(QStringLiteral("SELECT COUNT(*) FROM Consultas")).toInt(), 0);
+
+    // Neither new nor loaded; nothing to delete; an unknown key.
+    ctl.bNuevo = false;
+    ctl.descripcion = QStringLiteral("x");
+    EXPECT_FALSE(ctl.Guardar());
+    EXPECT_FALSE(ctl.Suprimir());
+    ctl.TraeConsulta(55);
+
+    EXPECT_EQ(mensajes(), (QStringList{
+                              QStringLiteral("Falta la descripción de la Consulta"),
+                              QStringLiteral("El registro ha sido Añadido"),
+                              QStringLiteral("El registro ha sido Modificado"),
+                              QStringLiteral("La Consulta ha sido suprimido por otro medio"),
+                              QStringLiteral("La consulta ha sido suprimida por otro medio"),
+                              QStringLiteral("¿Desea suprimir este registro de la DB?"),
+                              QStringLiteral("¿Desea suprimir este registro de la DB?"),
+                              QStringLiteral("El registro ha sido Suprimido"),
+                              QStringLiteral("Seleccione el Registro que desea Modificar"),
+                              QStringLiteral("Seleccione el Registro que desea Suprimir"),
+                              QStringLiteral("Esta Consulta no ha sido registrada"),
+                          }));
+}
+
+TEST_F(ConsultasTest, OnlySysdbaInAnyCaseEditsSql)
+{
+    const struct {
+        const char* login;
+        bool edita;
+    } cases[] = {{"sysdba", true}, {"SysDba", true}, {"SYSDBA", true}, {"sysdba2", false}, {"ana", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        fx->state.sUserName = QString::fromUtf8(c.login);
+        EXPECT_EQ(ConsultasController(**fx).puedeEditarSql(), c.edita);
+    }
+}
+
+TEST_F(ConsultasTest, TheStructureListsTablesAndTheGeneratedQueryReadsOne)
+{
+    ConsultasController ctl(**fx);
+    const QStringList tablas = ctl.TraeEstructura();
+    EXPECT_TRUE(tablas.contains(QStringLiteral("PUESTOS"), Qt::CaseInsensitive));
+    EXPECT_FALSE(tablas.contains(QStringLiteral("RDB$DATABASE"), Qt::CaseInsensitive));
+    ctl.sql = ConsultasController::generaConsulta(QStringLiteral("PUESTOS"));
+    EXPECT_EQ(ctl.sql, QStringLiteral("Select First 100 * From PUESTOS"));
+    db::SelectResult r;
+    EXPECT_TRUE(ctl.Ejecuta(r));
+}
+
+TEST_F(ConsultasTest, ThePickerFindsDescriptionsInAnyCase)
+{
+    ASSERT_TRUE(db->session().exec(QStringLiteral(
+        "INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta, ReportFile) VALUES (3, 'Faltas por Día', 'f.fr4')")));
+    ASSERT_TRUE(db->session().exec(QStringLiteral(
+        "INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta) VALUES (2, 'Retardos 100%')")));
+    const struct {
+        const char* texto;
+        QList<int> claves;
+    } cases[] = {{"", {2, 3}}, {"faltas", {3}}, {"POR d", {3}}, {"100%", {2}}, {"_", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texto);
+        dialogs::PickerSearch s;
+        s.nombre = QString::fromUtf8(c.texto);
+        bool ok = false;
+        const auto rows = dialogs::loadPickerRows(fx->connection.session(), seleccionarConsultasDef(), fx->state, s,
+                                                  fx->log, &ok);
+        ASSERT_TRUE(ok);
+        QList<int> claves;
+        for (const auto& r : rows)
+            claves << r[0].toInt();
+        EXPECT_EQ(claves, c.claves);
+    }
+}
