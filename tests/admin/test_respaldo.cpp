@@ -176,22 +176,39 @@ TEST_F(RespaldoTest, ArchiveHoldsAConsistentCopyUnderTheBareName)
     EXPECT_TRUE(fx->connection.session().isAlive());
 }
 
-// The command-line archiver reads what the backup wrote: the listing shows
-// one entry under the database's bare name, and the extracted file is the
-// consistent copy the backup took, byte for byte.
-TEST_F(RespaldoTest, UnzipListsAndExtractsTheCopyByteForByte)
+// Command-line archivers read what the backup wrote: the listing shows one
+// entry under the database's bare name, and the extracted file is the
+// consistent copy the backup took, byte for byte. Info-ZIP's unzip reads
+// the plain archive; it cannot decrypt AES, so the protected one is
+// extracted with 7-Zip.
+TEST_F(RespaldoTest, ArchiversListAndExtractTheCopyByteForByte)
 {
     const QString nombre = QFileInfo(db->path()).fileName();
+    const auto corre = [](const QString& program, const QStringList& args, QByteArray* out = nullptr) {
+        QProcess p;
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+        if (out)
+            *out = p.readAllStandardOutput();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
     const struct {
         QString password;
-        QStringList opcion;   // how unzip gets the password
-    } cases[] = {{QString(), {}}, {QStringLiteral("Clave#2016"), {QStringLiteral("-P"), QStringLiteral("Clave#2016")}}};
+        QString programa;
+        QStringList extrae;    // arguments before the archive and the folder
+        QStringList sinClave;  // the same with a wrong password
+    } cases[] = {
+        {QString(), QStringLiteral("unzip"), {QStringLiteral("-o")}, {}},
+        {QStringLiteral("Clave#2016"), QStringLiteral("7z"),
+         {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-pClave#2016")},
+         {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-potra")}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.password.toStdString());
+        SCOPED_TRACE(c.programa.toStdString());
         QDir(carpeta).removeRecursively();
         QDir().mkpath(carpeta);
         // The copy as it goes into the archive: the temporary file of the
-        // backup folder, taken while the archive is being written.
+        // backup folder, read while the archive is being written.
         QByteArray copia;
         RespaldoController ctl(**fx);
         ctl.progreso = [&](int percent) {
@@ -207,34 +224,30 @@ TEST_F(RespaldoTest, UnzipListsAndExtractsTheCopyByteForByte)
         ASSERT_FALSE(zip.isEmpty());
         ASSERT_FALSE(copia.isEmpty());
 
-        QProcess lista;
-        lista.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
-        ASSERT_TRUE(lista.waitForFinished(60000));
-        EXPECT_EQ(lista.exitCode(), 0);
-        EXPECT_EQ(QString::fromUtf8(lista.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                  QStringList{nombre});
+        QByteArray lista;
+        EXPECT_EQ(corre(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}, &lista), 0);
+        EXPECT_EQ(QString::fromUtf8(lista).split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList{nombre});
 
-        const QString destino = test::tempDir(QStringLiteral("unzip"));
+        const QString destino = test::tempDir(QStringLiteral("extraccion"));
         QDir(destino).removeRecursively();
-        QProcess extrae;
-        extrae.start(QStringLiteral("unzip"),
-                     QStringList{QStringLiteral("-o")} + c.opcion + QStringList{zip, QStringLiteral("-d"), destino});
-        ASSERT_TRUE(extrae.waitForFinished(60000));
-        EXPECT_EQ(extrae.exitCode(), 0) << extrae.readAllStandardError().toStdString()
-                                        << extrae.readAllStandardOutput().toStdString();
+        QDir().mkpath(destino);
+        const QStringList salida = c.programa == QLatin1String("7z")
+                                       ? QStringList{QStringLiteral("-o") + destino, zip}
+                                       : QStringList{zip, QStringLiteral("-d"), destino};
+        EXPECT_EQ(corre(c.programa, c.extrae + salida), 0);
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{nombre});
         QFile f(QDir(destino).filePath(nombre));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.readAll() == copia);
-        EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{nombre});
+        f.close();
 
-        if (!c.password.isEmpty()) {
-            // Without the password nothing comes out.
+        if (!c.sinClave.isEmpty()) {
+            // A wrong password extracts nothing.
             QDir(destino).removeRecursively();
-            QProcess sin;
-            sin.start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-P"), QStringLiteral("otra"), zip,
-                                                QStringLiteral("-d"), destino});
-            ASSERT_TRUE(sin.waitForFinished(60000));
-            EXPECT_NE(sin.exitCode(), 0);
+            QDir().mkpath(destino);
+            EXPECT_NE(corre(c.programa, c.sinClave + salida), 0);
+            QFile g(QDir(destino).filePath(nombre));
+            EXPECT_FALSE(g.exists() && g.size() == copia.size());
         }
     }
 }
