@@ -34,13 +34,7 @@ public:
         const QSize s = m_view->m_nodes[size_t(m_index)].size;
         return QRectF(0, 0, s.width(), s.height());
     }
-    bool hasChildren() const
-    {
-        for (const Node& n : m_view->m_nodes)
-            if (n.parent == m_index)
-                return true;
-        return false;
-    }
+    bool hasChildren() const { return m_view->m_hasChildren[size_t(m_index)]; }
     QRectF buttonRect() const
     {
         const QRectF b = boxRect();
@@ -133,8 +127,11 @@ bool OrgChartView::isFolded(int node) const
 
 bool OrgChartView::isShown(int node) const
 {
-    // Parents come before their children, so the walk up always ends.
-    for (int p = m_nodes[size_t(node)].parent; p >= 0 && p < node; p = m_nodes[size_t(p)].parent)
+    if (node < 0 || size_t(node) >= m_nodes.size())
+        return false;
+    // Only a parent placed before its child counts (the layout's own rule),
+    // so the walk up always ends.
+    for (int c = node, p = m_nodes[size_t(node)].parent; p >= 0 && p < c; c = p, p = m_nodes[size_t(p)].parent)
         if (m_folded[size_t(p)])
             return false;
     return true;
@@ -176,6 +173,9 @@ void OrgChartView::relayout()
         else
             tops.push_back(int(i));
     }
+    m_hasChildren.assign(count, false);
+    for (size_t i = 0; i < count; ++i)
+        m_hasChildren[i] = !children[i].empty();
     // Breadth runs along siblings, depth from a parent to its children.
     const auto breadth = [this](int i) {
         const QSize s = m_nodes[size_t(i)].size;

@@ -67,6 +67,7 @@ private:
 
     std::vector<Node> m_nodes;
     std::vector<bool> m_folded;
+    std::vector<bool> m_hasChildren;
     std::vector<QRectF> m_rects;
     std::vector<NodeItem*> m_items;
     bool m_fit = false;

@@ -5,6 +5,7 @@
 #include "core/admin/ui/sql_editor.h"
 #include "core/logic/login_state.h"
 #include "dialogs/logic/picker.h"
+#include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/exports.h"
 #include "platform/grid/gridview.h"
 #include "platform/report/render.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tarvex;
@@ -109,6 +112,14 @@ TEST_F(ConsultasWindowTest, APickedQueryRunsIntoTheGridAndExports)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("PUESTO 3")));
 
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        w.resize(1000, 640);
+        w.show();
+        QTest::qWait(50);
+        w.grab().save(dir + QStringLiteral("/consultas-personalizadas.png"));
+    }
+
     // A refused text keeps the grid as it was.
     w.mmSQL->setPlainText(QStringLiteral("DROP TABLE Puestos /* select */"));
     EXPECT_FALSE(w.bbEjecutarClick());
@@ -118,6 +129,32 @@ TEST_F(ConsultasWindowTest, APickedQueryRunsIntoTheGridAndExports)
     EXPECT_FALSE(w.bbEjecutarClick());
     EXPECT_EQ(m.sourceRowCount(), 0);
     EXPECT_EQ(fx->boxes.texts().last(), QStringLiteral("Su consulta no tiene resultados"));
+}
+
+TEST_F(ConsultasWindowTest, ThePickerListsSearchesAndLoadsTheQuery)
+{
+    ConsultasWindow w(**fx);
+    std::unique_ptr<dialogs::PickerDialog> dlg = dialogs::creaSelector(
+        **fx, seleccionarConsultasDef(), QStringLiteral("ConsultasPersonalizadas"), &w, w.sbSeleccionaConsultas);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Seleccionar Consultas"));
+    EXPECT_EQ(dlg->searchButton()->text(), QStringLiteral("Ejecutar Consulta"));
+    EXPECT_EQ(dlg->grid()->model().sourceRowCount(), 1);   // listed on opening
+    dlg->nombreEdit()->setText(QStringLiteral("xyz"));
+    ASSERT_TRUE(dlg->OpenData());
+    EXPECT_EQ(dlg->grid()->model().sourceRowCount(), 0);
+    dlg->nombreEdit()->setText(QStringLiteral("puest"));
+    ASSERT_TRUE(dlg->OpenData());
+    ASSERT_EQ(dlg->grid()->model().sourceRowCount(), 1);
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        dlg->show();
+        QTest::qWait(50);
+        dlg->grab().save(dir + QStringLiteral("/seleccionar-consultas.png"));
+    }
+    ASSERT_TRUE(dlg->grid()->setCurrentSourceRow(0));
+    dlg->pick();
+    EXPECT_EQ(w.lblClaveConsulta->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.mmSQL->toPlainText(), QStringLiteral("Select ClavePuesto, DescripcionPuesto From Puestos"));
 }
 
 TEST_F(ConsultasWindowTest, PrintingUsesTheQueryTemplateAndTheGridFilter)

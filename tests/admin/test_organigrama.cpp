@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tarvex;
@@ -175,10 +176,36 @@ TEST_F(OrganigramaTest, TheChartLaysChildrenBelowAndFoldsThem)
     w.dxOrgChart->fullExpand();
     EXPECT_FALSE(rect(2).isNull());
 
-    w.btnZoomClick();
-    EXPECT_TRUE(w.dxOrgChart->zoomToFit());
+    EXPECT_TRUE(w.dxOrgChart->zoomToFit());   // on when the window opens
     w.btnZoomClick();
     EXPECT_FALSE(w.dxOrgChart->zoomToFit());
+    w.btnZoomClick();
+    EXPECT_TRUE(w.dxOrgChart->zoomToFit());
+}
+
+TEST_F(OrganigramaTest, Screenshot)
+{
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TARVEX_SCREENSHOT_DIR not set";
+    departamentos({{1, "DIRECCIÓN GENERAL", 0, 2, 5}, {2, "VENTAS", 1, 0, 6}, {3, "PRODUCCIÓN", 1, 0},
+                   {4, "CONTRALORÍA", 1, 1}, {5, "TIENDA CENTRO", 2, 0}, {6, "TIENDA NORTE", 2, 0},
+                   {7, "PLANTA 1", 3, 0}, {8, "AUDITORÍA", 4, 0}});
+    ASSERT_TRUE(db->session().exec(QStringLiteral("UPDATE Departamentos SET Red = 255, Green = 236, Blue = 179 "
+                                                  "WHERE ClaveDepartamento = 1")));
+    ASSERT_TRUE(db->session().exec(QStringLiteral("UPDATE Departamentos SET Red = 204, Green = 229, Blue = 255 "
+                                                  "WHERE ClaveDepartamento IN (2, 3, 4)")));
+    ASSERT_TRUE(db->session().exec(QStringLiteral("UPDATE Departamentos SET Red = 255, Green = 255, Blue = 255 "
+                                                  "WHERE ClaveDepartamento > 4")));
+    OrganigramaWindow w(**fx);
+    w.resize(1000, 520);
+    w.show();
+    w.btnRefreshClick();
+    QTest::qWait(50);
+    w.grab().save(dir + QStringLiteral("/organigrama.png"));
+    w.btnRotateClick();
+    QTest::qWait(50);
+    w.grab().save(dir + QStringLiteral("/organigrama-rotado.png"));
 }
 
 TEST_F(OrganigramaTest, ExportWritesTheWholeChartAsABitmap)
@@ -186,7 +213,6 @@ TEST_F(OrganigramaTest, ExportWritesTheWholeChartAsABitmap)
     departamentos({{1, "DIRECCIÓN", 0, 2, 5}, {2, "VENTAS", 1, 0}, {3, "COMPRAS", 1, 0}, {4, "ASESORÍA", 1, 1}});
     OrganigramaWindow w(**fx);
     w.resize(200, 150);   // smaller than the chart: the picture holds all of it anyway
-    w.btnZoomClick();
     w.btnRefreshClick();
 
     const QString carpeta = QDir(fx->folder).filePath(QStringLiteral("Exportaciones"));
@@ -233,4 +259,24 @@ TEST_F(OrganigramaTest, ExportWritesTheWholeChartAsABitmap)
     ASSERT_EQ(fx->boxes.messages.size(), 1);
     EXPECT_EQ(fx->boxes.messages.first().icon, ui::MsgIcon::Error);
     EXPECT_EQ(fx->shell.opened.size(), 1);
+}
+
+TEST_F(OrganigramaTest, TheChartWidgetEndsOnParentsThatPointForward)
+{
+    // A node may only hang from an earlier one; any other parent puts it at
+    // the top level, so even a loop of parent indexes lays out and folds.
+    orgchart::OrgChartView v;
+    std::vector<orgchart::Node> nodes(4);
+    nodes[0].parent = 2;   // later: top level
+    nodes[1].parent = 0;
+    nodes[2].parent = 1;
+    nodes[3].parent = 3;   // itself: top level
+    v.setNodes(nodes);
+    EXPECT_EQ(v.nodeRect(0).top(), v.nodeRect(3).top());
+    EXPECT_GT(v.nodeRect(1).top(), v.nodeRect(0).bottom());
+    EXPECT_GT(v.nodeRect(2).top(), v.nodeRect(1).bottom());
+    v.setFolded(0, true);
+    EXPECT_FALSE(v.isShown(2));
+    EXPECT_TRUE(v.nodeRect(1).isNull());
+    EXPECT_FALSE(v.renderImage().isNull());
 }

@@ -209,7 +209,9 @@ void ConsultasWindow::leeControles()
 
 void ConsultasWindow::muestraControles()
 {
-    lblClaveConsulta->setText(m_ctl.ClaveConsulta > 0 ? QString::number(m_ctl.ClaveConsulta) : QString());
+    // A new query shows no key until it is saved.
+    lblClaveConsulta->setText(m_ctl.ClaveConsulta > 0 && !m_ctl.bNuevo ? QString::number(m_ctl.ClaveConsulta)
+                                                                       : QString());
     edDescripcionConsulta->setText(m_ctl.descripcion);
     lblReportFile->setText(m_ctl.reportFile);
     mmSQL->setPlainText(m_ctl.sql);
@@ -228,6 +230,8 @@ void ConsultasWindow::TraeConsulta(int clave)
 {
     m_ctl.TraeConsulta(clave);
     muestraControles();
+    if (m_ctl.ClaveConsulta > 0)
+        lblClaveConsulta->setText(QString::number(m_ctl.ClaveConsulta));
 }
 
 void ConsultasWindow::btnNuevoClick()

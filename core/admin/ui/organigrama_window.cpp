@@ -38,6 +38,8 @@ OrganigramaWindow::OrganigramaWindow(core::CoreServices& services, QWidget* pare
     btnRotate->setCheckable(true);
     btnExport = boton(QStringLiteral("Exportar a BMP"), QStringLiteral(":/icons/x-office-presentation.png"));
     dxOrgChart = new orgchart::OrgChartView;
+    dxOrgChart->setZoomToFit(true);   // the chart opens fitted to the window
+    btnZoom->setChecked(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(btnRefresh);
