@@ -268,7 +268,14 @@ TEST_F(RespaldoTest, ProgressRunsFromTheCopyToTheArchive)
     w.feArchivoFuente->setText(db->path());
     w.deCarpetaRespaldo->setText(carpeta);
     QList<int> barra;
-    QObject::connect(w.AbProgressBar, &QProgressBar::valueChanged, [&](int v) { barra << v; });
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w.show();
+    QObject::connect(w.AbProgressBar, &QProgressBar::valueChanged, [&](int v) {
+        if (!dir.isEmpty() && v >= 30 && (barra.isEmpty() || barra.last() < 30))
+            w.grab().save(dir + QStringLiteral("/respaldo_manual_progreso.png"));
+        barra << v;
+    });
     w.btnRespaldosManualClick();
     EXPECT_EQ(w.AbProgressBar->maximum(), 100);
     EXPECT_FALSE(barra.isEmpty());

@@ -75,6 +75,7 @@ QStringList ConsultasController::TraeEstructura()
     for (const QString& t : tablas)
         if (!t.contains(QLatin1Char('"')))
             r << t;
+    r.sort(Qt::CaseInsensitive);
     return r;
 }
 

@@ -133,14 +133,17 @@ ConsultasWindow::ConsultasWindow(core::CoreServices& services, QWidget* parent)
     inferior->addWidget(lblReportFile, 1);
     pnlInferior->setEnabled(false);
 
-    // Top: the record, then the editor beside the structure, then the grid.
+    // Top: the record's buttons, the query's key and description, then the
+    // editor beside the structure, then the grid.
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(btnNuevo);
+    botones->addWidget(btnGuardar);
+    botones->addWidget(btnSuprimir);
+    botones->addStretch(1);
     auto* registro = new QHBoxLayout;
-    registro->addWidget(btnNuevo);
-    registro->addWidget(btnGuardar);
-    registro->addWidget(btnSuprimir);
-    registro->addSpacing(16);
     registro->addWidget(new QLabel(QStringLiteral("Clave:")));
     registro->addWidget(lblClaveConsulta);
+    registro->addSpacing(12);
     registro->addWidget(new QLabel(QStringLiteral("Descripción")));
     registro->addWidget(edDescripcionConsulta, 1);
     registro->addWidget(sbSeleccionaConsultas);
@@ -164,6 +167,7 @@ ConsultasWindow::ConsultasWindow(core::CoreServices& services, QWidget* parent)
     vertical->setStretchFactor(1, 2);
 
     auto* v = new QVBoxLayout(this);
+    v->addLayout(botones);
     v->addLayout(registro);
     v->addWidget(vertical, 1);
     v->addWidget(pnlInferior);
