@@ -1,6 +1,6 @@
 #pragma once
 // Messages of the Firebird client library, for the few calls made without Qt
-// (creating a database, switching its write mode).
+// (creating a database, switching its write mode, a user's read-only query).
 #include <ibase.h>
 
 #include <QString>
