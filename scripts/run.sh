@@ -19,6 +19,13 @@ if [ ! -f "$db" ] && [ -x "$dev" ]; then
   if ! "$dev" mkdb --path "$db" --user SYSDBA --password masterkey >"$prog/mkdb.log" 2>&1; then
     echo "No se pudo crear la base de datos de demostración (ver $prog/mkdb.log)."
     rm -f "$db"
+  else
+    # Employees and the punches of the last two weeks, through the engine.
+    echo "Cargando empleados y checadas de demostración ..."
+    if ! ISC_USER=SYSDBA ISC_PASSWORD=masterkey "$dev" scenario "$root/scripts/demo_asistencia.txt" --base "$db" \
+        >"$prog/demo.log" 2>&1; then
+      echo "No se pudieron cargar los datos de demostración (ver $prog/demo.log)."
+    fi
   fi
 fi
 

@@ -25,7 +25,8 @@ const QStringList kEmpleadoEnteros = {
     QStringLiteral("ClavePlan"), QStringLiteral("ClaveRegla"), QStringLiteral("Status"), QStringLiteral("TiempoExtraAntes"),
     QStringLiteral("TiempoExtraDespues"), QStringLiteral("TiempoExtraEnCualquierDia"), QStringLiteral("TiempoExtraAutomatico"),
     QStringLiteral("RedondeoTiempoExtra"), QStringLiteral("ControlDeRetardos"), QStringLiteral("NumeroDeRetardos"),
-    QStringLiteral("PeriodoRetardos"), QStringLiteral("DescontarComida")};
+    QStringLiteral("PeriodoRetardos"), QStringLiteral("DescontarComida"), QStringLiteral("ClaveDepartamento"),
+    QStringLiteral("ClavePuesto"), QStringLiteral("ClaveSucursal"), QStringLiteral("ClaveCentroDeCosto")};
 const QStringList kEmpleadoTextos = {QStringLiteral("Nombre"), QStringLiteral("ApellidoPaterno"),
                                      QStringLiteral("ApellidoMaterno")};
 
@@ -36,7 +37,30 @@ bool entero(const QString& s, int* v)
     return ok;
 }
 
-QDate leeFecha(const QString& s) { return QDate::fromString(s, Qt::ISODate); }
+// AAAA-MM-DD, or "hoy", "hoy-N", "hoy+N" counted from `hoy`.
+QDate leeFecha(const QString& s, const QDate& hoy)
+{
+    static const QRegularExpression relativa(QStringLiteral("^hoy(?:([+-])(\\d{1,5}))?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = relativa.match(s);
+    if (!m.hasMatch())
+        return QDate::fromString(s, Qt::ISODate);
+    const int n = m.captured(2).toInt();
+    return hoy.addDays(m.captured(1) == QLatin1String("-") ? -n : n);
+}
+
+// The ISO weekdays of a "dias=" value ("12345": Monday to Friday); empty
+// when the text holds anything else.
+QVariantList diasDeLaSemana(const QString& s)
+{
+    QVariantList dias;
+    for (const QChar c : s) {
+        if (c < QLatin1Char('1') || c > QLatin1Char('7'))
+            return {};
+        dias << c.digitValue();
+    }
+    return dias;
+}
 
 QTime hora(const QString& s)
 {
@@ -185,7 +209,7 @@ bool RenglonEscenario::numero(const QString& s, const QString& que, int* v, QStr
 
 bool RenglonEscenario::fecha(const QString& s, QDate* d, QString* error) const
 {
-    *d = leeFecha(s);
+    *d = leeFecha(s, hoy.isValid() ? hoy : QDate::currentDate());
     if (!d->isValid()) {
         *error = QStringLiteral("fecha no válida (AAAA-MM-DD): ") + s;
         return false;
@@ -248,6 +272,15 @@ bool RenglonEscenario::leeNombrados(const QMap<QString, char>& permitidos, QStri
             campos[clave] = t;
             break;
         }
+        case 'w': {
+            const QVariantList dias = diasDeLaSemana(valor);
+            if (dias.isEmpty()) {
+                *error = QStringLiteral("días de la semana no válidos (1 lunes .. 7 domingo, p. ej. 12345): ") + valor;
+                return false;
+            }
+            campos[clave] = dias;
+            break;
+        }
         default: campos[clave] = QString(valor).replace(QLatin1Char('_'), QLatin1Char(' '));
         }
     }
@@ -265,6 +298,7 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
     const QStringList partes = linea.split(QRegularExpression(QStringLiteral("\\s+")));
     Item it;
     it.linea = n;
+    it.hoy = m_hoy;
     it.tipo = partes[0].toLower();
     QStringList& pos = it.pos;
     QList<QPair<QString, QString>>& nombrados = it.nombrados;
@@ -336,12 +370,12 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
             return false;
         it.args = {a};
     } else if (it.tipo == QLatin1String("plandia")) {
-        if (!necesita(3, QStringLiteral("plandia PLAN FECHA[..FECHA] HORARIO [calendario=N]"))
+        if (!necesita(3, QStringLiteral("plandia PLAN FECHA[..FECHA] HORARIO [calendario=N] [dias=1234567]"))
             || !numero(pos[0], QStringLiteral("plan"), &a) || !numero(pos[2], QStringLiteral("horario"), &b))
             return false;
         if (!it.rango(pos[1], &d1, &d2, error))
             return false;
-        if (!nombradosDe({{QStringLiteral("calendario"), 'i'}}))
+        if (!nombradosDe({{QStringLiteral("calendario"), 'i'}, {QStringLiteral("dias"), 'w'}}))
             return false;
         it.args = {a, d1, d2, b};
     } else if (it.tipo == QLatin1String("periodo")) {
@@ -400,6 +434,47 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
                 return *error = QStringLiteral("origen desconocido: ") + valor, false;
         }
         it.args = {a, QDateTime(d1, t), origen};
+    } else if (it.tipo == QLatin1String("checadas")) {
+        if (pos.size() < 3)
+            return *error = QStringLiteral("se esperaba: checadas EMPLEADO[..EMPLEADO] FECHA[..FECHA] HH:MM ... "
+                                           "[dias=1234567] [origen=terminal|archivo|manual]"),
+                   false;
+        const QStringList empleados = pos[0].split(QStringLiteral(".."));
+        if (empleados.size() > 2 || !numero(empleados[0], QStringLiteral("empleado"), &a)
+            || !numero(empleados.value(1, empleados[0]), QStringLiteral("empleado"), &b))
+            return false;
+        if (b < a)
+            return *error = QStringLiteral("el rango termina antes de empezar: ") + pos[0], false;
+        if (!it.rango(pos[1], &d1, &d2, error))
+            return false;
+        QVariantList horas;
+        for (int i = 2; i < pos.size(); ++i) {
+            const QTime t = hora(pos[i]);
+            if (!t.isValid())
+                return *error = QStringLiteral("hora no válida (HH:MM[:SS]): ") + pos[i], false;
+            horas << t;
+        }
+        QList<QPair<QString, QString>> resto;
+        int origen = OrigenTerminal;
+        for (const auto& [nombre, valor] : nombrados) {
+            if (nombre.compare(QLatin1String("origen"), Qt::CaseInsensitive) != 0) {
+                resto.append({nombre, valor});
+                continue;
+            }
+            const QString v = valor.toLower();
+            if (v == QLatin1String("terminal"))
+                origen = OrigenTerminal;
+            else if (v == QLatin1String("archivo"))
+                origen = OrigenArchivo;
+            else if (v == QLatin1String("manual"))
+                origen = OrigenManual;
+            else
+                return *error = QStringLiteral("origen desconocido: ") + valor, false;
+        }
+        nombrados = resto;
+        if (!nombradosDe({{QStringLiteral("dias"), 'w'}}))
+            return false;
+        it.args = {a, b, d1, d2, horas, origen};
     } else if (const TipoRenglonEscenario* tipo = tipoRegistrado(it.tipo)) {
         if (!tipo->lee(it, error))
             return false;
@@ -417,6 +492,19 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
     m_resultados.clear();
     m_bloques.clear();
     CalculaAsistencia motor(s, bitacora, [this] { return ahora(); });
+    auto registra = [&motor](int empleado, const QDateTime& cuando, int origen) {
+        TRecordTerminal t = origen == OrigenManual ? TRecordTerminal::manual()
+            : origen == OrigenArchivo              ? TRecordTerminal::manual(QStringLiteral("Lectura de Archivo"))
+                                                   : TRecordTerminal{};
+        if (origen == OrigenTerminal) {
+            t.Serial = QStringLiteral("ESCENARIO");
+            t.Modelo = QStringLiteral("Dahua");
+            t.Estacion = 1;
+        }
+        // Callers skip a punch already stored in the same minute.
+        if (!motor.ExisteChecada(empleado, cuando))
+            motor.RegistraChecada(empleado, t, origen, cuando);
+    };
     QHash<int, int> idPlan;
     for (const Item& it : m_items) {
         QString e;
@@ -457,8 +545,15 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
                                   &e);
             idPlan[a[0].toInt()] = 0;
         } else if (it.tipo == QLatin1String("plandia")) {
+            // A plan this file did not write keeps its days: the new ones follow them.
+            if (!idPlan.contains(a[0].toInt()))
+                idPlan[a[0].toInt()] = s.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PlanAsistenciaDetalle "
+                                                                "WHERE ClavePlan = ?"),
+                                                {a[0]})
+                                           .toInt();
+            const QVariantList dias = it.campos.value(QStringLiteral("dias")).toList();
             for (QDate d = a[1].toDate(); ok && d <= a[2].toDate(); d = d.addDays(1))
-                ok = insertFila(s, QStringLiteral("PlanAsistenciaDetalle"),
+                ok = (!dias.isEmpty() && !dias.contains(QVariant(d.dayOfWeek()))) || insertFila(s, QStringLiteral("PlanAsistenciaDetalle"),
                                 {{QStringLiteral("ClavePlan"), a[0]}, {QStringLiteral("ID"), ++idPlan[a[0].toInt()]},
                                  {QStringLiteral("Fecha"), d}, {QStringLiteral("ClaveHorario"), a[3]},
                                  {QStringLiteral("ClaveCalendario"), it.campos.value(QStringLiteral("calendario"), 0)}},
@@ -485,19 +580,25 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
                                        "FechaIncidencia) VALUES (GEN_ID(NumIncidencia, 1), ?, ?, ?, ?)"),
                         {a[2], a[3], a[0], a[1]}, &e);
         } else if (it.tipo == QLatin1String("checada")) {
-            const int empleado = a[0].toInt();
-            const QDateTime cuando = a[1].toDateTime();
-            TRecordTerminal t = a[2].toInt() == OrigenManual ? TRecordTerminal::manual()
-                : a[2].toInt() == OrigenArchivo ? TRecordTerminal::manual(QStringLiteral("Lectura de Archivo"))
-                                                : TRecordTerminal{};
-            if (a[2].toInt() == OrigenTerminal) {
-                t.Serial = QStringLiteral("ESCENARIO");
-                t.Modelo = QStringLiteral("Dahua");
-                t.Estacion = 1;
+            registra(a[0].toInt(), a[1].toDateTime(), a[2].toInt());
+        } else if (it.tipo == QLatin1String("checadas")) {
+            // Each listed time on each chosen date; a time earlier than the
+            // one before it falls on the next day (a turn past midnight).
+            const QVariantList dias = it.campos.value(QStringLiteral("dias")).toList();
+            for (QDate d = a[2].toDate(); d <= a[3].toDate(); d = d.addDays(1)) {
+                if (!dias.isEmpty() && !dias.contains(QVariant(d.dayOfWeek())))
+                    continue;
+                for (int empleado = a[0].toInt(); empleado <= a[1].toInt(); ++empleado) {
+                    QDateTime anterior;
+                    for (const QVariant& h : a[4].toList()) {
+                        QDateTime cuando(d, h.toTime());
+                        while (anterior.isValid() && cuando < anterior)
+                            cuando = cuando.addDays(1);
+                        registra(empleado, cuando, a[5].toInt());
+                        anterior = cuando;
+                    }
+                }
             }
-            // Callers skip a punch already stored in the same minute.
-            if (!motor.ExisteChecada(empleado, cuando))
-                motor.RegistraChecada(empleado, t, a[2].toInt(), cuando);
         } else if (const TipoRenglonEscenario* tipo = tipoRegistrado(it.tipo)) {
             ContextoEscenario contexto{s, ahora(), bitacora, m_mensajes, m_resultados, m_bloques};
             ok = tipo->ejecuta(it, contexto, &e);

@@ -46,6 +46,7 @@ private:
 // false with the reason in *error.
 struct RenglonEscenario {
     int linea = 0;
+    QDate hoy;   // what "hoy", "hoy-N" and "hoy+N" count from
     QString tipo;
     QStringList pos;
     QList<QPair<QString, QString>> nombrados;
@@ -60,7 +61,8 @@ struct RenglonEscenario {
     bool sinNombrados(QString* error) const;
     // Takes the Name=value pairs into `campos` under the spelling of
     // `permitidos` (names are not case-sensitive). Kinds: 'i' integer,
-    // 'd' date, 'h' time, 't' text (an underscore stands for a blank).
+    // 'd' date, 'h' time, 't' text (an underscore stands for a blank),
+    // 'w' weekdays ("12345": Monday to Friday, a list of 1..7).
     bool leeNombrados(const QMap<QString, char>& permitidos, QString* error);
 };
 

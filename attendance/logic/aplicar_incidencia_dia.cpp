@@ -20,9 +20,22 @@ QString TipoIncidenciaTexto(int tipo)
     }
 }
 
+OrigenIncidencia origenControlIncidencia()
+{
+    OrigenIncidencia o;
+    o.areaAplicar = o.areaSuprimir = QStringLiteral("Incidencias");
+    o.errorAplicar = o.errorSuprimir = QStringLiteral("Error al actualizar el Horario en la DB");
+    return o;
+}
+
 AplicaIncidenciaDia::AplicaIncidenciaDia(db::Session& session, const TextLog& log, core::AuditTrail& audit,
-                                         std::function<void(const QString&)> aviso)
-    : m_session(session), m_log(log), m_audit(audit), m_aviso(std::move(aviso)), m_reglas(session, m_aviso)
+                                         std::function<void(const QString&)> aviso, OrigenIncidencia origen)
+    : m_session(session),
+      m_log(log),
+      m_audit(audit),
+      m_aviso(std::move(aviso)),
+      m_origen(std::move(origen)),
+      m_reglas(session, m_aviso)
 {
 }
 
@@ -93,18 +106,30 @@ BusquedaIncidencia AplicaIncidenciaDia::TraeIncidencia(int clave, const QString&
 
 bool AplicaIncidenciaDia::InsertIncidencia(const engine::IncidenciaSlot& i)
 {
-    QString error;
-    const schedules::TRegla regla = m_reglas.ReglasValidas(i.fecha, i.claveIncidencia, i.claveEmpleado, &error);
+    schedules::TRegla regla;
+    QString lectura, error;
+    const bool ok = m_session.inTransaction(
+        [&](QString* err) {
+            if (!m_session.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND FechaIncidencia = ? "
+                                               "AND Incidencia = ?"),
+                                {i.claveEmpleado, i.fecha, i.slot}, err))
+                return false;
+            regla = m_reglas.ReglasValidas(i.fecha, i.claveIncidencia, i.claveEmpleado, &lectura);
+            return regla.Valida && engine::EscribeIncidenciaEnSlot(m_session, i, err);
+        },
+        &error);
+    if (ok)
+        return true;
     if (!regla.Valida) {
-        if (!error.isEmpty())
-            m_log.error(QStringLiteral("Incidencias"), QStringLiteral("Error al leer las reglas de la Incidencia"), error);
+        if (!lectura.isEmpty())
+            m_log.error(QStringLiteral("Incidencias"), QStringLiteral("Error al leer las reglas de la Incidencia"), lectura);
         else if (m_aviso)
-            m_aviso(regla.Mensaje);
+            m_aviso(m_origen.rechazo ? m_origen.rechazo(i) : regla.Mensaje);
         return false;
     }
-    if (engine::GuardaIncidenciaEnSlot(m_session, i, &error))
-        return true;
-    m_log.error(QStringLiteral("Incidencias"), QStringLiteral("Error al actualizar el Horario en la DB"), error);
+    m_log.error(m_origen.areaAplicar, m_origen.errorAplicar, error);
+    if (m_origen.fallo && m_aviso)
+        m_aviso(m_origen.fallo(i));
     return false;
 }
 
@@ -114,12 +139,13 @@ bool AplicaIncidenciaDia::DeleteIncidencia(int claveEmpleado, const QDate& fecha
     if (!m_session.execInTransaction(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND FechaIncidencia = ? "
                                                     "AND Incidencia = ?"),
                                      {claveEmpleado, fecha, ranura}, &error)) {
-        m_log.error(QStringLiteral("Incidencias"), QStringLiteral("Error al actualizar el Horario en la DB"), error);
+        m_log.error(m_origen.areaSuprimir, m_origen.errorSuprimir, error);
         return false;
     }
-    m_audit.RegBitacora(kConceptoIncidencias, QStringLiteral("Suprimió Incidencia: %1 del Empleado: %2")
-                                                  .arg(claveIncidencia)
-                                                  .arg(claveEmpleado));
+    if (m_origen.auditaSupresion)
+        m_audit.RegBitacora(kConceptoIncidencias, QStringLiteral("Suprimió Incidencia: %1 del Empleado: %2")
+                                                      .arg(claveIncidencia)
+                                                      .arg(claveEmpleado));
     return true;
 }
 

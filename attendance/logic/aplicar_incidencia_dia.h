@@ -51,19 +51,35 @@ struct ListasIncidencias {
     QStringList claves, descripciones, cortas;
 };
 
+// What differs between the windows that apply a slot's incident: the log
+// lines of a failed write, whether a removal is audited, and the messages
+// shown for a refusal or a failed write (empty: the rule's own message, and
+// nothing for a failed write).
+struct OrigenIncidencia {
+    QString areaAplicar, errorAplicar;
+    QString areaSuprimir, errorSuprimir;
+    bool auditaSupresion = true;
+    std::function<QString(const engine::IncidenciaSlot&)> rechazo;
+    std::function<QString(const engine::IncidenciaSlot&)> fallo;
+};
+// The apply-incident dialog of the attendance control window.
+OrigenIncidencia origenControlIncidencia();
+
 class AplicaIncidenciaDia {
 public:
     // `aviso` shows a message to the user (a refused incident's reason).
     AplicaIncidenciaDia(db::Session& session, const TextLog& log, core::AuditTrail& audit,
-                        std::function<void(const QString&)> aviso);
+                        std::function<void(const QString&)> aviso,
+                        OrigenIncidencia origen = origenControlIncidencia());
 
     // The three boxes: every catalogue row but the vacation day (200).
     ListasIncidencias listas();
     BusquedaIncidencia TraeIncidencia(int clave, const QString& otraClave, BuscaPor tipo);
 
-    // Asks the incident rules first: a refusal is shown and writes nothing.
-    // Then writes the slot (delete then insert, one transaction); false and
-    // one log line on failure.
+    // One transaction: the slot's row of the day goes, the incident rules are
+    // asked (so that row does not count against them), then the new row is
+    // written. A refusal is shown and rolls back, leaving the slot as it was;
+    // a failed write is logged and rolls back. True when stored.
     bool InsertIncidencia(const engine::IncidenciaSlot& i);
     // Empties the slot; on success the audit row "Suprimió Incidencia: ...".
     bool DeleteIncidencia(int claveEmpleado, const QDate& fecha, const QString& ranura, int claveIncidencia);
@@ -73,6 +89,7 @@ private:
     const TextLog& m_log;
     core::AuditTrail& m_audit;
     std::function<void(const QString&)> m_aviso;
+    OrigenIncidencia m_origen;
     schedules::ReglasIncidencias m_reglas;
 };
 

@@ -24,24 +24,32 @@ std::optional<std::vector<QVariantList>> ChecadasEmpleado::OpenData(const QStrin
     int clave = claveTexto.trimmed().toInt(&ok);
     if (!ok)
         clave = -1;
+    QString error;
+    auto filas = lee(clave, ini, fin, &error);
+    if (!filas) {
+        m_log.error(QStringLiteral("Checadas por Empleado"), QStringLiteral("Error al leer la tabla Checadas"), error);
+        m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Checadas Por Empleado|Error al abrir la tabla de Checadas"));
+    }
+    return filas;
+}
+
+std::optional<std::vector<QVariantList>> ChecadasEmpleado::lee(int clave, const QDate& ini, const QDate& fin,
+                                                              QString* error)
+{
     QSqlQuery q = m_session.query();
     q.setForwardOnly(true);
-    QString error;
-    ok = m_session.prepare(q, QStringLiteral("SELECT C.Fecha, T.DescripcionTipoChecada, C.Status, C.NumChecada, C.ID "
-                                             "FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
-                                             "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
-                           &error);
+    bool ok = m_session.prepare(q, QStringLiteral("SELECT C.Fecha, T.DescripcionTipoChecada, C.Status, C.NumChecada, C.ID "
+                                                  "FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
+                                                  "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
+                                error);
     if (ok) {
         q.addBindValue(clave);
         q.addBindValue(QDateTime(ini, QTime(0, 0)));
         q.addBindValue(QDateTime(fin.addDays(1), QTime(0, 0)));
-        ok = m_session.exec(q, &error);
+        ok = m_session.exec(q, error);
     }
-    if (!ok) {
-        m_log.error(QStringLiteral("Checadas por Empleado"), QStringLiteral("Error al leer la tabla Checadas"), error);
-        m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Checadas Por Empleado|Error al abrir la tabla de Checadas"));
+    if (!ok)
         return std::nullopt;
-    }
     std::vector<QVariantList> filas;
     while (q.next()) {
         const QDateTime f = q.value(0).toDateTime();

@@ -27,6 +27,9 @@ public:
     // order; `claveTexto` not a number lists nothing. nullopt on a read error
     // (both log lines written).
     std::optional<std::vector<QVariantList>> OpenData(const QString& claveTexto, const QDate& ini, const QDate& fin);
+    // The same read for an employee key, with the failure in *error and no
+    // log line (for windows that log it in their own words).
+    std::optional<std::vector<QVariantList>> lee(int claveEmpleado, const QDate& ini, const QDate& fin, QString* error);
 
 private:
     db::Session& m_session;

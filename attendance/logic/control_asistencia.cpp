@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <array>
 
 namespace tarvex::attendance {
 
@@ -164,30 +165,19 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
 {
     if (f.NumPeriodo == 0)
         return std::nullopt;
-    const QDate hoy = hoyServidor();
+    const QDate hoy = f.hoy.isValid() ? f.hoy : hoyServidor();
 
-    core::Condiciones w;
-    w.add(QStringLiteral("E.Status = ?"), {f.filtro.fStatus});
-    if (f.fClaveEmpleado >= 1) {
-        w.add(QStringLiteral("E.ClaveEmpleado = ?"), {f.fClaveEmpleado});
-        w.add(core::restriccionEmpleados(m_login, QStringLiteral("E")));
-    } else {
-        dialogs::addNameContains(w, dialogs::fullNameExpr(QStringLiteral("E")), f.filtro.fNombre.trimmed());
-        if (f.filtro.fClaveEmpleadoFIN > 0)
-            w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"),
-                  {f.filtro.fClaveEmpleadoINI, f.filtro.fClaveEmpleadoFIN});
-        // The user's own key of a restricted kind stands in for the filter's.
-        dialogs::FiltroEmpleados claves = f.filtro;
-        if (core::claveRestriccion(m_login, core::Organizacion::Departamento) > 0)
-            claves.fClaveDepartamento = 0;
-        if (core::claveRestriccion(m_login, core::Organizacion::Puesto) > 0)
-            claves.fClavePuesto = 0;
-        if (core::claveRestriccion(m_login, core::Organizacion::Sucursal) > 0)
-            claves.fClaveSucursal = 0;
-        if (core::claveRestriccion(m_login, core::Organizacion::CentroDeCosto) > 0)
-            claves.fClaveCentroDeCosto = 0;
-        w.add(dialogs::condicionesClaves(claves, m_login, QStringLiteral("E")));
-    }
+    // The user's own key of a restricted kind stands in for the filter's.
+    dialogs::FiltroEmpleados claves = f.filtro;
+    const std::pair<core::Organizacion, int*> tipos[] = {
+        {core::Organizacion::Departamento, &claves.fClaveDepartamento},
+        {core::Organizacion::Puesto, &claves.fClavePuesto},
+        {core::Organizacion::Sucursal, &claves.fClaveSucursal},
+        {core::Organizacion::CentroDeCosto, &claves.fClaveCentroDeCosto}};
+    for (const auto& [tipo, clave] : tipos)
+        if (core::claveRestriccion(m_login, tipo) > 0)
+            *clave = 0;
+    const core::Condiciones w = dialogs::condicionesListaEmpleados(claves, m_login, std::max(0, f.fClaveEmpleado));
 
     QSqlQuery q = m_session.query();
     q.setForwardOnly(true);
@@ -209,36 +199,71 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     ListaControl lista;
     lista.campos = camposControl();
     const QSqlRecord r = q.record();
-    auto col = [&r](const char* nombre) { return r.indexOf(QLatin1String(nombre)); };
-    const int cFecha = col("Fecha"), cClave = col("ClaveEmpleado"), cNombre = col("Nombre"), cPlan = col("ClavePlan"),
-              cDescPlan = col("DescripcionPlan"), cNum = col("NumAsistencia"), cATipo = col("ATipo"),
-              cHTipo = col("HTipo"), cHPTipo = col("HPTipo"), cHReg = col("HRegistros"), cHPReg = col("HPRegistros"),
-              cAPlan = col("AClavePlan"), cPDPlan = col("PDClavePlan"), cRE = col("RegistroEntrada"),
-              cRS = col("RegistroSalida"), cREC = col("RegistroEntradaComida"), cRSC = col("RegistroSalidaComida"),
-              cSE = col("StatusEntrada"), cSS = col("StatusSalida"), cSEC = col("StatusEntradaComida"),
-              cSSC = col("StatusSalidaComida"), cMT = col("MinutosTrabajados"), cMC = col("AMinutosDeComida"),
-              cTE = col("TiempoExtra"), cTEA = col("TiempoExtraAutorizado"), cRet = col("Retardo"),
-              cTol = col("Tolerancia"), cHor = col("ClaveHorario"), cDHor = col("DescripcionHorario"),
-              cAE = col("AEntrada"), cAS = col("ASalida"), cAEC = col("AEntradaComida"), cASC = col("ASalidaComida"),
-              cPE = col("PlanEntrada"), cPS = col("PlanSalida"), cPEC = col("PlanEntradaComida"),
-              cPSC = col("PlanSalidaComida"), cFest = col("EsFestivo"), cDesc = col("EDescontarComida");
-    const char* ranuras[] = {"A", "B", "C"};
-    const char* org[] = {"ClaveDepartamento", "DescripcionDepartamento", "ClavePuesto", "DescripcionPuesto",
-                         "ClaveSucursal", "DescripcionSucursal", "ClaveCentroDeCosto", "DescripcionCentroDeCosto",
-                         "ControlDeRetardos", "NumeroDeRetardos"};
+    auto col = [&r](const QString& nombre) { return r.indexOf(nombre); };
+    auto c = [&col](const char* nombre) { return col(QLatin1String(nombre)); };
+    const int cFecha = c("Fecha"), cClave = c("ClaveEmpleado"), cNombre = c("Nombre"), cPlan = c("ClavePlan"),
+              cDescPlan = c("DescripcionPlan"), cNum = c("NumAsistencia"), cATipo = c("ATipo"), cHTipo = c("HTipo"),
+              cHPTipo = c("HPTipo"), cHReg = c("HRegistros"), cHPReg = c("HPRegistros"), cAPlan = c("AClavePlan"),
+              cPDPlan = c("PDClavePlan"), cRE = c("RegistroEntrada"), cRS = c("RegistroSalida"),
+              cREC = c("RegistroEntradaComida"), cRSC = c("RegistroSalidaComida"), cSE = c("StatusEntrada"),
+              cSS = c("StatusSalida"), cSEC = c("StatusEntradaComida"), cSSC = c("StatusSalidaComida"),
+              cMT = c("MinutosTrabajados"), cMC = c("AMinutosDeComida"), cTE = c("TiempoExtra"),
+              cTEA = c("TiempoExtraAutorizado"), cRet = c("Retardo"), cTol = c("Tolerancia"), cHor = c("ClaveHorario"),
+              cDHor = c("DescripcionHorario"), cAE = c("AEntrada"), cAS = c("ASalida"), cAEC = c("AEntradaComida"),
+              cASC = c("ASalidaComida"), cPE = c("PlanEntrada"), cPS = c("PlanSalida"), cPEC = c("PlanEntradaComida"),
+              cPSC = c("PlanSalidaComida"), cFest = c("EsFestivo"), cDesc = c("EDescontarComida");
     const int n = lista.campos.size();
     QHash<QString, int> at;
     for (int i = 0; i < n; ++i)
         at.insert(lista.campos[i], i);
+    auto k = [&at](const char* campo) { return at.value(QLatin1String(campo)); };
+    const int fFecha = k("Fecha"), fTipo = k("Tipo"), fStatus = k("Status"), fClave = k("ClaveEmpleado"),
+              fNombre = k("Nombre"), fReg = k("Reg"), fAjuste = k("Ajuste"), fNum = k("NumAsistencia"),
+              fRE = k("RegistroEntrada"), fRS = k("RegistroSalida"), fREC = k("RegistroEntradaComida"),
+              fRSC = k("RegistroSalidaComida"), fSE = k("StatusEntrada"), fSS = k("StatusSalida"),
+              fSEC = k("StatusEntradaComida"), fSSC = k("StatusSalidaComida"), fMT = k("MinutosTrabajados"),
+              fHT = k("HorasTrabajadas"), fMC = k("MinutosDeComida"), fTE = k("TiempoExtra"),
+              fTEA = k("TiempoExtraAutorizado"), fRet = k("Retardo"), fTol = k("Tolerancia"), fE = k("Entrada"),
+              fS = k("Salida"), fEC = k("EntradaComida"), fSC = k("SalidaComida"), fPE = k("PlanEntrada"),
+              fPS = k("PlanSalida"), fPEC = k("PlanEntradaComida"), fPSC = k("PlanSalidaComida"),
+              fHor = k("ClaveHorario"), fDHor = k("DescripcionHorario"), fPlan = k("ClavePlan"),
+              fDescPlan = k("DescripcionPlan"), fDesc = k("DescontarComida");
+    // The three incident slots: query column and list field of each value.
+    struct Ranura {
+        int corta, clave, descripcion, observaciones, tipo;        // query columns
+        int fBoton, fCorta, fClave, fDescripcion, fObs, fTipo;     // list fields
+    };
+    std::array<Ranura, 3> ranuras{};
+    const char* letras[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        const QString l = QLatin1String(letras[i]);
+        ranuras[size_t(i)] = {col(QStringLiteral("DescripcionIncidenciaCorta") + l),
+                              col(QStringLiteral("ClaveIncidencia") + l),
+                              col(QStringLiteral("DescripcionIncidencia") + l),
+                              col(QStringLiteral("Observaciones") + l),
+                              col(QStringLiteral("I") + l + QStringLiteral("Tipo")),
+                              at.value(QStringLiteral("Incidencia") + l),
+                              at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
+                              at.value(QStringLiteral("ClaveIncidencia") + l),
+                              at.value(QStringLiteral("DescripcionIncidencia") + l),
+                              at.value(QStringLiteral("Observaciones") + l),
+                              at.value(QStringLiteral("I") + l + QStringLiteral("Tipo"))};
+    }
+    std::vector<std::pair<int, int>> organizacion;   // query column, list field
+    for (const char* o : {"ClaveDepartamento", "DescripcionDepartamento", "ClavePuesto", "DescripcionPuesto",
+                          "ClaveSucursal", "DescripcionSucursal", "ClaveCentroDeCosto", "DescripcionCentroDeCosto",
+                          "ControlDeRetardos", "NumeroDeRetardos"})
+        organizacion.emplace_back(c(o), k(o));
+    const QString S = QStringLiteral("S"), N = QStringLiteral("N"), textoReg = QStringLiteral("Reg"),
+                  textoAjuste = QStringLiteral("Ajuste"), si = QStringLiteral("Si"), no = QStringLiteral("No");
 
     while (q.next()) {
         QVariantList fila(n);
-        auto put = [&](const char* campo, const QVariant& v) { fila[at.value(QLatin1String(campo))] = v; };
         const bool conAsistencia = !q.value(cNum).isNull();
-        const QString se = conAsistencia ? q.value(cSE).toString().trimmed() : QStringLiteral("N");
-        const QString ss = conAsistencia ? q.value(cSS).toString().trimmed() : QStringLiteral("N");
-        const QString sec = conAsistencia ? q.value(cSEC).toString().trimmed() : QStringLiteral("N");
-        const QString ssc = conAsistencia ? q.value(cSSC).toString().trimmed() : QStringLiteral("N");
+        const QString se = conAsistencia ? q.value(cSE).toString().trimmed() : N;
+        const QString ss = conAsistencia ? q.value(cSS).toString().trimmed() : N;
+        const QString sec = conAsistencia ? q.value(cSEC).toString().trimmed() : N;
+        const QString ssc = conAsistencia ? q.value(cSSC).toString().trimmed() : N;
         const QDate fecha = q.value(cFecha).toDate();
         const bool festivo = q.value(cFest).toInt() != 0;
         const int tipoDia = entero(q.value(cATipo), entero(q.value(cHTipo), entero(q.value(cHPTipo), -1)));
@@ -247,78 +272,82 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         engine::DiaStatusEntrada d;
         d.Fecha = fecha;
         d.Hoy = hoy;
-        d.ClaveIncidenciaA = entero(q.value(col("ClaveIncidenciaA")), 0);
-        d.TipoA = entero(q.value(col("IATipo")), -1);
-        d.TipoB = entero(q.value(col("IBTipo")), -1);
-        d.TipoC = entero(q.value(col("ICTipo")), -1);
+        d.ClaveIncidenciaA = entero(q.value(ranuras[0].clave), 0);
+        d.TipoA = entero(q.value(ranuras[0].tipo), -1);
+        d.TipoB = entero(q.value(ranuras[1].tipo), -1);
+        d.TipoC = entero(q.value(ranuras[2].tipo), -1);
         d.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
         d.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
         d.ClavePlanEmpleado = entero(q.value(cPlan), 0);
-        d.Entrada = se == QLatin1String("S");
-        d.Salida = ss == QLatin1String("S");
+        d.Entrada = se == S;
+        d.Salida = ss == S;
         d.TipoDia = tipoDia;
         d.Registros = entero(q.value(cHReg), entero(q.value(cHPReg), -1));
         d.Festivo = festivo;
 
-        put("Fecha", fecha);
-        put("Tipo", engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia));
-        put("Status", engine::StatusDia(d, engine::VarianteStatus::Control));
-        put("ClaveEmpleado", q.value(cClave));
-        put("Nombre", q.value(cNombre).toString().simplified());
-        put("Reg", QStringLiteral("Reg"));
-        put("Ajuste", QStringLiteral("Ajuste"));
-        put("NumAsistencia", conAsistencia ? q.value(cNum).toInt() : 0);
-        put("RegistroEntrada", conAsistencia && se == QLatin1String("S") ? horaOVacio(q.value(cRE)) : QVariant());
-        put("RegistroSalida", conAsistencia && ss == QLatin1String("S") ? horaOVacio(q.value(cRS)) : QVariant());
-        put("RegistroEntradaComida", conAsistencia && sec == QLatin1String("S") ? horaOVacio(q.value(cREC)) : QVariant());
-        put("RegistroSalidaComida", conAsistencia && ssc == QLatin1String("S") ? horaOVacio(q.value(cRSC)) : QVariant());
-        put("StatusEntrada", se);
-        put("StatusSalida", ss);
-        put("StatusEntradaComida", sec);
-        put("StatusSalidaComida", ssc);
+        fila[fFecha] = fecha;
+        fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);
+        fila[fStatus] = engine::StatusDia(d, engine::VarianteStatus::Control);
+        fila[fClave] = q.value(cClave);
+        fila[fNombre] = q.value(cNombre).toString().simplified();
+        fila[fReg] = textoReg;
+        fila[fAjuste] = textoAjuste;
+        fila[fNum] = conAsistencia ? q.value(cNum).toInt() : 0;
+        if (conAsistencia) {
+            if (se == S)
+                fila[fRE] = horaOVacio(q.value(cRE));
+            if (ss == S)
+                fila[fRS] = horaOVacio(q.value(cRS));
+            if (sec == S)
+                fila[fREC] = horaOVacio(q.value(cREC));
+            if (ssc == S)
+                fila[fRSC] = horaOVacio(q.value(cRSC));
+        }
+        fila[fSE] = se;
+        fila[fSS] = ss;
+        fila[fSEC] = sec;
+        fila[fSSC] = ssc;
         if (conAsistencia) {
             const int trabajados = q.value(cMT).toInt() - (descontar == 1 ? q.value(cMC).toInt() : 0);
-            put("MinutosTrabajados", trabajados);
-            put("HorasTrabajadas", horasMinutos(trabajados));
-            const bool comidas = sec == QLatin1String("S") && ssc == QLatin1String("S");
-            put("MinutosDeComida",
-                horasMinutos(comidas ? int(engine::MinutosEntre(q.value(cREC).toDateTime(), q.value(cRSC).toDateTime())) : 0));
-            put("TiempoExtra", horasMinutos(q.value(cTE).toInt()));
-            put("TiempoExtraAutorizado", horasMinutos(q.value(cTEA).toInt()));
-            put("Retardo", horasMinutos(q.value(cRet).toInt()));
-            put("Tolerancia", horasMinutos(q.value(cTol).toInt()));
-            put("Entrada", horaOVacio(q.value(cAE)));
-            put("Salida", horaOVacio(q.value(cAS)));
-            put("EntradaComida", horaOVacio(q.value(cAEC)));
-            put("SalidaComida", horaOVacio(q.value(cASC)));
+            fila[fMT] = trabajados;
+            fila[fHT] = horasMinutos(trabajados);
+            const bool comidas = sec == S && ssc == S;
+            fila[fMC] =
+                horasMinutos(comidas ? int(engine::MinutosEntre(q.value(cREC).toDateTime(), q.value(cRSC).toDateTime())) : 0);
+            fila[fTE] = horasMinutos(q.value(cTE).toInt());
+            fila[fTEA] = horasMinutos(q.value(cTEA).toInt());
+            fila[fRet] = horasMinutos(q.value(cRet).toInt());
+            fila[fTol] = horasMinutos(q.value(cTol).toInt());
+            fila[fE] = horaOVacio(q.value(cAE));
+            fila[fS] = horaOVacio(q.value(cAS));
+            fila[fEC] = horaOVacio(q.value(cAEC));
+            fila[fSC] = horaOVacio(q.value(cASC));
         } else {
-            put("Entrada", horaOVacio(q.value(cPE)));
-            put("Salida", horaOVacio(q.value(cPS)));
-            put("EntradaComida", horaOVacio(q.value(cPEC)));
-            put("SalidaComida", horaOVacio(q.value(cPSC)));
+            fila[fE] = horaOVacio(q.value(cPE));
+            fila[fS] = horaOVacio(q.value(cPS));
+            fila[fEC] = horaOVacio(q.value(cPEC));
+            fila[fSC] = horaOVacio(q.value(cPSC));
         }
-        put("PlanEntrada", horaOVacio(q.value(cPE)));
-        put("PlanSalida", horaOVacio(q.value(cPS)));
-        put("PlanEntradaComida", horaOVacio(q.value(cPEC)));
-        put("PlanSalidaComida", horaOVacio(q.value(cPSC)));
-        put("ClaveHorario", q.value(cHor));
-        put("DescripcionHorario", q.value(cDHor));
-        put("ClavePlan", q.value(cPlan));
-        put("DescripcionPlan", q.value(cDescPlan));
-        put("DescontarComida", descontar == 0 ? QStringLiteral("No") : QStringLiteral("Si"));
-        for (const char* s : ranuras) {
-            const QString l = QLatin1String(s);
-            const QVariant corta = q.value(r.indexOf(QStringLiteral("DescripcionIncidenciaCorta") + l));
-            fila[at.value(QStringLiteral("Incidencia") + l)] = corta;
-            fila[at.value(QStringLiteral("DescripcionIncidenciaCorta") + l)] = corta;
-            for (const QString& c : {QStringLiteral("ClaveIncidencia"), QStringLiteral("DescripcionIncidencia"),
-                                     QStringLiteral("Observaciones")})
-                fila[at.value(c + l)] = q.value(r.indexOf(c + l));
-            fila[at.value(QStringLiteral("I") + l + QStringLiteral("Tipo"))] =
-                entero(q.value(r.indexOf(QStringLiteral("I") + l + QStringLiteral("Tipo"))), -1);
+        fila[fPE] = horaOVacio(q.value(cPE));
+        fila[fPS] = horaOVacio(q.value(cPS));
+        fila[fPEC] = horaOVacio(q.value(cPEC));
+        fila[fPSC] = horaOVacio(q.value(cPSC));
+        fila[fHor] = q.value(cHor);
+        fila[fDHor] = q.value(cDHor);
+        fila[fPlan] = q.value(cPlan);
+        fila[fDescPlan] = q.value(cDescPlan);
+        fila[fDesc] = descontar == 0 ? no : si;
+        for (const Ranura& x : ranuras) {
+            const QVariant corta = q.value(x.corta);
+            fila[x.fBoton] = corta;
+            fila[x.fCorta] = corta;
+            fila[x.fClave] = q.value(x.clave);
+            fila[x.fDescripcion] = q.value(x.descripcion);
+            fila[x.fObs] = q.value(x.observaciones);
+            fila[x.fTipo] = entero(q.value(x.tipo), -1);
         }
-        for (const char* c : org)
-            put(c, q.value(col(c)));
+        for (const auto& [columna, campo] : organizacion)
+            fila[campo] = q.value(columna);
         lista.filas.push_back(std::move(fila));
     }
     if (lista.filas.empty())
@@ -326,20 +355,32 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     return lista;
 }
 
-TiempoExtraAjustado ControlAsistencia::UpdateTiempoExtra(int numAsistencia, int tiempoExtra, int tecleado)
+OrigenTiempoExtra origenControlTiempoExtra()
+{
+    return {QStringLiteral("Control de Asistencia"), kConceptoTiempoExtra, QString()};
+}
+
+TiempoExtraAjustado GuardaTiempoExtraAutorizado(db::Session& session, const TextLog& log, core::AuditTrail& audit,
+                                                const OrigenTiempoExtra& origen, int numAsistencia, int tiempoExtra,
+                                                int tecleado)
 {
     if (tiempoExtra <= 0 || numAsistencia <= 0)
         return {};
     const int minutos = std::clamp(tecleado, 0, tiempoExtra);
     QString error;
-    if (!m_session.execInTransaction(QStringLiteral("UPDATE Asistencia SET TiempoExtraAutorizado = ? WHERE NumAsistencia = ?"),
-                                     {minutos, numAsistencia}, &error)) {
-        m_log.error(QStringLiteral("Control de Asistencia"), QStringLiteral("Error actualizar el Tiempo Extra Autorizado"),
-                    error);
+    if (!session.execInTransaction(QStringLiteral("UPDATE Asistencia SET TiempoExtraAutorizado = ? WHERE NumAsistencia = ?"),
+                                   {minutos, numAsistencia}, &error)) {
+        log.error(origen.area, QStringLiteral("Error actualizar el Tiempo Extra Autorizado"), error);
         return {};
     }
-    m_audit.RegBitacora(kConceptoTiempoExtra, QString());
+    audit.RegBitacora(origen.concepto, origen.referencia);
     return {true, minutos};
+}
+
+TiempoExtraAjustado ControlAsistencia::UpdateTiempoExtra(int numAsistencia, int tiempoExtra, int tecleado)
+{
+    return GuardaTiempoExtraAutorizado(m_session, m_log, m_audit, origenControlTiempoExtra(), numAsistencia,
+                                       tiempoExtra, tecleado);
 }
 
 std::pair<QDate, QDate> fechasRegistros(const QDate& fecha, bool entradaYSalida, const QVariant& entrada,

@@ -34,6 +34,7 @@ struct FiltroControl {
     QDate FechaINI, FechaFIN;
     int fClaveEmpleado = 0;      // one employee (0 none)
     dialogs::FiltroEmpleados filtro;
+    QDate hoy;                   // the date the status words count from; invalid: the server's date
 };
 
 // The rows in memory: field names and one value per field.
@@ -58,6 +59,24 @@ struct TiempoExtraAjustado {
     bool escrito = false;   // the database holds `minutos`
     int minutos = 0;        // what the row shows (0 when nothing was stored)
 };
+
+// Where authorized overtime is typed: the log area of a failed write and the
+// audit concept and reference of a stored one.
+struct OrigenTiempoExtra {
+    QString area;
+    int concepto = 0;
+    QString referencia;
+};
+OrigenTiempoExtra origenControlTiempoExtra();
+
+// `tecleado` minutes typed for the day of attendance row `numAsistencia`
+// with `tiempoExtra` minutes of overtime: capped at the overtime and stored
+// in its own transaction with its audit row. Nothing is stored for a day
+// without overtime or attendance row; a failed write is logged, rolled back
+// and audits nothing.
+TiempoExtraAjustado GuardaTiempoExtraAutorizado(db::Session& session, const TextLog& log, core::AuditTrail& audit,
+                                                const OrigenTiempoExtra& origen, int numAsistencia, int tiempoExtra,
+                                                int tecleado);
 
 class ControlAsistencia {
 public:

@@ -106,4 +106,24 @@ bool claveOrganizacionPermitida(const LoginState& state, Organizacion kind, int 
     return clave == key || (aceptaCero && clave == 0);
 }
 
+QString fueraDeRestriccion(const LoginState& state, int claveDepartamento, int clavePuesto, int claveSucursal,
+                           int claveCentroDeCosto)
+{
+    struct Regla {
+        int usuario;
+        int empleado;
+        const char* texto;
+    };
+    const Regla reglas[] = {
+        {state.iClaveDepartamentoUsuario, claveDepartamento, "Usted solo puede modificar empleados del Departamento "},
+        {state.iClavePuestoUsuario, clavePuesto, "Usted solo puede modificar modificar empleados del Puesto "},
+        {state.iClaveSucursalUsuario, claveSucursal, "Usted solo puede modificar modificar empleados de la Sucursal "},
+        {state.iClaveCentroDeCostoUsuario, claveCentroDeCosto,
+         "Usted solo puede modificar modificar empleados del Centro de Costo "}};
+    for (const Regla& r : reglas)
+        if (r.usuario > 0 && r.usuario != r.empleado)
+            return QString::fromUtf8(r.texto) + QString::number(r.usuario);
+    return QString();
+}
+
 } // namespace tarvex::core

@@ -66,4 +66,11 @@ Condiciones restriccionOrganizacion(const LoginState& state, Organizacion kind,
 // for openers that add the restriction back themselves).
 bool claveOrganizacionPermitida(const LoginState& state, Organizacion kind, int clave, bool aceptaCero);
 
+// Why a loaded employee may not be changed by the user: the first of the
+// department, position, branch and cost-centre restriction keys above 0 that
+// differs from the employee's gives "Usted solo puede modificar ..." + that
+// key. Empty when the user may change him.
+QString fueraDeRestriccion(const LoginState& state, int claveDepartamento, int clavePuesto, int claveSucursal,
+                           int claveCentroDeCosto);
+
 } // namespace tarvex::core

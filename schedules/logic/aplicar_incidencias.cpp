@@ -178,23 +178,11 @@ void AplicarIncidenciasController::TraeEmpleado(int clave)
         return;
     }
     const QVariantList& r = rows.front();
-    struct Restriccion {
-        int usuario;
-        int empleado;
-        const char* texto;
-    };
-    const core::LoginState& l = m_env.login;
-    const Restriccion restricciones[] = {
-        {l.iClaveDepartamentoUsuario, r[3].toInt(), "Usted solo puede modificar empleados del Departamento "},
-        {l.iClavePuestoUsuario, r[7].toInt(), "Usted solo puede modificar modificar empleados del Puesto "},
-        {l.iClaveSucursalUsuario, r[8].toInt(), "Usted solo puede modificar modificar empleados de la Sucursal "},
-        {l.iClaveCentroDeCostoUsuario, r[9].toInt(), "Usted solo puede modificar modificar empleados del Centro de Costo "}};
-    for (const Restriccion& x : restricciones) {
-        if (x.usuario > 0 && x.usuario != x.empleado) {
-            info(QString::fromUtf8(x.texto) + QString::number(x.usuario));
-            Nuevo();
-            return;
-        }
+    const QString fuera = core::fueraDeRestriccion(m_env.login, r[3].toInt(), r[7].toInt(), r[8].toInt(), r[9].toInt());
+    if (!fuera.isEmpty()) {
+        info(fuera);
+        Nuevo();
+        return;
     }
     EmpleadoCargado e;
     e.clave = clave;

@@ -120,24 +120,10 @@ void VacacionesController::TraeEmpleado(int AClaveEmpleado)
         return;
     }
     const QVariantList& r = rows.front();
-    // The login's restriction, with the incident window's messages.
-    struct Restriccion {
-        int usuario;
-        int empleado;
-        const char* texto;
-    };
-    const core::LoginState& l = m_env.login;
-    const Restriccion restricciones[] = {
-        {l.iClaveDepartamentoUsuario, r[5].toInt(), "Usted solo puede modificar empleados del Departamento "},
-        {l.iClavePuestoUsuario, r[6].toInt(), "Usted solo puede modificar modificar empleados del Puesto "},
-        {l.iClaveSucursalUsuario, r[7].toInt(), "Usted solo puede modificar modificar empleados de la Sucursal "},
-        {l.iClaveCentroDeCostoUsuario, r[8].toInt(),
-         "Usted solo puede modificar modificar empleados del Centro de Costo "}};
-    for (const Restriccion& x : restricciones) {
-        if (x.usuario > 0 && x.usuario != x.empleado) {
-            info(QString::fromUtf8(x.texto) + QString::number(x.usuario));
-            return;
-        }
+    const QString fuera = core::fueraDeRestriccion(m_env.login, r[5].toInt(), r[6].toInt(), r[7].toInt(), r[8].toInt());
+    if (!fuera.isEmpty()) {
+        info(fuera);
+        return;
     }
     EmpleadoVacaciones e;
     e.clave = AClaveEmpleado;

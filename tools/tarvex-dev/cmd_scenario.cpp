@@ -1,5 +1,5 @@
-// tarvex-dev scenario FILE: lays a scenario into a fresh embedded database,
-// feeds its punches to the attendance engine and prints the resulting
+// tarvex-dev scenario FILE [--base DB]: lays a scenario into a fresh embedded
+// database (or an existing one), feeds its punches to the attendance engine and prints the resulting
 // Checadas, Asistencia and Incidencias rows as tab-separated lines, then the
 // blocks of the items that drive window logic and the messages those windows
 // would have shown.
@@ -21,8 +21,11 @@ int runScenario(const QStringList& args)
 {
     QTextStream err(stderr);
     QTextStream out(stdout);
-    if (args.size() != 1) {
-        err << "uso: tarvex-dev scenario ARCHIVO\n";
+    QString base;
+    if (args.size() == 3 && args[1] == QLatin1String("--base"))
+        base = args[2];
+    else if (args.size() != 1) {
+        err << "uso: tarvex-dev scenario ARCHIVO [--base BASE.fdb]\n";
         return 2;
     }
     QFile file(args[0]);
@@ -39,7 +42,16 @@ int runScenario(const QStringList& args)
 
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvex-scenario-XXXXXX"));
     db::Session session;
-    if (!dev::abreBaseNueva(dir, escenario.ahora().date(), session, &error)) {
+    if (!base.isEmpty()) {
+        db::ConnectionSettings cs;
+        cs.database = base;
+        cs.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+        cs.password = qEnvironmentVariable("ISC_PASSWORD");
+        if (!QFile::exists(base) || !session.open(cs, &error)) {
+            err << "scenario: no se pudo abrir " << base << ": " << error << '\n';
+            return 1;
+        }
+    } else if (!dev::abreBaseNueva(dir, escenario.ahora().date(), session, &error)) {
         err << "scenario: " << error << '\n';
         return 1;
     }
@@ -54,4 +66,7 @@ int runScenario(const QStringList& args)
 
 } // namespace
 
-TARVEX_DEV_COMMAND("scenario", "ARCHIVO  ejecuta un escenario de checadas sobre una base nueva (docs/SCENARIOS.md)", runScenario);
+TARVEX_DEV_COMMAND("scenario",
+                   "ARCHIVO [--base BASE.fdb]  ejecuta un escenario de checadas sobre una base nueva, o sobre una "
+                   "existente con --base (docs/SCENARIOS.md)",
+                   runScenario);

@@ -96,13 +96,18 @@ void PrintButton::rebuildMenu()
             target = m_menu->addMenu(e->caption);
         ReportCommands* c = e->commands.get();
         target->addAction(QStringLiteral("Imprimir"), this, [this, c] {
+            if (m_ready && !m_ready())
+                return;
             // Reading the store and laying out the pages can take a moment.
             QApplication::setOverrideCursor(Qt::WaitCursor);
             m_busy = true;
             c->imprimir();
             endBusy();
         });
-        target->addAction(QStringLiteral("Diseñar"), this, [c] { c->disenar(); });
+        target->addAction(QStringLiteral("Diseñar"), this, [this, c] {
+            if (!m_ready || m_ready())
+                c->disenar();
+        });
         target->addAction(QStringLiteral("Original"), this, [c] { c->original(); });
         if (e->withArchivo)
             target->addAction(QStringLiteral("Archivo"), this, [c] { c->archivo(); });

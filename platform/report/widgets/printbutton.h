@@ -39,6 +39,12 @@ public:
     ReportCommands* addTemplate(int key, const QString& builtinResource, const QString& caption, bool withArchivo,
                                 std::function<ReportData()> data);
 
+    // Asked before "Imprimir" and "Diseñar" of every template: a window whose
+    // reports need something chosen first answers false (after telling the
+    // user why) and the command does nothing. "Original" and "Archivo" need
+    // nothing.
+    void setReadyCheck(std::function<bool()> ready) { m_ready = std::move(ready); }
+
     // Replaces the preview and the designer (tests record instead of showing).
     void setPreviewHook(std::function<void(const RenderedReport&, const QString&)> preview);
     void setDesignHook(std::function<void(QByteArray&, const ReportData&, const QString&)> design);
@@ -55,6 +61,7 @@ private:
     QMenu* m_menu = nullptr;
     bool m_busy = false;
     std::vector<std::unique_ptr<Entry>> m_entries;
+    std::function<bool()> m_ready;
     std::function<void(const RenderedReport&, const QString&)> m_previewHook;
     std::function<void(QByteArray&, const ReportData&, const QString&)> m_designHook;
 };
