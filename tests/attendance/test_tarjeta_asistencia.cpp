@@ -40,6 +40,7 @@ protected:
         svc->state.iBitacora = 1;
         svc->state.sUserName = QStringLiteral("CAPTURISTA");
         svc->state.sRazonSocial = QStringLiteral("INDUSTRIAS DEL NORTE");
+        ASSERT_TRUE(svc->connection.ConnectDB());   // the audit trail's connection
         horario(901, "08:00", "17:00", "13:00", "14:00", {60, 120, 60, 240, 30, 30, 30, 30}, 10, 480, 60);
         horario(902, "06:00", "10:00", "08:00", "08:00", {60, 60, 60, 60, 0, 0, 0, 0}, 0, 240, 0);
         horario(903, "15:00", "19:00", "17:00", "17:00", {60, 60, 60, 60, 0, 0, 0, 0}, 0, 240, 0);
@@ -49,15 +50,17 @@ protected:
         planDia(91, kDoble, 903);
         insert(QStringLiteral("Departamentos"), {{QStringLiteral("ClaveDepartamento"), 97},
                                                  {QStringLiteral("DescripcionDepartamento"), QStringLiteral("PLANTA")}});
-        insert(QStringLiteral("Puestos"), {{QStringLiteral("ClavePuesto"), 12},
+        insert(QStringLiteral("Puestos"), {{QStringLiteral("ClavePuesto"), 912},
                                            {QStringLiteral("DescripcionPuesto"), QStringLiteral("SOLDADOR")}});
         empleado(1, 91, {{QStringLiteral("Nombre"), QStringLiteral("ANA")},
                          {QStringLiteral("ApellidoPaterno"), QStringLiteral("PEREZ")},
                          {QStringLiteral("ApellidoMaterno"), QStringLiteral("LOPEZ")},
                          {QStringLiteral("ClaveDepartamento"), 97},
-                         {QStringLiteral("ClavePuesto"), 12},
-                         {QStringLiteral("RFC"), QStringLiteral("PELA800101AB1")}});
-        // Entry 08:05, lunch 13:00-14:00, exit 18:20: 80 minutes of overtime.
+                         {QStringLiteral("ClavePuesto"), 912},
+                         {QStringLiteral("RFC"), QStringLiteral("PELA800101AB1")},
+                         {QStringLiteral("RedondeoTiempoExtra"), 2},      // overtime to the minute
+                         {QStringLiteral("TiempoExtraAutomatico"), 0}}); // authorized by hand
+        // Entry 08:05, lunch 13:00-14:00, exit 18:20: 2 h 20 min of overtime.
         for (const char* p : {"2025-03-10 08:05", "2025-03-10 13:00", "2025-03-10 14:00", "2025-03-10 18:20"})
             ASSERT_TRUE(punch(1, p));
         // A monthly limit of one for incident 950.
@@ -119,7 +122,7 @@ TEST_F(TarjetaTest, DayOfTheEmployeeFromPlanAndEngine)
     EXPECT_EQ(turno.tipo, QStringLiteral("Normal"));
     EXPECT_EQ(turno.planeada, (std::array<QString, 4>{"08:00", "17:00", "13:00", "14:00"}));
     EXPECT_EQ(turno.registrada, (std::array<QString, 4>{"08:05", "18:20", "13:00", "14:00"}));
-    EXPECT_EQ(turno.tiempoExtra, QStringLiteral("Tiempo Extra: 01:20"));
+    EXPECT_EQ(turno.tiempoExtra, QStringLiteral("Tiempo Extra: 02:20"));
     EXPECT_TRUE(turno.tiempoLaborado.startsWith(QStringLiteral("Tiempo Laborado: ")));
     EXPECT_EQ(t->checadas().size(), 4u);
     EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
@@ -184,12 +187,12 @@ TEST_F(TarjetaTest, AuthorizedOvertimeIsCappedAndAudited)
     auto t = tarjeta();
     t->Nuevo(kDia);
     ASSERT_TRUE(t->TraeEmpleado(1));
-    // 03:00 typed on a day with 01:20 of overtime stores 80 minutes.
+    // 03:00 typed on a day with 02:20 of overtime stores 140 minutes.
     const TiempoExtraAjustado r = t->GuardarTiempoExtra(180);
     EXPECT_TRUE(r.escrito);
-    EXPECT_EQ(r.minutos, 80);
-    EXPECT_EQ(count(QStringLiteral("SELECT TiempoExtraAutorizado FROM Asistencia WHERE ClaveEmpleado = 1")), 80);
-    EXPECT_EQ(t->turno().tiempoExtraAutorizado, 80);
+    EXPECT_EQ(r.minutos, 140);
+    EXPECT_EQ(count(QStringLiteral("SELECT TiempoExtraAutorizado FROM Asistencia WHERE ClaveEmpleado = 1")), 140);
+    EXPECT_EQ(t->turno().tiempoExtraAutorizado, 140);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 5 AND "
                                    "Referencia = 'Ajustó Tiempo Extra'")),
               1);
@@ -313,8 +316,8 @@ TEST_F(TarjetaTest, WindowPrintsTheCardAndSavesOvertime)
     // "Guardar" with 03:00 typed stores the overtime of the day and shows it.
     w.edTiempoExtraAutorizado->setTime(QTime(3, 0));
     w.btnGuardarClick();
-    EXPECT_EQ(w.edTiempoExtraAutorizado->time(), QTime(1, 20));
-    EXPECT_EQ(count(QStringLiteral("SELECT TiempoExtraAutorizado FROM Asistencia WHERE ClaveEmpleado = 1")), 80);
+    EXPECT_EQ(w.edTiempoExtraAutorizado->time(), QTime(2, 20));
+    EXPECT_EQ(count(QStringLiteral("SELECT TiempoExtraAutorizado FROM Asistencia WHERE ClaveEmpleado = 1")), 140);
 
     // A date without plan.
     w.dtFecha->setDate(kSinPlan);

@@ -1,0 +1,200 @@
+// The daily-control items of punch scenarios (the windows' own code from a
+// text file), relative dates and punch ranges, and the demo company file of
+// scripts/run.sh run on a new database. Pictures for the documentation when
+// TARVEX_SCREENSHOT_DIR names a folder.
+#include "attendance/engine/scenario.h"
+#include "attendance/logic/control_asistencia.h"
+#include "attendance/logic/escenario_control.h"
+#include "attendance/ui/control_asistencia_window.h"
+#include "tests/attendance/engine_fixture.h"
+#include "tests/support/services_fixture.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+const char* const kBase =
+    "hoy 2025-03-12\n"
+    "horario 100 Entrada=08:00 Salida=17:00 EntradaComida=13:00 SalidaComida=14:00 EntradaAntes=60 "
+    "EntradaDespues=120 SalidaAntes=60 SalidaDespues=240 EntradaComidaAntes=10 EntradaComidaDespues=10 "
+    "SalidaComidaAntes=10 SalidaComidaDespues=10 Tolerancia=10 MinutosPorTrabajar=540 MinutosParaComida=60\n"
+    "plan 51\n"
+    "plandia 51 hoy-2..hoy 100\n"
+    "empleado 1 plan=51\n"
+    "checadas 1 hoy-2..hoy-1 08:00 13:00 14:00 19:10\n";
+
+struct Corrida {
+    bool ok = false;
+    QString error;
+    QStringList mensajes;
+};
+
+Corrida corre(db::Session& s, const QString& texto)
+{
+    TextLog log(tempDir(QStringLiteral("escenario-control")));
+    attendance::EscenarioControl control(log);
+    engine::Escenario e;
+    e.setExtension(&control);
+    Corrida c;
+    if (!e.carga(texto, &c.error))
+        return c;
+    c.ok = e.ejecuta(s, [](const QString&) {}, &c.error);
+    c.mensajes = e.mensajes();
+    return c;
+}
+
+} // namespace
+
+TEST(EscenarioControl, MalformedItemsStopWithTheirReason)
+{
+    struct Caso {
+        const char* texto;
+        const char* error;
+    } const casos[] = {
+        {"status 1", "línea 1: se esperaba: status EMPLEADO FECHA"},
+        {"tiempoextra 1 2025-03-10 3h", "línea 1: hora no válida (HH:MM): 3h"},
+        {"tiempoextra 1 2025-03-10 03:00 desde=reloj", "línea 1: valor desconocido: desde"},
+        {"aplicaincidencia 1 2025-03-10 D 5", "línea 1: la casilla es A, B o C: D"},
+        {"ajusteasigna 1 comida 2", "línea 1: marca desconocida: comida"},
+        {"ajustestatus 1 apagado", "línea 1: se esperaba activo o inactivo: apagado"},
+        {"checada 1 hoy+x 08:00", "línea 1: fecha no válida (AAAA-MM-DD): hoy+x"},
+        {"plandia 51 hoy hoy 100 dias=8", "línea 1: se esperaba: plandia PLAN FECHA[..FECHA] HORARIO [calendario=N] [dias=1234567]"},
+        {"plandia 51 hoy 100 dias=18", "línea 1: días de la semana no válidos (1 lunes .. 7 domingo, p. ej. 12345): 18"},
+        {"checadas 2..1 hoy 08:00", "línea 1: el rango termina antes de empezar"},
+    };
+    for (const Caso& c : casos) {
+        TextLog log(tempDir(QStringLiteral("escenario-control")));
+        attendance::EscenarioControl control(log);
+        engine::Escenario e;
+        e.setExtension(&control);
+        QString error;
+        EXPECT_FALSE(e.carga(QString::fromUtf8(c.texto), &error)) << c.texto;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.texto;
+    }
+}
+
+TEST(EscenarioControl, RelativeDatesRangesAndWeekdays)
+{
+    auto t = TestDatabase::create(QStringLiteral("escenario-rangos"));
+    ASSERT_TRUE(t);
+    // 2025-03-12 is a Wednesday: Monday to Wednesday of that week, and a
+    // night from Tuesday to Wednesday.
+    const Corrida c = corre(t->session(), QString::fromLatin1(kBase)
+                                               + QStringLiteral("plandia 51 hoy-9..hoy-3 100 dias=6\n"
+                                                                "empleado 2 plan=51\n"
+                                                                "checadas 2 hoy-1 22:00 06:00\n"));
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    db::Session& s = t->session();
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT LIST(Fecha, ',') FROM (SELECT Fecha FROM PlanAsistenciaDetalle "
+                                      "WHERE ClavePlan = 51 AND Fecha < '2025-03-10' ORDER BY Fecha)"))
+                  .toString(),
+              QStringLiteral("2025-03-08"));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 1")).toInt(), 8);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT MAX(Fecha) FROM Checadas WHERE ID = 2")).toDateTime(),
+              at("2025-03-12 06:00"));
+}
+
+TEST(EscenarioControl, ItemsGoThroughTheWindowsCode)
+{
+    auto t = TestDatabase::create(QStringLiteral("escenario-control"));
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    // An absence allowed once a month.
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, "
+                                      "DescripcionIncidenciaCorta, Tipo, MaxMensual) VALUES (950, 'FALTA PACTADA', 'FP', 3, 1)")));
+    const Corrida c = corre(s, QString::fromLatin1(kBase)
+                                   + QStringLiteral(
+                                       "checada 1 hoy 08:05\n"
+                                       "tiempoextra 1 hoy-2 03:00\n"                   // capped at the 2 h of overtime
+                                       "tiempoextra 1 hoy-1 00:30 desde=tarjeta\n"
+                                       "tiempoextra 1 hoy 01:00 desde=tarjeta\n"       // no overtime: refused
+                                       "status 1 hoy-1\n"
+                                       "status 1 hoy\n"
+                                       "aplicaincidencia 1 hoy-2 B 950\n"
+                                       "aplicaincidencia 1 hoy-1 A 950 desde=tarjeta\n"  // the month's one is spent
+                                       "suprimeincidencia 1 hoy-2 B\n"
+                                       "aplicaincidencia 1 hoy-1 A 950 desde=tarjeta\n"
+                                       "status 1 hoy-1\n"
+                                       "ajuste 1 hoy\n"
+                                       "ajustegenera hoy 17:30\n"
+                                       "status 1 hoy\n"));
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    const QStringList esperados = {
+        "Tiempo extra autorizado 1 2025-03-10: 02:00",
+        "Tiempo extra autorizado 1 2025-03-11: 00:30",
+        "El tiempo extra autorizado no es válido",
+        "Tiempo extra autorizado 1 2025-03-12: 00:00 (no se guardó)",
+        "Status 1 2025-03-11: Asistencia (Normal)",
+        "Status 1 2025-03-12: Sin Salida (Normal)",
+    };
+    ASSERT_GE(c.mensajes.size(), esperados.size() + 3) << c.mensajes.join(u'\n').toStdString();
+    for (int i = 0; i < esperados.size(); ++i)
+        EXPECT_EQ(c.mensajes[i], esperados[i]);
+    EXPECT_TRUE(c.mensajes[6].startsWith(QStringLiteral("Error al añadir la Incidencia, regla no válida. Clave Incidencia: 950 "
+                                                        "al Empleado: 1")))
+        << c.mensajes[6].toStdString();
+    EXPECT_TRUE(c.mensajes.contains(QStringLiteral("Status 1 2025-03-11: Falta (Normal)")))
+        << c.mensajes.join(u'\n').toStdString();
+    EXPECT_EQ(c.mensajes.last(), QStringLiteral("Status 1 2025-03-12: Asistencia (Normal)"));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT SUM(TiempoExtraAutorizado) FROM Asistencia")).toInt(), 150);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT LIST(Incidencia || ClaveIncidencia) FROM Incidencias")).toString(),
+              QStringLiteral("A950"));
+    // The control window's removal is audited; the card's writes are not.
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 6")).toInt(), 1);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 5 AND "
+                                      "Referencia = 'Ajustó Tiempo Extra'")).toInt(),
+              1);
+}
+
+TEST(EscenarioControl, DemoCompanyShowsRealDaysInTheControlWindow)
+{
+    auto t = TestDatabase::create(QStringLiteral("demo"));
+    ASSERT_TRUE(t);
+    QFile f(qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const Corrida c = corre(t->session(), QString::fromUtf8(f.readAll()));
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    db::Session& s = t->session();
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Empleados")).toInt(), 30);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(DISTINCT ClaveDepartamento) FROM Empleados")).toInt(), 5);
+
+    // The last two weeks as the control window lists them.
+    ServicesFixture fx(*t, QStringLiteral("demo"));
+    attendance::ControlAsistencia control(s, fx.state, fx.log, fx.audit);
+    attendance::FiltroControl filtro;
+    filtro.NumPeriodo = 1;
+    filtro.FechaINI = QDate::currentDate().addDays(-14);
+    filtro.FechaFIN = QDate::currentDate().addDays(-1);
+    const auto lista = control.OpenDataRegistros(filtro);
+    ASSERT_TRUE(lista);
+    QMap<QString, int> estados;
+    for (int i = 0; i < int(lista->filas.size()); ++i)
+        ++estados[lista->valor(i, QStringLiteral("Status")).toString()];
+    for (const char* e : {"Asistencia", "Descanso", "Falta", "Vacaciones", "Sin Entrada"})
+        EXPECT_GT(estados.value(QString::fromUtf8(e)), 0) << e;
+    // The night shift's days are whole: entry and exit registered.
+    EXPECT_GT(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = 27 AND StatusEntrada = 'S' "
+                                      "AND StatusSalida = 'S'"))
+                  .toInt(),
+              5);
+
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        fx.state.sTarvexs = core::allRights();
+        ASSERT_TRUE(fx.connection.ConnectDB());
+        attendance::ControlAsistenciaWindow w(*fx.services);
+        w.dtFechaINI->setDate(filtro.FechaINI);
+        w.dtFechaFIN->setDate(QDate::currentDate());
+        w.OpenDataRegistros();
+        w.resize(1360, 760);
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(QDir(dir).filePath(QStringLiteral("control-asistencia-demo.png")));
+    }
+}
