@@ -37,15 +37,13 @@ struct Corrida {
 
 Corrida corre(db::Session& s, const QString& texto)
 {
-    TextLog log(tempDir(QStringLiteral("escenario-control")));
-    attendance::EscenarioControl control(log);
+    attendance::registraTiposEscenarioControl();
     engine::Escenario e;
-    e.setExtension(&control);
     Corrida c;
     if (!e.carga(texto, &c.error))
         return c;
     c.ok = e.ejecuta(s, [](const QString&) {}, &c.error);
-    c.mensajes = e.mensajes();
+    c.mensajes = e.mensajes().lineas();
     return c;
 }
 
@@ -66,13 +64,11 @@ TEST(EscenarioControl, MalformedItemsStopWithTheirReason)
         {"checada 1 hoy+x 08:00", "línea 1: fecha no válida (AAAA-MM-DD): hoy+x"},
         {"plandia 51 hoy hoy 100 dias=8", "línea 1: se esperaba: plandia PLAN FECHA[..FECHA] HORARIO [calendario=N] [dias=1234567]"},
         {"plandia 51 hoy 100 dias=18", "línea 1: días de la semana no válidos (1 lunes .. 7 domingo, p. ej. 12345): 18"},
-        {"checadas 2..1 hoy 08:00", "línea 1: el rango termina antes de empezar"},
+        {"checadas 2..1 hoy 08:00", "línea 1: el rango termina antes de empezar: 2..1"},
     };
+    attendance::registraTiposEscenarioControl();
     for (const Caso& c : casos) {
-        TextLog log(tempDir(QStringLiteral("escenario-control")));
-        attendance::EscenarioControl control(log);
         engine::Escenario e;
-        e.setExtension(&control);
         QString error;
         EXPECT_FALSE(e.carga(QString::fromUtf8(c.texto), &error)) << c.texto;
         EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.texto;
