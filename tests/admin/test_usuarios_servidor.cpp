@@ -48,10 +48,12 @@ protected:
         comoSysdba();
         ASSERT_TRUE(fx->connection.ConnectDB()) << fx->boxes.texts().join(QLatin1Char('|')).toStdString();
         db::Session& s = fx->connection.session();
+        QString err;
         for (int k = 1; k <= 4; ++k)
-            ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, "
-                                              "ApellidoMaterno, ClaveDepartamento) VALUES (?, 'E', 'P', 'M', ?)"),
-                               {k, k <= 3 ? kDepartamento : 1}));
+            ASSERT_TRUE(s.execInTransaction(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, "
+                                                           "ApellidoMaterno, ClaveDepartamento) VALUES (?, 'E', 'P', 'M', ?)"),
+                                            {k, k <= 3 ? kDepartamento : 1}, &err))
+                << err.toStdString();
     }
 
     void comoSysdba()

@@ -106,10 +106,27 @@ bool FirebirdServer::prepare(QString* why)
     QDir root(m_root);
     root.mkpath(QStringLiteral("lock"));
     root.mkpath(QStringLiteral("data"));
-    for (const char* name : {"plugins", "intl", "lib", "UDF", "firebird.msg"}) {
+    for (const char* name : {"plugins", "lib", "UDF", "firebird.msg"}) {
         const QString n = QString::fromLatin1(name);
         if (!QFile::link(package + QLatin1Char('/') + n, root.filePath(n))) {
             *why = QStringLiteral("no se pudo enlazar ") + n;
+            return false;
+        }
+    }
+    // The engine refuses a character-set module reached through a symbolic
+    // link: intl is a folder of its own whose library is a hard link (a copy
+    // across file systems).
+    root.mkpath(QStringLiteral("intl"));
+    const QFileInfoList intl = QDir(package + QStringLiteral("/intl")).entryInfoList(QDir::Files | QDir::System);
+    for (const QFileInfo& f : intl) {
+        const QString to = root.filePath(QStringLiteral("intl/") + f.fileName());
+        const bool ok = f.isSymLink() ? QFile::link(f.absoluteFilePath(), to)
+                                      : (::link(QFile::encodeName(f.absoluteFilePath()).constData(),
+                                                QFile::encodeName(to).constData())
+                                             == 0
+                                         || QFile::copy(f.absoluteFilePath(), to));
+        if (!ok) {
+            *why = QStringLiteral("no se pudo enlazar intl/") + f.fileName();
             return false;
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
 // A private Firebird server for the tests that need one (database users,
 // passwords, "host/port:path" connections): the server binary of the Debian
-// package started on a free local port, with its own root folder,
-// configuration and copy of the security database, stopped when the object
-// goes. No system service and no fixed port are used.
+// package started on a free local port, with its own root folder (links to
+// the package's plugins, intl, lib, UDF and firebird.msg), configuration and
+// copy of the security database, stopped when the object goes. No system service and no fixed port are used.
 //
 //     static std::unique_ptr<test::FirebirdServer> server;   // SetUpTestSuite
 //     TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();                 // first line of each test
