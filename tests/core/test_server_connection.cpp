@@ -5,6 +5,7 @@
 #include "platform/ui/recording_seams.h"
 #include "shared/textlog.h"
 #include "tests/support/fbserver.h"
+#include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
 
