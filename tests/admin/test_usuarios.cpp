@@ -157,6 +157,17 @@ protected:
         u.claves[3] = 506;
         return u;
     }
+    // Saved when TARVEX_SCREENSHOT_DIR names a folder.
+    void shot(QWidget& w, const char* file)
+    {
+        const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w.resize(w.sizeHint().expandedTo(QSize(900, 560)));
+        w.show();
+        QTest::qWait(50);
+        w.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(file));
+    }
     std::unique_ptr<test::TestDatabase> db;
     std::unique_ptr<test::ServicesFixture> fx;
 };
@@ -357,6 +368,8 @@ TEST_F(UsuariosTest, LoadedUserShowsNoPasswordAndDropsThePreviousRestriction)
     EXPECT_EQ(w.lblClave[3]->text(), QStringLiteral("506"));
     EXPECT_EQ(w.EncodeTarvexs(), EncodeTarvexs({1, 47, 82}));
     EXPECT_TRUE(w.gbRestringirTarvex->isHidden());
+    w.pcUsuarios->setCurrentIndex(2);
+    shot(w, "usuarios-sistema-asistencia.png");
 
     w.TraeUsuario(QStringLiteral("BETO"));
     EXPECT_EQ(w.lblLogin->text(), QStringLiteral("BETO"));
@@ -367,6 +380,11 @@ TEST_F(UsuariosTest, LoadedUserShowsNoPasswordAndDropsThePreviousRestriction)
     EXPECT_TRUE(w.cbGestionaUsuarios->isChecked());
     EXPECT_FALSE(w.gbRestringirTarvex->isHidden());
     EXPECT_TRUE(fx->boxes.messages.isEmpty());
+    w.edClave[1]->setText(QStringLiteral("504"));
+    QTest::keyClick(w.edClave[1], Qt::Key_Return);
+    w.edPasswordA->setText(QStringLiteral("nueva"));
+    w.pcUsuarios->setCurrentIndex(0);
+    shot(w, "usuarios-sistema.png");
 
     // A login nobody has changes nothing.
     w.TraeUsuario(QStringLiteral("nadie"));

@@ -18,6 +18,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+static void initUsuariosIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace tarvex::admin {
 
 namespace {
@@ -53,8 +58,10 @@ void invierte(QCheckBox* box)
 UsuariosSistemaWindow::UsuariosSistemaWindow(core::CoreServices& services, QWidget* parent)
     : QWidget(parent), m_services(services), m_ctl(services)
 {
+    initUsuariosIcons();
     setWindowTitle(QStringLiteral("Usuarios"));
     setAttribute(Qt::WA_DeleteOnClose);
+    resize(900, 580);
 
     btnNuevo = new QPushButton(QIcon(QStringLiteral(":/icons/window-new.png")), QStringLiteral("Nuevo"));
     btnGuardar = new QPushButton(QIcon(QStringLiteral(":/icons/drive-harddisk.png")), QStringLiteral("Guardar"));
@@ -202,7 +209,7 @@ QWidget* UsuariosSistemaWindow::creaPestana(const QString& pestana)
         if (c.grupo.isEmpty()) {
             auto* imagen = new QToolButton;
             imagen->setObjectName(QStringLiteral("imgTarvex") + QString::number(c.posicion));
-            imagen->setIcon(QIcon(QStringLiteral(":/icons/dialog-information.png")));
+            imagen->setIcon(QIcon(QStringLiteral(":/icons/system-lock-screen-16.png")));
             imagen->setAutoRaise(true);
             imagen->setFocusPolicy(Qt::NoFocus);
             connect(imagen, &QToolButton::clicked, box, [box] { invierte(box); });
@@ -211,7 +218,7 @@ QWidget* UsuariosSistemaWindow::creaPestana(const QString& pestana)
             continue;
         }
         if (!reportes) {
-            reportes = new QGroupBox(captionGrupo(pestana));
+            reportes = new QGroupBox;
             reportesLayout = new QVBoxLayout(reportes);
         }
         reportesLayout->addWidget(box);
@@ -219,7 +226,7 @@ QWidget* UsuariosSistemaWindow::creaPestana(const QString& pestana)
     // The group button toggles the boxes of its group, wherever they stand.
     if (reportes || pestana == QLatin1String("Terminales")) {
         if (!reportes) {
-            reportes = new QGroupBox(captionGrupo(pestana));
+            reportes = new QGroupBox;
             reportesLayout = new QVBoxLayout(reportes);
         }
         auto* grupo = new QPushButton(QIcon(QStringLiteral(":/icons/document-print-preview.png")), captionGrupo(pestana));
