@@ -26,6 +26,7 @@ namespace {
 const QString kServerBinary = QStringLiteral("/usr/sbin/firebird");
 const QString kIsql = QStringLiteral("/usr/bin/isql-fb");
 const QString kSecurityDatabase = QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb");
+const QString kSecurityScript = QStringLiteral("/usr/share/firebird/3.0/security.sql");
 
 // The package's folder with plugins, intl, lib, UDF and firebird.msg.
 QString packageFolder()
@@ -131,11 +132,15 @@ bool FirebirdServer::prepare(QString* why)
         }
     }
     const QString security = root.filePath(QStringLiteral("security3.fdb"));
-    if (!QFile::copy(kSecurityDatabase, security)) {
+    // The package's file is readable by its own group only; without that
+    // access the same database is made from the package's script.
+    const bool copied = QFile::copy(kSecurityDatabase, security);
+    if (copied)
+        QFile::setPermissions(security, QFile::ReadOwner | QFile::WriteOwner);
+    else if (!QFileInfo::exists(kSecurityScript)) {
         *why = QStringLiteral("no se pudo copiar ") + kSecurityDatabase;
         return false;
     }
-    QFile::setPermissions(security, QFile::ReadOwner | QFile::WriteOwner);
     m_password = QUuid::createUuid().toString(QUuid::Id128).left(12);
 
     // The administrator's password is set first, through the embedded engine
@@ -156,9 +161,17 @@ bool FirebirdServer::prepare(QString* why)
     env.insert(QStringLiteral("FIREBIRD_LOCK"), root.filePath(QStringLiteral("lock")));
     isql.setProcessEnvironment(env);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(kIsql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), security});
-    isql.write(("CREATE OR ALTER USER SYSDBA PASSWORD " + db::sqlLiteral(m_password).toUtf8()
-                + " USING PLUGIN Srp;\nCOMMIT;\nEXIT;\n"));
+    QStringList args = {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"), QStringLiteral("SYSDBA")};
+    QByteArray script;
+    if (copied)
+        args << security;
+    else
+        script = "CREATE DATABASE " + db::sqlLiteral(security).toUtf8() + ";\nINPUT "
+            + db::sqlLiteral(kSecurityScript).toUtf8() + ";\n";
+    script += "CREATE OR ALTER USER SYSDBA PASSWORD " + db::sqlLiteral(m_password).toUtf8()
+        + " USING PLUGIN Srp;\nCOMMIT;\nEXIT;\n";
+    isql.start(kIsql, args);
+    isql.write(script);
     isql.closeWriteChannel();
     if (!isql.waitForFinished(30000) || isql.exitCode() != 0) {
         *why = QStringLiteral("no se pudo fijar el password de SYSDBA: ") + QString::fromLocal8Bit(isql.readAll());
