@@ -144,6 +144,45 @@ Antiguedad calculaAntiguedad(const QDateTime& fechaDada, const QDateTime& ahora)
     return r;
 }
 
+int suprimeEmpleadoEnDB(db::Session& s, int clave, const core::Condiciones& restriccion, QString* error)
+{
+    // The documents and the personal file go with the employee, so a later
+    // employee saved under the same key starts with none.
+    static const char* const kSentencias[] = {
+        "DELETE FROM Asistencia WHERE ClaveEmpleado = ?",
+        "DELETE FROM Checadas WHERE ID = ?",               "DELETE FROM Incidencias WHERE ClaveEmpleado = ?",
+        "DELETE FROM UsuariosTerminal WHERE ID = ?",       "DELETE FROM Documentos WHERE ClaveEmpleado = ?",
+        "DELETE FROM DatosPersonales WHERE ClaveEmpleado = ?", "DELETE FROM DeportesEmpleado WHERE ClaveEmpleado = ?",
+        "DELETE FROM PasatiemposEmpleado WHERE ClaveEmpleado = ?", "DELETE FROM FichaMedica WHERE ClaveEmpleado = ?",
+        "DELETE FROM Escolaridad WHERE ClaveEmpleado = ?", "DELETE FROM Habilidades WHERE ClaveEmpleado = ?",
+        "DELETE FROM IdiomaEmpleado WHERE ClaveEmpleado = ?", "DELETE FROM SoftwareEmpleado WHERE ClaveEmpleado = ?",
+        "DELETE FROM HistoriaLaboral WHERE ClaveEmpleado = ?",
+    };
+    int borrado = 0;
+    const bool hecho = s.inTransaction(
+        [&](QString* e) {
+            QSqlQuery q = s.query();
+            if (!s.prepare(q, QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado = ?") + restriccion.andWhere(),
+                           e))
+                return false;
+            q.addBindValue(clave);
+            restriccion.bind(q);
+            if (!s.exec(q, e))
+                return false;
+            if (q.numRowsAffected() < 1)
+                return false;   // nothing of his is touched
+            borrado = 1;
+            for (const char* sql : kSentencias)
+                if (!s.exec(QLatin1String(sql), {clave}, e))
+                    return false;
+            return true;
+        },
+        error);
+    if (hecho)
+        return 1;
+    return borrado == 0 && error && error->isEmpty() ? 0 : -1;
+}
+
 ExpedientesController::ExpedientesController(core::CoreServices& services, QObject* parent)
     : QObject(parent), m_s(services)
 {
@@ -516,28 +555,14 @@ bool ExpedientesController::Suprimir()
     if (m_s.boxes.confirm(nullptr, kCaptionAdvertencia, kConfirmaSuprimirEmpleado, ui::MsgIcon::Warning) !=
         ui::MsgAnswer::Yes)
         return false;
-    // The documents and the personal file go with the employee, so a later
-    // employee saved under the same key starts with none.
-    static const char* const kSentencias[] = {
-        "DELETE FROM Empleados WHERE ClaveEmpleado = ?",   "DELETE FROM Asistencia WHERE ClaveEmpleado = ?",
-        "DELETE FROM Checadas WHERE ID = ?",               "DELETE FROM Incidencias WHERE ClaveEmpleado = ?",
-        "DELETE FROM UsuariosTerminal WHERE ID = ?",       "DELETE FROM Documentos WHERE ClaveEmpleado = ?",
-        "DELETE FROM DatosPersonales WHERE ClaveEmpleado = ?", "DELETE FROM DeportesEmpleado WHERE ClaveEmpleado = ?",
-        "DELETE FROM PasatiemposEmpleado WHERE ClaveEmpleado = ?", "DELETE FROM FichaMedica WHERE ClaveEmpleado = ?",
-        "DELETE FROM Escolaridad WHERE ClaveEmpleado = ?", "DELETE FROM Habilidades WHERE ClaveEmpleado = ?",
-        "DELETE FROM IdiomaEmpleado WHERE ClaveEmpleado = ?", "DELETE FROM SoftwareEmpleado WHERE ClaveEmpleado = ?",
-        "DELETE FROM HistoriaLaboral WHERE ClaveEmpleado = ?",
-    };
     db::Session& s = m_s.connection.session();
     QString err;
-    const bool hecho = s.inTransaction(
-        [&](QString* e) {
-            for (const char* sql : kSentencias)
-                if (!s.exec(QLatin1String(sql), {clave}, e))
-                    return false;
-            return true;
-        },
-        &err);
+    const int borrado = suprimeEmpleadoEnDB(s, clave, core::restriccionEmpleados(m_s.state), &err);
+    if (borrado == 0) {
+        mensaje(QStringLiteral("El registro del Empleado ha sido suprimido por otro medio"));
+        return false;
+    }
+    const bool hecho = borrado > 0;
     if (!hecho) {
         m_s.log.error(kArea, QStringLiteral("Error suprimir al Empleado en la DB"), err);
         error(QStringLiteral("Error al actualizar los datos"));

@@ -2,6 +2,7 @@
 // The employee master record without widgets: the columns of Empleados it
 // keeps, the key lookups, load, save and delete, "Nuevo" and the seniority
 // and age texts. The window binds its widgets to the state held here.
+#include "core/logic/restriction.h"
 #include "core/logic/services.h"
 #include <QDateTime>
 #include <QList>
@@ -9,6 +10,10 @@
 #include <QString>
 #include <QVariantMap>
 #include <array>
+
+namespace tarvex::db {
+class Session;
+}
 
 namespace tarvex::employees {
 
@@ -53,6 +58,13 @@ inline const QString kConfirmaSuprimirEmpleado = QStringLiteral(
     "¿Esta seguro de suprimir este registro?");
 inline const QString kCaptionAdvertencia = QStringLiteral("Tarvex ¡Advertencia!");
 inline const QString kClaveNoPositiva = QStringLiteral("La clave del empleado debe ser mayor que cero");
+
+// Deletes an employee with his attendance, punches, incidents, terminal user,
+// documents and personal file in one transaction. `restriccion` (conditions on
+// Empleados without alias) must let the employee's row through: otherwise
+// nothing is deleted. Answers 1 when deleted, 0 when the employee is not
+// there (or outside the restriction), -1 on failure (*error set, rolled back).
+int suprimeEmpleadoEnDB(db::Session& s, int clave, const core::Condiciones& restriccion, QString* error);
 
 // Audit concepts of the window.
 inline constexpr int kConceptoAltaEmpleado = 1;

@@ -361,6 +361,14 @@ public:
         scopeComplete(c);
         if (count == 0)
             return;
+        if (m.newPage && pageHasBody) {
+            finishPage();
+            if (stopped)
+                return;
+            startPage();
+            if (stopped)
+                return;
+        }
 
         if (m.header.present) {
             c.rows[ds] = 0;

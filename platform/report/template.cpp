@@ -371,11 +371,12 @@ public:
     bool master(const Node& n, const QFont& f, MasterSection* m)
     {
         std::vector<const Node*> kids;
-        if (!band(n, f, &m->band, {QStringLiteral("dataset"), QStringLiteral("repeat-header")},
+        if (!band(n, f, &m->band, {QStringLiteral("dataset"), QStringLiteral("repeat-header"), QStringLiteral("new-page")},
                   {QStringLiteral("Header"), QStringLiteral("Footer"), QStringLiteral("Group"),
                    QStringLiteral("DetailData")},
                   &kids)
-            || !boolean(n, QStringLiteral("repeat-header"), &m->repeatHeader))
+            || !boolean(n, QStringLiteral("repeat-header"), &m->repeatHeader)
+            || !boolean(n, QStringLiteral("new-page"), &m->newPage))
             return false;
         m->dataset = n.attrs.value(QStringLiteral("dataset")).toString().trimmed();
         for (const Node* k : kids) {

@@ -83,6 +83,7 @@ struct MasterSection {
     Band band;
     Band header;                 // before the first row; repeated on new pages when repeatHeader
     bool repeatHeader = true;
+    bool newPage = false;        // starts on a new page when the current one holds anything
     Band footer;                 // after the last row
     QVector<Group> groups;       // outer to inner
     QVector<DetailSection> details;
