@@ -67,7 +67,7 @@ DatosPersonalesWindow::DatosPersonalesWindow(core::CoreServices& services, QWidg
     cajaBusqueda(g, 1, EstadoNac, QStringLiteral("Estado: "), QStringLiteral("Estado"),
                  QStringLiteral("TfrmSeleccionarEstados"), QStringLiteral("DatosPersonales"),
                  QStringLiteral("Seleccionar Estado"));
-    g->addWidget(editor(QStringLiteral("EstadoNacimiento")), 1, 4);
+    g->addWidget(editor(QStringLiteral("EstadoNacimiento")), 1, 3, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Del. o Municipio: "), nacimiento), 2, 0);
     QWidget* municipio = editor(QStringLiteral("MunicipioNacimiento"));
     municipio->setToolTip(QStringLiteral("Delegación o Municipio"));
