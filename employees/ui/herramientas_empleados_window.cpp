@@ -109,6 +109,7 @@ HerramientasEmpleadosWindow::HerramientasEmpleadosWindow(core::CoreServices& ser
     for (const ColumnaHerramientas& c : columnasHerramientas()) {
         grid::GridColumn g(c.campo, c.caption);
         g.visible = !c.caption.isEmpty();
+        g.width = std::max(80, int(c.caption.size()) * 8);
         if (c.campo == QLatin1String("Sel")) {
             g.item = grid::EditItem::CheckBox;
             g.width = 40;
