@@ -218,6 +218,26 @@ TEST(Render, StretchingBandGrowsWithWrappedTextAndUnknownNamesWarnOnce)
     EXPECT_EQ(r.warnings, QStringList{QStringLiteral("Nombre desconocido \"NoExiste\"")});
 }
 
+// A sheet of several pages: each band marked new-page opens its own page,
+// except on a page that holds nothing yet; an empty list opens none.
+TEST(Render, NewPageBandsStartTheirOwnPage)
+{
+    const QByteArray xml = R"(<TarvexReport version="1" page="Letter">
+  <MasterData height="20" new-page="true"><Text left="0" top="0" width="50" height="5">Uno</Text></MasterData>
+  <MasterData height="20" new-page="true"><Text left="0" top="0" width="50" height="5">Dos</Text></MasterData>
+  <MasterData dataset="Vacio" height="5" new-page="true"><Text left="0" top="0" width="50" height="5">[X]</Text></MasterData>
+  <MasterData height="20"><Text left="0" top="0" width="50" height="5">Dos y medio</Text></MasterData>
+  <MasterData height="20" new-page="true"><Text left="0" top="0" width="50" height="5">Tres</Text></MasterData>
+</TarvexReport>)";
+    ReportData data;
+    data.addDataset(Dataset(QStringLiteral("Vacio"), {QStringLiteral("X")}));
+    const RenderedReport r = renderReport(parsed(xml), data);
+    ASSERT_EQ(r.pages.size(), 3);
+    EXPECT_EQ(r.pages.at(0).items.size(), 1);
+    EXPECT_EQ(r.pages.at(1).items.size(), 2);
+    EXPECT_EQ(r.pages.at(2).items.first().text, QStringLiteral("Tres"));
+}
+
 TEST(Render, LandscapeAndEmptyData)
 {
     const QByteArray xml = R"(<TarvexReport version="1" page="Letter" orientation="landscape">
