@@ -436,7 +436,9 @@ grid::TarvexGrid* ExpedientePersonalWindow::creaGrid(const QString& nombre, cons
         // In a list filled by a picker, the key and the name come only from it.
         col.editable = !conSelector;
         if (c.tipo == TipoCampo::Dinero && c.maximo > 0)
-            col.item = grid::EditItem::Label;
+            col.displayFormat = QStringLiteral(",0 %");
+        else if (c.tipo == TipoCampo::Dinero)
+            col.item = grid::EditItem::Currency;
         col.width = c.ancho >= 100 ? 220 : c.ancho >= 40 ? 140 : 90;
         if (c.columna == campoSelector) {
             col.width = 40;

@@ -238,6 +238,8 @@ TEST_F(VentanasExpediente, PrintingNeedsAnEmployeeAndTheFileHasNinePages)
 
     if (const QString dir = capturas(); !dir.isEmpty()) {
         report::pageImage(visto, 1, 90).save(dir + QStringLiteral("/expediente-impreso.png"));
+        for (int i = 0; i < visto.pages.size(); ++i)
+            report::pageImage(visto, i, 60).save(dir + QStringLiteral("/expediente-pagina-%1.png").arg(i + 1));
         w->grab().save(dir + QStringLiteral("/expediente-por-empleado.png"));
     }
 }
