@@ -330,6 +330,10 @@ TEST_F(Herramientas, WindowFilterTicksOnlyTheShownRows)
               1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado BETWEEN 7001 AND 7004 AND TipoNomina = ?", 2),
               1);
+    int respaldos = 0;
+    f.services->respaldoManual = [&] { ++respaldos; };
+    w->findChild<QPushButton*>(QStringLiteral("btnRespaldoManual"))->click();
+    EXPECT_EQ(respaldos, 1);
     if (const QByteArray dir = qgetenv("TARVEX_CAPTURAS"); !dir.isEmpty()) {
         v.controller().marca(1, true);
         v.grid()->model().setValue(1, 0, 1);
