@@ -203,9 +203,9 @@ ExpedientePersonalWindow::ExpedientePersonalWindow(core::CoreServices& services,
                            &services.clock},
         this);
     m_print->setObjectName(QStringLiteral("btnImprimir"));
-    report::ReportCommands* cmd = m_print->addTemplate(
-        d.plantilla, plantilla, d.caption, false, [this] { return m_ctl->OpenDataReporte(m_ctl->lblClaveEmpleado); });
-    cmd->setReady([this] {
+    m_print->addTemplate(d.plantilla, plantilla, d.caption, false,
+                         [this] { return m_ctl->OpenDataReporte(m_ctl->lblClaveEmpleado); });
+    m_print->setReadyCheck([this] {
         if (m_ctl->lblClaveEmpleado != 0)
             return true;
         m_services.boxes.show(this, core::kCaptionTarvex, QStringLiteral("Seleccione un Empleado"), ui::MsgIcon::None);

@@ -60,8 +60,6 @@ bool ReportCommands::loadStored()
 
 bool ReportCommands::imprimir()
 {
-    if (m_hooks.ready && !m_hooks.ready())
-        return false;
     if (!loadStored())
         return false;
     const ReportData data = m_hooks.data ? m_hooks.data() : ReportData();
@@ -75,8 +73,6 @@ bool ReportCommands::imprimir()
 
 void ReportCommands::disenar()
 {
-    if (m_hooks.ready && !m_hooks.ready())
-        return;
     if (!loadStored())
         return;
     QByteArray text = m_current->source();

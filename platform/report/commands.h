@@ -17,9 +17,6 @@ struct ReportHooks {
     std::function<void(const RenderedReport& report, const QString& title)> preview;
     // The modal designer: edits `text` in place; the data lets it preview.
     std::function<void(QByteArray& text, const ReportData& data, const QString& title)> design;
-    // Asked before "Imprimir" and "Diseñar" read anything: false stops the
-    // command (the window has shown why, e.g. no record chosen).
-    std::function<bool()> ready;
 };
 
 class ReportCommands {
@@ -47,7 +44,6 @@ public:
     // The template the window holds now (built-in, stored or just designed).
     std::shared_ptr<const ReportTemplate> current() const { return m_current; }
     QWidget* parentWidget = nullptr;
-    void setReady(std::function<bool()> ready) { m_hooks.ready = std::move(ready); }
 
 private:
     bool loadStored();

@@ -10,7 +10,9 @@
 #include "shared/db/session.h"
 #include "tests/support/services_fixture.h"
 
+#include <QAction>
 #include <QBuffer>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -204,12 +206,17 @@ TEST_F(VentanasExpediente, PrintingNeedsAnEmployeeAndTheFileHasNinePages)
     report::ReportCommands* cmd = v.printButton()->commands(0);
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->key(), -34);
-    EXPECT_FALSE(cmd->imprimir());
+    QAction* imprimir = nullptr;
+    for (QAction* a : v.printButton()->commandMenu()->actions())
+        if (a->text() == QLatin1String("Imprimir"))
+            imprimir = a;
+    ASSERT_NE(imprimir, nullptr);
+    imprimir->trigger();
     EXPECT_EQ(ultimo(), QStringLiteral("Seleccione un Empleado"));
     EXPECT_EQ(vistas, 0);
 
     v.TraeEmpleado(8301);
-    ASSERT_TRUE(cmd->imprimir());
+    imprimir->trigger();
     ASSERT_EQ(vistas, 1);
     EXPECT_TRUE(visto.warnings.isEmpty()) << qPrintable(visto.warnings.join(QLatin1Char('\n')));
     EXPECT_EQ(visto.pages.size(), 9);
