@@ -351,7 +351,8 @@ bool Run::creaTablas()
     STOP_IF_NEEDED();
     // 4
     step();
-    table(QStringLiteral("ChecadasRep"), Stop, Grant::IfMade);
+    if (table(QStringLiteral("ChecadasRep"), Stop, Grant::IfMade))
+        index(QStringLiteral("IX_ChecadasRepIDFecha"));
     STOP_IF_NEEDED();
     // 5
     step();

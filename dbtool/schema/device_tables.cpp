@@ -437,6 +437,10 @@ void addDeviceTables(SchemaCatalog& c)
     // Speed: the engine and every punch list look up an employee's punches
     // of a date range.
     c.indexes.insert(QStringLiteral("IX_ChecadasIDFecha"), QStringLiteral("CREATE INDEX IX_ChecadasIDFecha ON Checadas (ID, Fecha)"));
+    // Speed: reprocessing replaces and reads back each employee's copied
+    // punches of the period.
+    c.indexes.insert(QStringLiteral("IX_ChecadasRepIDFecha"),
+                     QStringLiteral("CREATE INDEX IX_ChecadasRepIDFecha ON ChecadasRep (ID, Fecha)"));
 
     QList<Statement> methods;
     for (const MethodRow& m : kAccessMethods)

@@ -518,6 +518,7 @@ TEST(SchemaTables, IndexesIncludingTheSpeedIndexes)
         {"ID_Asistencia", "ASISTENCIA(CLAVEEMPLEADO,FECHA)"},
         {"ID_Fecha", "FESTIVOS(FECHA)"},
         {"IX_ChecadasIDFecha", "CHECADAS(ID,FECHA)"},
+        {"IX_ChecadasRepIDFecha", "CHECADASREP(ID,FECHA)"},
         {"IX_PlanAsistenciaDetalleFecha", "PLANASISTENCIADETALLE(CLAVEPLAN,FECHA)"},
     };
     for (const auto& [name, def] : indexes)

@@ -1,0 +1,532 @@
+// Reprocessing: the employee list, the steps of one employee and the run,
+// synchronous or on a thread of its own.
+#include "attendance/logic/reproceso.h"
+
+#include "attendance/engine/calculaasistencia.h"
+#include "core/logic/audit.h"
+#include "core/logic/connection.h"
+#include "core/logic/login_state.h"
+#include "core/logic/restriction.h"
+#include "platform/ui/seams.h"
+#include "shared/ansi.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+namespace tarvex::attendance {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Tarvex");
+
+// Checadas and ChecadasRep share their columns, in the table's order.
+const char* const kColumnasChecadas =
+    "NumChecada, ID, Status, Fecha, TipoChecada, Verificacion, WorkCode, ID_Programa, ID_ProgramaDia, ID_Proceso, "
+    "Envios, FechaEnvio, TipoEnvio, Estacion, Serial, Modelo, IP, Foto";
+
+// A punch's date-time in the backup line and the messages (short date, long time).
+QString fechaHora(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
+QString textoBackup(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return fechaHora(v.toDateTime());
+    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray().toBase64());
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return s;
+    }
+    }
+}
+
+} // namespace
+
+QDateTime PeriodoReproceso::desde() const { return QDateTime(FechaINI, QTime(0, 0, 0, 0)); }
+QDateTime PeriodoReproceso::hasta() const { return QDateTime(FechaFIN, QTime(23, 59, 59, 999)); }
+
+QString ResultadoReproceso::textoFinal() const
+{
+    if (fallidos.isEmpty())
+        return kFin;
+    QStringList claves;
+    for (int c : fallidos)
+        claves << QString::number(c);
+    return QStringLiteral("Fin. Empleados sin reprocesar (sus checadas y su asistencia no cambiaron): ")
+        + claves.join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------------------
+// One run on one session
+
+CorridaReproceso::CorridaReproceso(db::Session& session, const TextLog& log, QString carpetaPrograma,
+                                   std::function<QDateTime()> ahora)
+    : m_session(session), m_log(log), m_carpetaPrograma(std::move(carpetaPrograma)), m_ahora(std::move(ahora))
+{
+}
+
+void CorridaReproceso::logLectura(const QString& error) const
+{
+    m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Reproceso Empleados|Error al leer la tabla|Error: |")
+                                  + error);
+}
+
+void CorridaReproceso::logEscritura(const QString& error) const
+{
+    m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Reproceso|Error UpdateReproceso: |") + error);
+}
+
+QString CorridaReproceso::nombreArchivo(const QDir& carpeta) const
+{
+    return carpeta.filePath(QStringLiteral("Rep-") + m_ahora().toString(QStringLiteral("yyyyMMddHHmmzzz")));
+}
+
+bool CorridaReproceso::GuardaArchivo(int clave, const PeriodoReproceso& p, bool* sinChecadas)
+{
+    if (sinChecadas)
+        *sinChecadas = false;
+    QStringList lineas;
+    {
+        QSqlQuery q = m_session.query();
+        q.setForwardOnly(true);
+        QString error;
+        const bool ok = m_session.prepare(q,
+                                          QStringLiteral("SELECT ") + QLatin1String(kColumnasChecadas)
+                                              + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? "
+                                                               "ORDER BY Fecha, NumChecada"),
+                                          &error)
+            && (q.addBindValue(clave), q.addBindValue(p.desde()), q.addBindValue(p.hasta()), m_session.exec(q, &error));
+        if (!ok) {
+            logLectura(error);
+            return false;
+        }
+        while (q.next()) {
+            QStringList campos;
+            const int n = q.record().count();
+            for (int i = 0; i < n; ++i)
+                campos << textoBackup(q.value(i));
+            lineas << campos.join(QLatin1Char('\t'));
+        }
+    }
+    if (lineas.isEmpty()) {
+        if (sinChecadas)
+            *sinChecadas = true;
+        return false;
+    }
+    QDir carpeta(QDir(m_carpetaPrograma).filePath(kCarpetaReprocesos));
+    if (!carpeta.exists() && !QDir().mkpath(carpeta.path())) {
+        logLectura(QStringLiteral("no se pudo crear la carpeta ") + carpeta.path());
+        return false;
+    }
+    // Two employees within the same millisecond get names of their own: the
+    // second one takes the first free suffix instead of being skipped.
+    const QString base = nombreArchivo(carpeta);
+    QFile f;
+    for (int n = 0; n < 1000; ++n) {
+        f.setFileName(n == 0 ? base + QStringLiteral(".txt") : base + QStringLiteral("-%1.txt").arg(n));
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!f.exists())
+            break;   // a failure other than a taken name
+    }
+    if (!f.isOpen()) {
+        logLectura(f.fileName() + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    const QByteArray datos = ToAnsi(lineas.join(QStringLiteral("\r\n"))) + "\r\n";
+    if (f.write(datos) != datos.size() || !f.flush()) {
+        logLectura(f.fileName() + QStringLiteral(": ") + f.errorString());
+        f.close();
+        f.remove();
+        return false;
+    }
+    f.close();
+    m_ultimoArchivo = f.fileName();
+    return true;
+}
+
+bool CorridaReproceso::UpdateReproceso(int clave, const PeriodoReproceso& p)
+{
+    QString error;
+    const bool ok = m_session.inTransaction(
+        [&](QString* e) {
+            return m_session.exec(QStringLiteral("DELETE FROM ChecadasRep WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
+                                  {clave, p.desde(), p.hasta()}, e)
+                && m_session.exec(QStringLiteral("INSERT INTO ChecadasRep (") + QLatin1String(kColumnasChecadas)
+                                      + QStringLiteral(") SELECT ") + QLatin1String(kColumnasChecadas)
+                                      + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
+                                  {clave, p.desde(), p.hasta()}, e);
+        },
+        &error);
+    if (!ok)
+        logEscritura(error);
+    return ok;
+}
+
+bool CorridaReproceso::DeleteAsistencia(int clave, const PeriodoReproceso& p, bool aplicaModificados, QString* error)
+{
+    if (!m_session.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND ClaveIncidencia = 100 "
+                                       "AND FechaIncidencia BETWEEN ? AND ?"),
+                        {clave, p.FechaINI, p.FechaFIN}, error))
+        return false;
+    const QString asistencia = aplicaModificados
+        ? QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ?")
+        : QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? AND Modificado = 0");
+    if (!m_session.exec(asistencia, {clave, p.FechaINI, p.FechaFIN}, error))
+        return false;
+    for (const char* m : {"Entrada", "EntradaComida", "SalidaComida", "Salida"}) {
+        const QString sql = QStringLiteral("UPDATE Asistencia SET Status%1 = 'N' WHERE ClaveEmpleado = ? "
+                                           "AND Status%1 = 'S' AND Registro%1 BETWEEN ? AND ?")
+                                .arg(QLatin1String(m));
+        if (!m_session.exec(sql, {clave, p.desde(), p.hasta()}, error))
+            return false;
+    }
+    return true;
+}
+
+bool CorridaReproceso::DeleteChecadas(int clave, const PeriodoReproceso& p, QString* error)
+{
+    return m_session.exec(QStringLiteral("DELETE FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
+                          {clave, p.desde(), p.hasta()}, error);
+}
+
+bool CorridaReproceso::ReprocesaPeriodo(engine::CalculaAsistencia& motor, int clave, const PeriodoReproceso& p,
+                                        const AvisosReproceso& avisos, const QStringList& lineasMotor, QString* error)
+{
+    struct Guardada {
+        QDateTime fecha;
+        engine::TRecordTerminal origen;
+    };
+    QList<Guardada> guardadas;
+    {
+        QSqlQuery q = m_session.query();
+        q.setForwardOnly(true);
+        const bool ok = m_session.prepare(q,
+                                          QStringLiteral("SELECT Fecha, Verificacion, WorkCode, Serial, Modelo, IP, Estacion, "
+                                                         "ID_Programa, ID_ProgramaDia, ID_Proceso FROM ChecadasRep "
+                                                         "WHERE ID = ? AND Fecha BETWEEN ? AND ? ORDER BY Fecha, NumChecada"),
+                                          error)
+            && (q.addBindValue(clave), q.addBindValue(p.desde()), q.addBindValue(p.hasta()), m_session.exec(q, error));
+        if (!ok)
+            return false;
+        while (q.next()) {
+            Guardada g;
+            g.fecha = q.value(0).toDateTime();
+            g.origen.Verificacion = q.value(1).toInt();
+            g.origen.WorkCode = q.value(2).toInt();
+            g.origen.Serial = q.value(3).toString();
+            g.origen.Modelo = q.value(4).toString();
+            g.origen.IP = q.value(5).toString();
+            g.origen.Estacion = q.value(6).toInt();
+            g.origen.ID_Programa = q.value(7).toInt();
+            g.origen.ID_ProgramaDia = q.value(8).toInt();
+            g.origen.ID_Proceso = q.value(9).toInt();
+            guardadas.append(g);
+        }
+    }
+    if (guardadas.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("sin checadas en ChecadasRep");
+        return false;
+    }
+    const int total = int(guardadas.size());
+    for (int i = 0; i < total; ++i) {
+        const Guardada& g = guardadas[i];
+        if (avisos.checadas)
+            avisos.checadas(i + 1, total);
+        if (avisos.estado)
+            avisos.estado(QStringLiteral("Empleado: ") + QString::number(clave) + QStringLiteral(" Fecha: ")
+                          + g.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        if (motor.ExisteChecada(clave, g.fecha)) {
+            if (avisos.mensaje)
+                avisos.mensaje(QStringLiteral("Ya existe un registro igual, Clave Empleado: ") + QString::number(clave)
+                               + QStringLiteral(" Fecha: ") + fechaHora(g.fecha));
+            continue;
+        }
+        if (!motor.RegistraChecada(clave, g.origen, engine::OrigenManual, g.fecha)) {
+            if (error)
+                *error = QStringLiteral("la checada del ") + fechaHora(g.fecha) + QStringLiteral(" no se pudo registrar")
+                    + (lineasMotor.isEmpty() ? QString() : QStringLiteral(": ") + lineasMotor.last());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CorridaReproceso::Reprocesa(int clave, const PeriodoReproceso& p, bool aplicaModificados,
+                                 const AvisosReproceso& avisos)
+{
+    // Clearing, deletion and re-feed are one transaction of the engine, which
+    // its own writes join: a punch that cannot be stored again rolls the
+    // employee back to what he had.
+    QStringList lineasMotor;
+    engine::CalculaAsistencia motor(
+        m_session,
+        [this, &lineasMotor](const QString& l) {
+            lineasMotor << l;
+            m_log.RegistraBitacoraArchivo(l);
+        },
+        [this] { return m_log.now(); });
+    QString error;
+    bool borrado = false;
+    const bool ok = motor.Transaccion(
+        [&](QString* e) {
+            if (!DeleteAsistencia(clave, p, aplicaModificados, e) || !DeleteChecadas(clave, p, e))
+                return false;
+            borrado = true;
+            return ReprocesaPeriodo(motor, clave, p, avisos, lineasMotor, e);
+        },
+        &error);
+    if (!ok) {
+        if (borrado)
+            logLectura(error);
+        else
+            logEscritura(error);
+    }
+    return ok;
+}
+
+ResultadoReproceso CorridaReproceso::ejecuta(const SolicitudReproceso& s, const AvisosReproceso& avisos,
+                                             const std::atomic<bool>* cancelar)
+{
+    ResultadoReproceso r;
+    const int total = int(s.empleados.size());
+    for (int i = 0; i < total; ++i) {
+        if (avisos.empleados)
+            avisos.empleados(i + 1, total);
+        if (cancelar && cancelar->load()) {
+            r.cancelado = true;
+            return r;
+        }
+        const int clave = s.empleados[i];
+        bool sinChecadas = false;
+        if (!GuardaArchivo(clave, s.periodo, &sinChecadas)) {
+            if (!sinChecadas) {
+                r.fallidos << clave;
+                if (avisos.mensaje)
+                    avisos.mensaje(QStringLiteral("Empleado: ") + QString::number(clave)
+                                   + QStringLiteral(" sin reprocesar: no se pudo escribir el respaldo"));
+            }
+            continue;
+        }
+        if (!UpdateReproceso(clave, s.periodo)) {
+            r.fallidos << clave;
+            if (avisos.mensaje)
+                avisos.mensaje(QStringLiteral("Empleado: ") + QString::number(clave)
+                               + QStringLiteral(" sin reprocesar: no se pudo copiar a ChecadasRep"));
+            continue;
+        }
+        if (!Reprocesa(clave, s.periodo, s.aplicaModificados, avisos)) {
+            r.fallidos << clave;
+            if (avisos.mensaje)
+                avisos.mensaje(QStringLiteral("Empleado: ") + QString::number(clave)
+                               + QStringLiteral(" sin reprocesar: una checada no se pudo registrar de nuevo"));
+            continue;
+        }
+        ++r.reprocesados;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// The run on a thread of its own
+
+struct ReprocesoEnHilo::Hilo {
+    db::ConnectionSettings conexion;
+    const TextLog& log;
+    QString carpeta;
+    std::function<QDateTime()> ahora;
+    QThread* thread = nullptr;
+};
+
+ReprocesoEnHilo::ReprocesoEnHilo(const db::ConnectionSettings& conexion, const TextLog& log, QString carpetaPrograma,
+                                 std::function<QDateTime()> ahora, QObject* parent)
+    : QObject(parent), m_hilo(new Hilo{conexion, log, std::move(carpetaPrograma), std::move(ahora), nullptr})
+{
+    qRegisterMetaType<ResultadoReproceso>();
+}
+
+ReprocesoEnHilo::~ReprocesoEnHilo()
+{
+    cancela();
+    espera();
+}
+
+void ReprocesoEnHilo::espera()
+{
+    if (m_hilo->thread) {
+        m_hilo->thread->wait();
+        delete m_hilo->thread;
+        m_hilo->thread = nullptr;
+    }
+}
+
+bool ReprocesoEnHilo::inicia(const SolicitudReproceso& s)
+{
+    if (m_enCurso)
+        return false;
+    espera();
+    m_enCurso = true;
+    m_cancelar = false;
+    Hilo* h = m_hilo.get();
+    h->thread = QThread::create([this, h, s] {
+        ResultadoReproceso r;
+        {
+            // Qt connections belong to the thread that opens them.
+            db::Session session;
+            QString error;
+            if (!session.open(h->conexion, &error)) {
+                h->log.RegistraBitacoraArchivo(h->log.sello()
+                                               + QStringLiteral("|Reproceso Empleados|Error al leer la tabla|Error: |")
+                                               + error);
+                r.fallidos = s.empleados;
+            } else {
+                CorridaReproceso corrida(session, h->log, h->carpeta, h->ahora);
+                AvisosReproceso a;
+                a.empleados = [this](int i, int n) { emit empleados(i, n); };
+                a.checadas = [this](int i, int n) { emit checadas(i, n); };
+                a.estado = [this](const QString& t) { emit estado(t); };
+                a.mensaje = [this](const QString& t) { emit mensaje(t); };
+                r = corrida.ejecuta(s, a, &m_cancelar);
+                session.close();
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this, r] {
+                m_enCurso = false;
+                emit termino(r);
+            },
+            Qt::QueuedConnection);
+    });
+    h->thread->start();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The window's list and the run's beginning and end
+
+const QStringList& camposReproceso()
+{
+    static const QStringList k = {
+        QStringLiteral("ClaveEmpleado"), QStringLiteral("Nombre"), QStringLiteral("ApellidoPaterno"),
+        QStringLiteral("ApellidoMaterno"), QStringLiteral("TipoNomina"), QStringLiteral("TipoContrato"),
+        QStringLiteral("TipoRelacion"), QStringLiteral("Salario"), QStringLiteral("DescripcionDepartamento"),
+        QStringLiteral("DescripcionPuesto"), QStringLiteral("DescripcionCentroDeCosto"),
+        QStringLiteral("DescripcionSucursal"), QStringLiteral("DescripcionPlan"), QStringLiteral("RFC"),
+        QStringLiteral("CURP"), QStringLiteral("SeguroSocial"), QStringLiteral("Referencia"), QStringLiteral("Sexo"),
+        QStringLiteral("Status"), QStringLiteral("TelefonoCasa"), QStringLiteral("TelefonoCelular"),
+        QStringLiteral("EMail")};
+    return k;
+}
+
+Reproceso::Reproceso(Env env, QObject* parent) : QObject(parent), m_env(std::move(env)) {}
+
+bool Reproceso::OpenDataEmpleados()
+{
+    m_empleados.clear();
+    sel.clear();
+    if (m_env.connectDB && !m_env.connectDB()) {
+        emit empleadosCambio();
+        return false;
+    }
+    const core::Condiciones w = dialogs::condicionesListaEmpleados(m_filtro, m_env.login, fClaveEmpleado);
+    const QString sql = QStringLiteral(
+        "SELECT E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, "
+        "CASE E.TipoNomina WHEN 0 THEN 'Semanal' WHEN 1 THEN 'Quincenal' WHEN 2 THEN 'Mensual' "
+        " WHEN 3 THEN 'Catorcenal' ELSE 'Especial' END, "
+        "CASE E.TipoContrato WHEN 0 THEN 'Base o Permanente' WHEN 1 THEN 'Temporal o Eventual' "
+        " WHEN 2 THEN 'Honorarios' ELSE 'Otro' END, "
+        "CASE E.TipoRelacion WHEN 0 THEN 'Sindicalizado' WHEN 1 THEN 'Confianza' ELSE 'Externo' END, "
+        "E.Salario, D.DescripcionDepartamento, P.DescripcionPuesto, C.DescripcionCentroDeCosto, "
+        "S.DescripcionSucursal, PL.DescripcionPlan, E.RFC, E.CURP, E.SeguroSocial, E.Referencia, "
+        "CASE WHEN E.Sexo = 'M' THEN 'Masculino' ELSE 'Femenino' END, "
+        "CASE E.Status WHEN 0 THEN 'Alta' WHEN 1 THEN 'Baja Temporal' WHEN 2 THEN 'Baja' ELSE '' END, "
+        "E.TelefonoCasa, E.TelefonoCelular, E.EMail "
+        "FROM Empleados E "
+        "LEFT JOIN Departamentos D ON D.ClaveDepartamento = E.ClaveDepartamento "
+        "LEFT JOIN Puestos P ON P.ClavePuesto = E.ClavePuesto "
+        "LEFT JOIN CentrosDeCosto C ON C.ClaveCentroDeCosto = E.ClaveCentroDeCosto "
+        "LEFT JOIN Sucursales S ON S.ClaveSucursal = E.ClaveSucursal "
+        "LEFT JOIN PlanAsistenciaMaestro PL ON PL.ClavePlan = E.ClavePlan")
+        + w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado");
+    QString error;
+    bool ok = false;
+    {
+        QSqlQuery q = m_env.session.query();
+        q.setForwardOnly(true);
+        ok = m_env.session.prepare(q, sql, &error);
+        if (ok) {
+            w.bind(q);
+            ok = m_env.session.exec(q, &error);
+        }
+        const int n = int(camposReproceso().size());
+        while (ok && q.next()) {
+            QVariantList fila;
+            for (int i = 0; i < n; ++i)
+                fila << q.value(i);
+            m_empleados.push_back(fila);
+        }
+    }
+    if (!ok) {
+        m_empleados.clear();
+        m_env.log.RegistraBitacoraArchivo(
+            m_env.log.sello() + QStringLiteral("|Reproceso Empleados|Error al leer la tabla|Error: |") + error);
+    }
+    sel.assign(m_empleados.size(), false);
+    emit empleadosCambio();
+    return ok;
+}
+
+void Reproceso::cambiaSel(int fila)
+{
+    if (fila < 0 || fila >= int(sel.size()))
+        return;
+    sel[fila] = !sel[fila];
+    emit empleadosCambio();
+}
+
+void Reproceso::setTodos(bool on)
+{
+    sel.assign(m_empleados.size(), on);
+    emit empleadosCambio();
+}
+
+std::optional<SolicitudReproceso> Reproceso::preparaReproceso(const QDate& ini, const QDate& fin,
+                                                             bool aplicaModificados)
+{
+    if (m_empleados.empty()) {
+        m_env.boxes.show(m_env.owner, kCaption, kNoHaySeleccionados, ui::MsgIcon::Information);
+        return std::nullopt;
+    }
+    if (m_env.boxes.confirm(m_env.owner, kCaption, kConfirmaReproceso, ui::MsgIcon::Information) != ui::MsgAnswer::Yes)
+        return std::nullopt;
+    SolicitudReproceso s;
+    s.periodo = {ini, fin};
+    s.aplicaModificados = aplicaModificados;
+    for (size_t i = 0; i < m_empleados.size(); ++i)
+        if (i < sel.size() && sel[i])
+            s.empleados << m_empleados[i].value(0).toInt();
+    return s;
+}
+
+QString Reproceso::terminaReproceso(const ResultadoReproceso& r)
+{
+    if (r.cancelado) {
+        if (m_env.status)
+            m_env.status(kProcesoCancelado);
+        return kProcesoCancelado;
+    }
+    m_env.audit.RegBitacora(kConceptoReprocesos, QString());
+    return r.textoFinal();
+}
+
+} // namespace tarvex::attendance

@@ -1,0 +1,190 @@
+#pragma once
+// What the punch benchmarks share: a created database with one 08:00-17:00
+// schedule, a plan holding it every day and 1,000 employees, a history of
+// punches and attendance rows for the first 500, the floor program (one
+// transaction that inserts the punch row and inserts or updates one
+// attendance row), and the wall time, CPU time and transactions of a piece
+// of work.
+#include "dbtool/creation/runner.h"
+#include "shared/db/session.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdio>
+#include <ctime>
+
+namespace tarvex::bench {
+
+inline constexpr int kEmpleados = 500;
+inline const QDate kInicioHistoria(2025, 1, 1);
+inline const QDate kInicioPlan(2024, 12, 1);
+inline const QDate kHoy(2026, 1, 15);   // the creation's "today": its dates run from 2024 to 2029
+
+inline bool ejecuta(db::Session& s, const QString& sql, const QVariantList& v = {})
+{
+    QString error;
+    if (!s.exec(sql, v, &error)) {
+        fprintf(stderr, "falló: %s\n%s\n", qPrintable(error), qPrintable(sql.left(200)));
+        return false;
+    }
+    return true;
+}
+
+// Creates the database at `cs.database` (a file there is replaced) and opens it.
+inline bool creaBase(const db::ConnectionSettings& cs, db::Session& s)
+{
+    QFile::remove(cs.database);
+    dbtool::QuietCreationObserver q;
+    dbtool::CreationRunner runner(q);
+    dbtool::CreationOptions co;
+    co.settings = cs;
+    co.today = kHoy;
+    if (!runner.run(co).success()) {
+        fprintf(stderr, "no se pudo crear la base de datos: %s\n", qPrintable(q.errors.join(QStringLiteral(" | "))));
+        return false;
+    }
+    QString error;
+    if (!s.open(cs, &error)) {
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// The schedule, the plan up to `finPlan`, the 1,000 employees and, for
+// employees 1..500, `diasHistoria` days of an entry, an exit and the day's row.
+inline bool llena(db::Session& s, const QDate& finPlan, int diasHistoria)
+{
+    if (!ejecuta(s, QStringLiteral("INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida, EntradaComida, "
+                                   "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
+                                   "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues, Tolerancia, MinutosPorTrabajar, "
+                                   "MinutosParaComida) VALUES (100, 'Banco', 0, '08:00', '17:00', '13:00', '14:00', 60, 120, 60, "
+                                   "240, 10, 10, 10, 10, 10, 540, 60)"))
+        || !ejecuta(s, QStringLiteral("INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (51, 'Banco')")))
+        return false;
+    if (!ejecuta(s, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
+                                   "WHILE (i < %1) DO BEGIN "
+                                   "INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) "
+                                   "VALUES (51, :i + 1, DATEADD(:i DAY TO DATE '%2'), 100); i = i + 1; END END")
+                        .arg(kInicioPlan.daysTo(finPlan) + 2)
+                        .arg(kInicioPlan.toString(Qt::ISODate))))
+        return false;
+    if (!ejecuta(s, QStringLiteral("EXECUTE BLOCK AS DECLARE e INTEGER = 1; BEGIN "
+                                   "WHILE (e <= %1) DO BEGIN "
+                                   "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan) "
+                                   "VALUES (:e, 'EMPLEADO', 'BANCO', 'PRUEBA', 51); e = e + 1; END END").arg(kEmpleados * 2)))
+        return false;
+    for (int e0 = 1; e0 <= kEmpleados; e0 += 50) {
+        if (!ejecuta(s, QStringLiteral(
+                            "EXECUTE BLOCK AS DECLARE e INTEGER; DECLARE d INTEGER; DECLARE f TIMESTAMP; BEGIN "
+                            "e = %1; WHILE (e < %2) DO BEGIN d = 0; WHILE (d < %3) DO BEGIN "
+                            "f = DATEADD(:d DAY TO TIMESTAMP '%4 00:00:00'); "
+                            "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) "
+                            "VALUES (GEN_ID(NumChecada, 1), :e, DATEADD(485 MINUTE TO :f), 1); "
+                            "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) "
+                            "VALUES (GEN_ID(NumChecada, 1), :e, DATEADD(1030 MINUTE TO :f), 3); "
+                            "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, ClavePlan, ClaveHorario, Entrada, "
+                            "Salida, EntradaComida, SalidaComida, RegistroEntrada, RegistroSalida, StatusEntrada, StatusSalida, "
+                            "MinutosPorTrabajar, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, Tolerancia) "
+                            "VALUES (GEN_ID(NumAsistencia, 1), :e, CAST(:f AS DATE), 51, 100, DATEADD(480 MINUTE TO :f), "
+                            "DATEADD(1020 MINUTE TO :f), DATEADD(780 MINUTE TO :f), DATEADD(840 MINUTE TO :f), "
+                            "DATEADD(485 MINUTE TO :f), DATEADD(1030 MINUTE TO :f), 'S', 'S', 540, 60, 120, 60, 240, 10); "
+                            "d = d + 1; END e = e + 1; END END")
+                            .arg(e0)
+                            .arg(e0 + 50)
+                            .arg(diasHistoria)
+                            .arg(kInicioHistoria.toString(Qt::ISODate))))
+            return false;
+    }
+    return true;
+}
+
+// One punch of a benchmark.
+struct Punch {
+    int empleado;
+    QDateTime cuando;
+};
+
+// CPU time of this process (the embedded engine included), in nanoseconds.
+inline qint64 cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The number of the transaction a statement of its own runs in; the
+// difference between two readings, less one, is the number of transactions
+// started in between.
+inline qint64 transaccion(db::Session& s)
+{
+    return s.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+}
+
+// Wall time, CPU time and transactions of one side of the measurement.
+struct Medida {
+    qint64 paredNs = 0;
+    qint64 cpuNs = 0;
+    qint64 transacciones = 0;
+};
+
+// Runs `trabajo` and adds its cost to `m`.
+template <typename F>
+void mide(db::Session& s, Medida& m, F&& trabajo)
+{
+    const qint64 t0 = transaccion(s);
+    QElapsedTimer t;
+    const qint64 c0 = cpuNs();
+    t.start();
+    trabajo();
+    m.paredNs += t.nsecsElapsed();
+    m.cpuNs += cpuNs() - c0;
+    m.transacciones += transaccion(s) - t0 - 1;
+}
+
+// The floor program: each punch in one transaction of its own, inserted with
+// its type (entry the first of the employee's day, exit the next) and
+// written into the day's row. False (and *error) at the first failure.
+class Piso {
+public:
+    bool registra(db::Session& s, const Punch& p, QString* error)
+    {
+        const QString clave = QString::number(p.empleado) + p.cuando.date().toString(Qt::ISODate);
+        const bool entrada = !m_filas.contains(clave);
+        if (entrada)
+            m_filas[clave] = ++m_num;
+        bool ok = s.begin(error);
+        ok = ok
+            && s.exec(QStringLiteral("INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) "
+                                     "VALUES (GEN_ID(NumChecada, 1), ?, ?, ?)"),
+                      {p.empleado, p.cuando, entrada ? 1 : 3}, error);
+        ok = ok
+            && s.exec(entrada ? QStringLiteral("UPDATE OR INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, "
+                                               "RegistroEntrada, StatusEntrada) VALUES (?, ?, ?, ?, 'S') MATCHING (NumAsistencia)")
+                              : QStringLiteral("UPDATE OR INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, "
+                                               "RegistroSalida, StatusSalida) VALUES (?, ?, ?, ?, 'S') MATCHING (NumAsistencia)"),
+                      {m_filas[clave], p.empleado, p.cuando.date(), p.cuando}, error);
+        ok = ok && s.commit(error);
+        if (!ok)
+            s.rollback();
+        return ok;
+    }
+
+private:
+    QHash<QString, int> m_filas;
+    int m_num = 9000000;
+};
+
+inline void imprime(const char* lado, const Medida& m, int n)
+{
+    printf("%s %.3f ms por checada, CPU %.3f ms por checada, %.2f transacciones por checada", lado, m.paredNs / 1e6 / n,
+           m.cpuNs / 1e6 / n, double(m.transacciones) / n);
+}
+
+} // namespace tarvex::bench
