@@ -308,13 +308,31 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
 {
     Escritura w{m_session, {}};
     if (m_enTransaccion) {
-        // Part of the transaction of the operation that called it.
-        return cuerpo(w);
+        if (m_nivel > 0) {
+            // Part of the write of the operation that called it.
+            return cuerpo(w);
+        }
+        // The first write inside an open transaction (the punch's own or a
+        // caller's): a savepoint lets a failure undo this write alone, as
+        // its own transaction would.
+        if (!w.exec(QStringLiteral("SAVEPOINT CA_ESCRITURA"), {}, error))
+            return false;
+        ++m_nivel;
+        const bool ok = cuerpo(w);
+        --m_nivel;
+        if (!ok) {
+            m_session.exec(QStringLiteral("ROLLBACK TO SAVEPOINT CA_ESCRITURA"));
+            if (error && error->isEmpty())
+                *error = QStringLiteral("error");
+        }
+        return ok;
     }
     if (!m_session.begin(error))
         return false;
     m_enTransaccion = true;
+    ++m_nivel;
     const bool ok = cuerpo(w);
+    --m_nivel;
     m_enTransaccion = false;
     if (!ok) {
         m_session.rollback();
@@ -331,7 +349,25 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
 
 bool CalculaAsistencia::Transaccion(const std::function<bool(QString* error)>& cuerpo, QString* error)
 {
-    return escribe([&](Escritura&) { return cuerpo(error); }, error);
+    if (m_enTransaccion)
+        return cuerpo(error);
+    if (!m_session.begin(error))
+        return false;
+    // The engine's writes inside the body take savepoints of this transaction.
+    m_enTransaccion = true;
+    const bool ok = cuerpo(error);
+    m_enTransaccion = false;
+    if (!ok) {
+        m_session.rollback();
+        if (error && error->isEmpty())
+            *error = QStringLiteral("error");
+        return false;
+    }
+    if (!m_session.commit(error)) {
+        m_session.rollback();
+        return false;
+    }
+    return true;
 }
 
 bool CalculaAsistencia::escribeUna(const QString& sql, const QVariantList& valores, const QString& area)
@@ -636,6 +672,28 @@ THorario CalculaAsistencia::turnoDe(const Candidato& c, int claveEmpleado) const
 }
 
 bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen,
+                                        const QDateTime& checada)
+{
+    // One punch is one transaction: its reads and its writes (each write
+    // under a savepoint, so a failed one is undone alone and the punch is
+    // still kept) commit together. Inside a caller's transaction it joins it.
+    const bool propia = !m_enTransaccion && m_session.begin();
+    if (propia)
+        m_enTransaccion = true;
+    bool guardada = registraChecada(claveEmpleado, terminal, origen, checada);
+    if (propia) {
+        m_enTransaccion = false;
+        QString error;
+        if (!m_session.commit(&error)) {
+            m_session.rollback();
+            log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
+            guardada = false;
+        }
+    }
+    return guardada;
+}
+
+bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen,
                                         const QDateTime& checada)
 {
     const QString areaError = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");

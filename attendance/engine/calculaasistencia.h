@@ -22,8 +22,9 @@ namespace tarvex::engine {
 // Every operation prepares its statements on the session it is given (a
 // SELECT keeps its snapshot until its statement is released, so reads are
 // never kept between operations); each writing operation runs in a
-// transaction of its own. Reads come first, writes after, because the
-// session holds one transaction at a time.
+// transaction of its own, except that one punch registration is one
+// transaction for all its reads and writes, each write under a savepoint.
+// Inside a caller's transaction (Transaccion) writes take savepoints of it.
 //
 // RegistraChecada answers whether the punch is stored; a punch that takes no
 // mark is kept with type 0 so that a reprocessing or a day adjustment can use
@@ -130,6 +131,7 @@ private:
     bool UpdateAsistencia(int claveEmpleado, bool festivo, int origen, const THorario& turno, int numAsistencia,
                           const TRecordTerminal& terminal, const TRetardos& retardos, const TTiempoExtra& te,
                           int marca, bool vacaciones, const QDateTime& checada);
+    bool registraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
     bool InsertAsistencia(int claveEmpleado, const THorario& turno, int marca, const QDateTime& checada, QString* error);
     bool UpdateHorarioComidaAbierto(int numAsistencia, const QDateTime& salidaComida, const QDateTime& entradaComida);
     bool InitAsistencia(int claveEmpleado, const THorario& turno, const QDateTime& checada);
@@ -144,7 +146,8 @@ private:
     Reloj m_reloj;
     QList<std::shared_ptr<QSqlQuery>> m_lecturas;   // reads under way
     int m_profundidad = 0;   // nesting of the automatic exit
-    bool m_enTransaccion = false;
+    bool m_enTransaccion = false;   // a transaction is open: the engine's own or a caller's
+    int m_nivel = 0;                // writes under way inside it
 };
 
 } // namespace tarvex::engine

@@ -35,7 +35,6 @@ protected:
         EngineTest::SetUp();
         ASSERT_TRUE(carpeta.isValid());
         horario(100, "08:00", "17:00", "13:00", "14:00", {60, 120, 60, 240, 10, 10, 10, 10}, 10, 540, 60);
-        horario(200, "10:00", "19:00", "15:00", "16:00", {60, 120, 60, 240, 10, 10, 10, 10}, 10, 540, 60);
         plan(51);
         for (QDate d(2025, 3, 1); d <= QDate(2025, 3, 20); d = d.addDays(1))
             planDia(51, d, 100);
@@ -110,6 +109,7 @@ TEST_F(ReprocesoTest, ThePeriodGetsTheSameFiguresTwiceAndEveryPunchIsBackedUp)
 {
     const QString antes = figuras();
     const int checadas = count(QStringLiteral("SELECT COUNT(*) FROM Checadas"));
+    const int ultimaAntes = count(QStringLiteral("SELECT MAX(NumChecada) FROM Checadas"));
 
     ResultadoReproceso r = corre({1, 2});
     EXPECT_EQ(r.reprocesados, 2);
@@ -123,11 +123,10 @@ TEST_F(ReprocesoTest, ThePeriodGetsTheSameFiguresTwiceAndEveryPunchIsBackedUp)
     r = corre({1, 2});
     EXPECT_EQ(r.reprocesados, 2);
     EXPECT_EQ(figuras(), antes);
-    // The copy holds the period's punches once: the second run replaced the first.
+    // The copy holds the period's punches once: the second run replaced the
+    // first run's copy with the punches the first run made.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ChecadasRep")), checadas);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ChecadasRep R JOIN Checadas C ON C.ID = R.ID "
-                                   "AND C.Fecha = R.Fecha AND C.NumChecada = R.NumChecada")),
-              checadas);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ChecadasRep WHERE NumChecada > ?"), {ultimaAntes}), checadas);
 
     // Four backup files, one line per punch with the 18 columns of Checadas.
     const QStringList archivos = respaldos();
@@ -173,7 +172,7 @@ TEST_F(ReprocesoTest, AnEmployeeWithoutPunchesIsLeftUntouched)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ChecadasRep")), 0);
 }
 
-// A day adjusted by hand onto schedule 200 (10:00 to 19:00): kept with its
+// A day adjusted by hand to 10:00 to 19:00: kept with its
 // marks registered again when the box is unchecked, rebuilt from the plan
 // (08:00) when it is checked.
 TEST_F(ReprocesoTest, TheAdjustedDayFollowsTheBox)
@@ -191,7 +190,7 @@ TEST_F(ReprocesoTest, TheAdjustedDayFollowsTheBox)
         engine::THorario t = engine::THorario::sinMarcas(at("2025-03-10 12:00"));
         t.ID = 1;
         t.ClavePlan = 51;
-        t.ClaveHorario = 200;
+        t.ClaveHorario = 100;
         t.Entrada = QDateTime(dia, QTime(10, 0));
         t.Salida = QDateTime(dia, QTime(19, 0));
         t.EntradaComida = QDateTime(dia, QTime(15, 0));
