@@ -4,6 +4,7 @@
 // window's own. The messages go to the scenario's "# Mensajes" block, the
 // results memo to "# Resultados".
 #include "attendance/engine/scenario.h"
+#include "escenario_ventana.h"
 #include "grid_text.h"
 
 #include "core/logic/audit.h"
@@ -24,50 +25,13 @@ using namespace tarvex;
 using engine::ContextoEscenario;
 using engine::RenglonEscenario;
 
-class RelojEscenario final : public ui::Clock {
-public:
-    explicit RelojEscenario(QDateTime t) : m_t(std::move(t)) {}
-    QDateTime now() const override { return m_t; }
-
-private:
-    QDateTime m_t;
-};
-
-// Text-log lines go where the engine's go.
-class BitacoraEscenario final : public TextLog {
-public:
-    BitacoraEscenario(const engine::CalculaAsistencia::Bitacora& bitacora, const QDateTime& ahora)
-        : TextLog(QString(), [ahora] { return ahora; }), m_bitacora(bitacora)
-    {
-    }
-    void RegistraBitacoraArchivo(const QString& line) const override
-    {
-        if (m_bitacora)
-            m_bitacora(line);
-    }
-
-private:
-    const engine::CalculaAsistencia::Bitacora& m_bitacora;
-};
-
-// What a window of the main program is given, for one item line: the login
-// of the scenario's database (no restriction), its clock and its log.
-struct Ventana {
-    explicit Ventana(ContextoEscenario& c)
-        : ctx(c), reloj(c.ahora), log(c.bitacora, c.ahora), audit(c.session, login, reloj, log)
-    {
-        login.sUserName = c.session.settings().user;
-    }
+// What a window of the main program is given, for one item line.
+struct Ventana : dev::VentanaEscenario {
+    using VentanaEscenario::VentanaEscenario;
     catalogue::CatalogueEnv catalogo()
     {
         return {ctx.session, audit, log, ctx.mensajes, [] { return true; }, {}, nullptr};
     }
-
-    ContextoEscenario& ctx;
-    core::LoginState login;
-    RelojEscenario reloj;
-    BitacoraEscenario log;
-    core::AuditTrail audit;
 };
 
 // EMPLEADO or EMPLEADO,EMPLEADO,...: one key runs on the window's employee

@@ -1,0 +1,54 @@
+#pragma once
+// What a scenario item that drives a window's logic is given for one line:
+// the login of the scenario's database (no restriction keys), the scenario's
+// "now" as the clock, a text log whose lines go where the engine's go, and
+// the audit trail on the scenario's database.
+#include "attendance/engine/scenario.h"
+#include "core/logic/audit.h"
+#include "core/logic/login_state.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+
+namespace tarvex::dev {
+
+class RelojEscenario final : public ui::Clock {
+public:
+    explicit RelojEscenario(QDateTime t) : m_t(std::move(t)) {}
+    QDateTime now() const override { return m_t; }
+
+private:
+    QDateTime m_t;
+};
+
+// Text-log lines go where the engine's go.
+class BitacoraEscenario final : public TextLog {
+public:
+    BitacoraEscenario(const engine::CalculaAsistencia::Bitacora& bitacora, const QDateTime& ahora)
+        : TextLog(QString(), [ahora] { return ahora; }), m_bitacora(bitacora)
+    {
+    }
+    void RegistraBitacoraArchivo(const QString& line) const override
+    {
+        if (m_bitacora)
+            m_bitacora(line);
+    }
+
+private:
+    const engine::CalculaAsistencia::Bitacora& m_bitacora;
+};
+
+struct VentanaEscenario {
+    explicit VentanaEscenario(engine::ContextoEscenario& c)
+        : ctx(c), reloj(c.ahora), log(c.bitacora, c.ahora), audit(c.session, login, reloj, log)
+    {
+        login.sUserName = c.session.settings().user;
+    }
+
+    engine::ContextoEscenario& ctx;
+    core::LoginState login;
+    RelojEscenario reloj;
+    BitacoraEscenario log;
+    core::AuditTrail audit;
+};
+
+} // namespace tarvex::dev
