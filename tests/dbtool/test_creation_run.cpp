@@ -113,14 +113,14 @@ TEST(CreationRun, MakesEveryTableInOrderWithGeneratorsAndIndexes)
               "ACCESSMETHODID CLAVECONSULTA ID_PERIODO NUMASISTENCIA NUMCHECADA NUMCHECADACOMEDOR NUMEVENTO NUMFOTO "
               "NUMINCIDENCIA NUMRECORD NUMREGFOTOHUELLA");
 
-    // Nine indexes of the schema plus the two speed indexes (the third,
+    // Nine indexes of the schema plus the three speed indexes (the fourth,
     // Asistencia (ClaveEmpleado, Fecha), is ID_Asistencia itself).
     QStringList indexes = readColumn(s, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                                                        "AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"));
     indexes.sort();
     EXPECT_EQ(indexes.join(' ').toStdString(),
               "ID_ASISTENCIA ID_CLAVECALENDARIODETALLE ID_FECHA ID_INCIDENCIASCLAVEEMPLEADO ID_INCIDENCIASCLAVEINCIDENCIA "
-              "ID_INCIDENCIASFECHAINCIDENCIA ID_NOMBRE ID_REFERENCIA ID_REGLAVACACIONALDETALLE IX_CHECADASIDFECHA "
+              "ID_INCIDENCIASFECHAINCIDENCIA ID_NOMBRE ID_REFERENCIA ID_REGLAVACACIONALDETALLE IX_CHECADASIDFECHA IX_CHECADASREPIDFECHA "
               "IX_PLANASISTENCIADETALLEFECHA");
 
     // No foreign keys, checks, views or procedures; the one trigger numbers the audit trail.
