@@ -303,26 +303,18 @@ bool CalendariosController::Suprimir()
 
 bool CalendariosController::ExisteCalendario(int clave)
 {
-    QString err;
-    const QVariant n = m_env.session.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM CalendarioMaestro WHERE ClaveCalendario = ?"), {clave}, &err);
-    if (!n.isValid()) {
-        m_env.log.error(kArea, QStringLiteral("Error al leer la tabla Calendarios"), err);
-        return false;
-    }
-    return n.toInt() > 0;
+    return catalogue::existeClave(m_env.session, QStringLiteral("CalendarioMaestro"), QStringLiteral("ClaveCalendario"), clave,
+                                  [this](const QString& err) {
+                                      m_env.log.error(kArea, QStringLiteral("Error al leer la tabla Calendarios"), err);
+                                  });
 }
 
 int CalendariosController::MaxCalendario()
 {
-    QString err;
-    const QVariant n =
-        m_env.session.scalar(QStringLiteral("SELECT COALESCE(MAX(ClaveCalendario), 0) FROM CalendarioMaestro"), {}, &err);
-    if (!n.isValid()) {
-        m_env.log.error(kArea, QStringLiteral("Error al leer la tabla Calendario"), err);
-        return -1;
-    }
-    return n.toInt() + 1;
+    return catalogue::siguienteClave(m_env.session, QStringLiteral("CalendarioMaestro"), QStringLiteral("ClaveCalendario"),
+                                     [this](const QString& err) {
+                                         m_env.log.error(kArea, QStringLiteral("Error al leer la tabla Calendario"), err);
+                                     });
 }
 
 bool CalendariosController::escribeCalendario(int clave, bool nuevo)

@@ -491,26 +491,19 @@ bool PlanAsistenciaController::Suprimir()
 
 bool PlanAsistenciaController::ExistePlan(int clave)
 {
-    QString err;
-    const QVariant n = m_env.session.scalar(QStringLiteral("SELECT COUNT(*) FROM PlanAsistenciaMaestro WHERE ClavePlan = ?"),
-                                            {clave}, &err);
-    if (!n.isValid()) {
-        m_env.log.error(kArea, QStringLiteral("Error al leer la tabla PlanAsistenciaMaestro"), err);
-        return false;
-    }
-    return n.toInt() > 0;
+    return catalogue::existeClave(m_env.session, QStringLiteral("PlanAsistenciaMaestro"), QStringLiteral("ClavePlan"), clave,
+                                  [this](const QString& err) { logLeePlanes(err); });
 }
 
 int PlanAsistenciaController::MaxPlan()
 {
-    QString err;
-    const QVariant n =
-        m_env.session.scalar(QStringLiteral("SELECT COALESCE(MAX(ClavePlan), 0) FROM PlanAsistenciaMaestro"), {}, &err);
-    if (!n.isValid()) {
-        m_env.log.error(kArea, QStringLiteral("Error al leer la tabla PlanAsistenciaMaestro"), err);
-        return -1;
-    }
-    return n.toInt() + 1;
+    return catalogue::siguienteClave(m_env.session, QStringLiteral("PlanAsistenciaMaestro"), QStringLiteral("ClavePlan"),
+                                     [this](const QString& err) { logLeePlanes(err); });
+}
+
+void PlanAsistenciaController::logLeePlanes(const QString& err) const
+{
+    m_env.log.error(kArea, QStringLiteral("Error al leer la tabla PlanAsistenciaMaestro"), err);
 }
 
 bool PlanAsistenciaController::escribePlan(int clave, bool nuevo)

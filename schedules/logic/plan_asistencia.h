@@ -110,6 +110,7 @@ private:
     void info(const QString& text) const;
     void mensaje(const QString& text) const;
     void status(const QString& text) const;
+    void logLeePlanes(const QString& err) const;
 
     catalogue::CatalogueEnv m_env;
     const ui::Clock& m_clock;

@@ -182,26 +182,14 @@ int ReglasVacacionalesController::claveActual() const
 
 bool ReglasVacacionalesController::ExisteRegla(int clave)
 {
-    QString error;
-    const QVariant n = m_env.session.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM ReglaVacacionalMaestro WHERE ClaveRegla = ?"), {clave}, &error);
-    if (!n.isValid()) {
-        registra(m_env.log, kLogExiste, error);
-        return false;
-    }
-    return n.toInt() > 0;
+    return catalogue::existeClave(m_env.session, QStringLiteral("ReglaVacacionalMaestro"), QStringLiteral("ClaveRegla"), clave,
+                                  [this](const QString& err) { registra(m_env.log, kLogExiste, err); });
 }
 
 int ReglasVacacionalesController::MaxRegla()
 {
-    QString error;
-    const QVariant n = m_env.session.scalar(
-        QStringLiteral("SELECT COALESCE(MAX(ClaveRegla), 0) FROM ReglaVacacionalMaestro"), {}, &error);
-    if (!n.isValid()) {
-        registra(m_env.log, kLogMax, error);
-        return -1;
-    }
-    return n.toInt() + 1;
+    return catalogue::siguienteClave(m_env.session, QStringLiteral("ReglaVacacionalMaestro"), QStringLiteral("ClaveRegla"),
+                                     [this](const QString& err) { registra(m_env.log, kLogMax, err); });
 }
 
 bool ReglasVacacionalesController::escribe(int clave, bool nueva)

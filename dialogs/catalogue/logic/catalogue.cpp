@@ -194,29 +194,43 @@ bool CatalogueController::BuscaReg(int clave)
     return false;
 }
 
-bool CatalogueController::Existe(int clave)
+bool existeClave(db::Session& session, const QString& tabla, const QString& columna, int clave,
+                 const std::function<void(const QString& error)>& fallo)
 {
     QString err;
-    const QVariant n = m_env.session.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_def.table + QStringLiteral(" WHERE ")
-                                                + m_def.keyColumn + QStringLiteral(" = ?"),
-                                            {clave}, &err);
+    const QVariant n = session.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE ") + columna
+                                          + QStringLiteral(" = ?"),
+                                      {clave}, &err);
     if (!n.isValid()) {
-        logError(m_def.logConsulta, err);
+        fallo(err);
         return false;
     }
     return n.toInt() > 0;
 }
 
-int CatalogueController::Max()
+int siguienteClave(db::Session& session, const QString& tabla, const QString& columna,
+                   const std::function<void(const QString& error)>& fallo)
 {
     QString err;
-    const QVariant n = m_env.session.scalar(
-        QStringLiteral("SELECT COALESCE(MAX(") + m_def.keyColumn + QStringLiteral("), 0) FROM ") + m_def.table, {}, &err);
+    const QVariant n =
+        session.scalar(QStringLiteral("SELECT COALESCE(MAX(") + columna + QStringLiteral("), 0) FROM ") + tabla, {}, &err);
     if (!n.isValid()) {
-        logError(m_def.logConsulta, err);
+        fallo(err);
         return -1;
     }
     return n.toInt() + 1;
+}
+
+bool CatalogueController::Existe(int clave)
+{
+    return existeClave(m_env.session, m_def.table, m_def.keyColumn, clave,
+                       [this](const QString& err) { logError(m_def.logConsulta, err); });
+}
+
+int CatalogueController::Max()
+{
+    return siguienteClave(m_env.session, m_def.table, m_def.keyColumn,
+                          [this](const QString& err) { logError(m_def.logConsulta, err); });
 }
 
 void CatalogueController::Nuevo()

@@ -127,6 +127,17 @@ inline const QString kFaltaDescripcion = QStringLiteral("Falta la descripción")
 // Shown when the highest key cannot be read: no key is proposed.
 inline const QString kSinNuevaClave = QStringLiteral("No se pudo obtener la nueva clave, consulte la bitácora");
 
+// The two key reads of a keyed table, shared by the family and by the
+// editors that keep their own rows (calendars, plans, vacation rules).
+// `tabla` and `columna` are fixed identifiers of the caller; the key is a
+// bound value. A failed read is handed to `fallo` (which writes the caller's
+// log line) and answers false, or -1.
+bool existeClave(db::Session& session, const QString& tabla, const QString& columna, int clave,
+                 const std::function<void(const QString& error)>& fallo);
+// The highest key plus one; 1 on an empty table.
+int siguienteClave(db::Session& session, const QString& tabla, const QString& columna,
+                   const std::function<void(const QString& error)>& fallo);
+
 class CatalogueController : public QObject {
     Q_OBJECT
 public:
