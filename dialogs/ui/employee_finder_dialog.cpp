@@ -259,16 +259,9 @@ void EmployeeFinderDialog::TraeFoto(int ID)
     const QByteArray bytes = m_finder.foto(ID);
     if (bytes.isEmpty())
         return;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, "JPEG");
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        m_services.log.RegistraBitacoraArchivo(m_services.log.sello()
-                                               + QStringLiteral("|Zedudi|Formato de foto no soportado. Use JPG|ID: ")
-                                               + QString::number(ID) + QStringLiteral("|Error") + reader.errorString());
+    const QImage image = fotoEmpleado(bytes, ID, m_services.log, QStringLiteral("Zedudi"));
+    if (image.isNull())
         return;
-    }
     m_imgFoto->setPixmap(QPixmap::fromImage(
         image.scaled(m_imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     m_hasPhoto = true;
@@ -289,6 +282,21 @@ int abrirBuscarEmpleado(core::CoreServices& services, const QString& opcion, QOb
     dlg.adjustSize();
     placeDialog(&dlg, Placement::MainWindowCentre, parent);
     return dlg.exec();
+}
+
+QImage fotoEmpleado(const QByteArray& jpeg, int id, const TextLog& log, const QString& area)
+{
+    if (jpeg.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    QImageReader reader(&buffer, "JPEG");
+    const QImage image = reader.read();
+    if (image.isNull())
+        log.RegistraBitacoraArchivo(log.sello() + QLatin1Char('|') + area
+                                    + QStringLiteral("|Formato de foto no soportado. Use JPG|ID: ") + QString::number(id)
+                                    + QStringLiteral("|Error") + reader.errorString());
+    return image;
 }
 
 } // namespace tarvex::dialogs

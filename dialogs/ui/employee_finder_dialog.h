@@ -10,6 +10,7 @@
 #include "dialogs/logic/employee_finder.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 
 class QComboBox;
@@ -77,5 +78,12 @@ private:
 // Creates the finder centred on the opener's main window, shows it modally
 // and frees it.
 int abrirBuscarEmpleado(core::CoreServices& services, const QString& opcion, QObject* opener, QWidget* parent);
+
+// An employee's photo as the record windows show it: the JPEG decoded, or a
+// null image (the window keeps its placeholder) when there is none or it
+// cannot be decoded; the latter writes the window's text-log line, the date
+// followed by "|" + area + "|Formato de foto no soportado. Use JPG|ID: " +
+// id + "|Error" + the reason.
+QImage fotoEmpleado(const QByteArray& jpeg, int id, const TextLog& log, const QString& area);
 
 } // namespace tarvex::dialogs

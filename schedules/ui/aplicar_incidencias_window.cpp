@@ -15,7 +15,6 @@
 #include "shared/textlog.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,7 +22,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -528,18 +526,9 @@ void AplicarIncidenciasWindow::muestraEmpleado()
     lblPlan->setText(e.lblPlan);
     imgFoto->setPixmap(QPixmap());
     imgFoto->setText(QStringLiteral("Foto"));
-    if (e.foto.isEmpty())
+    const QImage image = dialogs::fotoEmpleado(e.foto, e.clave, m_services.log, kAreaAplicar);
+    if (image.isNull())
         return;
-    QBuffer buffer;
-    buffer.setData(e.foto);
-    QImageReader reader(&buffer, "JPEG");
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        m_services.log.RegistraBitacoraArchivo(m_services.log.sello()
-                                               + QStringLiteral("|Aplicar Incidencias|Formato de foto no soportado. Use JPG|ID: ")
-                                               + QString::number(e.clave) + QStringLiteral("|Error") + reader.errorString());
-        return;
-    }
     imgFoto->setPixmap(QPixmap::fromImage(image.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 

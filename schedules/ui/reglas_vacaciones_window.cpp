@@ -40,20 +40,6 @@ QIcon icono(const QString& name)
     return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
 }
 
-QToolButton* boton(QWidget* parent, const QString& name, const QString& text, const QString& icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(text);
-    b->setIcon(icono(icon));
-    b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(72);
-    return b;
-}
-
 QToolButton* botonBuscar(QWidget* parent, const QString& name, const QString& hint)
 {
     auto* b = new QToolButton(parent);
@@ -98,9 +84,9 @@ TfrmReglasVacacionales::TfrmReglasVacacionales(core::CoreServices& services, QWi
     auto* outer = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    auto* nuevo = boton(this, QStringLiteral("btnNuevo"), QStringLiteral("Nuevo"), QStringLiteral("window-new"));
-    auto* guardar = boton(this, QStringLiteral("btnGuardar"), QStringLiteral("Guardar"), QStringLiteral("drive-harddisk"));
-    auto* suprimir = boton(this, QStringLiteral("btnSuprimir"), QStringLiteral("Suprimir"), QStringLiteral("process-stop"));
+    auto* nuevo = catalogue::botonPanel(this, QStringLiteral("btnNuevo"), QStringLiteral("Nuevo"), QStringLiteral("window-new"));
+    auto* guardar = catalogue::botonPanel(this, QStringLiteral("btnGuardar"), QStringLiteral("Guardar"), QStringLiteral("drive-harddisk"));
+    auto* suprimir = catalogue::botonPanel(this, QStringLiteral("btnSuprimir"), QStringLiteral("Suprimir"), QStringLiteral("process-stop"));
     connect(nuevo, &QToolButton::clicked, this, &TfrmReglasVacacionales::btnNuevoClick);
     connect(guardar, &QToolButton::clicked, this, &TfrmReglasVacacionales::btnGuardarClick);
     connect(suprimir, &QToolButton::clicked, this, &TfrmReglasVacacionales::btnSuprimirClick);
@@ -302,7 +288,7 @@ TfrmAsignarReglasDeVacaciones::TfrmAsignarReglasDeVacaciones(core::CoreServices&
     top->addWidget(lblClaveRegla);
     top->addWidget(lblDescripcionRegla);
     top->addStretch(1);
-    auto* asignar = boton(this, QStringLiteral("btnAsignar"), QStringLiteral("Asignar Regla de Vacaciones"),
+    auto* asignar = catalogue::botonPanel(this, QStringLiteral("btnAsignar"), QStringLiteral("Asignar Regla de Vacaciones"),
                           QStringLiteral("system-users"));
     asignar->setMinimumWidth(170);
     connect(asignar, &QToolButton::clicked, this, &TfrmAsignarReglasDeVacaciones::btnAsignarClick);
@@ -310,11 +296,11 @@ TfrmAsignarReglasDeVacaciones::TfrmAsignarReglasDeVacaciones(core::CoreServices&
     outer->addLayout(top);
 
     auto* barra = new QHBoxLayout;
-    auto* ubicacion = boton(this, QStringLiteral("btnFiltrarPorUbicacion"), QStringLiteral("Filtrar por ubicación"),
+    auto* ubicacion = catalogue::botonPanel(this, QStringLiteral("btnFiltrarPorUbicacion"), QStringLiteral("Filtrar por ubicación"),
                             QStringLiteral("network-workgroup"));
-    auto* porEmpleado = boton(this, QStringLiteral("btnFiltrarPorEmpleado"), QStringLiteral("Filtrar por Empleado"),
+    auto* porEmpleado = catalogue::botonPanel(this, QStringLiteral("btnFiltrarPorEmpleado"), QStringLiteral("Filtrar por Empleado"),
                               QStringLiteral("system-search"));
-    auto* refrescar = boton(this, QStringLiteral("btnRefrescar"), QStringLiteral("Refrescar"), QStringLiteral("view-refresh"));
+    auto* refrescar = catalogue::botonPanel(this, QStringLiteral("btnRefrescar"), QStringLiteral("Refrescar"), QStringLiteral("view-refresh"));
     connect(ubicacion, &QToolButton::clicked, this, &TfrmAsignarReglasDeVacaciones::btnFiltrarPorUbicacionClick);
     connect(porEmpleado, &QToolButton::clicked, this, &TfrmAsignarReglasDeVacaciones::btnFiltrarPorEmpleadoClick);
     connect(refrescar, &QToolButton::clicked, this, &TfrmAsignarReglasDeVacaciones::btnRefrescarClick);

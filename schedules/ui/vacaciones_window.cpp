@@ -14,13 +14,11 @@
 #include "shared/textlog.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,20 +41,6 @@ namespace {
 QIcon icono(const QString& name)
 {
     return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
-}
-
-QToolButton* boton(QWidget* parent, const QString& name, const QString& text, const QString& icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(text);
-    b->setIcon(icono(icon));
-    b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(90);
-    return b;
 }
 
 QDateEdit* fecha(QWidget* parent, const QString& name, const QDate& d)
@@ -105,8 +89,8 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
 
     // Top panel: the two runs, the range and the service year to charge.
     auto* top = new QHBoxLayout;
-    btnAplicar = boton(this, QStringLiteral("btnAplicar"), QStringLiteral("Aplicar Incidencia"), QStringLiteral("appointment-new"));
-    auto* suprimir = boton(this, QStringLiteral("btnSuprimir"), QStringLiteral("Suprimir Incidencia"), QStringLiteral("process-stop"));
+    btnAplicar = catalogue::botonPanel(this, QStringLiteral("btnAplicar"), QStringLiteral("Aplicar Incidencia"), QStringLiteral("appointment-new"));
+    auto* suprimir = catalogue::botonPanel(this, QStringLiteral("btnSuprimir"), QStringLiteral("Suprimir Incidencia"), QStringLiteral("process-stop"));
     connect(btnAplicar, &QToolButton::clicked, this, &TfrmVacaciones::btnAplicarClick);
     connect(suprimir, &QToolButton::clicked, this, &TfrmVacaciones::btnSuprimirClick);
     top->addWidget(btnAplicar);
@@ -207,9 +191,9 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     auto* pBloque = new QWidget(pcPaginas);
     auto* bv = new QVBoxLayout(pBloque);
     auto* barra = new QHBoxLayout;
-    auto* filtrar = boton(pBloque, QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar por ubicación"),
+    auto* filtrar = catalogue::botonPanel(pBloque, QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar por ubicación"),
                           QStringLiteral("network-workgroup"));
-    auto* refrescar = boton(pBloque, QStringLiteral("btnRefrescar"), QStringLiteral("Refrescar"), QStringLiteral("view-refresh"));
+    auto* refrescar = catalogue::botonPanel(pBloque, QStringLiteral("btnRefrescar"), QStringLiteral("Refrescar"), QStringLiteral("view-refresh"));
     connect(filtrar, &QToolButton::clicked, this, &TfrmVacaciones::btnFiltrarClick);
     connect(refrescar, &QToolButton::clicked, this, &TfrmVacaciones::btnRefrescarClick);
     barra->addWidget(filtrar);
@@ -353,18 +337,9 @@ void TfrmVacaciones::TraeFoto()
 {
     const EmpleadoVacaciones& e = m_ctl->empleado();
     imgFoto->setPixmap(icono(QStringLiteral("image-missing")).pixmap(64, 64));
-    if (e.foto.isEmpty())
+    const QImage image = dialogs::fotoEmpleado(e.foto, e.clave, m_services.log, QStringLiteral("Vacaciones"));
+    if (image.isNull())
         return;
-    QBuffer buffer;
-    buffer.setData(e.foto);
-    QImageReader reader(&buffer, "JPEG");
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        m_services.log.RegistraBitacoraArchivo(m_services.log.sello()
-                                               + QStringLiteral("|Vacaciones|Formato de foto no soportado. Use JPG|ID: ")
-                                               + QString::number(e.clave) + QStringLiteral("|Error") + reader.errorString());
-        return;
-    }
     imgFoto->setPixmap(QPixmap::fromImage(image.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
