@@ -11,6 +11,12 @@
 
 namespace tarvex::test {
 
+// Lines as one text, so a failure shows them readably.
+inline std::string text(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 inline void execOrFail(db::Session& s, const QString& sql, const QVariantList& values = {})
 {
     QString error;

@@ -22,15 +22,10 @@ using namespace tarvex;
 using namespace tarvex::gridreport;
 using tarvex::test::execOrFail;
 using tarvex::test::gridLines;
+using tarvex::test::text;
 using tarvex::test::visibleCaptions;
 
 namespace {
-
-// Lines as one text, so a failure shows them readably.
-std::string text(const QStringList& lines)
-{
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
 
 QDate serverToday(db::Session& s)
 {

@@ -67,6 +67,6 @@ int runScenario(const QStringList& args)
 } // namespace
 
 TARVEX_DEV_COMMAND("scenario",
-                   "ARCHIVO [--base BASE.fdb]  ejecuta un escenario de checadas sobre una base nueva, o sobre una "
-                   "existente con --base (docs/SCENARIOS.md)",
+                   "ARCHIVO [--base BASE.fdb]  ejecuta un escenario (checadas y renglones de las ventanas) sobre una "
+                   "base nueva, o sobre una existente con --base (docs/SCENARIOS.md)",
                    runScenario);
