@@ -1,0 +1,87 @@
+#include "attendance/logic/checa_horarios.h"
+
+#include "attendance/engine/calculaasistencia.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QSqlQuery>
+
+namespace tarvex::attendance {
+
+ChecaHorarios::ChecaHorarios(db::Session& session, const TextLog& log) : m_session(session), m_log(log) {}
+
+bool ChecaHorarios::ejecuta(const QDate& fechaINI, const QDate& fechaFIN, const Panel& panel, QString* error)
+{
+    QList<QPair<int, int>> pares;   // plan, turns
+    {
+        QSqlQuery q = m_session.query();
+        q.setForwardOnly(true);
+        QString e;
+        bool ok = m_session.prepare(q, QStringLiteral("SELECT ClavePlan, Fecha, COUNT(*) FROM PlanAsistenciaDetalle "
+                                                      "WHERE Fecha BETWEEN ? AND ? GROUP BY ClavePlan, Fecha "
+                                                      "HAVING COUNT(*) > 1 ORDER BY ClavePlan, Fecha"),
+                                    &e);
+        if (ok) {
+            // Plan dates are whole dates: both ends' days are included.
+            q.addBindValue(fechaINI);
+            q.addBindValue(fechaFIN);
+            ok = m_session.exec(q, &e);
+        }
+        if (!ok) {
+            m_log.errorArea(QStringLiteral("Verificar Horarios"), e);
+            if (error)
+                *error = e;
+            return false;
+        }
+        while (q.next())
+            pares.append({q.value(0).toInt(), q.value(2).toInt()});
+    }
+    const int n = int(pares.size());
+    if (n == 0)
+        return true;
+    for (int i = 0; i < n; ++i) {
+        if (panel)
+            panel(QStringLiteral("Actualizando horarios %1 de %2").arg(i + 1).arg(n));
+        if (!HorariosIncompletos(pares[i].first, pares[i].second, error))
+            return false;
+    }
+    if (panel)
+        panel(QStringLiteral("Fin"));
+    return true;
+}
+
+bool ChecaHorarios::HorariosIncompletos(int clavePlan, int turnos, QString* error)
+{
+    QList<QPair<int, QDate>> dias;
+    {
+        QSqlQuery q = m_session.query();
+        q.setForwardOnly(true);
+        QString e;
+        bool ok = m_session.prepare(q, QStringLiteral("SELECT ClaveEmpleado, Fecha FROM Asistencia WHERE ClavePlan = ? "
+                                                      "GROUP BY ClaveEmpleado, Fecha HAVING COUNT(*) < ? "
+                                                      "ORDER BY ClaveEmpleado, Fecha"),
+                                    &e);
+        if (ok) {
+            q.addBindValue(clavePlan);
+            q.addBindValue(turnos);
+            ok = m_session.exec(q, &e);
+        }
+        if (!ok) {
+            m_log.errorArea(QStringLiteral("Verificar Horarios"), e);
+            if (error)
+                *error = e;
+            return false;
+        }
+        while (q.next())
+            dias.append({q.value(0).toInt(), q.value(1).toDate()});
+    }
+    engine::CalculaAsistencia motor(m_session, m_log);
+    for (const auto& [empleado, fecha] : dias)
+        motor.InsertHorariosPlan(empleado, clavePlan, QDateTime(fecha, QTime(0, 0)));
+    return true;
+}
+
+} // namespace tarvex::attendance
