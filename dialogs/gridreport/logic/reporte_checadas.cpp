@@ -1,6 +1,7 @@
 #include "dialogs/gridreport/logic/reporte_checadas.h"
 
 #include "core/logic/login_state.h"
+#include "core/logic/restriction.h"
 #include "platform/report/data.h"
 #include "shared/version.h"
 
@@ -9,18 +10,6 @@ namespace tarvex::gridreport {
 using grid::EditItem;
 using grid::GridColumn;
 
-namespace {
-
-GridColumn column(const char* field, const QString& caption, int width, EditItem item = EditItem::None,
-                  bool visible = true)
-{
-    GridColumn c(QString::fromLatin1(field), caption, item);
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
-
-} // namespace
 
 GridReportDef reporteChecadas()
 {
@@ -81,7 +70,6 @@ GridReportDef reporteChecadas()
         column("Mes", QStringLiteral("Mes"), 100),
         column("DiaMes", QStringLiteral("Día Mes"), 60, EditItem::Label),
         column("DiaSemana", QStringLiteral("Día Semana"), 100),
-        column("DiaAno", QStringLiteral("Día Año"), 60, EditItem::Label, false),
         column("TipoVerificacion", QStringLiteral("Tipo Verificación"), 120),
         column("WorkCode", QStringLiteral("WorkCode"), 70, EditItem::Label),
         column("Clave Rol", QStringLiteral("Clave Rol"), 70, EditItem::Label),
@@ -94,18 +82,19 @@ GridReportDef reporteChecadas()
         column("ClavePlan", QStringLiteral("Clave Plan"), 70, EditItem::Label),
         column("DescripcionPlan", QStringLiteral("Plan"), 150),
         // Kept for the photo panel and the report templates.
-        column("Foto", QStringLiteral("Foto "), 80, EditItem::None, false),
-        column("Envios", QStringLiteral("Envios"), 60, EditItem::None, false),
-        column("FechaEnvio", QStringLiteral("FechaEnvio"), 60, EditItem::None, false),
-        column("TipoEnvio", QStringLiteral("TipoEnvio"), 60, EditItem::None, false),
-        column("ID_Programa", QStringLiteral("ID_Programa"), 60, EditItem::None, false),
-        column("ID_ProgramaDia", QStringLiteral("ID_ProgramaDia"), 60, EditItem::None, false),
-        column("ID_Proceso", QStringLiteral("ID_Proceso"), 60, EditItem::None, false),
-        column("InicioProceso", QStringLiteral("InicioProceso"), 60, EditItem::None, false),
-        column("FinProceso", QStringLiteral("FinProceso"), 60, EditItem::None, false),
-        column("TipoProceso", QStringLiteral("TipoProceso"), 60, EditItem::None, false),
-        column("DescripcionTipoProceso", QStringLiteral("DescripcionTipoProceso"), 60, EditItem::None, false),
-        column("TipoEjecucion", QStringLiteral("TipoEjecucion"), 60, EditItem::None, false),
+        hiddenColumn("DiaAno", QStringLiteral("Día Año")),
+        hiddenColumn("Foto", QStringLiteral("Foto ")),
+        hiddenColumn("Envios", QStringLiteral("Envios")),
+        hiddenColumn("FechaEnvio", QStringLiteral("FechaEnvio")),
+        hiddenColumn("TipoEnvio", QStringLiteral("TipoEnvio")),
+        hiddenColumn("ID_Programa", QStringLiteral("ID_Programa")),
+        hiddenColumn("ID_ProgramaDia", QStringLiteral("ID_ProgramaDia")),
+        hiddenColumn("ID_Proceso", QStringLiteral("ID_Proceso")),
+        hiddenColumn("InicioProceso", QStringLiteral("InicioProceso")),
+        hiddenColumn("FinProceso", QStringLiteral("FinProceso")),
+        hiddenColumn("TipoProceso", QStringLiteral("TipoProceso")),
+        hiddenColumn("DescripcionTipoProceso", QStringLiteral("DescripcionTipoProceso")),
+        hiddenColumn("TipoEjecucion", QStringLiteral("TipoEjecucion")),
     };
     return d;
 }
@@ -113,22 +102,13 @@ GridReportDef reporteChecadas()
 Conditions condicionesChecadas(const QDateTime& fechaINI, const QDateTime& fechaFIN, const core::LoginState& login)
 {
     Conditions c;
-    c.where << QStringLiteral("C.Fecha Between :Ini And :Fin");
-    c.values.append({QStringLiteral(":Ini"), QDateTime(fechaINI.date(), QTime(0, 0, 0, 1))});
-    c.values.append({QStringLiteral(":Fin"), QDateTime(fechaFIN.date(), QTime(23, 59, 59, 999))});
+    core::Condiciones w;
+    w.add(QStringLiteral("C.Fecha Between ? And ?"),
+          {QDateTime(fechaINI.date(), QTime(0, 0, 0, 1)), QDateTime(fechaFIN.date(), QTime(23, 59, 59, 999))});
     // A punch of a user ID that is no employee has no organisation: a
     // restricted user does not see it.
-    const std::pair<const char*, int> claves[] = {{"ClaveDepartamento", login.iClaveDepartamentoUsuario},
-                                                  {"ClavePuesto", login.iClavePuestoUsuario},
-                                                  {"ClaveSucursal", login.iClaveSucursalUsuario},
-                                                  {"ClaveCentroDeCosto", login.iClaveCentroDeCostoUsuario}};
-    for (const auto& [columna, clave] : claves) {
-        if (clave <= 0)
-            continue;
-        const QString nombre = QStringLiteral(":R") + QLatin1String(columna);
-        c.where << QStringLiteral("E.") + QLatin1String(columna) + QStringLiteral(" = ") + nombre;
-        c.values.append({nombre, clave});
-    }
+    w.add(core::restriccionEmpleados(login, QStringLiteral("E")));
+    c.add(w);
     return c;
 }
 
