@@ -10,6 +10,8 @@
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -184,7 +186,7 @@ int suprimeEmpleadoEnDB(db::Session& s, int clave, const core::Condiciones& rest
 }
 
 ExpedientesController::ExpedientesController(core::CoreServices& services, QObject* parent)
-    : QObject(parent), m_s(services)
+    : QObject(parent), documentos(services), m_s(services), m_usuario(services.connection.session(), services.log)
 {
     valoresIniciales();
 }
@@ -277,6 +279,8 @@ void ExpedientesController::Nuevo()
     textoAntiguedad.clear();
     textoEdad.clear();
     encabezado.clear();
+    foto = QImage();
+    documentos.CreaColumnasDocumentos();
     documentosHabilitados = false;
     emit cambio();
 }
@@ -352,6 +356,8 @@ void ExpedientesController::TraeEmpleado(int AClaveEmpleado)
             Trae(b, busquedas[b].cajaClave);
     CalculaAntiguedad();
     CalculaEdad();
+    foto = m_usuario.TraeFoto(AClaveEmpleado);
+    documentos.TraeDocumentos(AClaveEmpleado);
     emit cambio();
 }
 
@@ -524,17 +530,67 @@ bool ExpedientesController::Guardar()
     if (alta)
         claveActual = QString::number(claveCampo);
     const QString ref = referenciaAuditoria();
-    if (alta) {
-        mensaje(QStringLiteral("El registro ha sido Añadido"));
-        m_s.audit.RegBitacora(kConceptoAltaEmpleado, ref);
-    } else {
-        mensaje(QStringLiteral("El registro ha sido Modificado"));
-        m_s.audit.RegBitacora(kConceptoCambioEmpleado, ref);
-    }
+    // The employee row is stored; his terminal user may still be missing.
+    const bool usuario = aseguraUsuarioTerminal(claveActualEntera());
+    const QString hecho = alta ? QStringLiteral("El registro ha sido Añadido") : QStringLiteral("El registro ha sido Modificado");
+    if (usuario)
+        mensaje(hecho);
+    else
+        m_s.boxes.show(nullptr, core::kCaptionTarvex, hecho + kSinUsuarioTerminal, ui::MsgIcon::Warning);
+    m_s.audit.RegBitacora(alta ? kConceptoAltaEmpleado : kConceptoCambioEmpleado, ref);
     bNuevo = false;
     documentosHabilitados = true;
     emit cambio();
-    return true;
+    return usuario;
+}
+
+QString ExpedientesController::nombreCompleto() const
+{
+    const auto t = [&](const char* c) { return valores.value(QLatin1String(c)).toString(); };
+    return t("Nombre") + QLatin1Char(' ') + t("ApellidoPaterno") + QLatin1Char(' ') + t("ApellidoMaterno");
+}
+
+bool ExpedientesController::aseguraUsuarioTerminal(int clave)
+{
+    bool ok = true;
+    if (m_usuario.ExisteID(clave, &ok))
+        return true;
+    if (ok && m_usuario.InsertUsuario(clave, nombreCompleto(), m_s.clock.now()))
+        return true;
+    m_s.log.RegistraBitacoraArchivo(m_s.log.sello() + kErrorInicializarUsuario);
+    return false;
+}
+
+void ExpedientesController::btnLeeFoto1()
+{
+    const QString archivo = m_s.dialogs.openFile(nullptr, QStringLiteral("Abrir"), QString(), kFiltroFoto);
+    if (archivo.isEmpty() || !QFileInfo::exists(archivo))
+        return;
+    LeeFoto(archivo);
+}
+
+void ExpedientesController::LeeFoto(const QString& archivo)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    const int clave = claveActualEntera();
+    // The terminals and the ID card take JPEG only; another format is never stored.
+    if (!esJpeg(bytes)) {
+        m_s.log.RegistraBitacoraArchivo(m_s.log.sello() + QLatin1Char('|') + kFotoNoSoportada +
+                                        QStringLiteral("|ID: ") + QString::number(clave) + QStringLiteral("|Error") +
+                                        QStringLiteral("El archivo no es una imagen JPEG: ") + archivo);
+        error(kFotoNoSoportada);
+        return;
+    }
+    foto.loadFromData(bytes, "JPEG");
+    emit cambio();
+    if (clave <= 0)
+        return;
+    aseguraUsuarioTerminal(clave);
+    if (!m_usuario.UpdateFoto(clave, bytes))
+        error(kErrorFoto);
 }
 
 bool ExpedientesController::Suprimir()

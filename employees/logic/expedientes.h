@@ -4,7 +4,10 @@
 // and age texts. The window binds its widgets to the state held here.
 #include "core/logic/restriction.h"
 #include "core/logic/services.h"
+#include "employees/logic/documentos.h"
+#include "employees/logic/usuario_terminal.h"
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -57,6 +60,9 @@ inline const QString kConfirmaSuprimirEmpleado = QStringLiteral(
     "Biométrico, etc.\r\nSi desea conservar el historial, solo cambie\r\nel estatus a baja o baja temporal.\r\n\r\n"
     "¿Esta seguro de suprimir este registro?");
 inline const QString kCaptionAdvertencia = QStringLiteral("Tarvex ¡Advertencia!");
+// Added to the save's message when the terminal-user row could not be created.
+inline const QString kSinUsuarioTerminal = QStringLiteral(
+    ", pero no se pudo crear su usuario de la terminal; consulte la bitácora");
 inline const QString kClaveNoPositiva = QStringLiteral("La clave del empleado debe ser mayor que cero");
 
 // Deletes an employee with his attendance, punches, incidents, terminal user,
@@ -87,6 +93,8 @@ public:
     QString textoEdad;
     bool paginasHabilitadas = false;
     bool documentosHabilitados = false;
+    QImage foto;                    // the picture on screen; null: the placeholder
+    DocumentosController documentos;
 
     int claveActualEntera() const { return claveActual.trimmed().toInt(); }
 
@@ -101,6 +109,14 @@ public:
 
     bool Guardar();
     bool Suprimir();
+
+    // The terminal-user row of the employee (photos, device settings).
+    UsuarioTerminal& usuarioTerminal() { return m_usuario; }
+    // "..." / "Seleccionar Biophoto": asks for a JPEG file, shows it and,
+    // for a stored employee, stores it as his first photo at once.
+    void btnLeeFoto1();
+    // The same with the file already chosen.
+    void LeeFoto(const QString& archivo);
 
     // Rebuild a text from its date; a future date is replaced in `valores`.
     void CalculaAntiguedad();
@@ -119,7 +135,11 @@ private:
     bool restriccionDeGuardado();
     void valoresIniciales();
 
+    QString nombreCompleto() const;
+    bool aseguraUsuarioTerminal(int clave);
+
     core::CoreServices& m_s;
+    UsuarioTerminal m_usuario;
 };
 
 } // namespace tarvex::employees

@@ -6,10 +6,17 @@
 #include "dialogs/catalogue/ui/catalogue_window.h"
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
+#include "employees/logic/credencial.h"
+#include "core/logic/login_state.h"
+#include "platform/report/widgets/designer.h"
+#include "platform/report/widgets/preview.h"
+#include "shared/version.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,9 +24,12 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,6 +75,49 @@ ExpedientesWindow::ExpedientesWindow(core::CoreServices& services, QWidget* pare
             &QPushButton::clicked, this, &ExpedientesWindow::btnGuardarClick);
     connect(boton("btnSuprimir", QStringLiteral("Suprimir"), QStringLiteral("Suprimir Registro"), "edit-delete"),
             &QPushButton::clicked, this, &ExpedientesWindow::btnSuprimirClick);
+    m_store = std::make_unique<report::ReportStore>(services.connection.session(), services.state.sRutaPrograma,
+                                                    report::textLogLine(services.log), services.boxes, services.clock);
+    m_store->parentWidget = this;
+    report::ReportHooks hooks;
+    hooks.data = [this] {
+        return datosCredencial(m_datosCredencial, m_services.state.sRazonSocial, VersionPrograma());
+    };
+    hooks.preview = [this](const report::RenderedReport& r, const QString& title) {
+        if (previewHook) {
+            previewHook(r, title);
+            return;
+        }
+        report::ReportPreview dlg(std::make_shared<report::RenderedReport>(r), title, m_services.dialogs,
+                                  m_services.boxes, this,
+                                  QDir(m_services.state.sRutaPrograma).filePath(QStringLiteral("Exportaciones")));
+        dlg.exec();
+    };
+    hooks.design = [this](QByteArray& text, const report::ReportData& d, const QString& title) {
+        if (designHook) {
+            designHook(text, d, title);
+            return;
+        }
+        report::ReportDesigner::edit(this, text, d, title);
+    };
+    m_credencial = std::make_unique<report::ReportCommands>(
+        *m_store, kReporteCredencial, report::builtinTemplate(kRecursoCredencial), kTituloCredencial, services.boxes,
+        services.dialogs, report::textLogLine(services.log), services.clock, std::move(hooks));
+    m_credencial->parentWidget = this;
+    auto* btnImprimir = new QToolButton(this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnImprimir->setText(QStringLiteral("Imprimir"));
+    btnImprimir->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    btnImprimir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnImprimir->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(btnImprimir);
+    menu->addAction(QStringLiteral("Imprimir"), this, &ExpedientesWindow::mnuImprimirClick)
+        ->setObjectName(QStringLiteral("mnuImprimir"));
+    menu->addAction(QStringLiteral("Diseñar"), this, &ExpedientesWindow::mnuDisenarClick)
+        ->setObjectName(QStringLiteral("mnuDisenar"));
+    menu->addAction(QStringLiteral("Original"), this, &ExpedientesWindow::mnuOriginalClick)
+        ->setObjectName(QStringLiteral("mnuOriginal"));
+    btnImprimir->setMenu(menu);
+    panel->addWidget(btnImprimir);
     panel->addSpacing(12);
     panel->addWidget(new QLabel(QStringLiteral("Empleado"), this));
     auto* sbSeleccionaEmpleado = new QToolButton(this);
@@ -99,9 +152,7 @@ ExpedientesWindow::ExpedientesWindow(core::CoreServices& services, QWidget* pare
     pcExpediente->addTab(paginaDireccion(), QStringLiteral("Dirección"));
     pcExpediente->addTab(paginaContacto(), QStringLiteral("Contacto"));
     pcExpediente->addTab(paginaControl(), QStringLiteral("Control de Asistencia"));
-    pDocumentos = new QWidget(this);
-    pDocumentos->setObjectName(QStringLiteral("tsDocumentos"));
-    pcExpediente->addTab(pDocumentos, QStringLiteral("Documentos"));
+    pcExpediente->addTab(paginaDocumentos(), QStringLiteral("Documentos"));
     top->addWidget(pcExpediente, 1);
 
     connect(&m_ctl, &ExpedientesController::cambio, this, &ExpedientesWindow::muestra);
@@ -176,10 +227,39 @@ QWidget* ExpedientesWindow::cajaBusqueda(Busqueda b, const char* nombre, const c
     return fila(this, {k.clave, k.boton, k.confirmada, k.descripcion});
 }
 
+QWidget* ExpedientesWindow::cajaFoto()
+{
+    auto* caja = new QWidget(this);
+    auto* v = new QVBoxLayout(caja);
+    v->setContentsMargins(0, 0, 0, 0);
+    imgFoto = new QLabel(caja);
+    imgFoto->setObjectName(QStringLiteral("imgFoto"));
+    imgFoto->setFixedSize(128, 128);
+    imgFoto->setAlignment(Qt::AlignCenter);
+    imgFoto->setFrameShape(QFrame::Box);
+    auto* fila1 = new QHBoxLayout;
+    fila1->addWidget(imgFoto);
+    auto* btnPuntos = new QToolButton(caja);
+    btnPuntos->setObjectName(QStringLiteral("btnLeeFoto1"));
+    btnPuntos->setText(QStringLiteral("..."));
+    connect(btnPuntos, &QToolButton::clicked, this, &ExpedientesWindow::btnLeeFoto1Click);
+    fila1->addWidget(btnPuntos, 0, Qt::AlignBottom);
+    v->addLayout(fila1);
+    auto* btnBiophoto = new QPushButton(QStringLiteral("Seleccionar Biophoto"), caja);
+    btnBiophoto->setObjectName(QStringLiteral("btnSeleccionarBiophoto"));
+    connect(btnBiophoto, &QPushButton::clicked, this, &ExpedientesWindow::btnLeeFoto1Click);
+    v->addWidget(btnBiophoto);
+    v->addStretch(1);
+    return caja;
+}
+
 QWidget* ExpedientesWindow::paginaGenerales1()
 {
     auto* p = new QWidget(this);
-    auto* f = new QFormLayout(p);
+    auto* h = new QHBoxLayout(p);
+    auto* f = new QFormLayout;
+    h->addLayout(f, 1);
+    h->addWidget(cajaFoto(), 0, Qt::AlignTop);
     edClaveEmpleado = new QLineEdit(this);
     edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
     edClaveEmpleado->setValidator(new QIntValidator(-999999999, 999999999, edClaveEmpleado));
@@ -347,6 +427,182 @@ QWidget* ExpedientesWindow::paginaControl()
     return p;
 }
 
+QWidget* ExpedientesWindow::paginaDocumentos()
+{
+    pDocumentos = new QWidget(this);
+    pDocumentos->setObjectName(QStringLiteral("tsDocumentos"));
+    auto* v = new QVBoxLayout(pDocumentos);
+    gcDocumentos = new QTableWidget(kNumDocumentos, 7, pDocumentos);
+    gcDocumentos->setObjectName(QStringLiteral("gcDocumentos"));
+    gcDocumentos->setHorizontalHeaderLabels({QStringLiteral("Núm."), QStringLiteral("Sel. "), QStringLiteral("Tipo"),
+                                             QStringLiteral("Descripción"), QStringLiteral("Archivo "),
+                                             QStringLiteral("Ver "), QStringLiteral("Descargar ")});
+    gcDocumentos->verticalHeader()->hide();
+    gcDocumentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gcDocumentos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gcDocumentos->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int anchos[] = {50, 50, 50, 220, 260, 60, 80};
+    for (int c = 0; c < 7; ++c)
+        gcDocumentos->setColumnWidth(c, anchos[c]);
+    gcDocumentos->horizontalHeader()->setStretchLastSection(false);
+    connect(gcDocumentos, &QTableWidget::cellClicked, this, [this](int, int columna) {
+        switch (columna) {
+        case 1: btnSelDocClick(); break;
+        case 2: btnSelectTipoDocumentoClick(); break;
+        case 5: btnVerClick(); break;
+        case 6: btnDescargarClick(); break;
+        default: break;
+        }
+    });
+    auto* mnuSuprimir = new QAction(QStringLiteral("Suprimir"), gcDocumentos);
+    mnuSuprimir->setObjectName(QStringLiteral("mnuSuprimir"));
+    connect(mnuSuprimir, &QAction::triggered, this, &ExpedientesWindow::mnuSuprimirClick);
+    gcDocumentos->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gcDocumentos->addAction(mnuSuprimir);
+    v->addWidget(gcDocumentos);
+    return pDocumentos;
+}
+
+void ExpedientesWindow::muestraDocumentos()
+{
+    const auto& renglones = m_ctl.documentos.renglones;
+    auto celda = [this](int fila, int columna, const QString& texto, bool boton) {
+        auto* it = new QTableWidgetItem(texto);
+        it->setTextAlignment(boton || columna == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        if (boton)
+            it->setBackground(palette().button());
+        gcDocumentos->setItem(fila, columna, it);
+    };
+    for (int i = 0; i < renglones.size() && i < gcDocumentos->rowCount(); ++i) {
+        const SlotDocumento& d = renglones[i];
+        celda(i, 0, QString::number(d.NumDoc), false);
+        celda(i, 1, d.SelectDoc + QStringLiteral("  ..."), true);
+        celda(i, 2, (d.ClaveDocumento > 0 ? QString::number(d.ClaveDocumento) : QString()) + QStringLiteral("  ..."),
+              true);
+        celda(i, 3, d.Descripcion, false);
+        celda(i, 4, d.Archivo, false);
+        celda(i, 5, QStringLiteral("Ver"), true);
+        celda(i, 6, QStringLiteral("Descargar"), true);
+    }
+    gcDocumentos->setEnabled(m_ctl.documentosHabilitados);
+}
+
+void ExpedientesWindow::muestraFoto()
+{
+    if (m_ctl.foto.isNull()) {
+        imgFoto->setPixmap(QIcon::fromTheme(QStringLiteral("avatar-default"),
+                                            QIcon::fromTheme(QStringLiteral("image-missing")))
+                               .pixmap(96, 96));
+        return;
+    }
+    imgFoto->setPixmap(QPixmap::fromImage(m_ctl.foto.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+int ExpedientesWindow::slotEnfocado() const
+{
+    return gcDocumentos->currentRow() + 1;
+}
+
+void ExpedientesWindow::btnLeeFoto1Click()
+{
+    leeCampos();
+    m_ctl.btnLeeFoto1();
+    muestra();
+}
+
+void ExpedientesWindow::btnSelDocClick()
+{
+    m_ctl.documentos.btnSelDoc(m_ctl.claveActualEntera(), slotEnfocado());
+    muestraDocumentos();
+}
+
+void ExpedientesWindow::EscribeDocumento(int clave, const QString& descripcion)
+{
+    m_ctl.documentos.EscribeDocumento(slotEnfocado(), clave, descripcion);
+    muestraDocumentos();
+}
+
+void ExpedientesWindow::btnSelectTipoDocumentoClick()
+{
+    const int clave = m_ctl.claveActualEntera();
+    if (clave == 0) {
+        m_services.boxes.show(this, core::kCaptionTarvex, kSeleccioneEmpleado, ui::MsgIcon::None);
+        return;
+    }
+    dialogs::abrirSelector(m_services, QStringLiteral("TfrmSeleccionarTipoDocumento"), QStringLiteral("Expedientes"),
+                           this, nullptr);
+    m_ctl.documentos.GuardaTipo(clave, slotEnfocado());
+    muestraDocumentos();
+}
+
+void ExpedientesWindow::btnVerClick()
+{
+    m_ctl.documentos.btnVer(m_ctl.claveActualEntera(), slotEnfocado());
+}
+
+void ExpedientesWindow::btnDescargarClick()
+{
+    m_ctl.documentos.btnDescargar(m_ctl.claveActualEntera(), slotEnfocado());
+}
+
+void ExpedientesWindow::mnuSuprimirClick()
+{
+    m_ctl.documentos.Suprimir(m_ctl.claveActualEntera(), slotEnfocado());
+    muestraDocumentos();
+}
+
+bool ExpedientesWindow::TraeCredencial(int clave)
+{
+    QString err;
+    const int filas = employees::TraeCredencial(m_services.connection.session(), clave, &m_datosCredencial, &err);
+    if (filas < 0) {
+        // The print stops; the window goes on.
+        m_services.log.error(QStringLiteral("Empleados"), QStringLiteral("Error al leer la Credencial"), err);
+        m_services.boxes.show(this, core::kCaptionTarvex, QStringLiteral("Error al leer la Credencial") +
+                                                               QStringLiteral("\r\n\r\n") + err,
+                              ui::MsgIcon::Error);
+        return false;
+    }
+    if (filas == 0) {
+        m_services.boxes.show(this, core::kCaptionTarvex,
+                              QStringLiteral("La clave de Empleado ") + QString::number(clave) +
+                                  QStringLiteral(" no ha sido registrada"),
+                              ui::MsgIcon::None);
+        leeCampos();
+        m_ctl.Nuevo();
+        muestra();
+        return false;
+    }
+    return true;
+}
+
+void ExpedientesWindow::mnuImprimirClick()
+{
+    const int clave = m_ctl.claveActualEntera();
+    if (clave == 0) {
+        m_services.boxes.show(this, core::kCaptionTarvex, kSeleccioneEmpleado, ui::MsgIcon::None);
+        return;
+    }
+    if (TraeCredencial(clave))
+        m_credencial->imprimir();
+}
+
+void ExpedientesWindow::mnuDisenarClick()
+{
+    const int clave = m_ctl.claveActualEntera();
+    if (clave == 0) {
+        m_services.boxes.show(this, core::kCaptionTarvex, kSeleccioneEmpleado, ui::MsgIcon::None);
+        return;
+    }
+    if (TraeCredencial(clave))
+        m_credencial->disenar();
+}
+
+void ExpedientesWindow::mnuOriginalClick()
+{
+    m_credencial->original();
+}
+
 void ExpedientesWindow::leeCampos()
 {
     ExpedientesController& c = m_ctl;
@@ -395,7 +651,8 @@ void ExpedientesWindow::muestra()
     lblAntiguedad->setText(c.textoAntiguedad);
     lblEdad->setText(c.textoEdad);
     pcExpediente->setEnabled(c.paginasHabilitadas);
-    pDocumentos->setEnabled(c.documentosHabilitados);
+    muestraDocumentos();
+    muestraFoto();
     m_mostrando = false;
 }
 

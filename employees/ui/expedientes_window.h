@@ -4,10 +4,13 @@
 // through the typed opener interfaces.
 #include "dialogs/logic/pick_targets.h"
 #include "employees/logic/expedientes.h"
+#include "platform/report/commands.h"
 
 #include <QHash>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableWidget;
 class QToolButton;
 
 namespace tarvex::employees {
@@ -30,7 +34,8 @@ class ExpedientesWindow : public QWidget,
                           public dialogs::TraeCentroDeCostoTarget,
                           public dialogs::TraeEstadoTarget,
                           public dialogs::TraePlanTarget,
-                          public dialogs::TraeReglaTarget {
+                          public dialogs::TraeReglaTarget,
+                          public dialogs::DocumentosListaTarget {
     Q_OBJECT
 public:
     explicit ExpedientesWindow(core::CoreServices& services, QWidget* parent = nullptr);
@@ -46,9 +51,28 @@ public:
     void TraePlan(int clave) override { trae(Plan, clave); }
     void TraeRegla(int clave) override { trae(Regla, clave); }
 
+    // The type picker writes into the focused document slot.
+    void EscribeDocumento(int clave, const QString& descripcion) override;
+
     void btnNuevoClick();
     void btnGuardarClick();
     void btnSuprimirClick();
+    void btnLeeFoto1Click();
+    // The document grid's buttons and menu, on the focused slot.
+    void btnSelDocClick();
+    void btnSelectTipoDocumentoClick();
+    void btnVerClick();
+    void btnDescargarClick();
+    void mnuSuprimirClick();
+    QTableWidget* documentosGrid() const { return gcDocumentos; }
+    // The ID card's print menu.
+    void mnuImprimirClick();
+    void mnuDisenarClick();
+    void mnuOriginalClick();
+    report::ReportCommands& credencial() { return *m_credencial; }
+    // Replaces the preview and the designer (tests and screenshots).
+    std::function<void(const report::RenderedReport&, const QString&)> previewHook;
+    std::function<void(QByteArray&, const report::ReportData&, const QString&)> designHook;
 
 private:
     struct Caja {
@@ -67,6 +91,12 @@ private:
     QWidget* paginaDireccion();
     QWidget* paginaContacto();
     QWidget* paginaControl();
+    QWidget* paginaDocumentos();
+    QWidget* cajaFoto();
+    void muestraDocumentos();
+    void muestraFoto();
+    int slotEnfocado() const;
+    bool TraeCredencial(int clave);
     QWidget* cajaBusqueda(Busqueda b, const char* nombre, const char* selector, const char* boton);
     QLineEdit* texto(const char* columna);
     QComboBox* lista(const char* columna, const QStringList& items);
@@ -92,6 +122,11 @@ private:
     QHash<QString, QSpinBox*> m_numeros;
     std::array<Caja, kNumBusquedas> m_cajas;
     QWidget* pDocumentos = nullptr;
+    QTableWidget* gcDocumentos = nullptr;
+    QLabel* imgFoto = nullptr;
+    std::unique_ptr<report::ReportStore> m_store;
+    std::unique_ptr<report::ReportCommands> m_credencial;
+    report::Dataset m_datosCredencial;
 };
 
 } // namespace tarvex::employees

@@ -246,6 +246,7 @@ TEST_F(GridReportWindowTest, CatalogueReportsAreRegisteredWindows)
         {"TfraReportePuestos", 40, "Reporte Puestos"},
         {"TfraReporteSucursales", 41, "Reporte Sucursales"},
         {"TfraReporteCentrosDeCosto", 42, "Reporte Centros de Costo"},
+        {"TfrmReporteTipoDocumento", 82, "Reporte de Tipos de Documentos"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.windowClass);

@@ -286,12 +286,11 @@ TEST_F(Expedientes, NuevoKeepsStatusPayrollAndAttendanceSettings)
 
 TEST_F(Expedientes, DeleteRemovesTheEmployeeEverywhereInOneTransaction)
 {
-    alta(809);
+    alta(809);   // the save made his terminal-user row
     const char* const filas[] = {
         "INSERT INTO Checadas (ID, Fecha) VALUES (809, '2024-01-02 08:00')",
         "INSERT INTO Asistencia (ClaveEmpleado, Fecha) VALUES (809, '2024-01-02')",
         "INSERT INTO Incidencias (NumIncidencia, ClaveEmpleado, FechaIncidencia, ClaveIncidencia) VALUES (80901, 809, '2024-01-02', 1)",
-        "INSERT INTO UsuariosTerminal (ID, Name) VALUES (809, 'Ana')",
         "INSERT INTO Documentos (ID, NumDoc, ClaveEmpleado) VALUES (80901, 1, 809)",
         "INSERT INTO HistoriaLaboral (ClaveEmpleado, ID) VALUES (809, 1)",
         "INSERT INTO Habilidades (ClaveEmpleado, ID) VALUES (809, 1)",

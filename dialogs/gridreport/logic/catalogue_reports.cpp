@@ -105,9 +105,26 @@ GridReportDef reporteCentrosDeCosto()
     return d;
 }
 
+GridReportDef reporteTipoDocumento()
+{
+    GridReportDef d;
+    d.windowClass = QStringLiteral("TfrmReporteTipoDocumento");
+    d.caption = QStringLiteral("Reporte de Tipos de Documentos");
+    d.area = QStringLiteral("Reporte de Tipos de Documentos");
+    d.exportTitle = QStringLiteral("Tarvex Tipos de Documentos");
+    d.statement = QStringLiteral("Select ClaveDocumento, Descripcion From TipoDocumento");
+    d.order = QStringLiteral("Order By ClaveDocumento");
+    d.columns = {
+        column("ClaveDocumento", QStringLiteral("Clave"), 80, EditItem::Label),
+        column("Descripcion", QStringLiteral("Descripción"), 320),
+    };
+    return d;
+}
+
 QList<GridReportDef> catalogueReports()
 {
-    return {reporteDepartamentos(), reportePuestos(), reporteSucursales(), reporteCentrosDeCosto()};
+    return {reporteDepartamentos(), reportePuestos(), reporteSucursales(), reporteCentrosDeCosto(),
+            reporteTipoDocumento()};
 }
 
 } // namespace tarvex::gridreport

@@ -1,6 +1,6 @@
 #pragma once
 // The grid reports of the organisation catalogues: departments, positions,
-// branches and cost centres. Every row of the catalogue, ordered by key.
+// branches, cost centres and document types. Every row of the catalogue, ordered by key.
 #include "dialogs/gridreport/logic/grid_report.h"
 
 namespace tarvex::gridreport {
@@ -9,7 +9,8 @@ GridReportDef reporteDepartamentos();
 GridReportDef reportePuestos();
 GridReportDef reporteSucursales();
 GridReportDef reporteCentrosDeCosto();
-// The four, in that order.
+GridReportDef reporteTipoDocumento();
+// The five, in that order.
 QList<GridReportDef> catalogueReports();
 
 } // namespace tarvex::gridreport

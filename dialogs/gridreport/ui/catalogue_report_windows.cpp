@@ -17,3 +17,6 @@ TARVEX_REGISTER_WINDOW("TfraReporteSucursales", [](tarvex::core::CoreServices& s
 TARVEX_REGISTER_WINDOW("TfraReporteCentrosDeCosto", [](tarvex::core::CoreServices& s, QWidget* parent) -> QWidget* {
     return abreGridReport(reporteCentrosDeCosto(), s, parent);
 });
+TARVEX_REGISTER_WINDOW("TfrmReporteTipoDocumento", [](tarvex::core::CoreServices& s, QWidget* parent) -> QWidget* {
+    return abreGridReport(reporteTipoDocumento(), s, parent);
+});
