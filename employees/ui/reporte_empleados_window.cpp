@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace tarvex::employees {
@@ -42,6 +43,49 @@ QIcon iconoTarjeta(const QVariant& foto)
     pt.drawRect(p.rect().adjusted(0, 0, -1, -1));
     return QIcon(p);
 }
+
+constexpr int kLineasRole = Qt::UserRole + 1;
+
+// Paints a card: a frame, the photo at the left and the label/value lines.
+class TarjetaDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(300, 104); }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF caja = QRectF(option.rect).adjusted(3, 3, -3, -3);
+        const bool elegida = option.state & QStyle::State_Selected;
+        p->setPen(QPen(elegida ? option.palette.highlight().color() : QColor(0xb8, 0xc4, 0xd2), elegida ? 2 : 1));
+        p->setBrush(QColor(0xfb, 0xfc, 0xfe));
+        p->drawRoundedRect(caja, 6, 6);
+        const QIcon icono = index.data(Qt::DecorationRole).value<QIcon>();
+        icono.paint(p, QRect(int(caja.left()) + 6, int(caja.top()) + 4, 72, 88));
+        const QStringList lineas = index.data(kLineasRole).toStringList();
+        QFont normal = option.font;
+        QFont negrita = normal;
+        negrita.setBold(true);
+        const int x = int(caja.left()) + 86;
+        int y = int(caja.top()) + 5;
+        const int alto = QFontMetrics(normal).height();
+        for (int i = 0; i + 1 < lineas.size(); i += 2) {
+            p->setPen(option.palette.text().color());
+            p->setFont(negrita);
+            const QString etiqueta = lineas[i] + QStringLiteral(" ");
+            p->drawText(QPoint(x, y + QFontMetrics(negrita).ascent()), etiqueta);
+            const int ancho = QFontMetrics(negrita).horizontalAdvance(etiqueta);
+            p->setFont(normal);
+            const QString valor =
+                QFontMetrics(normal).elidedText(lineas[i + 1], Qt::ElideRight, int(caja.right()) - 6 - x - ancho);
+            p->drawText(QPoint(x + ancho, y + QFontMetrics(normal).ascent()), valor);
+            y += alto + 1;
+        }
+        p->restore();
+    }
+};
 
 } // namespace
 
@@ -89,12 +133,12 @@ ReporteEmpleadosWindow::ReporteEmpleadosWindow(Listado tipo, core::CoreServices&
 
     tarjetas = new QListWidget(this);
     tarjetas->setObjectName(QStringLiteral("cvTarjetas"));
-    tarjetas->setViewMode(QListView::IconMode);
-    tarjetas->setIconSize(QSize(72, 88));
+    tarjetas->setViewMode(QListView::ListMode);
     tarjetas->setResizeMode(QListView::Adjust);
     tarjetas->setMovement(QListView::Static);
-    tarjetas->setSpacing(8);
-    tarjetas->setWordWrap(true);
+    tarjetas->setUniformItemSizes(true);
+    tarjetas->setSpacing(4);
+    tarjetas->setItemDelegate(new TarjetaDelegate(tarjetas));
     tarjetas->hide();
     if (auto* v = qobject_cast<QBoxLayout*>(layout()))
         v->insertWidget(v->indexOf(gcRegistros) + 1, tarjetas, 1);
@@ -169,13 +213,18 @@ void ReporteEmpleadosWindow::llenaTarjetas()
     };
     for (int r = 0; r < m.sourceRowCount(); ++r) {
         const QDate contratacion = m.value(r, m.columnIndex(QStringLiteral("FechaDeContratacion"))).toDate();
-        const QString lineas = QStringLiteral("Nombre: %1\nDepto.: %2\nPuesto: %3\nSucursal: %4\nContratación: %5\nClave: %6")
-                                   .arg(texto(r, "Nombre2"), texto(r, "DescripcionDepartamento"),
-                                        texto(r, "DescripcionPuesto"), texto(r, "DescripcionSucursal"),
-                                        contratacion.toString(QStringLiteral("dd/MM/yyyy")), texto(r, "ClaveEmpleado"));
-        auto* it = new QListWidgetItem(iconoTarjeta(m.value(r, m.columnIndex(QStringLiteral("Foto")))), lineas, tarjetas);
-        it->setSizeHint(QSize(250, 100));
-        it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        const QStringList lineas = {QStringLiteral("Nombre:"),       texto(r, "Nombre2"),
+                                    QStringLiteral("Depto.:"),       texto(r, "DescripcionDepartamento"),
+                                    QStringLiteral("Puesto:"),       texto(r, "DescripcionPuesto"),
+                                    QStringLiteral("Sucursal:"),     texto(r, "DescripcionSucursal"),
+                                    QStringLiteral("Contratación:"), contratacion.toString(QStringLiteral("dd/MM/yyyy")),
+                                    QStringLiteral("Clave:"),        texto(r, "ClaveEmpleado")};
+        QStringList dice;   // what the card says, as plain text
+        for (int i = 0; i + 1 < lineas.size(); i += 2)
+            dice << lineas[i] + QLatin1Char(' ') + lineas[i + 1];
+        auto* it = new QListWidgetItem(iconoTarjeta(m.value(r, m.columnIndex(QStringLiteral("Foto")))),
+                                       dice.join(QLatin1Char('\n')), tarjetas);
+        it->setData(kLineasRole, lineas);
         it->setData(Qt::UserRole, r);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/ui/window_factory.h"
 #include "dialogs/logic/picker.h"
 #include "employees/ui/expedientes_window.h"
+#include "platform/report/widgets/preview.h"
 #include "tests/support/files.h"
 #include "tests/support/services_fixture.h"
 
@@ -137,6 +138,16 @@ TEST_F(AltaVisible, AddPhotographDocumentAndDeleteFromTheWindow)
         grid->setCurrentCell(1, 0);
         QApplication::processEvents();
         w->grab().save(QDir(dir).filePath(QStringLiteral("expedientes_documentos.png")));
+        v.previewHook = [&](const report::RenderedReport& r, const QString& titulo) {
+            report::ReportPreview vista(std::make_shared<report::RenderedReport>(r), titulo, f.dialogs, f.boxes,
+                                        nullptr, test::tempDir());
+            vista.resize(1100, 620);
+            vista.show();
+            QApplication::processEvents();
+            vista.grab().save(QDir(dir).filePath(QStringLiteral("credencial_preview.png")));
+        };
+        f.state.sRazonSocial = QStringLiteral("Industrias Norte, S.A. de C.V.");
+        v.mnuImprimirClick();
     }
 
     // Delete: the employee, his terminal user and his documents go.

@@ -6,11 +6,9 @@
 #include "core/ui/window_factory.h"
 #include "employees/ui/expedientes_window.h"
 #include "platform/report/render.h"
-#include "platform/report/widgets/preview.h"
 #include "tests/support/files.h"
 #include "tests/support/services_fixture.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QProcess>
@@ -135,16 +133,6 @@ TEST_F(Credencial, PdfShowsNameKeyAndABarcode)
     const QColor foto = pagina.pixelColor(px(10 + 67 + 13), px(10 + 8 + 4 + 15));
     EXPECT_GT(foto.red(), 200);
     EXPECT_LT(foto.blue(), 80);
-
-    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        report::ReportPreview vista(std::make_shared<report::RenderedReport>(r), kTituloCredencial, f.dialogs, f.boxes,
-                                    nullptr, test::tempDir());
-        vista.resize(1100, 760);
-        vista.show();
-        QApplication::processEvents();
-        vista.grab().save(QDir(dir).filePath(QStringLiteral("credencial_preview.png")));
-    }
 
     // Without a terminal user the card still prints, with an empty photo box.
     const report::RenderedReport sinFoto = imprime(1235);

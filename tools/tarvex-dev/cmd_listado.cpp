@@ -19,7 +19,8 @@ using namespace tarvex;
 
 const char* const kUso =
     "BASE {TfraReporteDepartamentos|TfraReportePuestos|TfraReporteSucursales|TfraReporteCentrosDeCosto|"
-    "TfraReporteHorarios|TfraReporteCalendarios|TfraReporteFestivos|TfraReportePlanes|TfraReporteCatalogoIncidencias} "
+    "TfraReporteHorarios|TfraReporteCalendarios|TfraReporteFestivos|TfraReportePlanes|TfraReporteCatalogoIncidencias|"
+    "TfrmReporteTipoDocumento} "
     "[ARCHIVO.html|.xml|.txt|.xls]";
 
 int runListado(const QStringList& args)
