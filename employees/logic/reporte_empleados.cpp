@@ -305,26 +305,8 @@ gridreport::Conditions condicionesReporte(const dialogs::FiltroEmpleados& filtro
         f.fClaveCentroDeCosto = 0;
     // A finder key below 1 means no single employee.
     const core::Condiciones w = dialogs::condicionesListaEmpleados(f, login, fClaveEmpleado >= 1 ? fClaveEmpleado : 0);
-    // The grid reads named parameters: each "?" of the fixed fragments gets a name.
-    const QString texto = w.where().mid(QStringLiteral(" WHERE ").size());
     gridreport::Conditions c;
-    int n = 0;
-    QString salida;
-    bool enComillas = false;   // a '?' inside a quoted literal is text
-    for (const QChar ch : texto) {
-        if (ch == QLatin1Char('\''))
-            enComillas = !enComillas;
-        if (ch == QLatin1Char('?') && !enComillas) {
-            const QString nombre = QStringLiteral(":p%1").arg(n);
-            salida += nombre;
-            c.values.append({nombre, w.values().value(n)});
-            ++n;
-        } else {
-            salida += ch;
-        }
-    }
-    if (!salida.trimmed().isEmpty())
-        c.where << salida;
+    c.add(w);
     return c;
 }
 
