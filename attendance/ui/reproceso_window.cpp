@@ -2,6 +2,8 @@
 // own thread through ReprocesoEnHilo.
 #include "attendance/ui/reproceso_window.h"
 
+#include "attendance/logic/checa_horarios.h"
+
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "core/ui/window_factory.h"
@@ -90,6 +92,14 @@ TfrmReproceso::TfrmReproceso(core::CoreServices& services, QWidget* parent)
     m_hilo = std::make_unique<ReprocesoEnHilo>(core::connectionSettingsFor(services.state), services.log,
                                                services.state.sRutaPrograma, [&reloj] { return reloj.now(); });
     construye();
+    // "Verificar Horarios": the plan-turn completion over the page's range on
+    // the shared connection; a failed read is shown (what was completed stays).
+    verificaHorarios = [this](const QDate& ini, const QDate& fin, const std::function<void(const QString&)>& panel) {
+        ChecaHorarios checa(m_services.connection.session(), m_services.log);
+        QString error;
+        if (!checa.ejecuta(ini, fin, panel, &error))
+            m_services.boxes.show(this, QStringLiteral("Tarvex ¡Error!"), error, ui::MsgIcon::Error);
+    };
     connect(m_ctl.get(), &Reproceso::empleadosCambio, this, &TfrmReproceso::llenaEmpleados);
     connect(m_hilo.get(), &ReprocesoEnHilo::empleados, this, [this](int i, int n) {
         pbEmpleados->setMaximum(n);
