@@ -269,6 +269,7 @@ TEST_F(ScheduleReportTest, SeededDatabaseRows)
         {reportePlanes(), "PlanAsistenciaDetalle", "G0 Plan de Asistencia: 1 ", "reporte_planes.png"},
         {reporteCatalogoIncidencias(), "CatalogoIncidencias", nullptr, "reporte_catalogo_incidencias.png"},
         {reporteHorarios(), "Horarios", nullptr, "reporte_horarios.png"},
+        {reporteCalendarios(), "CalendarioDetalle", nullptr, "reporte_calendarios.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
