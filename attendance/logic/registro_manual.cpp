@@ -2,6 +2,7 @@
 
 #include "core/logic/audit.h"
 #include "core/logic/restriction.h"
+#include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
@@ -361,8 +362,7 @@ std::optional<std::vector<QVariantList>> RegistroManual::OpenDataEmpleados(const
     w.add(QStringLiteral("E.Status = ?"), {f.fStatus});
     const QString nombre = f.fNombre.trimmed();
     if (!nombre.isEmpty())
-        w.add(QStringLiteral("(COALESCE(E.Nombre, '') || ' ' || COALESCE(E.ApellidoPaterno, '') || ' ' || "
-                             "COALESCE(E.ApellidoMaterno, '')) STARTING WITH ?"),
+        w.add(QLatin1Char('(') + dialogs::fullNameExpr(QStringLiteral("E")) + QStringLiteral(") STARTING WITH ?"),
               {nombre});
     if (f.fClaveEmpleadoFIN > 0)
         w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"), {f.fClaveEmpleadoINI, f.fClaveEmpleadoFIN});
@@ -453,8 +453,8 @@ std::optional<std::vector<QVariantList>> RegistroManual::OpenDataChecadasRango(c
     QString error;
     bool ok = m_session.prepare(
         q,
-        QStringLiteral("SELECT C.Fecha, E.Nombre || ' ' || E.ApellidoPaterno || ' ' || E.ApellidoMaterno, "
-                       "T.DescripcionTipoChecada, C.NumChecada, C.ID "
+        QStringLiteral("SELECT C.Fecha, ") + dialogs::fullNameExpr(QStringLiteral("E"))
+            + QStringLiteral(", T.DescripcionTipoChecada, C.NumChecada, C.ID "
                        "FROM Checadas C LEFT JOIN Empleados E ON E.ClaveEmpleado = C.ID "
                        "LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada")
             + w.where() + QStringLiteral(" ORDER BY C.Fecha, C.NumChecada"),
