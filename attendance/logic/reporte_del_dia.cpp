@@ -1,6 +1,7 @@
 #include "attendance/logic/reporte_del_dia.h"
 
 #include "core/logic/restriction.h"
+#include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
@@ -30,8 +31,7 @@ const char* const kVentanaCerrada =
     "COALESCE(A.Entrada, DATEADD(MINUTE, EXTRACT(HOUR FROM H.Entrada) * 60 + EXTRACT(MINUTE FROM H.Entrada), "
     "CAST(CAST(? AS DATE) AS TIMESTAMP)))) < CAST(? AS TIMESTAMP)";
 
-const QString kNombre = QStringLiteral(
-    "COALESCE(E.Nombre, '') || ' ' || COALESCE(E.ApellidoPaterno, '') || ' ' || COALESCE(E.ApellidoMaterno, '')");
+const QString kNombre = dialogs::fullNameExpr(QStringLiteral("E"));
 
 QString hhmm(const QVariant& v)
 {

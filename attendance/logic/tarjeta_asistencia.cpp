@@ -3,6 +3,7 @@
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
+#include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/version.h"
@@ -187,18 +188,19 @@ void TarjetaAsistencia::TraePlan()
             "HP.Entrada, HP.Salida, HP.EntradaComida, HP.SalidaComida, HP.EntradaAntes, HP.EntradaDespues, "
             "HP.SalidaAntes, HP.SalidaDespues, HP.EntradaComidaAntes, HP.EntradaComidaDespues, HP.SalidaComidaAntes, "
             "HP.SalidaComidaDespues, E.ClavePlan, PM.DescripcionPlan, E.TiempoExtraAntes, E.TiempoExtraDespues, "
-            "E.ClaveDepartamento, D.DescripcionDepartamento, E.ClavePuesto, P.DescripcionPuesto, "
-            "TRIM(COALESCE(E.Nombre, '') || ' ' || COALESCE(E.ApellidoPaterno, '') || ' ' || "
-            "COALESCE(E.ApellidoMaterno, '')) AS Nombre, "
-            "CASE UT.FotoActiva WHEN 2 THEN UT.Foto2 WHEN 3 THEN UT.Foto3 ELSE UT.Foto1 END AS Foto "
-            "FROM Empleados E "
-            "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
-            "LEFT JOIN Horarios HP ON HP.ClaveHorario = PD.ClaveHorario "
-            "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
-            "LEFT JOIN Departamentos D ON D.ClaveDepartamento = E.ClaveDepartamento "
-            "LEFT JOIN Puestos P ON P.ClavePuesto = E.ClavePuesto "
-            "LEFT JOIN UsuariosTerminal UT ON UT.ID = E.ClaveEmpleado "
-            "WHERE E.ClaveEmpleado = ? ORDER BY HP.Entrada, PD.ID"),
+            "E.ClaveDepartamento, D.DescripcionDepartamento, E.ClavePuesto, P.DescripcionPuesto, TRIM(")
+            + dialogs::fullNameExpr(QStringLiteral("E"))
+            + QStringLiteral(
+                ") AS Nombre, "
+                "CASE UT.FotoActiva WHEN 2 THEN UT.Foto2 WHEN 3 THEN UT.Foto3 ELSE UT.Foto1 END AS Foto "
+                "FROM Empleados E "
+                "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
+                "LEFT JOIN Horarios HP ON HP.ClaveHorario = PD.ClaveHorario "
+                "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
+                "LEFT JOIN Departamentos D ON D.ClaveDepartamento = E.ClaveDepartamento "
+                "LEFT JOIN Puestos P ON P.ClavePuesto = E.ClavePuesto "
+                "LEFT JOIN UsuariosTerminal UT ON UT.ID = E.ClaveEmpleado "
+                "WHERE E.ClaveEmpleado = ? ORDER BY HP.Entrada, PD.ID"),
         &error);
     if (ok) {
         p.addBindValue(m_fecha);

@@ -309,10 +309,7 @@ QList<PickerDef> buildDefs()
         d.loadOnCreate = false;
         d.designedColumns = true;
         d.search = [](core::Condiciones& w, const PickerSearch& s) {
-            addNameContains(w,
-                            QStringLiteral("COALESCE(Nombre, '') || ' ' || COALESCE(ApellidoPaterno, '') || ' ' || "
-                                           "COALESCE(ApellidoMaterno, '')"),
-                            s.nombre);
+            addNameContains(w, fullNameExpr(QString()), s.nombre);
         };
         d.dispatch = {{QStringLiteral("UsuariosSistema"), F, [](QObject* opener, const PickedRow& row) {
                            if (auto* t = dynamic_cast<TraeUsuarioTarget*>(opener))

@@ -185,8 +185,10 @@ PickAction callKey(void (Target::*method)(int))
 // upper-cased text (the text's own "%" and "_" match themselves).
 void addNameContains(core::Condiciones& w, const QString& nameExpr, const QString& text);
 
-// Employee full name with blanks between the parts; a missing part counts as
-// empty text, so every employee is listed.
+// The full name of a person row (an employee, or a system user: both hold
+// Nombre, ApellidoPaterno and ApellidoMaterno) with blanks between the parts;
+// a missing part counts as empty text, so every person is listed by name.
+// `alias` qualifies the columns; empty: unqualified.
 QString fullNameExpr(const QString& alias);
 
 } // namespace tarvex::dialogs

@@ -3,6 +3,7 @@
 
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
+#include "dialogs/logic/picker.h"
 
 
 namespace tarvex::employees {
@@ -16,7 +17,7 @@ constexpr int kCompleto = 1;
 constexpr int kAbreviado = 2;
 
 struct Columna {
-    const char* sql;       // select-list entry
+    const char* sql;       // select-list entry; null: the employee's full name
     const char* campo;     // result column
     const char* caption;
     int ancho;
@@ -41,9 +42,7 @@ const QList<Columna>& columnas()
         {"E.ApellidoPaterno", "ApellidoPaterno", "Apellido Paterno", 110, 3},
         {"E.ApellidoMaterno", "ApellidoMaterno", "Apellido Materno", 110, 3},
         {"U.Name AS NombreTerminal", "NombreTerminal", "Nombre Terminal", 180, kCompleto},
-        {"COALESCE(E.Nombre, '') || ' ' || COALESCE(E.ApellidoPaterno, '') || ' ' || COALESCE(E.ApellidoMaterno, '') "
-         "AS Nombre2",
-         "Nombre2", "Nombre", 220, kAbreviado},
+        {nullptr, "Nombre2", "Nombre", 220, kAbreviado},
         {"TRIM(CASE WHEN E.Sexo = 'M' THEN 'Masculino' ELSE 'Femenino' END) AS Sexo", "Sexo", "Sexo", 80, 3},
         {"TRIM(CASE E.Status WHEN 0 THEN 'Alta' WHEN 1 THEN 'Baja Temporal' WHEN 2 THEN 'Baja' END) AS Status", "Status",
          "Status", 90, 3},
@@ -132,6 +131,8 @@ int bit(Listado t)
 
 QString entrada(const Columna& c)
 {
+    if (!c.sql)
+        return dialogs::fullNameExpr(QStringLiteral("E")) + QStringLiteral(" AS ") + QLatin1String(c.campo);
     const QString sql = QLatin1String(c.sql);
     // The Yes/No flags are named by their column alone.
     if (!sql.contains(QLatin1Char(' ')) && !sql.contains(QLatin1Char('.')))

@@ -99,7 +99,7 @@ TEST_F(OrganigramaTest, DependentsGoBelowAndDirectDepartmentsBesideTheirParent)
         // The root keeps its description as stored; the others are trimmed.
         {1, "DIRECCIÓN \n\r\n\rJUAN PÉREZ LÓPEZ", FormaNodo::RectanguloRedondeado, 180, 80},
         {2, "VENTAS\n\r\n\r", FormaNodo::Rectangulo, 160, 80},
-        {3, "ASESORÍA\n\r\n\r", FormaNodo::Rectangulo, 160, 60},   // a head without a second surname: no name
+        {3, "ASESORÍA\n\r\n\rANA RUIZ", FormaNodo::Rectangulo, 160, 60},   // a head without a second surname
         {4, "TIENDA\n\r\n\rJUAN PÉREZ LÓPEZ", FormaNodo::Rectangulo, 160, 80},
         {5, "STAFF\n\r\n\r", FormaNodo::Rectangulo, 160, 60},
     };

@@ -1,7 +1,7 @@
 #pragma once
 // Small catalogues for the grid-report tests: a few rows per table with
-// the cases the reports must show (missing parent or head, a head with a
-// null name part, an unknown hierarchy, colours, nulls).
+// the cases the reports must show (missing parent or head, heads with a
+// null first or last name part, an unknown hierarchy, colours, nulls).
 #include "dialogs/gridreport/logic/grid_report.h"
 #include "shared/db/session.h"
 #include "tests/support/services_fixture.h"
@@ -27,18 +27,20 @@ inline void fillCatalogues(db::Session& s)
 {
     for (const char* t : {"Departamentos", "Puestos", "Sucursales", "CentrosDeCosto"})
         execOrFail(s, QStringLiteral("DELETE FROM ") + QLatin1String(t));
-    execOrFail(s, QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado IN (7, 8)"));
+    execOrFail(s, QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado IN (7, 8, 9)"));
     execOrFail(s, QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) VALUES (?, ?, ?, ?)"),
                {7, QStringLiteral("Ana"), QStringLiteral("Ruiz"), QStringLiteral("Peña")});
     execOrFail(s, QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) VALUES (?, ?, ?, ?)"),
                {8, QVariant(), QStringLiteral("Sol"), QStringLiteral("Luna")});
+    execOrFail(s, QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) VALUES (?, ?, ?, ?)"),
+               {9, QStringLiteral("Luis"), QStringLiteral("Mora"), QVariant()});
     const QString dep = QStringLiteral(
         "INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamentoCorta, DescripcionDepartamento, CuentaContable, "
         "ClavePadre, Titular, Jerarquia, Red, Green, Blue, FontRed, FontGreen, FontBlue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     execOrFail(s, dep, {1, QStringLiteral("DG"), QStringLiteral("Dirección General"), QVariant(), 0, 7, 2, 10, 20, 30, 200, 100, 50});
     execOrFail(s, dep, {2, QStringLiteral("VTA"), QStringLiteral("Ventas"), QStringLiteral("4100-01"), 1, 8, 1, 255, 255, 255, 0, 0, 0});
     execOrFail(s, dep, {3, QStringLiteral("ALM"), QStringLiteral("Almacén"), QVariant(), 9, 99, 3, 255, 255, 255, 0, 0, 0});
-    execOrFail(s, dep, {4, QVariant(), QStringLiteral("Cobranza"), QStringLiteral("1105"), 2, 0, 0, 255, 255, 255, 0, 0, 0});
+    execOrFail(s, dep, {4, QVariant(), QStringLiteral("Cobranza"), QStringLiteral("1105"), 2, 9, 0, 255, 255, 255, 0, 0, 0});
     const QString pue = QStringLiteral(
         "INSERT INTO Puestos (ClavePuesto, DescripcionPuestoCorta, DescripcionPuesto, SalarioDiario) VALUES (?, ?, ?, ?)");
     execOrFail(s, pue, {2, QVariant(), QStringLiteral("Auxiliar"), 0});

@@ -50,11 +50,12 @@ TEST_F(GridReportTest, EachCatalogueReportReadsItsRowsAndColumns)
           "Depende de (Clave)", "Depende de", "Cuenta Contable"},
          {
              "D 1|DG|Dirección General|Ana Ruiz Peña|La más alta|0||",
-             // The head's name is empty when a part is null; a parent or
-             // head that is no row leaves its cells empty; 3 is no level.
-             "D 2|VTA|Ventas||Directa|1|Dirección General|4100-01",
+             // A null part of the head's name is left out, not the whole
+             // name; a parent or head that is no row leaves its cells
+             // empty; 3 is no level.
+             "D 2|VTA|Ventas|Sol Luna|Directa|1|Dirección General|4100-01",
              "D 3|ALM|Almacén||?|9||",
-             "D 4||Cobranza||Dependiente|2|Ventas|1105",
+             "D 4||Cobranza|Luis Mora|Dependiente|2|Ventas|1105",
          }},
         {reportePuestos(),
          {"Clave Puesto", "Descripción Corta", "Descripción Puesto", "Salario "},

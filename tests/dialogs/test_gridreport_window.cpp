@@ -144,9 +144,9 @@ TEST_F(GridReportWindowTest, ExportsTheGridAsShown)
                          "Clave Departamento\tDescripción Corta\tDescripción Departamento\tJefe o Responsable\t"
                          "Jerarquía\tDepende de (Clave)\tDepende de\tCuenta Contable",
                          "1\tDG\tDirección General\tAna Ruiz Peña\tLa más alta\t0\t\t",
-                         "2\tVTA\tVentas\t\tDirecta\t1\tDirección General\t4100-01",
+                         "2\tVTA\tVentas\tSol Luna\tDirecta\t1\tDirección General\t4100-01",
                          "3\tALM\tAlmacén\t\t?\t9\t\t",
-                         "4\t\tCobranza\t\tDependiente\t2\tVentas\t1105",
+                         "4\t\tCobranza\tLuis Mora\tDependiente\t2\tVentas\t1105",
                      }));
     for (const char* file : {"deps.xml", "deps.html"}) {
         const QString text = readAll(QDir(folder).filePath(QString::fromLatin1(file)));

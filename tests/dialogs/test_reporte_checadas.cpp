@@ -109,7 +109,7 @@ TEST_F(ReporteChecadasTest, RowsOfTheRangeWithTheirDecodedColumns)
                         "Clave Rol", "DescripcionRol", "DescripcionDepartamento", "DescripcionPlan"}),
               (QStringList{
                   "1|Registro Manual|ANA RUIZ PEÑA|Entrada|7 Domingo|03 Marzo||2|Supervisor|PLANTA|OFICINA",
-                  "2|PUERTA NORTE||9|1 Lunes|03 Marzo|Face||||",
+                  "2|PUERTA NORTE|LUIS SOTO|9|1 Lunes|03 Marzo|Face||||",   // no second surname
                   "77|PUERTA NORTE||Entrada|1 Lunes|03 Marzo|PIN||||",
                   "1|PUERTA NORTE|ANA RUIZ PEÑA|Salida|1 Lunes|03 Marzo|FP|2|Supervisor|PLANTA|OFICINA",
               }));

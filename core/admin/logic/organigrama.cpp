@@ -2,6 +2,7 @@
 
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
+#include "dialogs/logic/picker.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -131,16 +132,15 @@ ResultadoOrganigrama OrganigramaController::NodosPadre(Organigrama& chart, QWidg
     db::Session& s = m_services.connection.session();
     QSqlQuery q = s.query();
     QString err;
-    // Every department in one read, with its head's full name (empty when a
-    // part of it is missing or there is no head).
+    // Every department in one read, with its head's full name (empty when
+    // there is no head).
     const bool ok = s.prepare(q,
                               QStringLiteral("SELECT D.ClaveDepartamento, D.DescripcionDepartamento, D.ClavePadre, "
-                                             "D.Jerarquia, D.Red, D.Green, D.Blue, "
-                                             "COALESCE(E.Nombre || ' ' || E.ApellidoPaterno || ' ' || "
-                                             "E.ApellidoMaterno, '') "
-                                             "FROM Departamentos D LEFT JOIN Empleados E "
-                                             "ON E.ClaveEmpleado = D.Titular "
-                                             "ORDER BY D.ClaveDepartamento"),
+                                             "D.Jerarquia, D.Red, D.Green, D.Blue, TRIM(")
+                                  + dialogs::fullNameExpr(QStringLiteral("E"))
+                                  + QStringLiteral(") FROM Departamentos D LEFT JOIN Empleados E "
+                                                   "ON E.ClaveEmpleado = D.Titular "
+                                                   "ORDER BY D.ClaveDepartamento"),
                               &err)
                     && s.exec(q, &err);
     if (!ok) {

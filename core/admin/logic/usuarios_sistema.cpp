@@ -474,48 +474,38 @@ bool UsuariosSistemaController::ExisteUser(const QString& login)
     return n.toInt() > 0;
 }
 
-bool UsuariosSistemaController::ejecutaSinParametros(const QString& sql, const QString& password, QString* error)
+bool UsuariosSistemaController::ejecutaSinParametros(const QString& sql, const QString& password, const QString& area,
+                                                     const QString& mensaje)
 {
     // User statements run on a connection of their own standing.
     m_services.connection.close();
-    if (!m_services.connection.ConnectDB()) {
-        *error = QStringLiteral("Sin conexión con la base de datos");
-        return false;
-    }
     QString err;
-    const bool ok = m_services.connection.session().execInTransaction(sql, {}, &err);
-    if (!ok)
-        *error = sinPassword(err, password);
-    return ok;
+    if (!m_services.connection.ConnectDB())
+        err = QStringLiteral("Sin conexión con la base de datos");
+    else if (m_services.connection.session().execInTransaction(sql, {}, &err))
+        return true;
+    else
+        err = sinPassword(err, password);
+    m_services.log.error(area, mensaje, err);
+    return false;
 }
 
 bool UsuariosSistemaController::CreateUsuario(const QString& login, const QString& password)
 {
     const QString pw = password.trimmed();
-    QString err;
-    if (ejecutaSinParametros(sqlCreateUser(login, pw), pw, &err))
-        return true;
-    m_services.log.error(QStringLiteral("DBError, Usuarios del Sistema"), QStringLiteral("Error al crear al usuario"), err);
-    return false;
+    return ejecutaSinParametros(sqlCreateUser(login, pw), pw, QStringLiteral("DBError, Usuarios del Sistema"),
+                                QStringLiteral("Error al crear al usuario"));
 }
 
 bool UsuariosSistemaController::AlterUsuario(const QString& login, const QString& password)
 {
     const QString pw = password.trimmed();
-    QString err;
-    if (ejecutaSinParametros(sqlAlterUser(login, pw), pw, &err))
-        return true;
-    m_services.log.error(kArea, QStringLiteral("Error al crear al usuario (Alter)"), err);
-    return false;
+    return ejecutaSinParametros(sqlAlterUser(login, pw), pw, kArea, QStringLiteral("Error al crear al usuario (Alter)"));
 }
 
 bool UsuariosSistemaController::DropUsuario(const QString& login)
 {
-    QString err;
-    if (ejecutaSinParametros(sqlDropUser(login), QString(), &err))
-        return true;
-    m_services.log.error(kArea, QStringLiteral("Error al dropear al usuario"), err);
-    return false;
+    return ejecutaSinParametros(sqlDropUser(login), QString(), kArea, QStringLiteral("Error al dropear al usuario"));
 }
 
 bool UsuariosSistemaController::ExecCommand(const QString& login)

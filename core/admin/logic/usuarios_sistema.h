@@ -121,10 +121,12 @@ public:
 private:
     // The stored password of a row, deciphered; empty when none.
     QString passwordGuardado(const QString& loginGuardado);
-    // Runs one statement without parameters on a freshly opened shared
-    // connection. The statement text never reaches the log; the password is
-    // cut out of the engine's message.
-    bool ejecutaSinParametros(const QString& sql, const QString& password, QString* error);
+    // Runs one server-user statement without parameters on a freshly opened
+    // shared connection; a failure is logged under `area` with `mensaje`.
+    // The statement text never reaches the log; the password is cut out of
+    // the engine's message.
+    bool ejecutaSinParametros(const QString& sql, const QString& password, const QString& area,
+                              const QString& mensaje);
     void registraError(const QString& lineaSinSello) const;
 
     core::CoreServices& m_services;

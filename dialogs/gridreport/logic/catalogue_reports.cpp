@@ -1,5 +1,7 @@
 #include "dialogs/gridreport/logic/catalogue_reports.h"
 
+#include "dialogs/logic/picker.h"
+
 namespace tarvex::gridreport {
 
 using grid::EditItem;
@@ -12,15 +14,18 @@ GridReportDef reporteDepartamentos()
     d.caption = QStringLiteral("Reporte Departamentos");
     d.area = QStringLiteral("Reporte Departamentos");
     d.exportTitle = QStringLiteral("Tarvex Departamentos");
-    // The head's name is joined by the database: a missing part leaves it empty.
-    d.statement = QStringLiteral(
-        "Select D.ClaveDepartamento, D.DescripcionDepartamentoCorta, D.DescripcionDepartamento, "
-        "E.Nombre || ' ' || E.ApellidoPaterno || ' ' || E.ApellidoMaterno As NombreTitular, "
-        "D.Jerarquia, D.ClavePadre, P.DescripcionDepartamento As DescripcionPadre, D.CuentaContable, "
-        "D.Red, D.Green, D.Blue, D.FontRed, D.FontGreen, D.FontBlue "
-        "From Departamentos D "
-        "Left Join Departamentos P On P.ClaveDepartamento = D.ClavePadre "
-        "Left Join Empleados E On E.ClaveEmpleado = D.Titular");
+    // A department without a head has no head's name.
+    d.statement =
+        QStringLiteral("Select D.ClaveDepartamento, D.DescripcionDepartamentoCorta, D.DescripcionDepartamento, "
+                       "NullIf(Trim(")
+        + dialogs::fullNameExpr(QStringLiteral("E"))
+        + QStringLiteral(
+            "), '') As NombreTitular, "
+            "D.Jerarquia, D.ClavePadre, P.DescripcionDepartamento As DescripcionPadre, D.CuentaContable, "
+            "D.Red, D.Green, D.Blue, D.FontRed, D.FontGreen, D.FontBlue "
+            "From Departamentos D "
+            "Left Join Departamentos P On P.ClaveDepartamento = D.ClavePadre "
+            "Left Join Empleados E On E.ClaveEmpleado = D.Titular");
     d.order = QStringLiteral("Order By D.ClaveDepartamento");
 
     GridColumn corta = column("DescripcionDepartamentoCorta", QStringLiteral("Descripción Corta"), 130);

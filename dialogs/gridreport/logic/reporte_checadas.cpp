@@ -2,6 +2,7 @@
 
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
+#include "dialogs/logic/picker.h"
 #include "platform/report/data.h"
 #include "shared/version.h"
 
@@ -22,8 +23,7 @@ GridReportDef reporteChecadas()
     d.statement = QStringLiteral(
         "Select C.ID, "
         "Trim(Case When C.Estacion = 0 Then 'Registro Manual' Else T.Descripcion End) As NombreTerminal, "
-        "Trim(Case When E.Nombre Is Null Or E.ApellidoPaterno Is Null Or E.ApellidoMaterno Is Null Then '' "
-        "Else E.Nombre || ' ' || E.ApellidoPaterno || ' ' || E.ApellidoMaterno End) As Nombre, "
+        "Trim(") + dialogs::fullNameExpr(QStringLiteral("E")) + QStringLiteral(") As Nombre, "
         "C.Fecha, "
         "Coalesce(Trim(TC.DescripcionTipoChecada), Cast(C.TipoChecada As VarChar(4)), ' ') As TipoChecada, "
         "Extract(Year From C.Fecha) As Ano, "
