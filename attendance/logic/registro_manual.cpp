@@ -102,26 +102,35 @@ void RegistroManual::limpia()
     m_dia = DiaPlaneado{};
 }
 
-RegistroManual::Carga RegistroManual::TraeEmpleado(int clave)
+std::optional<QSqlQuery> RegistroManual::lee(const QString& sql, const QVariantList& valores, const QString& area)
 {
-    Carga c;
     QSqlQuery q = m_session.query();
     q.setForwardOnly(true);
     QString error;
-    bool ok = m_session.prepare(q, QStringLiteral("SELECT ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto, "
-                                                  "Nombre, ApellidoPaterno, ApellidoMaterno FROM Empleados "
-                                                  "WHERE ClaveEmpleado = ?"),
-                                &error);
+    bool ok = m_session.prepare(q, sql, &error);
     if (ok) {
-        q.addBindValue(clave);
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
         ok = m_session.exec(q, &error);
     }
-    if (!ok) {
-        m_log.error(kAreaRegistros, kErrorLeer, error);
-        if (mensajes)
-            mensajes(kAreaRegistros + QLatin1Char('|') + kErrorLeer + QStringLiteral("|Error: |") + error);
+    if (ok)
+        return q;
+    m_log.error(area, kErrorLeer, error);
+    if (mensajes)
+        mensajes(area + QLatin1Char('|') + kErrorLeer + QStringLiteral("|Error: |") + error);
+    return std::nullopt;
+}
+
+RegistroManual::Carga RegistroManual::TraeEmpleado(int clave)
+{
+    Carga c;
+    std::optional<QSqlQuery> leido = lee(QStringLiteral("SELECT ClaveDepartamento, ClavePuesto, ClaveSucursal, "
+                                                        "ClaveCentroDeCosto, Nombre, ApellidoPaterno, ApellidoMaterno "
+                                                        "FROM Empleados WHERE ClaveEmpleado = ?"),
+                                         {clave}, kAreaRegistros);
+    if (!leido)
         return c;
-    }
+    QSqlQuery& q = *leido;
     if (!q.next()) {
         c.mensaje = QStringLiteral("La clave de Empleado %1 no ha sido registrada").arg(clave);
         return c;
@@ -160,11 +169,7 @@ DiaPlaneado RegistroManual::TraePlan(const QDate& fecha)
         m_dia = d;
         return m_dia;
     }
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    QString error;
-    bool ok = m_session.prepare(
-        q,
+    std::optional<QSqlQuery> leido = lee(
         QStringLiteral(
             "SELECT P.ClavePlan, PM.DescripcionPlan, P.Fecha, P.ClaveHorario, H.DescripcionHorario, H.Tipo, "
             "H.Tolerancia, H.MinutosPorTrabajar, H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida, "
@@ -179,22 +184,12 @@ DiaPlaneado RegistroManual::TraePlan(const QDate& fecha)
             "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = P.Fecha "
             "LEFT JOIN Horarios HA ON HA.ClaveHorario = A.ClaveHorario "
             "WHERE E.ClaveEmpleado = ? ORDER BY P.ID, A.Entrada"),
-        &error);
-    if (ok) {
-        q.addBindValue(fecha);
-        q.addBindValue(m_clave);
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
-        m_log.error(kAreaRegistros, kErrorLeer, error);
-        if (mensajes)
-            mensajes(kAreaRegistros + QLatin1Char('|') + kErrorLeer + QStringLiteral("|Error: |") + error);
-    }
+        {fecha, m_clave}, kAreaRegistros);
     QList<QVariantList> filas;
-    while (ok && q.next()) {
+    while (leido && leido->next()) {
         QVariantList f;
         for (int i = 0; i < 30; ++i)
-            f << q.value(i);
+            f << leido->value(i);
         filas << f;
     }
     d.filas = int(filas.size());
@@ -269,26 +264,14 @@ std::optional<std::vector<QVariantList>> RegistroManual::OpenDataChecadas(const 
     if (m_dia.lTipo == engine::TipoNormal && m_dia.Entrada.isValid()
         && m_dia.Salida.time().hour() < m_dia.Entrada.time().hour())
         fin = fecha.addDays(1);
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    QString error;
-    bool ok = m_session.prepare(q, QStringLiteral("SELECT C.Fecha, T.DescripcionTipoChecada, C.NumChecada, C.Status "
-                                                  "FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
-                                                  "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? "
-                                                  "ORDER BY C.Fecha, C.NumChecada"),
-                                &error);
-    if (ok) {
-        q.addBindValue(m_clave);
-        q.addBindValue(QDateTime(fecha, QTime(0, 0)));
-        q.addBindValue(QDateTime(fin.addDays(1), QTime(0, 0)));
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
-        m_log.error(kAreaRegistros, kErrorLeer, error);
-        if (mensajes)
-            mensajes(kAreaRegistros + QLatin1Char('|') + kErrorLeer + QStringLiteral("|Error: |") + error);
+    std::optional<QSqlQuery> leido =
+        lee(QStringLiteral("SELECT C.Fecha, T.DescripcionTipoChecada, C.NumChecada, C.Status "
+                           "FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
+                           "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
+            {m_clave, QDateTime(fecha, QTime(0, 0)), QDateTime(fin.addDays(1), QTime(0, 0))}, kAreaRegistros);
+    if (!leido)
         return std::nullopt;
-    }
+    QSqlQuery& q = *leido;
     while (q.next()) {
         const QDateTime f = q.value(0).toDateTime();
         filas.push_back({f.date(), hhmm(f), q.value(1).toString().trimmed(), q.value(2),
@@ -367,11 +350,7 @@ std::optional<std::vector<QVariantList>> RegistroManual::OpenDataEmpleados(const
     if (f.fClaveEmpleadoFIN > 0)
         w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"), {f.fClaveEmpleadoINI, f.fClaveEmpleadoFIN});
     w.add(dialogs::condicionesClaves(f, m_login, QStringLiteral("E")));
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    QString error;
-    bool ok = m_session.prepare(
-        q,
+    std::optional<QSqlQuery> leido = lee(
         QStringLiteral("SELECT E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, "
                        "E.ClavePlan, COALESCE(P.DescripcionPlan, 'Sin Plan de Asistencia'), "
                        "E.ClaveDepartamento, COALESCE(D.DescripcionDepartamento, 'Sin Departamento'), "
@@ -385,17 +364,10 @@ std::optional<std::vector<QVariantList>> RegistroManual::OpenDataEmpleados(const
                        "LEFT JOIN Sucursales S ON S.ClaveSucursal = E.ClaveSucursal "
                        "LEFT JOIN CentrosDeCosto C ON C.ClaveCentroDeCosto = E.ClaveCentroDeCosto")
             + w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado"),
-        &error);
-    if (ok) {
-        w.bind(q);
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
-        m_log.error(kAreaRegistros, kErrorLeer, error);
-        if (mensajes)
-            mensajes(kAreaRegistros + QLatin1Char('|') + kErrorLeer + QStringLiteral("|Error: |") + error);
+        w.values(), kAreaRegistros);
+    if (!leido)
         return std::nullopt;
-    }
+    QSqlQuery& q = *leido;
     std::vector<QVariantList> filas;
     while (q.next()) {
         QVariantList fila;
@@ -448,27 +420,16 @@ std::optional<std::vector<QVariantList>> RegistroManual::OpenDataChecadasRango(c
         }
         w.add(QStringLiteral("C.ID IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'), valores);
     }
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    QString error;
-    bool ok = m_session.prepare(
-        q,
+    std::optional<QSqlQuery> leido = lee(
         QStringLiteral("SELECT C.Fecha, ") + dialogs::fullNameExpr(QStringLiteral("E"))
             + QStringLiteral(", T.DescripcionTipoChecada, C.NumChecada, C.ID "
                        "FROM Checadas C LEFT JOIN Empleados E ON E.ClaveEmpleado = C.ID "
                        "LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada")
             + w.where() + QStringLiteral(" ORDER BY C.Fecha, C.NumChecada"),
-        &error);
-    if (ok) {
-        w.bind(q);
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
-        m_log.error(kAreaRango, kErrorLeer, error);
-        if (mensajes)
-            mensajes(kAreaRango + QLatin1Char('|') + kErrorLeer + QStringLiteral("|Error: |") + error);
+        w.values(), kAreaRango);
+    if (!leido)
         return std::nullopt;
-    }
+    QSqlQuery& q = *leido;
     std::vector<QVariantList> filas;
     while (q.next()) {
         const QDateTime f = q.value(0).toDateTime();
@@ -538,21 +499,43 @@ std::optional<QStringList> lineas(const QString& ruta, QString* error)
     return l;
 }
 
+// The lines of a punch file to read, or nullopt with the refusal in
+// r.mensaje.
+std::optional<QStringList> abre(const QString& ruta, ResultadoArchivo& r)
+{
+    if (const auto m = rutaNoValida(ruta)) {
+        r.mensaje = *m;
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<QStringList> texto = lineas(ruta, &error);
+    if (!texto)
+        r.mensaje = error;
+    return texto;
+}
+
 } // namespace
+
+void RegistroManual::registraDeArchivo(int linea, int clave, const engine::TRecordTerminal& t,
+                                       const QDateTime& fecha, ResultadoArchivo& r)
+{
+    bool guardada = false;
+    if (registra(clave, t, engine::OrigenArchivo, fecha, &guardada))
+        ++r.checadas;
+    else if (mensajes)
+        mensajes(QStringLiteral("Línea %1: no se pudo registrar la checada del empleado %2 del %3")
+                     .arg(linea)
+                     .arg(clave)
+                     .arg(textoFechaHora(fecha)));
+}
 
 ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
 {
     ResultadoArchivo r;
-    if (const auto m = rutaNoValida(ruta)) {
-        r.mensaje = *m;
+    const std::optional<QStringList> texto = abre(ruta, r);
+    if (!texto)
         return r;
-    }
     QString error;
-    const std::optional<QStringList> texto = lineas(ruta, &error);
-    if (!texto) {
-        r.mensaje = error;
-        return r;
-    }
     const std::optional<QSet<int>> validos = permitidos(m_session, m_login, &error);
     r.leido = true;
     engine::TRecordTerminal t = engine::TRecordTerminal::manual(QStringLiteral("Lectura de Archivo"));
@@ -586,14 +569,7 @@ ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
                 if (mensajes)
                     mensajes(fueraDeRestriccion(n, clave));
             } else {
-                bool guardada = false;
-                if (registra(clave, t, engine::OrigenArchivo, fecha, &guardada))
-                    ++r.checadas;
-                else if (mensajes)
-                    mensajes(QStringLiteral("Línea %1: no se pudo registrar la checada del empleado %2 del %3")
-                                 .arg(n)
-                                 .arg(clave)
-                                 .arg(textoFechaHora(fecha)));
+                registraDeArchivo(n, clave, t, fecha, r);
             }
         }
         if (progreso)
@@ -664,16 +640,10 @@ ResultadoArchivo RegistroManual::LeeArchivoCSV(const QString& ruta, const Format
         r.mensaje = QStringLiteral("Esta opción solo acepta formato CSV");
         return r;
     }
-    if (const auto m = rutaNoValida(ruta)) {
-        r.mensaje = *m;
+    const std::optional<QStringList> texto = abre(ruta, r);
+    if (!texto)
         return r;
-    }
     QString error;
-    const std::optional<QStringList> texto = lineas(ruta, &error);
-    if (!texto) {
-        r.mensaje = error;
-        return r;
-    }
     const std::optional<QSet<int>> validos = permitidos(m_session, m_login, &error);
     r.leido = true;
     if (mensajes)
@@ -720,14 +690,7 @@ ResultadoArchivo RegistroManual::LeeArchivoCSV(const QString& ruta, const Format
         } else {
             if (mensajes)
                 mensajes(QStringLiteral("Procesando...") + textoFechaHora(fecha) + cola);
-            bool guardada = false;
-            if (registra(clave, t, engine::OrigenArchivo, fecha, &guardada))
-                ++r.checadas;
-            else if (mensajes)
-                mensajes(QStringLiteral("Línea %1: no se pudo registrar la checada del empleado %2 del %3")
-                             .arg(n)
-                             .arg(clave)
-                             .arg(textoFechaHora(fecha)));
+            registraDeArchivo(n, clave, t, fecha, r);
         }
         if (progreso)
             progreso(QString::number(r.checadas));

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -127,7 +128,14 @@ public:
     static bool muestraPorArchivo(std::optional<int> marca, const core::LoginState& login);
 
 private:
+    // One read, forward only, with `valores` bound in order; a failure is
+    // logged under `area` and passed to `mensajes`, and answers nullopt.
+    std::optional<QSqlQuery> lee(const QString& sql, const QVariantList& valores, const QString& area);
     bool registra(int clave, const engine::TRecordTerminal& t, int origen, const QDateTime& checada, bool* guardada);
+    // One punch of line `linea` of a file, counted in r.checadas; a failure
+    // is told through `mensajes`.
+    void registraDeArchivo(int linea, int clave, const engine::TRecordTerminal& t, const QDateTime& fecha,
+                           ResultadoArchivo& r);
     void audita(const QString& referencia);
 
     db::Session& m_session;

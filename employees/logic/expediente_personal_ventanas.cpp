@@ -290,6 +290,18 @@ ListaDef listaConSelector(const char* nombre, const char* tabla, const char* sel
     return d;
 }
 
+// A list kept whole in a table of its own, read back as stored.
+ListaDef listaPropia(const char* nombre, const char* tabla, const char* area, int filas)
+{
+    ListaDef d;
+    d.nombre = QLatin1String(nombre);
+    d.tabla = QLatin1String(tabla);
+    d.area = QLatin1String(area);
+    d.filas = filas;
+    d.lectura = QStringLiteral("Select * From ") + d.tabla + QStringLiteral(" Where ClaveEmpleado = ? Order By ID");
+    return d;
+}
+
 } // namespace
 
 ListaDef listaDeportes()
@@ -305,11 +317,7 @@ ListaDef listaPasatiempos()
 
 ListaDef listaEscolaridad()
 {
-    ListaDef d;
-    d.nombre = QStringLiteral("cdsEscolaridad");
-    d.tabla = QStringLiteral("Escolaridad");
-    d.area = QStringLiteral("Escolaridad");
-    d.filas = 200;
+    ListaDef d = listaPropia("cdsEscolaridad", "Escolaridad", "Escolaridad", 200);
     CampoDef tipo = texto("TipoEscolaridad", "Tipo", 40);
     tipo.items = u({"Preescolar", "Primaria", "Secundaria", "Bachillerato", "Licenciatura", "Posgrado",
                     "Carrera Corta", "Técnico", "Técnico Superior", "Otro"});
@@ -324,7 +332,6 @@ ListaDef listaEscolaridad()
                 texto("Direccion", "Dirección", 140)};
     d.guardados = u({"TipoEscolaridad", "Institucion", "Comprobante", "PorCienConcluido", "FechaINI", "FechaFIN",
                      "Direccion"});
-    d.lectura = QStringLiteral("Select * From Escolaridad Where ClaveEmpleado = ? Order By ID");
     d.conserva = [](const QVariantMap& f) { return textoLleno(f, "TipoEscolaridad") && textoLleno(f, "Institucion"); };
     d.limpia = [](QVariantMap& f, const QDateTime& ahora) {
         f[QStringLiteral("FechaINI")] = ahora.date().year();
@@ -335,11 +342,7 @@ ListaDef listaEscolaridad()
 
 ListaDef listaHabilidades()
 {
-    ListaDef d;
-    d.nombre = QStringLiteral("cdsHabilidades");
-    d.tabla = QStringLiteral("Habilidades");
-    d.area = QStringLiteral("Habilidades");
-    d.filas = 200;
+    ListaDef d = listaPropia("cdsHabilidades", "Habilidades", "Habilidades", 200);
     CampoDef dominio = lista("Dominio", "Dominio ", u({"Poco", "Regular", "Muy Bueno", "Excelente"}));
     // Stored as its text: a text column with a fixed list of entries.
     dominio.tipo = T::Texto;
@@ -348,18 +351,13 @@ ListaDef listaHabilidades()
     dominio.soloLista = true;
     d.campos = {texto("Descripcion", "Descripción", 140), dominio};
     d.guardados = u({"Descripcion", "Dominio"});
-    d.lectura = QStringLiteral("Select * From Habilidades Where ClaveEmpleado = ? Order By ID");
     d.conserva = [](const QVariantMap& f) { return textoLleno(f, "Descripcion"); };
     return d;
 }
 
 ListaDef listaIdiomas()
 {
-    ListaDef d;
-    d.nombre = QStringLiteral("cdsIdiomas");
-    d.tabla = QStringLiteral("IdiomaEmpleado");
-    d.area = QStringLiteral("Escolaridad");
-    d.filas = 50;
+    ListaDef d = listaPropia("cdsIdiomas", "IdiomaEmpleado", "Escolaridad", 50);
     CampoDef sel{QStringLiteral("SelectIdioma"), T::Texto, QStringLiteral("Sel."), 20};
     sel.inicial = QStringLiteral("?");
     d.campos = {sel,
@@ -368,7 +366,6 @@ ListaDef listaIdiomas()
                 porCien("PorCienHablado", "% Hablado"),
                 porCien("PorCienEscrito", "% Escrito")};
     d.guardados = u({"ClaveIdioma", "Idioma", "PorCienHablado", "PorCienEscrito"});
-    d.lectura = QStringLiteral("Select * From IdiomaEmpleado Where ClaveEmpleado = ? Order By ID");
     d.conserva = [](const QVariantMap& f) {
         return f.value(QStringLiteral("ClaveIdioma")).toInt() > 0 || textoLleno(f, "Idioma");
     };
@@ -377,28 +374,19 @@ ListaDef listaIdiomas()
 
 ListaDef listaSoftware()
 {
-    ListaDef d;
-    d.nombre = QStringLiteral("cdsSoftware");
-    d.tabla = QStringLiteral("SoftwareEmpleado");
-    d.area = QStringLiteral("Escolaridad");
-    d.filas = 200;
+    ListaDef d = listaPropia("cdsSoftware", "SoftwareEmpleado", "Escolaridad", 200);
     CampoDef sw = texto("Software", "Software ", 80);
     sw.items = u({"Word", "Excel", "PowerPoint", "Outlook", "Microsoft Office", "SAE", "COI", "NOI", "PROD",
                   "NomiPAQ", "ContPAQ", "PhotoShop", "Illustrator", "Tarvex 3", "SAP"});
     d.campos = {sw, porCien("PorCienDominio", "% Dominio ")};
     d.guardados = u({"Software", "PorCienDominio"});
-    d.lectura = QStringLiteral("Select * From SoftwareEmpleado Where ClaveEmpleado = ? Order By ID");
     d.conserva = [](const QVariantMap& f) { return textoLleno(f, "Software"); };
     return d;
 }
 
 ListaDef listaHistoriaLaboral()
 {
-    ListaDef d;
-    d.nombre = QStringLiteral("cds");
-    d.tabla = QStringLiteral("HistoriaLaboral");
-    d.area = QStringLiteral("Historia Laboral");
-    d.filas = 40;
+    ListaDef d = listaPropia("cds", "HistoriaLaboral", "Historia Laboral", 40);
     d.campos = {texto("Empresa", "Empresa o Institución", 140),
                 texto("Puesto", "Puesto ", 140),
                 {QStringLiteral("Ingreso"), T::FechaHora, QStringLiteral("Ingreso ")},
@@ -410,7 +398,6 @@ ListaDef listaHistoriaLaboral()
                 texto("Contacto", "Contacto (teléfono o email)", 140)};
     d.guardados = u({"Empresa", "Puesto", "Ingreso", "Salida", "SueldoINI", "SueldoFIN", "Separacion",
                      "JefeInmediato", "Contacto"});
-    d.lectura = QStringLiteral("Select * From HistoriaLaboral Where ClaveEmpleado = ? Order By ID");
     d.conserva = [](const QVariantMap& f) { return textoLleno(f, "Empresa"); };
     d.limpia = [](QVariantMap& f, const QDateTime& ahora) {
         f[QStringLiteral("Ingreso")] = ahora;
@@ -674,6 +661,32 @@ QList<ConsultaReporte> FichaMedicaController::consultasReporte() const
 
 // --- schooling -------------------------------------------------------------
 
+namespace {
+
+// The sheets of the schooling window's lists and of the work history, also
+// printed in the whole file.
+QList<ConsultaReporte> consultasEscolaridad()
+{
+    return {
+        consultaLista(QStringLiteral("frxDBDatasetEscolaridad"), QStringLiteral("Escolaridad"),
+                      QStringLiteral("Escolaridad")),
+        consultaLista(QStringLiteral("frxDBDatasetHabilidades"), QStringLiteral("Habilidades"),
+                      QStringLiteral("Habilidades")),
+        consultaLista(QStringLiteral("frxDBDatasetIdiomaEmpleado"), QStringLiteral("Idioma Empleado"),
+                      QStringLiteral("IdiomaEmpleado")),
+        consultaLista(QStringLiteral("frxDBDatasetSoftwareEmpleado"), QStringLiteral("Software Empleado"),
+                      QStringLiteral("SoftwareEmpleado")),
+    };
+}
+
+ConsultaReporte consultaHistoriaLaboral()
+{
+    return consultaLista(QStringLiteral("frxDBDatasetHistoriaLaboral"), QStringLiteral("Historia Laboral"),
+                         QStringLiteral("HistoriaLaboral"));
+}
+
+} // namespace
+
 EscolaridadController::EscolaridadController(core::CoreServices& services, QObject* parent)
     : ExpedientePersonal(services, ventanaEscolaridad(),
                          {listaEscolaridad(), listaHabilidades(), listaIdiomas(), listaSoftware()}, parent)
@@ -688,15 +701,7 @@ void EscolaridadController::EscribeIdioma(int fila, int clave, const QString& id
 
 QList<ConsultaReporte> EscolaridadController::consultasReporte() const
 {
-    return {consultaEncabezado(def().area, QString(), QString()),
-            consultaLista(QStringLiteral("frxDBDatasetEscolaridad"), QStringLiteral("Escolaridad"),
-                          QStringLiteral("Escolaridad")),
-            consultaLista(QStringLiteral("frxDBDatasetHabilidades"), QStringLiteral("Habilidades"),
-                          QStringLiteral("Habilidades")),
-            consultaLista(QStringLiteral("frxDBDatasetIdiomaEmpleado"), QStringLiteral("Idioma Empleado"),
-                          QStringLiteral("IdiomaEmpleado")),
-            consultaLista(QStringLiteral("frxDBDatasetSoftwareEmpleado"), QStringLiteral("Software Empleado"),
-                          QStringLiteral("SoftwareEmpleado"))};
+    return QList<ConsultaReporte>{consultaEncabezado(def().area, QString(), QString())} + consultasEscolaridad();
 }
 
 // --- work history ----------------------------------------------------------
@@ -708,9 +713,7 @@ HistoriaLaboralController::HistoriaLaboralController(core::CoreServices& service
 
 QList<ConsultaReporte> HistoriaLaboralController::consultasReporte() const
 {
-    return {consultaEncabezado(def().area, QString(), QString()),
-            consultaLista(QStringLiteral("frxDBDatasetHistoriaLaboral"), QStringLiteral("Historia Laboral"),
-                          QStringLiteral("HistoriaLaboral"))};
+    return {consultaEncabezado(def().area, QString(), QString()), consultaHistoriaLaboral()};
 }
 
 // --- printable file --------------------------------------------------------
@@ -729,19 +732,8 @@ QList<ConsultaReporte> ReporteExpedienteController::consultasReporte() const
             joinsDatosPersonales());
     decodificaciones(camposDatosPersonales(), c, QStringLiteral("?"));
     decodificaciones(camposFichaMedica(), c, QString());
-    return {c,
-            consultaDeportes(),
-            consultaPasatiempos(),
-            consultaLista(QStringLiteral("frxDBDatasetEscolaridad"), QStringLiteral("Escolaridad"),
-                          QStringLiteral("Escolaridad")),
-            consultaLista(QStringLiteral("frxDBDatasetHabilidades"), QStringLiteral("Habilidades"),
-                          QStringLiteral("Habilidades")),
-            consultaLista(QStringLiteral("frxDBDatasetIdiomaEmpleado"), QStringLiteral("Idioma Empleado"),
-                          QStringLiteral("IdiomaEmpleado")),
-            consultaLista(QStringLiteral("frxDBDatasetSoftwareEmpleado"), QStringLiteral("Software Empleado"),
-                          QStringLiteral("SoftwareEmpleado")),
-            consultaLista(QStringLiteral("frxDBDatasetHistoriaLaboral"), QStringLiteral("Historia Laboral"),
-                          QStringLiteral("HistoriaLaboral"))};
+    return QList<ConsultaReporte>{c, consultaDeportes(), consultaPasatiempos()} + consultasEscolaridad()
+        + QList<ConsultaReporte>{consultaHistoriaLaboral()};
 }
 
 } // namespace tarvex::employees

@@ -447,7 +447,8 @@ void AplicarIncidenciasController::Suprimir(PaginaAplicar pagina, const QString&
         SuprimirPorBloque(m_incidencia.clave, slot);
 }
 
-bool AplicarIncidenciasController::GuardarIndividual(int clave, const QString& slot)
+bool AplicarIncidenciasController::corridaIndividual(const QString& aviso, const PasoDia& paso,
+                                                     const std::function<void()>& alConcluir)
 {
     const int empleado = m_empleado.clave;
     if (empleado == 0) {
@@ -455,38 +456,30 @@ bool AplicarIncidenciasController::GuardarIndividual(int clave, const QString& s
         return false;
     }
     ocupado(true);
-    status(QStringLiteral("Aplicando incidencias..."));
+    status(aviso);
     bool todo = true;
     for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-        switch (aplicaDia(clave, empleado, d, slot)) {
-        case Dia::Escrito:
-            m_env.audit.RegBitacora(6, QStringLiteral("Incidencia: ") + QString::number(clave)
-                                           + QStringLiteral(" al Empleado: ") + QString::number(empleado));
-            break;
-        case Dia::Fallido:
-            m_mostrarResultados = true;
-            todo = false;
-            break;
-        case Dia::Rechazado:
-            todo = false;
-            break;
-        }
+        const Dia r = paso(empleado, d);
+        todo = todo && r != Dia::Rechazado && r != Dia::Fallido;
         if (m_env.procesaEventos)
             m_env.procesaEventos();
     }
+    if (alConcluir)
+        alConcluir();
     status(QStringLiteral("Proceso concluido"));
     OpenDataIncidenciasPorEmpleado(empleado);
     ocupado(false);
     return todo;
 }
 
-bool AplicarIncidenciasController::GuardarPorBloque(int clave, const QString& slot)
+bool AplicarIncidenciasController::corridaPorBloque(const QString& aviso, const PasoDia& paso,
+                                                    const std::function<void()>& alConcluir, const QString& bitacora)
 {
     ocupado(true);
-    status(QStringLiteral("Aplicando incidencias..."));
+    status(aviso);
     bool alguno = false;
     bool todo = true;
-    Resumen r;
+    int escritos = 0;
     for (size_t row = 0; row < m_empleados.size(); ++row) {
         if (!sel[row])
             continue;
@@ -494,14 +487,15 @@ bool AplicarIncidenciasController::GuardarPorBloque(int clave, const QString& sl
         const int empleado = m_empleados[row].value(0).toInt();
         bool fallo = false;   // a failed day keeps "Error" on the row for the rest of the run
         for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-            switch (aplicaDia(clave, empleado, d, slot)) {
+            switch (paso(empleado, d)) {
             case Dia::Escrito:
-                ++r.escritos;
+                ++escritos;
                 if (!fallo)
                     statusFila[row] = QStringLiteral("Ok");
                 break;
+            case Dia::SinCambio:
+                break;
             case Dia::Fallido:
-                ++r.fallidos;
                 fallo = true;
                 todo = false;
                 statusFila[row] = QStringLiteral("Error");
@@ -517,95 +511,80 @@ bool AplicarIncidenciasController::GuardarPorBloque(int clave, const QString& sl
         }
     }
     if (alguno) {
+        if (alConcluir)
+            alConcluir();
         status(QStringLiteral("Proceso concluido"));
         OpenDataIncidencias(m_desde, m_hasta);
-        if (r.escritos > 0)
-            m_env.audit.RegBitacora(6, QStringLiteral("Incidencia: ") + QString::number(clave)
-                                           + QStringLiteral(" Empleados Varios"));
+        if (escritos > 0)
+            m_env.audit.RegBitacora(6, bitacora);
     } else {
         status(QStringLiteral("Proceso concluido. No hay empleados seleccionados"));
     }
     ocupado(false);
     return alguno && todo;
+}
+
+AplicarIncidenciasController::Dia AplicarIncidenciasController::suprimeDia(int clave, int empleado,
+                                                                           const QDate& fecha, const QString& slot,
+                                                                           int& suprimidas)
+{
+    const int n = DeleteIncidencia(clave, empleado, fecha, slot);
+    if (n < 0) {
+        linea(QStringLiteral("Error al suprimir la Incidencia : ") + cola(clave, empleado, fecha));
+        m_mostrarResultados = true;
+        return Dia::Fallido;
+    }
+    if (n == 0)
+        return Dia::SinCambio;
+    suprimidas += n;
+    linea(QStringLiteral("Se suprimió la Incidencia : ") + cola(clave, empleado, fecha));
+    return Dia::Escrito;
+}
+
+bool AplicarIncidenciasController::GuardarIndividual(int clave, const QString& slot)
+{
+    return corridaIndividual(QStringLiteral("Aplicando incidencias..."), [&](int empleado, const QDate& d) {
+        const Dia r = aplicaDia(clave, empleado, d, slot);
+        if (r == Dia::Escrito)
+            m_env.audit.RegBitacora(6, QStringLiteral("Incidencia: ") + QString::number(clave)
+                                           + QStringLiteral(" al Empleado: ") + QString::number(empleado));
+        else if (r == Dia::Fallido)
+            m_mostrarResultados = true;
+        return r;
+    });
+}
+
+bool AplicarIncidenciasController::GuardarPorBloque(int clave, const QString& slot)
+{
+    return corridaPorBloque(
+        QStringLiteral("Aplicando incidencias..."),
+        [&](int empleado, const QDate& d) { return aplicaDia(clave, empleado, d, slot); }, {},
+        QStringLiteral("Incidencia: ") + QString::number(clave) + QStringLiteral(" Empleados Varios"));
 }
 
 bool AplicarIncidenciasController::SuprimirIndividual(int clave, const QString& slot)
 {
-    const int empleado = m_empleado.clave;
-    if (empleado == 0) {
-        info(QStringLiteral("Seleccione un Empleado"));
-        return false;
-    }
-    ocupado(true);
-    status(QStringLiteral("Suprimiendo incidencias..."));
     int suprimidas = 0;
-    bool todo = true;
-    for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-        const int n = DeleteIncidencia(clave, empleado, d, slot);
-        if (n < 0) {
-            linea(QStringLiteral("Error al suprimir la Incidencia : ") + cola(clave, empleado, d));
-            m_mostrarResultados = true;
-            todo = false;
-        } else if (n > 0) {
-            suprimidas += n;
-            linea(QStringLiteral("Se suprimió la Incidencia : ") + cola(clave, empleado, d));
-            m_env.audit.RegBitacora(6, QStringLiteral("Suprimió Incidencia: ") + QString::number(clave)
-                                           + QStringLiteral(" al Empleado: ") + QString::number(empleado));
-        }
-        if (m_env.procesaEventos)
-            m_env.procesaEventos();
-    }
-    linea(QStringLiteral("Incidencias suprimidas: ") + QString::number(suprimidas));
-    status(QStringLiteral("Proceso concluido"));
-    OpenDataIncidenciasPorEmpleado(empleado);
-    ocupado(false);
-    return todo;
+    return corridaIndividual(
+        QStringLiteral("Suprimiendo incidencias..."),
+        [&](int empleado, const QDate& d) {
+            const Dia r = suprimeDia(clave, empleado, d, slot, suprimidas);
+            if (r == Dia::Escrito)
+                m_env.audit.RegBitacora(6, QStringLiteral("Suprimió Incidencia: ") + QString::number(clave)
+                                               + QStringLiteral(" al Empleado: ") + QString::number(empleado));
+            return r;
+        },
+        [&] { linea(QStringLiteral("Incidencias suprimidas: ") + QString::number(suprimidas)); });
 }
 
 bool AplicarIncidenciasController::SuprimirPorBloque(int clave, const QString& slot)
 {
-    ocupado(true);
-    status(QStringLiteral("Suprimiendo incidencias..."));
-    bool alguno = false;
-    bool todo = true;
     int suprimidas = 0;
-    for (size_t row = 0; row < m_empleados.size(); ++row) {
-        if (!sel[row])
-            continue;
-        alguno = true;
-        const int empleado = m_empleados[row].value(0).toInt();
-        bool fallo = false;
-        for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-            const int n = DeleteIncidencia(clave, empleado, d, slot);
-            if (n < 0) {
-                linea(QStringLiteral("Error al suprimir la Incidencia : ") + cola(clave, empleado, d));
-                m_mostrarResultados = true;
-                fallo = true;
-                todo = false;
-                statusFila[row] = QStringLiteral("Error");
-            } else if (n > 0) {
-                suprimidas += n;
-                linea(QStringLiteral("Se suprimió la Incidencia : ") + cola(clave, empleado, d));
-                if (!fallo)
-                    statusFila[row] = QStringLiteral("Ok");
-            }
-            emit filaCambio(int(row));
-            if (m_env.procesaEventos)
-                m_env.procesaEventos();
-        }
-    }
-    if (alguno) {
-        linea(QStringLiteral("Incidencias suprimidas: ") + QString::number(suprimidas));
-        status(QStringLiteral("Proceso concluido"));
-        OpenDataIncidencias(m_desde, m_hasta);
-        if (suprimidas > 0)
-            m_env.audit.RegBitacora(6, QStringLiteral("Suprimió Incidencia: ") + QString::number(clave)
-                                           + QStringLiteral(" Empleados Varios"));
-    } else {
-        status(QStringLiteral("Proceso concluido. No hay empleados seleccionados"));
-    }
-    ocupado(false);
-    return alguno && todo;
+    return corridaPorBloque(
+        QStringLiteral("Suprimiendo incidencias..."),
+        [&](int empleado, const QDate& d) { return suprimeDia(clave, empleado, d, slot, suprimidas); },
+        [&] { linea(QStringLiteral("Incidencias suprimidas: ") + QString::number(suprimidas)); },
+        QStringLiteral("Suprimió Incidencia: ") + QString::number(clave) + QStringLiteral(" Empleados Varios"));
 }
 
 } // namespace tarvex::schedules

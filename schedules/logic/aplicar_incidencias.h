@@ -155,12 +155,20 @@ signals:
     void ocupadoCambio(bool busy);
 
 private:
-    struct Resumen {
-        int escritos = 0;    // days written or rows removed
-        int fallidos = 0;
-    };
-    enum class Dia { Escrito, Rechazado, Fallido };
+    // What a run did on one date of one employee.
+    enum class Dia { Escrito, SinCambio, Rechazado, Fallido };
+    using PasoDia = std::function<Dia(int empleado, const QDate& fecha)>;
     Dia aplicaDia(int clave, int empleado, const QDate& fecha, const QString& slot);
+    // Removes the incident of one day, adding the rows removed to `suprimidas`.
+    Dia suprimeDia(int clave, int empleado, const QDate& fecha, const QString& slot, int& suprimidas);
+    // A run of `paso` over every date of the range: for the chosen employee,
+    // or for each selected row of the block (its Ok/Error mark kept, one
+    // audit `bitacora` when any day was written). `alConcluir` writes the
+    // run's closing lines. False when a day failed or was refused, or
+    // nothing was chosen.
+    bool corridaIndividual(const QString& aviso, const PasoDia& paso, const std::function<void()>& alConcluir = {});
+    bool corridaPorBloque(const QString& aviso, const PasoDia& paso, const std::function<void()>& alConcluir,
+                          const QString& bitacora);
     bool preparaCorrida(int clave, const QString& slot, bool porDia, const QDate& desde, const QDate& hasta);
     void linea(const QString& text);
     QString cola(int clave, int empleado, const QDate& fecha) const;

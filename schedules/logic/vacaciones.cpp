@@ -451,7 +451,7 @@ void VacacionesController::Suprimir(PaginaVacaciones pagina, const QDate& desde,
         SuprimirIndividual(kClaveVacaciones, kSlotVacaciones);
 }
 
-bool VacacionesController::GuardarIndividual(int, const QString&)
+bool VacacionesController::corridaIndividual(const QString& aviso, const PasoDia& paso)
 {
     if (m_empleado.clave == 0) {
         info(QStringLiteral("Seleccione un Empleado"));
@@ -460,10 +460,11 @@ bool VacacionesController::GuardarIndividual(int, const QString&)
     if (m_env.connectDB && !m_env.connectDB())
         return false;
     ocupado(true);
-    status(QStringLiteral("Aplicando Vacaciones..."));
+    status(aviso);
     bool todos = true;
     for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-        todos = aplicaDia(m_empleado.clave, d, false) == Dia::Escrito && todos;
+        const Dia r = paso(m_empleado.clave, d);
+        todos = todos && r != Dia::Rechazado && r != Dia::Fallido;
         if (m_env.procesaEventos)
             m_env.procesaEventos();
     }
@@ -473,12 +474,12 @@ bool VacacionesController::GuardarIndividual(int, const QString&)
     return todos;
 }
 
-bool VacacionesController::GuardarPorBloque(int, const QString&)
+bool VacacionesController::corridaPorBloque(const QString& aviso, const QString& bitacora, const PasoDia& paso)
 {
     if (m_env.connectDB && !m_env.connectDB())
         return false;
     ocupado(true);
-    status(QStringLiteral("Aplicando Vacaciones..."));
+    status(aviso);
     bool alguno = false;
     int escritos = 0;
     bool todos = true;
@@ -489,7 +490,7 @@ bool VacacionesController::GuardarPorBloque(int, const QString&)
         const int empleado = m_empleados[row][0].toInt();
         bool fallo = false;
         for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-            const Dia r = aplicaDia(empleado, d, true);
+            const Dia r = paso(empleado, d);
             if (r == Dia::Rechazado) {
                 todos = false;
             } else {
@@ -511,91 +512,56 @@ bool VacacionesController::GuardarPorBloque(int, const QString&)
     }
     status(QStringLiteral("Proceso concluido"));
     if (escritos > 0)
-        m_env.audit.RegBitacora(kConceptoVacaciones, QStringLiteral("Varios Empleados"));
+        m_env.audit.RegBitacora(kConceptoVacaciones, bitacora);
     OpenDataVacaciones(m_desde, m_hasta);
     ocupado(false);
     return todos;
+}
+
+VacacionesController::Dia VacacionesController::suprimeDia(int empleado, const QDate& fecha, const QString& hecho)
+{
+    const int n = DeleteIncidencia(empleado, fecha);
+    const QString sufijo = QString::number(empleado) + QStringLiteral(" con Fecha: ") + fechaCorta(fecha);
+    if (n < 0) {
+        linea(QStringLiteral("Error al suprimir Día de Vacaciones del Empleado: ") + sufijo);
+        m_mostrarResultados = true;
+        return Dia::Fallido;
+    }
+    if (n == 0)
+        return Dia::SinCambio;
+    linea(hecho + sufijo);
+    return Dia::Escrito;
+}
+
+bool VacacionesController::GuardarIndividual(int, const QString&)
+{
+    return corridaIndividual(QStringLiteral("Aplicando Vacaciones..."),
+                             [this](int empleado, const QDate& d) { return aplicaDia(empleado, d, false); });
+}
+
+bool VacacionesController::GuardarPorBloque(int, const QString&)
+{
+    return corridaPorBloque(QStringLiteral("Aplicando Vacaciones..."), QStringLiteral("Varios Empleados"),
+                            [this](int empleado, const QDate& d) { return aplicaDia(empleado, d, true); });
 }
 
 bool VacacionesController::SuprimirIndividual(int, const QString&)
 {
-    if (m_empleado.clave == 0) {
-        info(QStringLiteral("Seleccione un Empleado"));
-        return false;
-    }
-    if (m_env.connectDB && !m_env.connectDB())
-        return false;
-    ocupado(true);
-    status(QStringLiteral("Suprimiendo incidencias..."));
-    const QString emp = QString::number(m_empleado.clave);
-    bool todos = true;
-    for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-        const int n = DeleteIncidencia(m_empleado.clave, d);
-        if (n > 0) {
-            linea(QStringLiteral("Se suprimió el Día de Vacaciones del Empleado: ") + emp + QStringLiteral(" con Fecha: ")
-                  + fechaCorta(d));
-            m_env.audit.RegBitacora(kConceptoVacaciones, QStringLiteral("Suprimió: ") + emp);
-        } else if (n < 0) {
-            linea(QStringLiteral("Error al suprimir Día de Vacaciones del Empleado: ") + emp
-                  + QStringLiteral(" con Fecha: ") + fechaCorta(d));
-            m_mostrarResultados = true;
-            todos = false;
-        }
-        if (m_env.procesaEventos)
-            m_env.procesaEventos();
-    }
-    status(QStringLiteral("Proceso concluido"));
-    OpenDataVacacionesPorEmpleado(m_empleado.clave);
-    ocupado(false);
-    return todos;
+    return corridaIndividual(QStringLiteral("Suprimiendo incidencias..."), [this](int empleado, const QDate& d) {
+        const Dia r = suprimeDia(empleado, d, QStringLiteral("Se suprimió el Día de Vacaciones del Empleado: "));
+        if (r == Dia::Escrito)
+            m_env.audit.RegBitacora(kConceptoVacaciones, QStringLiteral("Suprimió: ") + QString::number(empleado));
+        return r;
+    });
 }
 
 bool VacacionesController::SuprimirPorBloque(int, const QString&)
 {
-    if (m_env.connectDB && !m_env.connectDB())
-        return false;
-    ocupado(true);
-    status(QStringLiteral("Suprimiendo Vacaciones..."));
-    bool alguno = false;
-    int suprimidos = 0;
-    bool todos = true;
-    for (size_t row = 0; row < m_empleados.size(); ++row) {
-        if (!sel[row])
-            continue;
-        alguno = true;
-        const int empleado = m_empleados[row][0].toInt();
-        const QString emp = QString::number(empleado);
-        bool fallo = false;
-        for (QDate d = m_desde; d <= m_hasta; d = d.addDays(1)) {
-            const int n = DeleteIncidencia(empleado, d);
-            if (n < 0) {
-                fallo = true;
-                linea(QStringLiteral("Error al suprimir Día de Vacaciones del Empleado: ") + emp
-                      + QStringLiteral(" con Fecha: ") + fechaCorta(d));
-                m_mostrarResultados = true;
-            } else if (n > 0) {
-                ++suprimidos;
-                linea(QStringLiteral("Se suprimió Día de Vacaciones del Empleado: ") + emp
-                      + QStringLiteral(" con Fecha: ") + fechaCorta(d));
-            }
-            statusFila[row] = fallo ? QStringLiteral("Error") : QStringLiteral("Ok");
-            emit filaCambio(int(row));
-            if (m_env.procesaEventos)
-                m_env.procesaEventos();
-        }
-        todos = todos && !fallo;
-    }
-    if (!alguno) {
-        status(QStringLiteral("Proceso concluido. No hay empleados seleccionados"));
-        ocupado(false);
-        return false;
-    }
-    status(QStringLiteral("Proceso concluido"));
-    if (suprimidos > 0)
-        m_env.audit.RegBitacora(kConceptoVacaciones, QStringLiteral("Suprimió de Varios Empleados"));
-    OpenDataVacaciones(m_desde, m_hasta);
-    ocupado(false);
-    return todos;
+    return corridaPorBloque(QStringLiteral("Suprimiendo Vacaciones..."),
+                            QStringLiteral("Suprimió de Varios Empleados"), [this](int empleado, const QDate& d) {
+                                return suprimeDia(empleado, d,
+                                                  QStringLiteral("Se suprimió Día de Vacaciones del Empleado: "));
+                            });
 }
 
 } // namespace tarvex::schedules

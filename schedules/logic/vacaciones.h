@@ -150,8 +150,19 @@ signals:
     void ocupadoCambio(bool busy);
 
 private:
-    enum class Dia { Escrito, Rechazado, Fallido };
+    // What a run did on one date of one employee.
+    enum class Dia { Escrito, SinCambio, Rechazado, Fallido };
+    using PasoDia = std::function<Dia(int empleado, const QDate& fecha)>;
     Dia aplicaDia(int empleado, const QDate& fecha, bool enBloque);
+    // Removes one vacation day; `hecho` opens the line written when it did.
+    Dia suprimeDia(int empleado, const QDate& fecha, const QString& hecho);
+    // A run of `paso` over every date of the range: for the chosen employee,
+    // or for each selected row of the block (its Ok/Error mark kept, one
+    // audit `bitacora` when any day was written). `aviso` is the status text
+    // while it runs. False when a day failed or was refused, or nothing was
+    // chosen.
+    bool corridaIndividual(const QString& aviso, const PasoDia& paso);
+    bool corridaPorBloque(const QString& aviso, const QString& bitacora, const PasoDia& paso);
     void encabezado();
     void linea(const QString& text);
     void info(const QString& text) const;

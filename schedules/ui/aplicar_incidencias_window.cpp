@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <tuple>
 
 namespace tarvex::schedules {
 
@@ -66,6 +67,26 @@ QLineEdit* editClave(QWidget* parent, const QString& name)
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(90);
     return e;
+}
+
+// The key row of the incident and of the employee: the key box, the picker
+// button, a second look-up button and the label of the key found.
+std::tuple<QLineEdit*, QToolButton*, QToolButton*, QLabel*> filaClave(QFormLayout* f, QWidget* parent,
+                                                                      const QString& que, const QString& otroNombre,
+                                                                      const QString& otroHint,
+                                                                      const QString& otroIcono)
+{
+    auto* clave = editClave(parent, QStringLiteral("edClave") + que);
+    auto* selecciona = boton(parent, QStringLiteral("sbSelecciona") + que, QStringLiteral("Seleccionar ") + que,
+                             QStringLiteral("system-search"));
+    auto* otro = boton(parent, otroNombre, otroHint, otroIcono);
+    auto* encontrada = etiqueta(parent, QStringLiteral("lblClave") + que, 60);
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{clave, selecciona, otro, encontrada})
+        row->addWidget(w);
+    row->addStretch(1);
+    f->addRow(QStringLiteral("Clave: "), row);
+    return {clave, selecciona, otro, encontrada};
 }
 
 QDateEdit* fecha(QWidget* parent, const QString& name, const QDate& d)
@@ -189,19 +210,9 @@ QWidget* AplicarIncidenciasWindow::construyeArriba()
     auto* gInc = new QGroupBox(QStringLiteral("Incidencia"), top);
     auto* f = new QFormLayout(gInc);
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* claveRow = new QHBoxLayout;
-    edClaveIncidencia = editClave(gInc, QStringLiteral("edClaveIncidencia"));
-    sbSeleccionaIncidencia = boton(gInc, QStringLiteral("sbSeleccionaIncidencia"), QStringLiteral("Seleccionar Incidencia"),
-                                   QStringLiteral("system-search"));
-    sbFiltrarIncidencia = boton(gInc, QStringLiteral("sbFiltrarIncidencia"), QStringLiteral("Filtrar por Incidencia"),
-                                QStringLiteral("format-justify-fill"));
-    lblClaveIncidencia = etiqueta(gInc, QStringLiteral("lblClaveIncidencia"), 60);
-    claveRow->addWidget(edClaveIncidencia);
-    claveRow->addWidget(sbSeleccionaIncidencia);
-    claveRow->addWidget(sbFiltrarIncidencia);
-    claveRow->addWidget(lblClaveIncidencia);
-    claveRow->addStretch(1);
-    f->addRow(QStringLiteral("Clave: "), claveRow);
+    std::tie(edClaveIncidencia, sbSeleccionaIncidencia, sbFiltrarIncidencia, lblClaveIncidencia) =
+        filaClave(f, gInc, QStringLiteral("Incidencia"), QStringLiteral("sbFiltrarIncidencia"),
+                  QStringLiteral("Filtrar por Incidencia"), QStringLiteral("format-justify-fill"));
     lblDescripcion = etiqueta(gInc, QStringLiteral("lblDescripcion"), 260);
     f->addRow(QStringLiteral("Descripción"), lblDescripcion);
     lblDescripcionCorta = etiqueta(gInc, QStringLiteral("lblDescripcionCorta"), 260);
@@ -339,19 +350,9 @@ QWidget* AplicarIncidenciasWindow::paginaEmpleado()
     h->addWidget(imgFoto);
     auto* f = new QFormLayout;
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* row = new QHBoxLayout;
-    edClaveEmpleado = editClave(p, QStringLiteral("edClaveEmpleado"));
-    sbSeleccionaEmpleado = boton(p, QStringLiteral("sbSeleccionaEmpleado"), QStringLiteral("Seleccionar Empleado"),
-                                 QStringLiteral("system-search"));
-    sbBuscarEmpleado = boton(p, QStringLiteral("sbBuscarEmpleado"), QStringLiteral("Buscar Empleado"),
-                             QStringLiteral("system-users"));
-    lblClaveEmpleado = etiqueta(p, QStringLiteral("lblClaveEmpleado"), 60);
-    row->addWidget(edClaveEmpleado);
-    row->addWidget(sbSeleccionaEmpleado);
-    row->addWidget(sbBuscarEmpleado);
-    row->addWidget(lblClaveEmpleado);
-    row->addStretch(1);
-    f->addRow(QStringLiteral("Clave: "), row);
+    std::tie(edClaveEmpleado, sbSeleccionaEmpleado, sbBuscarEmpleado, lblClaveEmpleado) =
+        filaClave(f, p, QStringLiteral("Empleado"), QStringLiteral("sbBuscarEmpleado"), QStringLiteral("Buscar Empleado"),
+                  QStringLiteral("system-users"));
     lblNombre = etiqueta(p, QStringLiteral("lblNombre"), 320);
     f->addRow(QStringLiteral("Nombre: "), lblNombre);
     lblReferencia = etiqueta(p, QStringLiteral("lblReferencia"), 160);

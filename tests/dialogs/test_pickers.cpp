@@ -380,3 +380,29 @@ TEST_F(Pickers, SearchWithoutConnectionIsLogged)
 }
 
 } // namespace
+
+// The one full-name expression: a null part counts as empty text, so the
+// other parts stay; unqualified it serves the system users' columns too.
+TEST_F(Pickers, FullNameKeepsThePartsThatAreThere)
+{
+    const struct {
+        const char* alias;
+        const char* from;
+        const char* nombre;
+    } cases[] = {
+        {"E", "FROM Empleados E WHERE E.ClaveEmpleado = 1", "Ana Lopez Ruiz"},
+        {"E", "FROM Empleados E WHERE E.ClaveEmpleado = 4", "Luis Vega "},   // null ApellidoMaterno
+        {"", "FROM UsuariosSistema WHERE Login = 'ana'", "Ana Lopez Ruiz"},
+        // No employee row at all: blanks only, which the callers trim.
+        {"E", "FROM RDB$DATABASE LEFT JOIN Empleados E ON E.ClaveEmpleado = 99", "  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        QString error;
+        const QVariant v = fx.connection.session().scalar(
+            QStringLiteral("SELECT ") + fullNameExpr(QLatin1String(c.alias)) + QLatin1Char(' ') + QLatin1String(c.from),
+            {}, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(v.toString(), QString::fromLatin1(c.nombre));
+    }
+}
