@@ -399,7 +399,7 @@ TEST_F(Pickers, FullNameKeepsThePartsThatAreThere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         QString error;
-        const QVariant v = fx.connection.session().scalar(
+        const QVariant v = test::TestDatabase::shared().session().scalar(
             QStringLiteral("SELECT ") + fullNameExpr(QLatin1String(c.alias)) + QLatin1Char(' ') + QLatin1String(c.from),
             {}, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
