@@ -69,10 +69,22 @@ ReglasIncidencias::ReglasIncidencias(db::Session& session, std::function<void(co
 {
 }
 
-void ReglasIncidencias::noRegistrada(int clave) const
+bool ReglasIncidencias::leeIncidencia(const QString& columnas, int clave, QVariantList* fila, QString* error) const
 {
-    if (m_aviso)
-        m_aviso(QStringLiteral("La clave de incidencia ") + QString::number(clave) + QStringLiteral(" no ha sido registrada"));
+    switch (leeFila(m_session,
+                    QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM CatalogoIncidencias WHERE ClaveIncidencia = ?"),
+                    {clave}, fila, error)) {
+    case Lectura::Error:
+        return false;
+    case Lectura::Falta:
+        if (m_aviso)
+            m_aviso(QStringLiteral("La clave de incidencia ") + QString::number(clave)
+                    + QStringLiteral(" no ha sido registrada"));
+        return false;
+    case Lectura::Encontrado:
+        break;
+    }
+    return true;
 }
 
 bool ReglasIncidencias::reglaConteo(const char* columnaLimite, int clave, int empleado, const Ventana& ventana,
@@ -81,18 +93,8 @@ bool ReglasIncidencias::reglaConteo(const char* columnaLimite, int clave, int em
     if (clave == 0 || empleado == 0)
         return false;
     QVariantList fila;
-    switch (leeFila(m_session,
-                    QStringLiteral("SELECT ") + QString::fromLatin1(columnaLimite)
-                        + QStringLiteral(" FROM CatalogoIncidencias WHERE ClaveIncidencia = ?"),
-                    {clave}, &fila, error)) {
-    case Lectura::Error:
+    if (!leeIncidencia(QString::fromLatin1(columnaLimite), clave, &fila, error))
         return false;
-    case Lectura::Falta:
-        noRegistrada(clave);
-        return false;
-    case Lectura::Encontrado:
-        break;
-    }
     const int limite = fila.value(0).toInt();
     if (limite == 0)
         return true;
@@ -152,18 +154,10 @@ bool ReglasIncidencias::ReglaDiasPermitidos(const QDate& f, int clave, QString* 
     if (clave == 0)
         return false;
     QVariantList fila;
-    switch (leeFila(m_session,
-                    QStringLiteral("SELECT AplicaLunes, AplicaMartes, AplicaMiercoles, AplicaJueves, AplicaViernes, "
-                                   "AplicaSabado, AplicaDomingo FROM CatalogoIncidencias WHERE ClaveIncidencia = ?"),
-                    {clave}, &fila, error)) {
-    case Lectura::Error:
+    if (!leeIncidencia(QStringLiteral("AplicaLunes, AplicaMartes, AplicaMiercoles, AplicaJueves, AplicaViernes, "
+                                      "AplicaSabado, AplicaDomingo"),
+                       clave, &fila, error))
         return false;
-    case Lectura::Falta:
-        noRegistrada(clave);
-        return false;
-    case Lectura::Encontrado:
-        break;
-    }
     return fila.value(f.dayOfWeek() - 1).toInt() != 0;
 }
 

@@ -6,6 +6,7 @@
 // already counts for the next day.
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <utility>
 
@@ -56,7 +57,9 @@ private:
     // key, then the count of the employee's rows of the key in the window,
     // both dates included.
     bool reglaConteo(const char* columnaLimite, int clave, int empleado, const Ventana& ventana, QString* error);
-    void noRegistrada(int clave) const;
+    // The columns of incident `clave` into *fila; false when the read
+    // failed or the key is not registered (told through the notice).
+    bool leeIncidencia(const QString& columnas, int clave, QVariantList* fila, QString* error) const;
 
     db::Session& m_session;
     std::function<void(const QString&)> m_aviso;
