@@ -11,34 +11,48 @@
 
 namespace tarvex::attendance {
 
+namespace {
+
+// One read with `valores` bound in order, each row handed to `fila`; a
+// failure is logged under the process's area and answered in *error.
+bool lee(db::Session& s, const TextLog& log, const QString& sql, const QVariantList& valores,
+         const std::function<void(const QSqlQuery&)>& fila, QString* error)
+{
+    QSqlQuery q = s.query();
+    q.setForwardOnly(true);
+    QString e;
+    bool ok = s.prepare(q, sql, &e);
+    if (ok) {
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
+        ok = s.exec(q, &e);
+    }
+    if (!ok) {
+        log.errorArea(QStringLiteral("Verificar Horarios"), e);
+        if (error)
+            *error = e;
+        return false;
+    }
+    while (q.next())
+        fila(q);
+    return true;
+}
+
+} // namespace
+
 ChecaHorarios::ChecaHorarios(db::Session& session, const TextLog& log) : m_session(session), m_log(log) {}
 
 bool ChecaHorarios::ejecuta(const QDate& fechaINI, const QDate& fechaFIN, const Panel& panel, QString* error)
 {
     QList<QPair<int, int>> pares;   // plan, turns
-    {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
-        QString e;
-        bool ok = m_session.prepare(q, QStringLiteral("SELECT ClavePlan, Fecha, COUNT(*) FROM PlanAsistenciaDetalle "
-                                                      "WHERE Fecha BETWEEN ? AND ? GROUP BY ClavePlan, Fecha "
-                                                      "HAVING COUNT(*) > 1 ORDER BY ClavePlan, Fecha"),
-                                    &e);
-        if (ok) {
-            // Plan dates are whole dates: both ends' days are included.
-            q.addBindValue(fechaINI);
-            q.addBindValue(fechaFIN);
-            ok = m_session.exec(q, &e);
-        }
-        if (!ok) {
-            m_log.errorArea(QStringLiteral("Verificar Horarios"), e);
-            if (error)
-                *error = e;
-            return false;
-        }
-        while (q.next())
-            pares.append({q.value(0).toInt(), q.value(2).toInt()});
-    }
+    // Plan dates are whole dates: both ends' days are included.
+    if (!lee(m_session, m_log,
+             QStringLiteral("SELECT ClavePlan, Fecha, COUNT(*) FROM PlanAsistenciaDetalle "
+                            "WHERE Fecha BETWEEN ? AND ? GROUP BY ClavePlan, Fecha "
+                            "HAVING COUNT(*) > 1 ORDER BY ClavePlan, Fecha"),
+             {fechaINI, fechaFIN}, [&](const QSqlQuery& q) { pares.append({q.value(0).toInt(), q.value(2).toInt()}); },
+             error))
+        return false;
     const int n = int(pares.size());
     if (n == 0)
         return true;
@@ -56,28 +70,12 @@ bool ChecaHorarios::ejecuta(const QDate& fechaINI, const QDate& fechaFIN, const 
 bool ChecaHorarios::HorariosIncompletos(int clavePlan, int turnos, QString* error)
 {
     QList<QPair<int, QDate>> dias;
-    {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
-        QString e;
-        bool ok = m_session.prepare(q, QStringLiteral("SELECT ClaveEmpleado, Fecha FROM Asistencia WHERE ClavePlan = ? "
-                                                      "GROUP BY ClaveEmpleado, Fecha HAVING COUNT(*) < ? "
-                                                      "ORDER BY ClaveEmpleado, Fecha"),
-                                    &e);
-        if (ok) {
-            q.addBindValue(clavePlan);
-            q.addBindValue(turnos);
-            ok = m_session.exec(q, &e);
-        }
-        if (!ok) {
-            m_log.errorArea(QStringLiteral("Verificar Horarios"), e);
-            if (error)
-                *error = e;
-            return false;
-        }
-        while (q.next())
-            dias.append({q.value(0).toInt(), q.value(1).toDate()});
-    }
+    if (!lee(m_session, m_log,
+             QStringLiteral("SELECT ClaveEmpleado, Fecha FROM Asistencia WHERE ClavePlan = ? "
+                            "GROUP BY ClaveEmpleado, Fecha HAVING COUNT(*) < ? ORDER BY ClaveEmpleado, Fecha"),
+             {clavePlan, turnos}, [&](const QSqlQuery& q) { dias.append({q.value(0).toInt(), q.value(1).toDate()}); },
+             error))
+        return false;
     engine::CalculaAsistencia motor(m_session, m_log);
     for (const auto& [empleado, fecha] : dias)
         motor.InsertHorariosPlan(empleado, clavePlan, QDateTime(fecha, QTime(0, 0)));
