@@ -256,13 +256,13 @@ void CalculaAsistencia::log(const QString& area, const QString& mensaje)
 
 QSqlQuery* CalculaAsistencia::lectura(const char* sql, QString* error)
 {
-    // Firebird keeps the snapshot of a SELECT's own transaction until the
-    // statement is released, so every read prepares a fresh statement and
-    // releases it (suelta) as soon as its rows are read.
-    auto q = std::make_shared<QSqlQuery>();
-    if (!m_session.prepare(*q, QString::fromLatin1(sql), error))
+    // Outside a transaction Firebird keeps the snapshot of a SELECT's own
+    // transaction until the statement is released, so a read is released
+    // (suelta) as soon as its rows are read; inside one the session keeps the
+    // prepared statement for the next read of the same text.
+    auto q = m_session.statement(QString::fromLatin1(sql), error);
+    if (!q)
         return nullptr;
-    q->setForwardOnly(true);
     m_lecturas.append(q);
     return q.get();
 }

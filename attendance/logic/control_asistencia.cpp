@@ -12,7 +12,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <QSet>
+#include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace tarvex::attendance {
 
@@ -23,49 +26,144 @@ const QVariant kNulo;
 // Employees x dates of the period; each pair joined to its attendance rows,
 // else to the planned turns of the employee's plan for that date. The
 // holiday is a flag so several holiday rows of a date do not repeat the day.
+// The employees x dates of the period with their day rows, plan turns and
+// incident slots. Schedules, incident descriptions, plans, organisation
+// names and holidays are small tables read once beside it (Catalogos), and
+// the rows are put in order here: a sort of such wide rows in the engine
+// costs more than the whole read.
 const char* kSelect =
-    "SELECT F.Fecha AS Fecha, E.ClaveEmpleado, %1 AS Nombre, E.ClavePlan, PM.DescripcionPlan, "
-    "A.NumAsistencia, A.Tipo AS ATipo, H.Tipo AS HTipo, HP.Tipo AS HPTipo, H.Registros AS HRegistros, "
-    "HP.Registros AS HPRegistros, A.ClavePlan AS AClavePlan, PD.ClavePlan AS PDClavePlan, "
+    "SELECT F.Fecha AS Fecha, E.ClaveEmpleado, %1 AS Nombre, E.ClavePlan, "
+    "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, PD.ClaveHorario AS PDClaveHorario, "
+    "A.ClavePlan AS AClavePlan, PD.ClavePlan AS PDClavePlan, "
     "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
     "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
     "A.MinutosTrabajados, A.MinutosDeComida AS AMinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
     "A.Retardo, A.Tolerancia, "
-    "COALESCE(A.ClaveHorario, PD.ClaveHorario, 0) AS ClaveHorario, "
-    "COALESCE(H.DescripcionHorario, HP.DescripcionHorario, '') AS DescripcionHorario, "
     "A.Entrada AS AEntrada, A.Salida AS ASalida, A.EntradaComida AS AEntradaComida, A.SalidaComida AS ASalidaComida, "
-    "COALESCE(H.Entrada, HP.Entrada) AS PlanEntrada, COALESCE(H.Salida, HP.Salida) AS PlanSalida, "
-    "COALESCE(H.EntradaComida, HP.EntradaComida) AS PlanEntradaComida, "
-    "COALESCE(H.SalidaComida, HP.SalidaComida) AS PlanSalidaComida, "
-    "CASE WHEN EXISTS (SELECT 1 FROM Festivos FE WHERE FE.Fecha = F.Fecha) THEN 1 ELSE 0 END AS EsFestivo, "
-    "IA.ClaveIncidencia AS ClaveIncidenciaA, CIA.DescripcionIncidenciaCorta AS DescripcionIncidenciaCortaA, "
-    "CIA.DescripcionIncidencia AS DescripcionIncidenciaA, IA.Observaciones AS ObservacionesA, CIA.Tipo AS IATipo, "
-    "IB.ClaveIncidencia AS ClaveIncidenciaB, CIB.DescripcionIncidenciaCorta AS DescripcionIncidenciaCortaB, "
-    "CIB.DescripcionIncidencia AS DescripcionIncidenciaB, IB.Observaciones AS ObservacionesB, CIB.Tipo AS IBTipo, "
-    "IC.ClaveIncidencia AS ClaveIncidenciaC, CIC.DescripcionIncidenciaCorta AS DescripcionIncidenciaCortaC, "
-    "CIC.DescripcionIncidencia AS DescripcionIncidenciaC, IC.Observaciones AS ObservacionesC, CIC.Tipo AS ICTipo, "
-    "E.ClaveDepartamento, D.DescripcionDepartamento, E.ClavePuesto, P.DescripcionPuesto, "
-    "E.ClaveCentroDeCosto, CC.DescripcionCentroDeCosto, E.ClaveSucursal, S.DescripcionSucursal, "
+    "IA.ClaveIncidencia AS ClaveIncidenciaA, IA.Observaciones AS ObservacionesA, "
+    "IB.ClaveIncidencia AS ClaveIncidenciaB, IB.Observaciones AS ObservacionesB, "
+    "IC.ClaveIncidencia AS ClaveIncidenciaC, IC.Observaciones AS ObservacionesC, "
+    "E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, E.ClaveSucursal, "
     "E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida AS EDescontarComida "
     "FROM Empleados E "
     "JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
     "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
     "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha "
-    "LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
-    "LEFT JOIN Horarios HP ON HP.ClaveHorario = PD.ClaveHorario "
     "LEFT JOIN Incidencias IA ON IA.ClaveEmpleado = E.ClaveEmpleado AND IA.FechaIncidencia = F.Fecha AND IA.Incidencia = 'A' "
-    "LEFT JOIN CatalogoIncidencias CIA ON CIA.ClaveIncidencia = IA.ClaveIncidencia "
     "LEFT JOIN Incidencias IB ON IB.ClaveEmpleado = E.ClaveEmpleado AND IB.FechaIncidencia = F.Fecha AND IB.Incidencia = 'B' "
-    "LEFT JOIN CatalogoIncidencias CIB ON CIB.ClaveIncidencia = IB.ClaveIncidencia "
-    "LEFT JOIN Incidencias IC ON IC.ClaveEmpleado = E.ClaveEmpleado AND IC.FechaIncidencia = F.Fecha AND IC.Incidencia = 'C' "
-    "LEFT JOIN CatalogoIncidencias CIC ON CIC.ClaveIncidencia = IC.ClaveIncidencia "
-    "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
-    "LEFT JOIN Departamentos D ON D.ClaveDepartamento = E.ClaveDepartamento "
-    "LEFT JOIN Puestos P ON P.ClavePuesto = E.ClavePuesto "
-    "LEFT JOIN CentrosDeCosto CC ON CC.ClaveCentroDeCosto = E.ClaveCentroDeCosto "
-    "LEFT JOIN Sucursales S ON S.ClaveSucursal = E.ClaveSucursal";
+    "LEFT JOIN Incidencias IC ON IC.ClaveEmpleado = E.ClaveEmpleado AND IC.FechaIncidencia = F.Fecha AND IC.Incidencia = 'C'";
 
-const char* kOrden = " ORDER BY E.ClaveEmpleado, F.Fecha, HP.Entrada, H.Entrada, A.RegistroEntrada";
+struct HorarioControl {
+    QVariant tipo, registros, descripcion, entrada, salida, entradaComida, salidaComida;
+};
+
+struct IncidenciaControl {
+    QVariant corta, descripcion, tipo;
+};
+
+// The small tables the list takes its names and schedules from.
+struct Catalogos {
+    QHash<int, HorarioControl> horarios;
+    QHash<int, IncidenciaControl> incidencias;
+    QHash<int, QVariant> planes, departamentos, puestos, centros, sucursales;
+    QSet<QDate> festivos;
+};
+
+// Reads every row of `sql` into `lee`; false and *error when it fails.
+template <typename Lee>
+bool leeTabla(db::Session& s, const QString& sql, const QVariantList& valores, QString* error, Lee&& lee)
+{
+    QSqlQuery q = s.query();
+    q.setForwardOnly(true);
+    if (!s.prepare(q, sql, error))
+        return false;
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!s.exec(q, error))
+        return false;
+    while (q.next())
+        lee(q);
+    return true;
+}
+
+bool leeCatalogos(db::Session& s, const QDate& ini, const QDate& fin, Catalogos& c, QString* error)
+{
+    auto descripciones = [&](const char* tabla, const char* clave, const char* descripcion, QHash<int, QVariant>& en) {
+        return leeTabla(s,
+                        QStringLiteral("SELECT %1, %2 FROM %3")
+                            .arg(QLatin1String(clave), QLatin1String(descripcion), QLatin1String(tabla)),
+                        {}, error, [&en](QSqlQuery& q) { en.insert(q.value(0).toInt(), q.value(1)); });
+    };
+    return leeTabla(s,
+                    QStringLiteral("SELECT ClaveHorario, Tipo, Registros, DescripcionHorario, Entrada, Salida, "
+                                   "EntradaComida, SalidaComida FROM Horarios"),
+                    {}, error,
+                    [&c](QSqlQuery& q) {
+                        c.horarios.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4),
+                                                               q.value(5), q.value(6), q.value(7)});
+                    })
+        && leeTabla(s,
+                    QStringLiteral("SELECT ClaveIncidencia, DescripcionIncidenciaCorta, DescripcionIncidencia, Tipo "
+                                   "FROM CatalogoIncidencias"),
+                    {}, error,
+                    [&c](QSqlQuery& q) {
+                        c.incidencias.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3)});
+                    })
+        && descripciones("PlanAsistenciaMaestro", "ClavePlan", "DescripcionPlan", c.planes)
+        && descripciones("Departamentos", "ClaveDepartamento", "DescripcionDepartamento", c.departamentos)
+        && descripciones("Puestos", "ClavePuesto", "DescripcionPuesto", c.puestos)
+        && descripciones("CentrosDeCosto", "ClaveCentroDeCosto", "DescripcionCentroDeCosto", c.centros)
+        && descripciones("Sucursales", "ClaveSucursal", "DescripcionSucursal", c.sucursales)
+        && leeTabla(s, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {ini, fin}, error,
+                    [&c](QSqlQuery& q) { c.festivos.insert(q.value(0).toDate()); });
+}
+
+// The entry in a table of keys, or null when the key is null or not there.
+template <typename T>
+const T* busca(const QHash<int, T>& tabla, const QVariant& clave)
+{
+    if (clave.isNull())
+        return nullptr;
+    const auto it = tabla.constFind(clave.toInt());
+    return it == tabla.cend() ? nullptr : &it.value();
+}
+
+QVariant descripcionDe(const QHash<int, QVariant>& tabla, const QVariant& clave)
+{
+    const QVariant* d = busca(tabla, clave);
+    return d ? *d : QVariant();
+}
+
+// The first of the values that is not null.
+QVariant primero(std::initializer_list<QVariant> valores)
+{
+    for (const QVariant& v : valores)
+        if (!v.isNull())
+            return v;
+    return {};
+}
+
+// The list's order: employee, date, then the turn's planned entry (plan turn
+// before day row) and the registered entry; a missing value first.
+struct OrdenFila {
+    int empleado = 0;
+    qint64 fecha = 0;
+    std::array<qint64, 3> entradas{};   // -1: missing
+    bool operator<(const OrdenFila& o) const
+    {
+        return std::tie(empleado, fecha, entradas) < std::tie(o.empleado, o.fecha, o.entradas);
+    }
+};
+
+qint64 claveOrden(const QVariant& v)
+{
+    if (v.isNull())
+        return -1;
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().msecsSinceStartOfDay();
+    const QDateTime t = v.toDateTime();
+    return t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay();
+}
 
 QTime horaDe(const QVariant& v)
 {
@@ -179,12 +277,13 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
             *clave = 0;
     const core::Condiciones w = dialogs::condicionesListaEmpleados(claves, m_login, std::max(0, f.fClaveEmpleado));
 
+    Catalogos cat;
+    QString error;
+    bool ok = leeCatalogos(m_session, f.FechaINI, f.FechaFIN, cat, &error);
     QSqlQuery q = m_session.query();
     q.setForwardOnly(true);
-    QString error;
-    const QString sql = QString::fromLatin1(kSelect).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where()
-        + QString::fromLatin1(kOrden);
-    bool ok = m_session.prepare(q, sql, &error);
+    const QString sql = QString::fromLatin1(kSelect).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where();
+    ok = ok && m_session.prepare(q, sql, &error);
     if (ok) {
         q.addBindValue(f.FechaINI);
         q.addBindValue(f.FechaFIN);
@@ -202,16 +301,15 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     auto col = [&r](const QString& nombre) { return r.indexOf(nombre); };
     auto c = [&col](const char* nombre) { return col(QLatin1String(nombre)); };
     const int cFecha = c("Fecha"), cClave = c("ClaveEmpleado"), cNombre = c("Nombre"), cPlan = c("ClavePlan"),
-              cDescPlan = c("DescripcionPlan"), cNum = c("NumAsistencia"), cATipo = c("ATipo"), cHTipo = c("HTipo"),
-              cHPTipo = c("HPTipo"), cHReg = c("HRegistros"), cHPReg = c("HPRegistros"), cAPlan = c("AClavePlan"),
+              cNum = c("NumAsistencia"), cATipo = c("ATipo"), cAHor = c("AClaveHorario"),
+              cPDHor = c("PDClaveHorario"), cAPlan = c("AClavePlan"),
               cPDPlan = c("PDClavePlan"), cRE = c("RegistroEntrada"), cRS = c("RegistroSalida"),
               cREC = c("RegistroEntradaComida"), cRSC = c("RegistroSalidaComida"), cSE = c("StatusEntrada"),
               cSS = c("StatusSalida"), cSEC = c("StatusEntradaComida"), cSSC = c("StatusSalidaComida"),
               cMT = c("MinutosTrabajados"), cMC = c("AMinutosDeComida"), cTE = c("TiempoExtra"),
-              cTEA = c("TiempoExtraAutorizado"), cRet = c("Retardo"), cTol = c("Tolerancia"), cHor = c("ClaveHorario"),
-              cDHor = c("DescripcionHorario"), cAE = c("AEntrada"), cAS = c("ASalida"), cAEC = c("AEntradaComida"),
-              cASC = c("ASalidaComida"), cPE = c("PlanEntrada"), cPS = c("PlanSalida"), cPEC = c("PlanEntradaComida"),
-              cPSC = c("PlanSalidaComida"), cFest = c("EsFestivo"), cDesc = c("EDescontarComida");
+              cTEA = c("TiempoExtraAutorizado"), cRet = c("Retardo"), cTol = c("Tolerancia"), cAE = c("AEntrada"),
+              cAS = c("ASalida"), cAEC = c("AEntradaComida"), cASC = c("ASalidaComida"),
+              cDesc = c("EDescontarComida");
     const int n = lista.campos.size();
     QHash<QString, int> at;
     for (int i = 0; i < n; ++i)
@@ -230,18 +328,15 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
               fDescPlan = k("DescripcionPlan"), fDesc = k("DescontarComida");
     // The three incident slots: query column and list field of each value.
     struct Ranura {
-        int corta, clave, descripcion, observaciones, tipo;        // query columns
+        int clave, observaciones;                                  // query columns
         int fBoton, fCorta, fClave, fDescripcion, fObs, fTipo;     // list fields
     };
     std::array<Ranura, 3> ranuras{};
     const char* letras[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i) {
         const QString l = QLatin1String(letras[i]);
-        ranuras[size_t(i)] = {col(QStringLiteral("DescripcionIncidenciaCorta") + l),
-                              col(QStringLiteral("ClaveIncidencia") + l),
-                              col(QStringLiteral("DescripcionIncidencia") + l),
+        ranuras[size_t(i)] = {col(QStringLiteral("ClaveIncidencia") + l),
                               col(QStringLiteral("Observaciones") + l),
-                              col(QStringLiteral("I") + l + QStringLiteral("Tipo")),
                               at.value(QStringLiteral("Incidencia") + l),
                               at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
                               at.value(QStringLiteral("ClaveIncidencia") + l),
@@ -250,10 +345,16 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
                               at.value(QStringLiteral("I") + l + QStringLiteral("Tipo"))};
     }
     std::vector<std::pair<int, int>> organizacion;   // query column, list field
-    for (const char* o : {"ClaveDepartamento", "DescripcionDepartamento", "ClavePuesto", "DescripcionPuesto",
-                          "ClaveSucursal", "DescripcionSucursal", "ClaveCentroDeCosto", "DescripcionCentroDeCosto",
+    for (const char* o : {"ClaveDepartamento", "ClavePuesto", "ClaveSucursal", "ClaveCentroDeCosto",
                           "ControlDeRetardos", "NumeroDeRetardos"})
         organizacion.emplace_back(c(o), k(o));
+    // Organisation keys and the tables of their names, with the name's field.
+    const std::tuple<int, const QHash<int, QVariant>*, int> nombres[] = {
+        {c("ClaveDepartamento"), &cat.departamentos, k("DescripcionDepartamento")},
+        {c("ClavePuesto"), &cat.puestos, k("DescripcionPuesto")},
+        {c("ClaveSucursal"), &cat.sucursales, k("DescripcionSucursal")},
+        {c("ClaveCentroDeCosto"), &cat.centros, k("DescripcionCentroDeCosto")}};
+    std::vector<OrdenFila> orden;
     const QString S = QStringLiteral("S"), N = QStringLiteral("N"), textoReg = QStringLiteral("Reg"),
                   textoAjuste = QStringLiteral("Ajuste"), si = QStringLiteral("Si"), no = QStringLiteral("No");
 
@@ -265,24 +366,35 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         const QString sec = conAsistencia ? q.value(cSEC).toString().trimmed() : N;
         const QString ssc = conAsistencia ? q.value(cSSC).toString().trimmed() : N;
         const QDate fecha = q.value(cFecha).toDate();
-        const bool festivo = q.value(cFest).toInt() != 0;
-        const int tipoDia = entero(q.value(cATipo), entero(q.value(cHTipo), entero(q.value(cHPTipo), -1)));
+        const bool festivo = cat.festivos.contains(fecha);
+        // The day row's schedule, else the plan turn's (read only for a date without a day row).
+        const HorarioControl* h = busca(cat.horarios, q.value(cAHor));
+        const HorarioControl* hp = busca(cat.horarios, q.value(cPDHor));
+        auto plan = [h, hp](QVariant HorarioControl::*m) { return primero({h ? h->*m : QVariant(), hp ? hp->*m : QVariant()}); };
+        const QVariant planEntrada = plan(&HorarioControl::entrada), planSalida = plan(&HorarioControl::salida),
+                       planEntradaComida = plan(&HorarioControl::entradaComida),
+                       planSalidaComida = plan(&HorarioControl::salidaComida);
+        const int tipoDia = entero(q.value(cATipo), entero(h ? h->tipo : QVariant(), entero(hp ? hp->tipo : QVariant(), -1)));
         const int descontar = q.value(cDesc).toInt();
 
         engine::DiaStatusEntrada d;
         d.Fecha = fecha;
         d.Hoy = hoy;
         d.ClaveIncidenciaA = entero(q.value(ranuras[0].clave), 0);
-        d.TipoA = entero(q.value(ranuras[0].tipo), -1);
-        d.TipoB = entero(q.value(ranuras[1].tipo), -1);
-        d.TipoC = entero(q.value(ranuras[2].tipo), -1);
+        auto tipo = [&](const Ranura& x) {
+            const IncidenciaControl* i = busca(cat.incidencias, q.value(x.clave));
+            return entero(i ? i->tipo : QVariant(), -1);
+        };
+        d.TipoA = tipo(ranuras[0]);
+        d.TipoB = tipo(ranuras[1]);
+        d.TipoC = tipo(ranuras[2]);
         d.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
         d.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
         d.ClavePlanEmpleado = entero(q.value(cPlan), 0);
         d.Entrada = se == S;
         d.Salida = ss == S;
         d.TipoDia = tipoDia;
-        d.Registros = entero(q.value(cHReg), entero(q.value(cHPReg), -1));
+        d.Registros = entero(h ? h->registros : QVariant(), entero(hp ? hp->registros : QVariant(), -1));
         d.Festivo = festivo;
 
         fila[fFecha] = fecha;
@@ -323,33 +435,51 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
             fila[fEC] = horaOVacio(q.value(cAEC));
             fila[fSC] = horaOVacio(q.value(cASC));
         } else {
-            fila[fE] = horaOVacio(q.value(cPE));
-            fila[fS] = horaOVacio(q.value(cPS));
-            fila[fEC] = horaOVacio(q.value(cPEC));
-            fila[fSC] = horaOVacio(q.value(cPSC));
+            fila[fE] = horaOVacio(planEntrada);
+            fila[fS] = horaOVacio(planSalida);
+            fila[fEC] = horaOVacio(planEntradaComida);
+            fila[fSC] = horaOVacio(planSalidaComida);
         }
-        fila[fPE] = horaOVacio(q.value(cPE));
-        fila[fPS] = horaOVacio(q.value(cPS));
-        fila[fPEC] = horaOVacio(q.value(cPEC));
-        fila[fPSC] = horaOVacio(q.value(cPSC));
-        fila[fHor] = q.value(cHor);
-        fila[fDHor] = q.value(cDHor);
+        fila[fPE] = horaOVacio(planEntrada);
+        fila[fPS] = horaOVacio(planSalida);
+        fila[fPEC] = horaOVacio(planEntradaComida);
+        fila[fPSC] = horaOVacio(planSalidaComida);
+        fila[fHor] = entero(q.value(cAHor), entero(q.value(cPDHor), 0));
+        fila[fDHor] = primero({plan(&HorarioControl::descripcion), QString()});
         fila[fPlan] = q.value(cPlan);
-        fila[fDescPlan] = q.value(cDescPlan);
+        fila[fDescPlan] = descripcionDe(cat.planes, q.value(cPlan));
         fila[fDesc] = descontar == 0 ? no : si;
         for (const Ranura& x : ranuras) {
-            const QVariant corta = q.value(x.corta);
-            fila[x.fBoton] = corta;
-            fila[x.fCorta] = corta;
-            fila[x.fClave] = q.value(x.clave);
-            fila[x.fDescripcion] = q.value(x.descripcion);
+            const QVariant clave = q.value(x.clave);
+            const IncidenciaControl* i = busca(cat.incidencias, clave);
+            fila[x.fBoton] = i ? i->corta : QVariant();
+            fila[x.fCorta] = fila[x.fBoton];
+            fila[x.fClave] = clave;
+            fila[x.fDescripcion] = i ? i->descripcion : QVariant();
             fila[x.fObs] = q.value(x.observaciones);
-            fila[x.fTipo] = entero(q.value(x.tipo), -1);
+            fila[x.fTipo] = entero(i ? i->tipo : QVariant(), -1);
         }
         for (const auto& [columna, campo] : organizacion)
             fila[campo] = q.value(columna);
+        for (const auto& [columna, tabla, campo] : nombres)
+            fila[campo] = descripcionDe(*tabla, q.value(columna));
+        orden.push_back({fila[fClave].toInt(), fecha.toJulianDay(),
+                         {claveOrden(hp ? hp->entrada : QVariant()), claveOrden(h ? h->entrada : QVariant()),
+                          claveOrden(conAsistencia ? q.value(cRE) : QVariant())}});
         lista.filas.push_back(std::move(fila));
     }
+    // Rows with equal keys keep the order they came in, as the engine's sort
+    // left them unordered too.
+    std::vector<size_t> posiciones(lista.filas.size());
+    for (size_t i = 0; i < posiciones.size(); ++i)
+        posiciones[i] = i;
+    std::stable_sort(posiciones.begin(), posiciones.end(),
+                     [&orden](size_t a, size_t b) { return orden[a] < orden[b]; });
+    std::vector<QVariantList> ordenadas;
+    ordenadas.reserve(posiciones.size());
+    for (size_t i : posiciones)
+        ordenadas.push_back(std::move(lista.filas[i]));
+    lista.filas = std::move(ordenadas);
     if (lista.filas.empty())
         return std::nullopt;
     return lista;

@@ -3,6 +3,10 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
 namespace tarvex::db {
 
 bool isEmbeddedServer(const QString& server)
@@ -37,8 +41,24 @@ Session::~Session()
         QSqlDatabase::removeDatabase(m_name);
 }
 
+// Every timestamp the driver reads becomes a local date and time through the
+// C library, which re-reads the zone file on each conversion while TZ is
+// unset. Naming the same zone file in TZ, once and before any other thread
+// runs, keeps the zone and makes a conversion a computation.
+static void pinLocalTimeZone()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+    });
+}
+
 bool Session::open(const ConnectionSettings& s, QString* error)
 {
+    pinLocalTimeZone();
     close();
     m_settings = s;
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
@@ -65,6 +85,8 @@ bool Session::open(const ConnectionSettings& s, QString* error)
 
 void Session::close()
 {
+    dropStatements();
+    m_inTransaction = false;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -117,60 +139,108 @@ bool Session::exec(QSqlQuery& q, QString* error)
     return true;
 }
 
+// Statements worth keeping for the rest of a transaction: those that read or
+// change rows, and savepoints. Everything else may change metadata.
+static bool isDataStatement(const QString& sql)
+{
+    static const char* const kinds[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "WITH",
+                                        "EXECUTE PROCEDURE", "SAVEPOINT", "RELEASE SAVEPOINT",
+                                        "ROLLBACK TO SAVEPOINT"};
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView head = QStringView(sql).mid(i);
+    for (const char* kind : kinds) {
+        const QLatin1String k(kind);
+        if (head.startsWith(k, Qt::CaseInsensitive)
+            && (head.size() == k.size() || !(head.at(k.size()).isLetterOrNumber() || head.at(k.size()) == u'_')))
+            return true;
+    }
+    return false;
+}
+
+void Session::dropStatements()
+{
+    m_statementsKept.clear();
+}
+
+std::shared_ptr<QSqlQuery> Session::statement(const QString& sql, QString* error)
+{
+    const bool keep = m_inTransaction && isDataStatement(sql);
+    if (!keep && m_inTransaction)
+        dropStatements();
+    if (keep) {
+        const auto it = m_statementsKept.constFind(sql);
+        if (it != m_statementsKept.cend() && it.value().use_count() == 1)
+            return it.value();
+    }
+    auto q = std::make_shared<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        if (error)
+            *error = errorText(*q);
+        return nullptr;
+    }
+    if (keep && !m_statementsKept.contains(sql))
+        m_statementsKept.insert(sql, q);
+    return q;
+}
+
 bool Session::exec(const QString& sql, const QVariantList& values, QString* error)
 {
-    QSqlQuery q(database());
-    if (!q.prepare(sql)) {
+    const auto q = statement(sql, error);
+    if (!q) {
         ++m_statements;
-        if (error)
-            *error = errorText(q);
         return false;
     }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return exec(q, error);
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values[i]);
+    return exec(*q, error);
 }
 
 QVariant Session::scalar(const QString& sql, const QVariantList& values, QString* error)
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = errorText(q);
+    const auto q = statement(sql, error);
+    if (!q)
         return {};
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!exec(q, error) || !q.next())
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values[i]);
+    if (!exec(*q, error) || !q->next())
         return {};
-    return q.value(0);
+    return q->value(0);
 }
 
 bool Session::begin(QString* error)
 {
+    dropStatements();
     QSqlDatabase db = database();
     if (!db.transaction()) {
         if (error)
             *error = errorText(db);
         return false;
     }
+    m_inTransaction = true;
     return true;
 }
 
 bool Session::commit(QString* error)
 {
+    // A kept statement belongs to the transaction it was prepared in.
+    dropStatements();
     QSqlDatabase db = database();
     if (!db.commit()) {
         if (error)
             *error = errorText(db);
         return false;
     }
+    m_inTransaction = false;
     return true;
 }
 
 bool Session::rollback()
 {
+    dropStatements();
+    m_inTransaction = false;
     return database().rollback();
 }
 

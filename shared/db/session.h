@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <QHash>
 
 namespace tarvex::db {
 
@@ -53,6 +55,13 @@ bool createDatabase(const ConnectionSettings& s, int pageSize, const QString& de
 // One Firebird connection with its own Qt connection name. Not copyable.
 // Statements run through exec() are counted (statementCount), which tests use
 // to check how much work an operation does.
+//
+// Inside a transaction begun with begin(), the data statements run through
+// exec(sql, ...), scalar() and statement() are prepared once and kept until
+// the transaction ends, so work that repeats the same statements (the
+// attendance engine feeding a day's punches) does not prepare them again.
+// Any other statement (DDL, grants, SET ...) releases them first, so no kept
+// statement holds a table that the statement changes.
 class Session {
 public:
     explicit Session(const QString& connectionName = QString());
@@ -78,6 +87,12 @@ public:
     bool prepare(QSqlQuery& q, const QString& sql, QString* error = nullptr) const;
     // Executes a prepared query and counts it.
     bool exec(QSqlQuery& q, QString* error = nullptr);
+    // A prepared statement for `sql`, forward-only. Inside a transaction begun
+    // with begin() it is the kept statement for that text when no one else
+    // holds it (a nested use gets a fresh one); elsewhere a fresh one. Null
+    // and *error when it cannot be prepared. Release it before the
+    // transaction ends.
+    std::shared_ptr<QSqlQuery> statement(const QString& sql, QString* error = nullptr);
     // Prepares, binds positional values and executes one statement.
     bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     // Reads the first column of the first row of a statement (invalid QVariant
@@ -99,9 +114,13 @@ public:
     void resetStatementCount() { m_statements = 0; }
 
 private:
+    void dropStatements();
+
     QString m_name;
     ConnectionSettings m_settings;
     std::atomic<quint64> m_statements{0};
+    bool m_inTransaction = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statementsKept;
 };
 
 // The message of the last error of a query or database, as one line.

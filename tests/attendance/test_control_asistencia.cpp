@@ -193,6 +193,45 @@ TEST_F(ControlTest, StatusWordsOfThePeriodFromTheOneQuery)
         }
 }
 
+TEST_F(ControlTest, RowsInEmployeeDateAndTurnOrderWithTheirNames)
+{
+    horario(904, "14:00", "22:00", "18:00", "18:30", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 480, 30);
+    empleado(5, 91, {{QStringLiteral("ClaveDepartamento"), 97}});
+    empleado(2, 91);
+    const QDate d = hoy.addDays(-5);
+    // Employee 5's afternoon turn is stored before his morning one; employee 2
+    // has two planned turns that day, the later one stored first.
+    asistencia(1, d, "S", "N", 0, 904, 5);
+    asistencia(2, d, "S", "S", 0, 901, 5);
+    planDia(91, d.addDays(1), 904);
+    planDia(91, d.addDays(1), 901);
+    festivo(d.addDays(1));
+    incidencia(d, "A", 9, 5);
+
+    const auto lista = control().OpenDataRegistros(filtro(d, d.addDays(1)));
+    ASSERT_TRUE(lista);
+    QStringList filas;
+    for (int i = 0; i < int(lista->filas.size()); ++i) {
+        auto v = [&](const char* campo) { return lista->valor(i, QLatin1String(campo)).toString(); };
+        filas << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                     .arg(v("ClaveEmpleado"), lista->valor(i, QStringLiteral("Fecha")).toDate() == d ? "d" : "d+1",
+                          v("ClaveHorario"), v("DescripcionHorario"), v("Tipo"), v("DescripcionPlan"),
+                          v("DescripcionDepartamento"), v("DescripcionIncidenciaCortaA"));
+    }
+    // Employee 2 has no day rows: one row per date from the plan (the
+    // employee with no turn on d lists the date once).
+    const QStringList esperadas = {
+        QStringLiteral("2 d 0  Sin Plan P91  "),
+        QStringLiteral("2 d+1 901 H901 Festivo P91  "),
+        QStringLiteral("2 d+1 904 H904 Festivo P91  "),
+        QStringLiteral("5 d 901 H901 Normal P91 PLANTA IS"),
+        QStringLiteral("5 d 904 H904 Normal P91 PLANTA IS"),
+        QStringLiteral("5 d+1 901 H901 Festivo P91 PLANTA "),
+        QStringLiteral("5 d+1 904 H904 Festivo P91 PLANTA "),
+    };
+    EXPECT_EQ(filas, esperadas);
+}
+
 TEST_F(ControlTest, EmployeesWithoutPlanOrNamePartsAreListed)
 {
     empleado(2, 0, {{QStringLiteral("Nombre"), QStringLiteral("ANA")}, {QStringLiteral("ApellidoMaterno"), QVariant()}});
