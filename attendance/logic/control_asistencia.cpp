@@ -26,9 +26,10 @@ const QVariant kNulo;
 // Employees x dates of the period; each pair joined to its attendance rows,
 // else to the planned turns of the employee's plan for that date. The
 // holiday is a flag so several holiday rows of a date do not repeat the day.
-// The employees x dates of the period with their day rows, plan turns and
-// incident slots. Schedules, incident descriptions, plans, organisation
-// names and holidays are small tables read once beside it (Catalogos), and
+// The employees x dates of the period with their day rows and plan turns.
+// The incident slots of the period and the small tables (schedules, incident
+// descriptions, plans, organisation names, holidays) are read once beside it
+// (Catalogos), and
 // the rows are put in order here: a sort of such wide rows in the engine
 // costs more than the whole read.
 const char* kSelect =
@@ -40,18 +41,19 @@ const char* kSelect =
     "A.MinutosTrabajados, A.MinutosDeComida AS AMinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
     "A.Retardo, A.Tolerancia, "
     "A.Entrada AS AEntrada, A.Salida AS ASalida, A.EntradaComida AS AEntradaComida, A.SalidaComida AS ASalidaComida, "
-    "IA.ClaveIncidencia AS ClaveIncidenciaA, IA.Observaciones AS ObservacionesA, "
-    "IB.ClaveIncidencia AS ClaveIncidenciaB, IB.Observaciones AS ObservacionesB, "
-    "IC.ClaveIncidencia AS ClaveIncidenciaC, IC.Observaciones AS ObservacionesC, "
     "E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, E.ClaveSucursal, "
     "E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida AS EDescontarComida "
     "FROM Empleados E "
     "JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
     "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-    "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha "
-    "LEFT JOIN Incidencias IA ON IA.ClaveEmpleado = E.ClaveEmpleado AND IA.FechaIncidencia = F.Fecha AND IA.Incidencia = 'A' "
-    "LEFT JOIN Incidencias IB ON IB.ClaveEmpleado = E.ClaveEmpleado AND IB.FechaIncidencia = F.Fecha AND IB.Incidencia = 'B' "
-    "LEFT JOIN Incidencias IC ON IC.ClaveEmpleado = E.ClaveEmpleado AND IC.FechaIncidencia = F.Fecha AND IC.Incidencia = 'C'";
+    "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha";
+
+// The incidents in the three slots of the listed employees' days of the
+// period; the first stored of a slot stands for it.
+const char* kIncidencias =
+    "SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, I.Observaciones "
+    "FROM Incidencias I JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
+    "WHERE I.FechaIncidencia BETWEEN ? AND ? AND I.Incidencia IN ('A', 'B', 'C')";
 
 struct HorarioControl {
     QVariant tipo, registros, descripcion, entrada, salida, entradaComida, salidaComida;
@@ -61,12 +63,30 @@ struct IncidenciaControl {
     QVariant corta, descripcion, tipo;
 };
 
+struct RanuraControl {
+    QVariant clave, observaciones;
+};
+
+// One slot of one employee's date.
+struct DiaRanura {
+    int empleado;
+    qint64 dia;
+    QChar ranura;
+    bool operator==(const DiaRanura&) const = default;
+};
+
+size_t qHash(const DiaRanura& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.empleado, k.dia, k.ranura);
+}
+
 // The small tables the list takes its names and schedules from.
 struct Catalogos {
     QHash<int, HorarioControl> horarios;
     QHash<int, IncidenciaControl> incidencias;
     QHash<int, QVariant> planes, departamentos, puestos, centros, sucursales;
     QSet<QDate> festivos;
+    QHash<DiaRanura, RanuraControl> ranuras;
 };
 
 // Reads every row of `sql` into `lee`; false and *error when it fails.
@@ -86,7 +106,8 @@ bool leeTabla(db::Session& s, const QString& sql, const QVariantList& valores, Q
     return true;
 }
 
-bool leeCatalogos(db::Session& s, const QDate& ini, const QDate& fin, Catalogos& c, QString* error)
+bool leeCatalogos(db::Session& s, const QDate& ini, const QDate& fin, const core::Condiciones& w, Catalogos& c,
+                  QString* error)
 {
     auto descripciones = [&](const char* tabla, const char* clave, const char* descripcion, QHash<int, QVariant>& en) {
         return leeTabla(s,
@@ -115,7 +136,15 @@ bool leeCatalogos(db::Session& s, const QDate& ini, const QDate& fin, Catalogos&
         && descripciones("CentrosDeCosto", "ClaveCentroDeCosto", "DescripcionCentroDeCosto", c.centros)
         && descripciones("Sucursales", "ClaveSucursal", "DescripcionSucursal", c.sucursales)
         && leeTabla(s, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {ini, fin}, error,
-                    [&c](QSqlQuery& q) { c.festivos.insert(q.value(0).toDate()); });
+                    [&c](QSqlQuery& q) { c.festivos.insert(q.value(0).toDate()); })
+        && leeTabla(s, QString::fromLatin1(kIncidencias) + w.andWhere() + QStringLiteral(" ORDER BY I.NumIncidencia"),
+                    QVariantList{ini, fin} + w.values(), error, [&c](QSqlQuery& q) {
+                        const QString letra = q.value(2).toString().trimmed();
+                        const DiaRanura k{q.value(0).toInt(), q.value(1).toDate().toJulianDay(),
+                                          letra.isEmpty() ? QChar() : letra.at(0)};
+                        if (!c.ranuras.contains(k))
+                            c.ranuras.insert(k, {q.value(3), q.value(4)});
+                    });
 }
 
 // The entry in a table of keys, or null when the key is null or not there.
@@ -279,7 +308,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
 
     Catalogos cat;
     QString error;
-    bool ok = leeCatalogos(m_session, f.FechaINI, f.FechaFIN, cat, &error);
+    bool ok = leeCatalogos(m_session, f.FechaINI, f.FechaFIN, w, cat, &error);
     QSqlQuery q = m_session.query();
     q.setForwardOnly(true);
     const QString sql = QString::fromLatin1(kSelect).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where();
@@ -328,15 +357,14 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
               fDescPlan = k("DescripcionPlan"), fDesc = k("DescontarComida");
     // The three incident slots: query column and list field of each value.
     struct Ranura {
-        int clave, observaciones;                                  // query columns
+        QChar letra;
         int fBoton, fCorta, fClave, fDescripcion, fObs, fTipo;     // list fields
     };
     std::array<Ranura, 3> ranuras{};
     const char* letras[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i) {
         const QString l = QLatin1String(letras[i]);
-        ranuras[size_t(i)] = {col(QStringLiteral("ClaveIncidencia") + l),
-                              col(QStringLiteral("Observaciones") + l),
+        ranuras[size_t(i)] = {l.at(0),
                               at.value(QStringLiteral("Incidencia") + l),
                               at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
                               at.value(QStringLiteral("ClaveIncidencia") + l),
@@ -377,17 +405,24 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         const int tipoDia = entero(q.value(cATipo), entero(h ? h->tipo : QVariant(), entero(hp ? hp->tipo : QVariant(), -1)));
         const int descontar = q.value(cDesc).toInt();
 
+        // The day's three slots and the catalogue row of each.
+        const int claveEmpleado = q.value(cClave).toInt();
+        std::array<const RanuraControl*, 3> enRanura{};
+        std::array<const IncidenciaControl*, 3> incidencia{};
+        for (size_t i = 0; i < 3; ++i) {
+            const auto it = cat.ranuras.constFind({claveEmpleado, fecha.toJulianDay(), ranuras[i].letra});
+            enRanura[i] = it == cat.ranuras.cend() ? nullptr : &it.value();
+            incidencia[i] = enRanura[i] ? busca(cat.incidencias, enRanura[i]->clave) : nullptr;
+        }
+        auto tipo = [&](size_t i) { return entero(incidencia[i] ? incidencia[i]->tipo : QVariant(), -1); };
+
         engine::DiaStatusEntrada d;
         d.Fecha = fecha;
         d.Hoy = hoy;
-        d.ClaveIncidenciaA = entero(q.value(ranuras[0].clave), 0);
-        auto tipo = [&](const Ranura& x) {
-            const IncidenciaControl* i = busca(cat.incidencias, q.value(x.clave));
-            return entero(i ? i->tipo : QVariant(), -1);
-        };
-        d.TipoA = tipo(ranuras[0]);
-        d.TipoB = tipo(ranuras[1]);
-        d.TipoC = tipo(ranuras[2]);
+        d.ClaveIncidenciaA = enRanura[0] ? entero(enRanura[0]->clave, 0) : 0;
+        d.TipoA = tipo(0);
+        d.TipoB = tipo(1);
+        d.TipoC = tipo(2);
         d.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
         d.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
         d.ClavePlanEmpleado = entero(q.value(cPlan), 0);
@@ -449,15 +484,14 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         fila[fPlan] = q.value(cPlan);
         fila[fDescPlan] = descripcionDe(cat.planes, q.value(cPlan));
         fila[fDesc] = descontar == 0 ? no : si;
-        for (const Ranura& x : ranuras) {
-            const QVariant clave = q.value(x.clave);
-            const IncidenciaControl* i = busca(cat.incidencias, clave);
-            fila[x.fBoton] = i ? i->corta : QVariant();
+        for (size_t i = 0; i < 3; ++i) {
+            const Ranura& x = ranuras[i];
+            fila[x.fBoton] = incidencia[i] ? incidencia[i]->corta : QVariant();
             fila[x.fCorta] = fila[x.fBoton];
-            fila[x.fClave] = clave;
-            fila[x.fDescripcion] = i ? i->descripcion : QVariant();
-            fila[x.fObs] = q.value(x.observaciones);
-            fila[x.fTipo] = entero(i ? i->tipo : QVariant(), -1);
+            fila[x.fClave] = enRanura[i] ? enRanura[i]->clave : QVariant();
+            fila[x.fDescripcion] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
+            fila[x.fObs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
+            fila[x.fTipo] = tipo(i);
         }
         for (const auto& [columna, campo] : organizacion)
             fila[campo] = q.value(columna);
