@@ -62,6 +62,72 @@ TEST(Session, InTransactionCommitsAllOrRollsBackAll)
     EXPECT_TRUE(s.execInTransaction(QStringLiteral("DELETE FROM Departamentos WHERE ClaveDepartamento = ?"), {9002}));
 }
 
+// Statements kept for the rest of a transaction: one prepared statement per
+// text while nobody holds it, a fresh one for a nested use (the outer
+// cursor goes on), nothing carried into the next transaction (which must
+// still run the same texts in its own context), and a metadata change in the
+// same transaction as kept statements on its table.
+TEST(Session, KeptStatementsLastOneTransaction)
+{
+    auto t = test::TestDatabase::create(QStringLiteral("kept"));
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    QString error;
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE Guardadas (ID INTEGER NOT NULL, T VARCHAR(10))"), {}, &error))
+        << error.toStdString();
+    const QString insert = QStringLiteral("INSERT INTO Guardadas (ID, T) VALUES (?, ?)");
+    const QString select = QStringLiteral("SELECT ID FROM Guardadas ORDER BY ID");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Guardadas");
+
+    ASSERT_TRUE(s.begin(&error)) << error.toStdString();
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(s.exec(insert, {i, QStringLiteral("x")}, &error)) << error.toStdString();
+    const QSqlQuery* kept = nullptr;
+    {
+        auto outer = s.statement(select, &error);
+        ASSERT_TRUE(outer) << error.toStdString();
+        kept = outer.get();
+        ASSERT_TRUE(s.exec(*outer, &error));
+        ASSERT_TRUE(outer->next());
+        EXPECT_EQ(outer->value(0).toInt(), 1);
+        // The same text while the outer one is read: a statement of its own.
+        auto inner = s.statement(select, &error);
+        ASSERT_TRUE(inner);
+        EXPECT_NE(inner.get(), outer.get());
+        ASSERT_TRUE(s.exec(*inner, &error));
+        ASSERT_TRUE(inner->next());
+        ASSERT_TRUE(outer->next());
+        EXPECT_EQ(outer->value(0).toInt(), 2);
+    }
+    // Released: the kept one comes back.
+    EXPECT_EQ(s.statement(select, &error).get(), kept);
+    ASSERT_TRUE(s.commit(&error)) << error.toStdString();
+
+    // The next transactions run the same texts in their own context.
+    ASSERT_TRUE(s.begin(&error));
+    ASSERT_TRUE(s.exec(insert, {4, QStringLiteral("y")}, &error)) << error.toStdString();
+    EXPECT_EQ(s.scalar(count, {}, &error).toInt(), 4) << error.toStdString();
+    s.rollback();
+    EXPECT_EQ(s.scalar(count).toInt(), 3);
+    ASSERT_TRUE(s.begin(&error));
+    ASSERT_TRUE(s.exec(insert, {5, QStringLiteral("z")}, &error)) << error.toStdString();
+    ASSERT_TRUE(s.commit(&error)) << error.toStdString();
+    auto other = t->openAnotherSession();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->scalar(count).toInt(), 4);
+
+    // A metadata change after kept statements on the same table commits.
+    ASSERT_TRUE(s.begin(&error));
+    ASSERT_TRUE(s.exec(insert, {6, QStringLiteral("w")}, &error)) << error.toStdString();
+    EXPECT_EQ(s.scalar(count).toInt(), 5);
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE INDEX IX_GuardadasID ON Guardadas (ID)"), {}, &error))
+        << error.toStdString();
+    EXPECT_TRUE(s.commit(&error)) << error.toStdString();
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_GUARDADASID'"))
+                  .toInt(),
+              1);
+}
+
 // A percent sign followed by a digit is an ordinary character in a file
 // name or a password: the statement must keep it as typed, and the file
 // must land at exactly the path asked for.
