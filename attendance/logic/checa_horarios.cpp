@@ -18,16 +18,9 @@ namespace {
 bool lee(db::Session& s, const TextLog& log, const QString& sql, const QVariantList& valores,
          const std::function<void(const QSqlQuery&)>& fila, QString* error)
 {
-    QSqlQuery q = s.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString e;
-    bool ok = s.prepare(q, sql, &e);
-    if (ok) {
-        for (const QVariant& v : valores)
-            q.addBindValue(v);
-        ok = s.exec(q, &e);
-    }
-    if (!ok) {
+    if (!s.select(q, sql, valores, &e)) {
         log.errorArea(QStringLiteral("Verificar Horarios"), e);
         if (error)
             *error = e;

@@ -93,13 +93,8 @@ struct Catalogos {
 template <typename Lee>
 bool leeTabla(db::Session& s, const QString& sql, const QVariantList& valores, QString* error, Lee&& lee)
 {
-    QSqlQuery q = s.query();
-    q.setForwardOnly(true);
-    if (!s.prepare(q, sql, error))
-        return false;
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!s.exec(q, error))
+    QSqlQuery q;
+    if (!s.select(q, sql, valores, error))
         return false;
     while (q.next())
         lee(q);

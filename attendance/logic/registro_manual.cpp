@@ -104,16 +104,9 @@ void RegistroManual::limpia()
 
 std::optional<QSqlQuery> RegistroManual::lee(const QString& sql, const QVariantList& valores, const QString& area)
 {
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString error;
-    bool ok = m_session.prepare(q, sql, &error);
-    if (ok) {
-        for (const QVariant& v : valores)
-            q.addBindValue(v);
-        ok = m_session.exec(q, &error);
-    }
-    if (ok)
+    if (m_session.select(q, sql, valores, &error))
         return q;
     m_log.error(area, kErrorLeer, error);
     if (mensajes)

@@ -128,6 +128,21 @@ bool Session::prepare(QSqlQuery& q, const QString& sql, QString* error) const
     return true;
 }
 
+bool Session::select(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error)
+{
+    q = QSqlQuery(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        ++m_statements;
+        if (error)
+            *error = errorText(q);
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    return exec(q, error);
+}
+
 bool Session::exec(QSqlQuery& q, QString* error)
 {
     ++m_statements;

@@ -85,6 +85,10 @@ public:
     QSqlQuery query() const;
     // Prepares `sql` on a new query; false and *error on failure.
     bool prepare(QSqlQuery& q, const QString& sql, QString* error = nullptr) const;
+    // Prepares `sql` forward-only on `q`, binds `values` in order and
+    // executes it: the one way to run a read whose rows the caller walks.
+    // False and *error on failure.
+    bool select(QSqlQuery& q, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     // Executes a prepared query and counts it.
     bool exec(QSqlQuery& q, QString* error = nullptr);
     // A prepared statement for `sql`, forward-only. Inside a transaction begun
