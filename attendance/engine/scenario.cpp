@@ -97,10 +97,10 @@ QString texto(const QVariant& v)
 
 void tabla(db::Session& s, const QString& titulo, const QString& sql, QString& out)
 {
-    QSqlQuery q = s.query();
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        out += QStringLiteral("# ") + titulo + QStringLiteral("\terror: ") + db::errorText(q) + QLatin1Char('\n');
+    QSqlQuery q;
+    QString error;
+    if (!s.select(q, sql, {}, &error)) {
+        out += QStringLiteral("# ") + titulo + QStringLiteral("\terror: ") + error + QLatin1Char('\n');
         return;
     }
     QString filas;

@@ -244,21 +244,13 @@ void AjusteDia::OpenDataChecadas(const QDate& fecha)
     m_checadas.clear();
     if (!m_permitido)
         return;
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString error;
-    const bool ok = m_session.prepare(
-                        q, QStringLiteral("SELECT C.Fecha, C.TipoChecada, T.DescripcionTipoChecada, C.NumChecada, C.ID, "
-                                          "C.Status FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
-                                          "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
-                        &error)
-        && [&] {
-               q.addBindValue(m_empleado);
-               q.addBindValue(QDateTime(fecha, QTime(0, 0)));
-               q.addBindValue(QDateTime(fecha.addDays(1), QTime(0, 0)));
-               return m_session.exec(q, &error);
-           }();
-    if (!ok) {
+    if (!m_session.select(q,
+                          QStringLiteral("SELECT C.Fecha, C.TipoChecada, T.DescripcionTipoChecada, C.NumChecada, C.ID, "
+                                         "C.Status FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
+                                         "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
+                          {m_empleado, QDateTime(fecha, QTime(0, 0)), QDateTime(fecha.addDays(1), QTime(0, 0))}, &error)) {
         log(QStringLiteral("|Consultar Registros|Error al leer la tabla|Error: |"), error);
         m_mensajes << QStringLiteral("Consultar Registros|Error al leer la tabla|Error: |") + error;
         return;
@@ -327,17 +319,12 @@ QString AjusteDia::TraeHorario(int fila, int claveHorario)
 {
     if (fila < 0 || fila >= m_turnos.size())
         return QString();
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString error;
-    if (!m_session.prepare(q, QStringLiteral("SELECT H.ClaveHorario, H.Tipo, H.Entrada, H.Salida, H.EntradaComida, "
-                                             "H.SalidaComida, " HORARIO_COLS " FROM Horarios H WHERE H.ClaveHorario = ?"),
-                           &error)) {
-        log(QStringLiteral("|Horarios|Error al leer la tabla Horarios|Error: |"), error);
-        return QString();
-    }
-    q.addBindValue(claveHorario);
-    if (!m_session.exec(q, &error) || !q.next()) {
+    if (!m_session.select(q, QStringLiteral("SELECT H.ClaveHorario, H.Tipo, H.Entrada, H.Salida, H.EntradaComida, "
+                                            "H.SalidaComida, " HORARIO_COLS " FROM Horarios H WHERE H.ClaveHorario = ?"),
+                          {claveHorario}, &error)
+        || !q.next()) {
         if (!error.isEmpty())
             log(QStringLiteral("|Horarios|Error al leer la tabla Horarios|Error: |"), error);
         return QString();
@@ -543,14 +530,10 @@ void AjusteDia::recalcula()
     QList<Fila> filas;
     QString error;
     {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
-        bool ok = m_session.prepare(q, QStringLiteral("SELECT ControlDeRetardos, NumeroDeRetardos, PeriodoRetardos "
-                                                      "FROM Empleados WHERE ClaveEmpleado = ?"), &error);
-        if (ok) {
-            q.addBindValue(m_empleado);
-            ok = m_session.exec(q, &error);
-        }
+        QSqlQuery q;
+        const bool ok = m_session.select(q, QStringLiteral("SELECT ControlDeRetardos, NumeroDeRetardos, PeriodoRetardos "
+                                                           "FROM Empleados WHERE ClaveEmpleado = ?"),
+                                         {m_empleado}, &error);
         if (ok && q.next()) {
             r.ControlDeRetardos = q.value(0).toInt();
             r.NumeroDeRetardos = q.value(1).toInt();
@@ -562,15 +545,8 @@ void AjusteDia::recalcula()
         }
     }
     {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
-        bool ok = m_session.prepare(q, QString::fromLatin1(Q_ASISTENCIA_DIA), &error);
-        if (ok) {
-            q.addBindValue(m_empleado);
-            q.addBindValue(m_fecha.date());
-            ok = m_session.exec(q, &error);
-        }
-        if (!ok) {
+        QSqlQuery q;
+        if (!m_session.select(q, QString::fromLatin1(Q_ASISTENCIA_DIA), {m_empleado, m_fecha.date()}, &error)) {
             log(QStringLiteral("|Calcula Horario|Error al Calcular Horario|Error: |"), error);
             return;
         }
@@ -610,19 +586,13 @@ void AjusteDia::reprocesa()
     struct Punch { QDateTime fecha; int tipo; int status; };
     QList<Punch> punches;
     {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
+        QSqlQuery q;
         QString error;
-        bool ok = m_session.prepare(q, QStringLiteral("SELECT Fecha, TipoChecada, Status FROM Checadas "
-                                                      "WHERE ID = ? AND Fecha >= ? AND Fecha < ? ORDER BY Fecha, NumChecada"),
-                                    &error);
-        if (ok) {
-            q.addBindValue(m_empleado);
-            q.addBindValue(QDateTime(m_fecha.date().addDays(-1), QTime(0, 0)));
-            q.addBindValue(QDateTime(m_fecha.date().addDays(2), QTime(0, 0)));
-            ok = m_session.exec(q, &error);
-        }
-        if (!ok) {
+        if (!m_session.select(q, QStringLiteral("SELECT Fecha, TipoChecada, Status FROM Checadas "
+                                                "WHERE ID = ? AND Fecha >= ? AND Fecha < ? ORDER BY Fecha, NumChecada"),
+                              {m_empleado, QDateTime(m_fecha.date().addDays(-1), QTime(0, 0)),
+                               QDateTime(m_fecha.date().addDays(2), QTime(0, 0))},
+                              &error)) {
             log(QStringLiteral("|Horarios|Error al leer la tabla Horarios|Error: |"), error);
             return;
         }
@@ -734,19 +704,12 @@ AjusteDia::Resultado AjusteDia::GenerarRegistro(const QDate& fecha, const QTime&
     int tipo = 0;
     std::array<QTime, 4> horas;
     {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
+        QSqlQuery q;
         QString error;
-        bool ok = m_session.prepare(q, QStringLiteral("SELECT H.Tipo, H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida "
-                                                      "FROM PlanAsistenciaDetalle P JOIN Horarios H ON H.ClaveHorario = P.ClaveHorario "
-                                                      "WHERE P.ClavePlan = ? AND P.Fecha = ? ORDER BY P.ID"),
-                                    &error);
-        if (ok) {
-            q.addBindValue(m_plan);
-            q.addBindValue(fecha);
-            ok = m_session.exec(q, &error);
-        }
-        if (!ok)
+        if (!m_session.select(q, QStringLiteral("SELECT H.Tipo, H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida "
+                                                "FROM PlanAsistenciaDetalle P JOIN Horarios H ON H.ClaveHorario = P.ClaveHorario "
+                                                "WHERE P.ClavePlan = ? AND P.Fecha = ? ORDER BY P.ID"),
+                              {m_plan, fecha}, &error))
             log(QStringLiteral("|Horarios|Error al leer la tabla Horarios|Error: |"), error);
         else if (q.next()) {
             hayPlan = true;

@@ -46,11 +46,10 @@ ListasIncidencias AplicaIncidenciaDia::listas()
                                                          {"DescripcionIncidencia", &l.descripciones},
                                                          {"DescripcionIncidenciaCorta", &l.cortas}};
     for (const auto& [col, lista] : cols) {
-        QSqlQuery q = m_session.query();
+        QSqlQuery q;
         const QString c = QLatin1String(col);
-        if (m_session.prepare(q, QStringLiteral("SELECT ") + c + QStringLiteral(" FROM CatalogoIncidencias WHERE "
-                                                                                 "ClaveIncidencia <> 200 ORDER BY ") + c)
-            && m_session.exec(q))
+        if (m_session.select(q, QStringLiteral("SELECT ") + c + QStringLiteral(" FROM CatalogoIncidencias WHERE "
+                                                                                "ClaveIncidencia <> 200 ORDER BY ") + c))
             while (q.next())
                 *lista << q.value(0).toString();
     }
@@ -61,38 +60,36 @@ BusquedaIncidencia AplicaIncidenciaDia::TraeIncidencia(int clave, const QString&
 {
     static const char* const kCampo[] = {"ClaveIncidencia", "DescripcionIncidencia", "DescripcionIncidenciaCorta"};
     BusquedaIncidencia b;
-    QSqlQuery q = m_session.query();
-    const bool ok = m_session.prepare(
+    QSqlQuery q;
+    if (m_session.select(
         q, QStringLiteral("SELECT ClaveIncidencia, DescripcionIncidencia, DescripcionIncidenciaCorta, Tipo, ConGoceDeSueldo, "
                           "MaxAnual, MaxMensual, MaxQuincenal, MaxSemanal, MaxConsecutivos, AplicaLunes, AplicaMartes, "
                           "AplicaMiercoles, AplicaJueves, AplicaViernes, AplicaSabado, AplicaDomingo, Red, Green, Blue, "
                           "FontRed, FontGreen, FontBlue FROM CatalogoIncidencias WHERE ")
-            + QLatin1String(kCampo[int(tipo)]) + QStringLiteral(" = ?"));
-    if (ok) {
-        q.addBindValue(tipo == BuscaPor::Clave ? QVariant(clave) : QVariant(otraClave));
-        if (m_session.exec(q) && q.next()) {
-            IncidenciaCatalogo i;
-            i.Clave = q.value(0).toInt();
-            i.Descripcion = q.value(1).toString();
-            i.Corta = q.value(2).toString();
-            i.Tipo = q.value(3).toInt();
-            i.ConGoce = q.value(4).toInt() != 0;
-            i.MaxAnual = q.value(5).toInt();
-            i.MaxMensual = q.value(6).toInt();
-            i.MaxQuincenal = q.value(7).toInt();
-            i.MaxSemanal = q.value(8).toInt();
-            i.MaxConsecutivos = q.value(9).toInt();
-            for (int d = 0; d < 7; ++d)
-                i.Aplica[size_t(d)] = q.value(10 + d).toInt() == 1;
-            i.Red = q.value(17).toInt();
-            i.Green = q.value(18).toInt();
-            i.Blue = q.value(19).toInt();
-            i.FontRed = q.value(20).toInt();
-            i.FontGreen = q.value(21).toInt();
-            i.FontBlue = q.value(22).toInt();
-            b.incidencia = i;
-            return b;
-        }
+            + QLatin1String(kCampo[int(tipo)]) + QStringLiteral(" = ?"),
+        {tipo == BuscaPor::Clave ? QVariant(clave) : QVariant(otraClave)})
+        && q.next()) {
+        IncidenciaCatalogo i;
+        i.Clave = q.value(0).toInt();
+        i.Descripcion = q.value(1).toString();
+        i.Corta = q.value(2).toString();
+        i.Tipo = q.value(3).toInt();
+        i.ConGoce = q.value(4).toInt() != 0;
+        i.MaxAnual = q.value(5).toInt();
+        i.MaxMensual = q.value(6).toInt();
+        i.MaxQuincenal = q.value(7).toInt();
+        i.MaxSemanal = q.value(8).toInt();
+        i.MaxConsecutivos = q.value(9).toInt();
+        for (int d = 0; d < 7; ++d)
+            i.Aplica[size_t(d)] = q.value(10 + d).toInt() == 1;
+        i.Red = q.value(17).toInt();
+        i.Green = q.value(18).toInt();
+        i.Blue = q.value(19).toInt();
+        i.FontRed = q.value(20).toInt();
+        i.FontGreen = q.value(21).toInt();
+        i.FontBlue = q.value(22).toInt();
+        b.incidencia = i;
+        return b;
     }
     switch (tipo) {
     case BuscaPor::Clave: b.mensaje = QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave); break;

@@ -36,19 +36,11 @@ std::optional<std::vector<QVariantList>> ChecadasEmpleado::OpenData(const QStrin
 std::optional<std::vector<QVariantList>> ChecadasEmpleado::lee(int clave, const QDate& ini, const QDate& fin,
                                                               QString* error)
 {
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    bool ok = m_session.prepare(q, QStringLiteral("SELECT C.Fecha, T.DescripcionTipoChecada, C.Status, C.NumChecada, C.ID "
-                                                  "FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
-                                                  "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
-                                error);
-    if (ok) {
-        q.addBindValue(clave);
-        q.addBindValue(QDateTime(ini, QTime(0, 0)));
-        q.addBindValue(QDateTime(fin.addDays(1), QTime(0, 0)));
-        ok = m_session.exec(q, error);
-    }
-    if (!ok)
+    QSqlQuery q;
+    if (!m_session.select(q, QStringLiteral("SELECT C.Fecha, T.DescripcionTipoChecada, C.Status, C.NumChecada, C.ID "
+                                            "FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
+                                            "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
+                          {clave, QDateTime(ini, QTime(0, 0)), QDateTime(fin.addDays(1), QTime(0, 0))}, error))
         return std::nullopt;
     std::vector<QVariantList> filas;
     while (q.next()) {

@@ -261,17 +261,12 @@ QDate ControlAsistencia::hoyServidor()
 PeriodoSemanal ControlAsistencia::TraePeriodo(const QDate& fecha)
 {
     PeriodoSemanal p;
-    QSqlQuery q = m_session.query();
+    QSqlQuery q;
     QString error;
-    if (!m_session.prepare(q, QStringLiteral("SELECT NumPeriodo, FechaINI, FechaFIN FROM Periodos "
-                                             "WHERE TipoPeriodo = 0 AND ? BETWEEN FechaINI AND FechaFIN "
-                                             "ORDER BY FechaINI"),
-                           &error)) {
-        m_log.error(QStringLiteral("Control de Asistencia"), QStringLiteral("Error al leer la tabla Periodos"), error);
-        return p;
-    }
-    q.addBindValue(fecha);
-    if (!m_session.exec(q, &error)) {
+    if (!m_session.select(q, QStringLiteral("SELECT NumPeriodo, FechaINI, FechaFIN FROM Periodos "
+                                            "WHERE TipoPeriodo = 0 AND ? BETWEEN FechaINI AND FechaFIN "
+                                            "ORDER BY FechaINI"),
+                          {fecha}, &error)) {
         m_log.error(QStringLiteral("Control de Asistencia"), QStringLiteral("Error al leer la tabla Periodos"), error);
         return p;
     }
@@ -304,16 +299,9 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     Catalogos cat;
     QString error;
     bool ok = leeCatalogos(m_session, f.FechaINI, f.FechaFIN, w, cat, &error);
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     const QString sql = QString::fromLatin1(kSelect).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where();
-    ok = ok && m_session.prepare(q, sql, &error);
-    if (ok) {
-        q.addBindValue(f.FechaINI);
-        q.addBindValue(f.FechaFIN);
-        w.bind(q);
-        ok = m_session.exec(q, &error);
-    }
+    ok = ok && m_session.select(q, sql, QVariantList{f.FechaINI, f.FechaFIN} + w.values(), &error);
     if (!ok) {
         m_log.error(QStringLiteral("Consultar Registros"), QStringLiteral("Error al leer la tabla"), error);
         return std::nullopt;

@@ -442,14 +442,10 @@ std::optional<QSet<int>> permitidos(db::Session& s, const core::LoginState& logi
     if (w.isEmpty())
         return std::nullopt;
     QSet<int> claves;
-    QSqlQuery q = s.query();
-    q.setForwardOnly(true);
-    if (s.prepare(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where(), error)) {
-        w.bind(q);
-        if (s.exec(q, error))
-            while (q.next())
-                claves.insert(q.value(0).toInt());
-    }
+    QSqlQuery q;
+    if (s.select(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where(), w.values(), error))
+        while (q.next())
+            claves.insert(q.value(0).toInt());
     return claves;
 }
 

@@ -219,16 +219,9 @@ std::optional<FilasDia> ReporteDelDia::OpenDataRegistros(ListaDia lista, const Q
               "AND IC.Incidencia = 'C' "
               "LEFT JOIN CatalogoIncidencias CC ON CC.ClaveIncidencia = IC.ClaveIncidencia")
         + w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado, F.Fecha, P.ID, A.Entrada");
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString error;
-    bool ok = m_session.prepare(q, sql, &error);
-    if (ok) {
-        q.addBindValue(hoy);
-        w.bind(q);
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
+    if (!m_session.select(q, sql, QVariantList{hoy} + w.values(), &error)) {
         m_log.error(kArea, QStringLiteral("Error al leer la tabla"), error);
         return std::nullopt;
     }

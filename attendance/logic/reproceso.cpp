@@ -96,16 +96,13 @@ bool CorridaReproceso::GuardaArchivo(int clave, const PeriodoReproceso& p, bool*
         *sinChecadas = false;
     QStringList lineas;
     {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
+        QSqlQuery q;
         QString error;
-        const bool ok = m_session.prepare(q,
-                                          QStringLiteral("SELECT ") + QLatin1String(kColumnasChecadas)
-                                              + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? "
-                                                               "ORDER BY Fecha, NumChecada"),
-                                          &error)
-            && (q.addBindValue(clave), q.addBindValue(p.desde()), q.addBindValue(p.hasta()), m_session.exec(q, &error));
-        if (!ok) {
+        if (!m_session.select(q,
+                              QStringLiteral("SELECT ") + QLatin1String(kColumnasChecadas)
+                                  + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? "
+                                                   "ORDER BY Fecha, NumChecada"),
+                              {clave, p.desde(), p.hasta()}, &error)) {
             logLectura(error);
             return false;
         }
@@ -208,15 +205,12 @@ bool CorridaReproceso::ReprocesaPeriodo(engine::CalculaAsistencia& motor, int cl
     };
     QList<Guardada> guardadas;
     {
-        QSqlQuery q = m_session.query();
-        q.setForwardOnly(true);
-        const bool ok = m_session.prepare(q,
-                                          QStringLiteral("SELECT Fecha, Verificacion, WorkCode, Serial, Modelo, IP, Estacion, "
-                                                         "ID_Programa, ID_ProgramaDia, ID_Proceso FROM ChecadasRep "
-                                                         "WHERE ID = ? AND Fecha BETWEEN ? AND ? ORDER BY Fecha, NumChecada"),
-                                          error)
-            && (q.addBindValue(clave), q.addBindValue(p.desde()), q.addBindValue(p.hasta()), m_session.exec(q, error));
-        if (!ok)
+        QSqlQuery q;
+        if (!m_session.select(q,
+                              QStringLiteral("SELECT Fecha, Verificacion, WorkCode, Serial, Modelo, IP, Estacion, "
+                                             "ID_Programa, ID_ProgramaDia, ID_Proceso FROM ChecadasRep "
+                                             "WHERE ID = ? AND Fecha BETWEEN ? AND ? ORDER BY Fecha, NumChecada"),
+                              {clave, p.desde(), p.hasta()}, error))
             return false;
         while (q.next()) {
             Guardada g;
@@ -461,13 +455,8 @@ bool Reproceso::OpenDataEmpleados()
     QString error;
     bool ok = false;
     {
-        QSqlQuery q = m_env.session.query();
-        q.setForwardOnly(true);
-        ok = m_env.session.prepare(q, sql, &error);
-        if (ok) {
-            w.bind(q);
-            ok = m_env.session.exec(q, &error);
-        }
+        QSqlQuery q;
+        ok = m_env.session.select(q, sql, w.values(), &error);
         const int n = int(camposReproceso().size());
         while (ok && q.next()) {
             QVariantList fila;

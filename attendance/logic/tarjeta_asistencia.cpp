@@ -117,17 +117,13 @@ void TarjetaAsistencia::Nuevo(const QDate& hoy)
 
 bool TarjetaAsistencia::TraeEmpleado(int claveEmpleado)
 {
-    QSqlQuery q = m_session.query();
+    QSqlQuery q;
     QString error;
-    bool ok = m_session.prepare(q,
-                                QStringLiteral("SELECT ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto, "
-                                               "Nombre, ApellidoPaterno, ApellidoMaterno, Referencia, RFC, CURP "
-                                               "FROM Empleados WHERE ClaveEmpleado = ?"),
-                                &error);
-    if (ok) {
-        q.addBindValue(claveEmpleado);
-        ok = m_session.exec(q, &error);
-    }
+    const bool ok = m_session.select(q,
+                                     QStringLiteral("SELECT ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto, "
+                                                    "Nombre, ApellidoPaterno, ApellidoMaterno, Referencia, RFC, CURP "
+                                                    "FROM Empleados WHERE ClaveEmpleado = ?"),
+                                     {claveEmpleado}, &error);
     if (!ok)
         m_log.error(QStringLiteral("Tarjeta de Asistencia"), QStringLiteral("Error al leer la tabla Empleados"), error);
     const QDate fecha = m_fecha;
@@ -179,9 +175,8 @@ void TarjetaAsistencia::TraePlan()
 
     // The planned turns of the employee's current plan on the date, with
     // what the card shows of the employee.
-    QSqlQuery p = m_session.query();
-    p.setForwardOnly(true);
-    bool ok = m_session.prepare(
+    QSqlQuery p;
+    bool ok = m_session.select(
         p,
         QStringLiteral(
             "SELECT PD.Fecha, PD.ClaveHorario, HP.DescripcionHorario, HP.Tipo, HP.Tolerancia, HP.MinutosParaComida, "
@@ -201,18 +196,12 @@ void TarjetaAsistencia::TraePlan()
                 "LEFT JOIN Puestos P ON P.ClavePuesto = E.ClavePuesto "
                 "LEFT JOIN UsuariosTerminal UT ON UT.ID = E.ClaveEmpleado "
                 "WHERE E.ClaveEmpleado = ? ORDER BY HP.Entrada, PD.ID"),
-        &error);
-    if (ok) {
-        p.addBindValue(m_fecha);
-        p.addBindValue(clave);
-        ok = m_session.exec(p, &error);
-    }
+        {m_fecha, clave}, &error);
     // The attendance rows of the date, in the order of their planned entry:
     // the n-th belongs to the n-th planned turn.
-    QSqlQuery a = m_session.query();
-    a.setForwardOnly(true);
+    QSqlQuery a;
     if (ok)
-        ok = m_session.prepare(
+        ok = m_session.select(
             a,
             QStringLiteral("SELECT A.NumAsistencia, A.ClaveEmpleado, A.ClaveHorario, H.DescripcionHorario, A.Tipo, "
                            "A.Tolerancia, A.MinutosParaComida, A.Entrada, A.Salida, A.EntradaComida, A.SalidaComida, "
@@ -221,12 +210,7 @@ void TarjetaAsistencia::TraePlan()
                            "A.MinutosTrabajados, A.TiempoExtra, A.TiempoExtraAutorizado, A.Modificado "
                            "FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
                            "WHERE A.ClaveEmpleado = ? AND A.Fecha = ? ORDER BY A.Entrada, A.NumAsistencia"),
-            &error);
-    if (ok) {
-        a.addBindValue(clave);
-        a.addBindValue(m_fecha);
-        ok = m_session.exec(a, &error);
-    }
+            {clave, m_fecha}, &error);
     QVariant incidenciaA;
     if (ok)
         incidenciaA = m_session.scalar(QStringLiteral("SELECT ClaveIncidencia FROM Incidencias WHERE ClaveEmpleado = ? "
