@@ -36,12 +36,8 @@ QString fechaCorta(const QDate& d)
 bool leeFilas(db::Session& s, const QString& sql, const core::Condiciones& w, std::vector<QVariantList>* rows,
               QString* error)
 {
-    QSqlQuery q = s.query();
-    q.setForwardOnly(true);
-    if (!s.prepare(q, sql, error))
-        return false;
-    w.bind(q);
-    if (!s.exec(q, error))
+    QSqlQuery q;
+    if (!s.select(q, sql, w.values(), error))
         return false;
     while (q.next()) {
         QVariantList row;

@@ -146,20 +146,15 @@ int CalendariosController::claveActual() const
 bool leeCalendario(db::Session& session, int clave, QString* descripcion, QList<FilaCalendario>* filas,
                    QString* error)
 {
-    QSqlQuery q(session.database());
-    q.setForwardOnly(true);
-    bool ok = session.prepare(
+    QSqlQuery q;
+    const bool ok = session.select(
         q,
         QStringLiteral("SELECT M.DescripcionCalendario, D.Dia, D.ClaveHorario, ") + QLatin1String(kSelectTurno)
             + QStringLiteral(" FROM CalendarioMaestro M "
                              "JOIN CalendarioDetalle D ON D.ClaveCalendario = M.ClaveCalendario "
                              "LEFT JOIN Horarios H ON H.ClaveHorario = D.ClaveHorario "
                              "WHERE M.ClaveCalendario = ? ORDER BY D.Semana, D.Dia, H.Entrada, D.ClaveHorario"),
-        error);
-    if (ok) {
-        q.addBindValue(clave);
-        ok = session.exec(q, error);
-    }
+        {clave}, error);
     filas->clear();
     while (ok && q.next()) {
         *descripcion = q.value(0).toString();
@@ -206,16 +201,10 @@ void CalendariosController::TraeHorarioSelect(int claveHorario)
     if (actual < 0 || actual >= filas.size())
         return;
     QString err;
-    QSqlQuery q(m_env.session.database());
-    q.setForwardOnly(true);
-    bool ok = m_env.session.prepare(
-        q, QStringLiteral("SELECT ") + QLatin1String(kSelectTurno) + QStringLiteral(" FROM Horarios H WHERE H.ClaveHorario = ?"),
-        &err);
-    if (ok) {
-        q.addBindValue(claveHorario);
-        ok = m_env.session.exec(q, &err);
-    }
-    if (!ok) {
+    QSqlQuery q;
+    if (!m_env.session.select(
+            q, QStringLiteral("SELECT ") + QLatin1String(kSelectTurno) + QStringLiteral(" FROM Horarios H WHERE H.ClaveHorario = ?"),
+            {claveHorario}, &err)) {
         m_env.log.error(kArea, QStringLiteral("Error al leer la tabla Horarios"), err);
         return;
     }

@@ -56,10 +56,9 @@ bool FestivosController::BuscaFestivos(bool avisaVacio)
     QString err;
     bool ok = false;
     {
-        QSqlQuery q = m_env.session.query();
-        q.setForwardOnly(true);
-        if (m_env.session.prepare(q, QStringLiteral("SELECT Fecha, DescripcionFestivo, Tipo FROM Festivos ORDER BY Fecha"), &err)
-            && m_env.session.exec(q, &err)) {
+        QSqlQuery q;
+        if (m_env.session.select(q, QStringLiteral("SELECT Fecha, DescripcionFestivo, Tipo FROM Festivos ORDER BY Fecha"), {},
+                                 &err)) {
             while (q.next()) {
                 const QDate fecha = q.value(0).toDate();
                 filas.append({fecha.year(), fecha, q.value(1).toString(), textoTipoFestivo(q.value(2).toInt())});

@@ -281,20 +281,16 @@ bool HorariosController::TraeHorario(int clave)
     QString err;
     bool ok = false;
     {
-        QSqlQuery q = env().session.query();
-        q.setForwardOnly(true);
-        if (env().session.prepare(q, sql, &err)) {
-            q.addBindValue(clave);
-            if (env().session.exec(q, &err)) {
-                ok = true;
-                if (q.next()) {
-                    for (int c = 0; c < columnasHorario().size(); ++c)
-                        fila[columnasHorario()[c]] = q.value(c);
-                }
-                if (q.lastError().isValid()) {
-                    ok = false;
-                    err = db::errorText(q);
-                }
+        QSqlQuery q;
+        if (env().session.select(q, sql, {clave}, &err)) {
+            ok = true;
+            if (q.next()) {
+                for (int c = 0; c < columnasHorario().size(); ++c)
+                    fila[columnasHorario()[c]] = q.value(c);
+            }
+            if (q.lastError().isValid()) {
+                ok = false;
+                err = db::errorText(q);
             }
         }
     }

@@ -53,24 +53,18 @@ bool PeriodosController::OpenDataPeriodos()
     QString err;
     bool ok = false;
     {
-        QSqlQuery q = m_env.session.query();
-        q.setForwardOnly(true);
-        if (m_env.session.prepare(q,
-                                  QStringLiteral("SELECT ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo, Status FROM Periodos "
-                                                 "WHERE FechaINI BETWEEN ? AND ? AND TipoPeriodo = ? ORDER BY FechaINI, ID"),
-                                  &err)) {
-            q.addBindValue(inicioAnio(opciones.anio));
-            q.addBindValue(finAnio(opciones.anio));
-            q.addBindValue(opciones.tipo);
-            if (m_env.session.exec(q, &err)) {
-                while (q.next())
-                    filas.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toDate(), q.value(3).toInt(),
-                                  q.value(4).toInt(),
-                                  q.value(5).toInt() == 0 ? QStringLiteral("Abierto") : QStringLiteral("Cerrado")});
-                ok = !q.lastError().isValid();
-                if (!ok)
-                    err = db::errorText(q);
-            }
+        QSqlQuery q;
+        if (m_env.session.select(q,
+                                 QStringLiteral("SELECT ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo, Status FROM Periodos "
+                                                "WHERE FechaINI BETWEEN ? AND ? AND TipoPeriodo = ? ORDER BY FechaINI, ID"),
+                                 {inicioAnio(opciones.anio), finAnio(opciones.anio), opciones.tipo}, &err)) {
+            while (q.next())
+                filas.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toDate(), q.value(3).toInt(),
+                              q.value(4).toInt(),
+                              q.value(5).toInt() == 0 ? QStringLiteral("Abierto") : QStringLiteral("Cerrado")});
+            ok = !q.lastError().isValid();
+            if (!ok)
+                err = db::errorText(q);
         }
     }
     m_periodos = ok ? std::move(filas) : QList<PeriodoFila>();

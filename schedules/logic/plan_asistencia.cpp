@@ -125,9 +125,8 @@ bool PlanAsistenciaController::TraePlan(int clave)
     int det = 0;
     bool hay = false;
     {
-        QSqlQuery q(m_env.session.database());
-        q.setForwardOnly(true);
-        bool ok = m_env.session.prepare(
+        QSqlQuery q;
+        const bool ok = m_env.session.select(
             q,
             QStringLiteral("SELECT M.DescripcionPlan, M.DeteccionAutomatica, PD.Fecha, PD.ClaveHorario, "
                            "PD.ClaveCalendario, C.DescripcionCalendario, ")
@@ -137,11 +136,7 @@ bool PlanAsistenciaController::TraePlan(int clave)
                                  "LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
                                  "LEFT JOIN CalendarioMaestro C ON C.ClaveCalendario = PD.ClaveCalendario "
                                  "WHERE M.ClavePlan = ? ORDER BY PD.Fecha, PD.ID"),
-            &err);
-        if (ok) {
-            q.addBindValue(clave);
-            ok = m_env.session.exec(q, &err);
-        }
+            {clave}, &err);
         while (ok && q.next()) {
             hay = true;
             desc = q.value(0).toString();
@@ -178,17 +173,12 @@ bool PlanAsistenciaController::TraePlan(int clave)
     emit listaCambio();
     if (deteccion) {
         QList<SlotCalendario> grupo;
-        QSqlQuery q(m_env.session.database());
-        q.setForwardOnly(true);
-        bool ok = m_env.session.prepare(q, QStringLiteral("SELECT G.ClaveCalendario, C.DescripcionCalendario "
-                                                          "FROM GrupoCalendario G LEFT JOIN CalendarioMaestro C "
-                                                          "ON C.ClaveCalendario = G.ClaveCalendario "
-                                                          "WHERE G.ClavePlan = ? ORDER BY G.ID"),
-                                        &err);
-        if (ok) {
-            q.addBindValue(clave);
-            ok = m_env.session.exec(q, &err);
-        }
+        QSqlQuery q;
+        const bool ok = m_env.session.select(q, QStringLiteral("SELECT G.ClaveCalendario, C.DescripcionCalendario "
+                                                               "FROM GrupoCalendario G LEFT JOIN CalendarioMaestro C "
+                                                               "ON C.ClaveCalendario = G.ClaveCalendario "
+                                                               "WHERE G.ClavePlan = ? ORDER BY G.ID"),
+                                             {clave}, &err);
         while (ok && q.next())
             grupo.append({int(grupo.size()) + 1, QString(), q.value(0).toInt(), q.value(1).toString()});
         q.finish();
@@ -212,16 +202,10 @@ engine::THorario PlanAsistenciaController::TraeHorario(int claveHorario)
     engine::THorario h;
     h.ID = -1;
     QString err;
-    QSqlQuery q(m_env.session.database());
-    q.setForwardOnly(true);
-    bool ok = m_env.session.prepare(
-        q, QStringLiteral("SELECT ") + QLatin1String(kSelectTurno) + QStringLiteral(" FROM Horarios H WHERE H.ClaveHorario = ?"),
-        &err);
-    if (ok) {
-        q.addBindValue(claveHorario);
-        ok = m_env.session.exec(q, &err);
-    }
-    if (!ok) {
+    QSqlQuery q;
+    if (!m_env.session.select(
+            q, QStringLiteral("SELECT ") + QLatin1String(kSelectTurno) + QStringLiteral(" FROM Horarios H WHERE H.ClaveHorario = ?"),
+            {claveHorario}, &err)) {
         m_env.log.error(QStringLiteral("Horarios"), QStringLiteral("Error al leer la tabla Horarios"), err);
         return h;
     }

@@ -67,15 +67,12 @@ bool leeRegla(db::Session& session, int clave, ReglaLeida* regla, bool* encontra
 {
     *encontrada = false;
     *regla = {};
-    QSqlQuery q = session.query();
-    if (!session.prepare(q,
-                         QStringLiteral("SELECT M.DescripcionRegla, D.Antiguedad, D.Dias FROM ReglaVacacionalMaestro M "
-                                        "LEFT JOIN ReglaVacacionalDetalle D ON D.ClaveRegla = M.ClaveRegla "
-                                        "WHERE M.ClaveRegla = ? ORDER BY D.Antiguedad"),
-                         error))
-        return false;
-    q.addBindValue(clave);
-    if (!session.exec(q, error))
+    QSqlQuery q;
+    if (!session.select(q,
+                        QStringLiteral("SELECT M.DescripcionRegla, D.Antiguedad, D.Dias FROM ReglaVacacionalMaestro M "
+                                       "LEFT JOIN ReglaVacacionalDetalle D ON D.ClaveRegla = M.ClaveRegla "
+                                       "WHERE M.ClaveRegla = ? ORDER BY D.Antiguedad"),
+                        {clave}, error))
         return false;
     while (q.next()) {
         *encontrada = true;
@@ -386,13 +383,8 @@ bool AsignarReglasController::OpenDataEmpleados()
                          "LEFT JOIN PlanAsistenciaMaestro PL ON PL.ClavePlan = E.ClavePlan")
         + w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado");
     QString error;
-    QSqlQuery q = e.session.query();
-    bool ok = e.session.prepare(q, sql, &error);
-    if (ok) {
-        w.bind(q);
-        ok = e.session.exec(q, &error);
-    }
-    if (!ok) {
+    QSqlQuery q;
+    if (!e.session.select(q, sql, w.values(), &error)) {
         registra(e.log, kLogEmpleados, error);
         emit empleadosCambio();
         return false;

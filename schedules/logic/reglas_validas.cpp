@@ -29,17 +29,9 @@ enum class Lectura { Encontrado, Falta, Error };
 // The first row of a statement with one bound key.
 Lectura leeFila(db::Session& s, const QString& sql, const QVariantList& values, QVariantList* row, QString* error)
 {
-    QSqlQuery q = s.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString err;
-    if (!s.prepare(q, sql, &err)) {
-        if (error)
-            *error = err;
-        return Lectura::Error;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!s.exec(q, &err)) {
+    if (!s.select(q, sql, values, &err)) {
         if (error)
             *error = err;
         return Lectura::Error;

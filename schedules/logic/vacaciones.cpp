@@ -36,13 +36,8 @@ bool leeFilas(db::Session& session, const QString& sql, const core::Condiciones&
               std::vector<QVariantList>* rows, QString* error, const QVariantList& antes = {})
 {
     rows->clear();
-    QSqlQuery q = session.query();
-    if (!session.prepare(q, sql, error))
-        return false;
-    for (const QVariant& v : antes)
-        q.addBindValue(v);
-    w.bind(q);
-    if (!session.exec(q, error))
+    QSqlQuery q;
+    if (!session.select(q, sql, antes + w.values(), error))
         return false;
     while (q.next()) {
         QVariantList r;
@@ -289,22 +284,17 @@ bool VacacionesController::OpenDataVacaciones(const QDate& FechaINI, const QDate
 VeredictoRegla VacacionesController::ReglaVacacional(int AClaveEmpleado, int Antiguedad, QString* error)
 {
     QString err;
-    QSqlQuery q = m_env.session.query();
-    bool ok = m_env.session.prepare(
+    QSqlQuery q;
+    bool ok = m_env.session.select(
         q,
         QStringLiteral("SELECT (SELECT FIRST 1 COALESCE(D.Dias, 0) FROM Empleados E JOIN ReglaVacacionalDetalle D "
                        "ON D.ClaveRegla = E.ClaveRegla WHERE E.ClaveEmpleado = ? AND D.Antiguedad = ?), "
                        "(SELECT COUNT(*) FROM Incidencias I WHERE I.ClaveEmpleado = ? AND I.ClaveIncidencia = 200 "
                        "AND I.EjercicioVacaciones = ?) FROM RDB$DATABASE"),
-        &err);
-    if (ok) {
-        for (const QVariant& v : {QVariant(AClaveEmpleado), QVariant(Antiguedad), QVariant(AClaveEmpleado),
-                                  QVariant(Antiguedad)})
-            q.addBindValue(v);
-        ok = m_env.session.exec(q, &err) && q.next();
-        if (ok && !q.isValid())
-            ok = false;
-    }
+        {AClaveEmpleado, Antiguedad, AClaveEmpleado, Antiguedad}, &err)
+        && q.next();
+    if (ok && !q.isValid())
+        ok = false;
     if (!ok) {
         if (error)
             *error = err;
