@@ -68,17 +68,9 @@ bool SharedConnection::compruebaCreacion()
 
 void SharedConnection::TraeEmpresa()
 {
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString error;
-    bool ok = q.prepare(QStringLiteral("SELECT * FROM Empresa WHERE ID = ?"));
-    if (ok) {
-        q.addBindValue(1);
-        ok = m_session.exec(q, &error);
-    } else {
-        error = db::errorText(q);
-    }
-    if (!ok) {
+    if (!m_session.select(q, QStringLiteral("SELECT * FROM Empresa WHERE ID = ?"), {1}, &error)) {
         m_log.RegistraBitacoraArchivo(m_log.sello() + QStringLiteral("|Empresa|Error") + error);
         m_state.sTarvexs = noRights();
         return;
@@ -143,18 +135,11 @@ void TraeUsuario(db::Session& session, LoginState& state, const QString& login, 
         return;
     }
     state.sTarvexs = noRights();
-    QSqlQuery q = session.query();
-    q.setForwardOnly(true);
+    QSqlQuery q;
     QString error;
-    bool ok = q.prepare(QStringLiteral("SELECT Tarvexs, ClaveDepartamento, ClavePuesto, ClaveSucursal, "
-                                       "ClaveCentroDeCosto FROM UsuariosSistema WHERE LOWER(Login) = ?"));
-    if (ok) {
-        q.addBindValue(login.toLower());
-        ok = session.exec(q, &error);
-    } else {
-        error = db::errorText(q);
-    }
-    if (!ok) {
+    if (!session.select(q, QStringLiteral("SELECT Tarvexs, ClaveDepartamento, ClavePuesto, ClaveSucursal, "
+                                          "ClaveCentroDeCosto FROM UsuariosSistema WHERE LOWER(Login) = ?"),
+                        {login.toLower()}, &error)) {
         log.RegistraBitacoraArchivo(log.sello() + QStringLiteral("|Usuarios del Sistema|Error") + error);
         state.sTarvexs = noRights();
         return;

@@ -132,19 +132,14 @@ bool EmployeeFilter::trae(CatalogoFiltro catalogo, int clave)
         return false;
     }
 
-    QSqlQuery q = m_session.query();
+    QSqlQuery q;
     QString error;
     const QString tabla =
         c.organizacion ? core::tablaOrganizacion(*c.organizacion) : QStringLiteral("PlanAsistenciaMaestro");
     const QString columnaClave = c.organizacion ? core::columnaClave(*c.organizacion) : QStringLiteral("ClavePlan");
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                             .arg(QLatin1String(c.columnaDescripcion), tabla, columnaClave);
-    bool ok = m_session.prepare(q, sql, &error);
-    if (ok) {
-        q.addBindValue(clave);
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
+    if (!m_session.select(q, sql, {clave}, &error)) {
         m_log.error(kAreaFiltrarEmpleados, QStringLiteral("Error al leer la tabla ") + tabla, error);
         return false;
     }

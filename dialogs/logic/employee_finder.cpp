@@ -19,14 +19,8 @@ std::optional<QStringList> EmployeeFinder::lista(const QString& sql, const core:
 {
     QStringList out;
     QString error;
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    if (!m_session.prepare(q, sql, &error)) {
-        m_log.error(kAreaBuscarEmpleado, QStringLiteral("Error al leer la tabla Empleados"), error);
-        return std::nullopt;
-    }
-    where.bind(q);
-    if (!m_session.exec(q, &error)) {
+    QSqlQuery q;
+    if (!m_session.select(q, sql, where.values(), &error)) {
         m_log.error(kAreaBuscarEmpleado, QStringLiteral("Error al leer la tabla Empleados"), error);
         return std::nullopt;
     }
@@ -95,9 +89,8 @@ std::optional<EmpleadoEncontrado> EmployeeFinder::busca(int clave, const QString
                          "LEFT JOIN PlanAsistenciaMaestro P ON P.ClavePlan = E.ClavePlan")
         + w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado");
     QString error;
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    if (!m_session.prepare(q, sql, &error) || (w.bind(q), !m_session.exec(q, &error))) {
+    QSqlQuery q;
+    if (!m_session.select(q, sql, w.values(), &error)) {
         m_log.error(kAreaBuscarEmpleado, QStringLiteral("Error al leer la tabla Empleados"), error);
         return std::nullopt;
     }
@@ -119,14 +112,9 @@ std::optional<EmpleadoEncontrado> EmployeeFinder::busca(int clave, const QString
 QByteArray EmployeeFinder::foto(int clave)
 {
     QString error;
-    QSqlQuery q = m_session.query();
-    q.setForwardOnly(true);
-    if (!m_session.prepare(q, QStringLiteral("SELECT FotoActiva, Foto1, Foto2, Foto3 FROM UsuariosTerminal WHERE ID = ?"), &error)) {
-        m_log.error(kAreaBuscarEmpleado, QStringLiteral("Error al leer la tabla UsuariosTerminal"), error);
-        return {};
-    }
-    q.addBindValue(clave);
-    if (!m_session.exec(q, &error)) {
+    QSqlQuery q;
+    if (!m_session.select(q, QStringLiteral("SELECT FotoActiva, Foto1, Foto2, Foto3 FROM UsuariosTerminal WHERE ID = ?"),
+                          {clave}, &error)) {
         m_log.error(kAreaBuscarEmpleado, QStringLiteral("Error al leer la tabla UsuariosTerminal"), error);
         return {};
     }

@@ -104,14 +104,9 @@ std::optional<QStringList> IncidentFilter::lista(const char* columna) const
     // The column is one of three fixed names.
     const QString sql = QStringLiteral("SELECT %1 FROM CatalogoIncidencias WHERE ClaveIncidencia <> ? ORDER BY %1")
                             .arg(QLatin1String(columna));
-    QSqlQuery q = m_session.query();
+    QSqlQuery q;
     QString error;
-    bool ok = m_session.prepare(q, sql, &error);
-    if (ok) {
-        q.addBindValue(kIncidenciaVacaciones);
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
+    if (!m_session.select(q, sql, {kIncidenciaVacaciones}, &error)) {
         m_log.error(kAreaFiltrarPorIncidencia, QLatin1String(kTablaIncidencias), error);
         return std::nullopt;
     }
@@ -140,14 +135,10 @@ std::optional<IncidenciaEncontrada> IncidentFilter::TraeIncidencia(int AClaveInc
                        "AplicaDomingo, Red, Green, Blue, FontRed, FontGreen, FontBlue "
                        "FROM CatalogoIncidencias WHERE ")
         + QLatin1String(kCondicion[int(ATipo)]);
-    QSqlQuery q = m_session.query();
+    QSqlQuery q;
     QString error;
-    bool ok = m_session.prepare(q, sql, &error);
-    if (ok) {
-        q.addBindValue(ATipo == BusquedaIncidencia::Clave ? QVariant(AClaveIncidencia) : QVariant(AOtraClave));
-        ok = m_session.exec(q, &error);
-    }
-    if (!ok) {
+    if (!m_session.select(q, sql, {ATipo == BusquedaIncidencia::Clave ? QVariant(AClaveIncidencia) : QVariant(AOtraClave)},
+                          &error)) {
         m_log.error(kAreaFiltrarPorIncidencia, QLatin1String(kTablaIncidencias), error);
         return std::nullopt;
     }

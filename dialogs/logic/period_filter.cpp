@@ -53,18 +53,13 @@ const OpcionPeriodo* opcionPeriodo(const QString& opcion)
 std::vector<Periodo> OpenDataPeriodos(db::Session& session, const TextLog& log, int tipo, int anio, bool* ok)
 {
     std::vector<Periodo> periodos;
-    QSqlQuery q = session.query();
+    QSqlQuery q;
     QString error;
-    bool done = session.prepare(q,
-                                QStringLiteral("SELECT ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo, Status "
-                                               "FROM Periodos WHERE EXTRACT(YEAR FROM FechaINI) = ? "
-                                               "AND TipoPeriodo = ? ORDER BY FechaINI"),
-                                &error);
-    if (done) {
-        q.addBindValue(anio);
-        q.addBindValue(tipo);
-        done = session.exec(q, &error);
-    }
+    const bool done = session.select(q,
+                                     QStringLiteral("SELECT ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo, Status "
+                                                    "FROM Periodos WHERE EXTRACT(YEAR FROM FechaINI) = ? "
+                                                    "AND TipoPeriodo = ? ORDER BY FechaINI"),
+                                     {anio, tipo}, &error);
     if (done) {
         while (q.next()) {
             Periodo p;

@@ -464,21 +464,16 @@ std::vector<QVariantList> loadPickerRows(db::Session& session, const PickerDef& 
     QString error;
     bool good = false;
     {
-        QSqlQuery q = session.query();
-        q.setForwardOnly(true);
-        if (session.prepare(q, pq.sql, &error)) {
-            for (const QVariant& v : pq.values)
-                q.addBindValue(v);
-            if (session.exec(q, &error)) {
-                good = true;
-                const int n = int(def.columns.size());
-                while (q.next()) {
-                    QVariantList row;
-                    row.reserve(n);
-                    for (int i = 0; i < n; ++i)
-                        row.append(q.value(i));
-                    rows.push_back(std::move(row));
-                }
+        QSqlQuery q;
+        if (session.select(q, pq.sql, pq.values, &error)) {
+            good = true;
+            const int n = int(def.columns.size());
+            while (q.next()) {
+                QVariantList row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    row.append(q.value(i));
+                rows.push_back(std::move(row));
             }
         }
     }

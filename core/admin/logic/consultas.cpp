@@ -125,16 +125,11 @@ void ConsultasController::TraeConsulta(int clave)
     if (clave == 0 || !m_services.connection.ConnectDB())
         return;
     db::Session& s = m_services.connection.session();
-    QSqlQuery q = s.query();
+    QSqlQuery q;
     QString err;
-    if (!s.prepare(q, QStringLiteral("SELECT ClaveConsulta, DescripcionConsulta, ReportFile, SQL FROM Consultas "
-                                     "WHERE ClaveConsulta = ?"),
-                   &err)) {
-        error(err);
-        return;
-    }
-    q.addBindValue(clave);
-    if (!s.exec(q, &err)) {
+    if (!s.select(q, QStringLiteral("SELECT ClaveConsulta, DescripcionConsulta, ReportFile, SQL FROM Consultas "
+                                    "WHERE ClaveConsulta = ?"),
+                  {clave}, &err)) {
         error(err);
         return;
     }

@@ -35,16 +35,15 @@ std::optional<DatosEmpresa> EmpresaController::TraeEmpresa()
     if (!m_services.connection.ConnectDB())
         return std::nullopt;
     db::Session& s = m_services.connection.session();
-    QSqlQuery q = s.query();
+    QSqlQuery q;
     QString err;
-    if (!s.prepare(q,
-                   QStringLiteral("SELECT E.RazonSocial, E.RFC, E.Solicitante, E.Telefono1, E.eMail, E.Calle, "
-                                  "E.NumeroExterior, E.NumeroInterior, E.Colonia, E.CP, E.Localidad, E.Municipio, "
-                                  "E.Entidad, E.Ciudad, E.ClaveEstado, E.Bitacora, S.Estado, S.EstadoAbreviado "
-                                  "FROM Empresa E LEFT OUTER JOIN Estados S ON S.ClaveEstado = E.ClaveEstado "
-                                  "WHERE E.ID = 1"),
-                   &err)
-        || !s.exec(q, &err)) {
+    if (!s.select(q,
+                  QStringLiteral("SELECT E.RazonSocial, E.RFC, E.Solicitante, E.Telefono1, E.eMail, E.Calle, "
+                                 "E.NumeroExterior, E.NumeroInterior, E.Colonia, E.CP, E.Localidad, E.Municipio, "
+                                 "E.Entidad, E.Ciudad, E.ClaveEstado, E.Bitacora, S.Estado, S.EstadoAbreviado "
+                                 "FROM Empresa E LEFT OUTER JOIN Estados S ON S.ClaveEstado = E.ClaveEstado "
+                                 "WHERE E.ID = 1"),
+                  {}, &err)) {
         m_services.log.RegistraBitacoraArchivo(m_services.log.sello() + QStringLiteral("|Empresa|Error") + err);
         return std::nullopt;
     }
@@ -68,11 +67,9 @@ std::optional<QString> EmpresaController::TraeEstado(int claveEstado)
     if (!m_services.connection.ConnectDB())
         return std::nullopt;
     db::Session& s = m_services.connection.session();
-    QSqlQuery q = s.query();
-    if (!s.prepare(q, QStringLiteral("SELECT Estado, EstadoAbreviado FROM Estados WHERE ClaveEstado = ?")))
-        return std::nullopt;
-    q.addBindValue(claveEstado);
-    if (!s.exec(q) || !q.next())
+    QSqlQuery q;
+    if (!s.select(q, QStringLiteral("SELECT Estado, EstadoAbreviado FROM Estados WHERE ClaveEstado = ?"), {claveEstado})
+        || !q.next())
         return std::nullopt;
     return estadoTexto(q, 0, 1);
 }

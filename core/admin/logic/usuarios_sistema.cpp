@@ -292,18 +292,12 @@ std::optional<UsuarioSistema> UsuariosSistemaController::TraeUsuario(const QStri
     UsuarioSistema u;
     QString tarvexs;
     {
-        QSqlQuery q = s.query();
-        q.setForwardOnly(true);
-        if (!s.prepare(q,
-                       QStringLiteral("SELECT Nombre, ApellidoPaterno, ApellidoMaterno, Nivel, Tarvexs, "
-                                      "ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto "
-                                      "FROM UsuariosSistema WHERE LOWER(Login) = LOWER(?)"),
-                       &err)) {
-            registraError(QStringLiteral("|Usuarios del Sistema|Error") + err);
-            return std::nullopt;
-        }
-        q.addBindValue(login.trimmed());
-        if (!s.exec(q, &err)) {
+        QSqlQuery q;
+        if (!s.select(q,
+                      QStringLiteral("SELECT Nombre, ApellidoPaterno, ApellidoMaterno, Nivel, Tarvexs, "
+                                     "ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto "
+                                     "FROM UsuariosSistema WHERE LOWER(Login) = LOWER(?)"),
+                      {login.trimmed()}, &err)) {
             registraError(QStringLiteral("|Usuarios del Sistema|Error") + err);
             return std::nullopt;
         }
@@ -343,19 +337,16 @@ std::optional<QString> UsuariosSistemaController::TraeOrganizacion(core::Organiz
     std::optional<QString> descripcion;
     if (m_services.connection.ConnectDB()) {
         db::Session& s = m_services.connection.session();
-        QSqlQuery q = s.query();
-        q.setForwardOnly(true);
+        QSqlQuery q;
         QString err;
         // Table and columns come from the fixed list of organisation kinds.
-        if (s.prepare(q,
-                      QStringLiteral("SELECT ") + descripcionColumna(kind) + QStringLiteral(" FROM ")
-                          + core::tablaOrganizacion(kind) + QStringLiteral(" WHERE ") + core::columnaClave(kind)
-                          + QStringLiteral(" = ?"),
-                      &err)) {
-            q.addBindValue(clave);
-            if (s.exec(q, &err) && q.next())
-                descripcion = q.value(0).toString();
-        }
+        if (s.select(q,
+                     QStringLiteral("SELECT ") + descripcionColumna(kind) + QStringLiteral(" FROM ")
+                         + core::tablaOrganizacion(kind) + QStringLiteral(" WHERE ") + core::columnaClave(kind)
+                         + QStringLiteral(" = ?"),
+                     {clave}, &err)
+            && q.next())
+            descripcion = q.value(0).toString();
         if (!err.isEmpty())
             registraError(QStringLiteral("|Usuarios del Sistema|Error") + err);
     }
@@ -372,13 +363,10 @@ std::optional<QString> UsuariosSistemaController::loginGuardado(const QString& l
         return std::nullopt;
     db::Session& s = m_services.connection.session();
     QString err;
-    QSqlQuery q = s.query();
-    q.setForwardOnly(true);
-    if (s.prepare(q, QStringLiteral("SELECT Login FROM UsuariosSistema WHERE LOWER(Login) = LOWER(?)"), &err)) {
-        q.addBindValue(login.trimmed());
-        if (s.exec(q, &err))
-            return q.next() ? std::optional<QString>(q.value(0).toString()) : std::nullopt;
-    }
+    QSqlQuery q;
+    if (s.select(q, QStringLiteral("SELECT Login FROM UsuariosSistema WHERE LOWER(Login) = LOWER(?)"), {login.trimmed()},
+                 &err))
+        return q.next() ? std::optional<QString>(q.value(0).toString()) : std::nullopt;
     m_services.log.errorArea(kArea, err);
     return std::nullopt;
 }

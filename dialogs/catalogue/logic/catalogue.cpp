@@ -127,9 +127,8 @@ bool CatalogueController::OpenData()
     QString err;
     bool ok = false;
     {
-        QSqlQuery q = m_env.session.query();
-        q.setForwardOnly(true);
-        if (m_env.session.prepare(q, sql, &err) && m_env.session.exec(q, &err)) {
+        QSqlQuery q;
+        if (m_env.session.select(q, sql, {}, &err)) {
             while (q.next()) {
                 QVariantList row{q.value(0).toInt()};
                 for (int c = 0; c < listed.size(); ++c)

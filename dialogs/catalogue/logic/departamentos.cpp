@@ -77,13 +77,8 @@ enum class Lectura { Encontrado, Falta, Error };
 // Reads the first row of a statement into *row.
 Lectura leeUno(db::Session& session, const QString& sql, const QVariantList& values, QVariantList* row, QString* err)
 {
-    QSqlQuery q = session.query();
-    q.setForwardOnly(true);
-    if (!session.prepare(q, sql, err))
-        return Lectura::Error;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!session.exec(q, err))
+    QSqlQuery q;
+    if (!session.select(q, sql, values, err))
         return Lectura::Error;
     if (q.next()) {
         for (int i = 0; i < q.record().count(); ++i)
@@ -247,10 +242,8 @@ bool DepartamentosController::esCiclo(int clave, int padre, bool* ok)
     QHash<int, int> padres;
     QString err;
     {
-        QSqlQuery q = env().session.query();
-        q.setForwardOnly(true);
-        bool good = env().session.prepare(q, QStringLiteral("SELECT ClaveDepartamento, ClavePadre FROM Departamentos"), &err)
-                    && env().session.exec(q, &err);
+        QSqlQuery q;
+        bool good = env().session.select(q, QStringLiteral("SELECT ClaveDepartamento, ClavePadre FROM Departamentos"), {}, &err);
         while (good && q.next())
             padres.insert(q.value(0).toInt(), q.value(1).toInt());
         if (good && q.lastError().isValid()) {
