@@ -12,8 +12,8 @@ namespace tarvex::employees {
 
 int TraeCredencial(db::Session& session, int AClaveEmpleado, report::Dataset* datos, QString* error)
 {
-    QSqlQuery q = session.query();
-    if (!session.prepare(
+    QSqlQuery q;
+    if (!session.select(
             q,
             QStringLiteral(
                 "SELECT E.ClaveEmpleado, E.ApellidoPaterno, E.ApellidoMaterno, E.Nombre, "
@@ -32,10 +32,7 @@ int TraeCredencial(db::Session& session, int AClaveEmpleado, report::Dataset* da
                 "LEFT JOIN PlanAsistenciaMaestro PL ON PL.ClavePlan = E.ClavePlan "
                 "LEFT JOIN UsuariosTerminal U ON U.ID = E.ClaveEmpleado "
                 "WHERE E.ClaveEmpleado = ?"),
-            error))
-        return -1;
-    q.addBindValue(AClaveEmpleado);
-    if (!session.exec(q, error))
+            {AClaveEmpleado}, error))
         return -1;
     *datos = report::Dataset::fromQuery(QStringLiteral("frxDBDataset"), q);
     return datos->rowCount();

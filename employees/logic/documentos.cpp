@@ -86,17 +86,12 @@ void DocumentosController::TraeDocumentos(int AClaveEmpleado)
         return;
     }
     db::Session& s = m_s.connection.session();
-    QSqlQuery q = s.query();
+    QSqlQuery q;
     QString err;
-    if (!s.prepare(q, QStringLiteral("SELECT D.NumDoc, D.NombreArchivo, D.ClaveDocumento, T.Descripcion "
-                                     "FROM Documentos D LEFT JOIN TipoDocumento T ON T.ClaveDocumento = D.ClaveDocumento "
-                                     "WHERE D.ClaveEmpleado = ? ORDER BY D.NumDoc"),
-                   &err)) {
-        m_s.log.error(kExpedientes, QStringLiteral("Error al leer Documento"), err);
-        return;
-    }
-    q.addBindValue(AClaveEmpleado);
-    if (!s.exec(q, &err)) {
+    if (!s.select(q, QStringLiteral("SELECT D.NumDoc, D.NombreArchivo, D.ClaveDocumento, T.Descripcion "
+                                    "FROM Documentos D LEFT JOIN TipoDocumento T ON T.ClaveDocumento = D.ClaveDocumento "
+                                    "WHERE D.ClaveEmpleado = ? ORDER BY D.NumDoc"),
+                  {AClaveEmpleado}, &err)) {
         m_s.log.error(kExpedientes, QStringLiteral("Error al leer Documento"), err);
         return;
     }
@@ -205,17 +200,11 @@ Guardado DocumentosController::SaveDocumento(int ClaveEmpleado, int NumDoc, cons
     bool hay = false;
     {
         db::Session& s = m_s.connection.session();
-        QSqlQuery q = s.query();
+        QSqlQuery q;
         QString err;
-        if (!s.prepare(q, QStringLiteral("SELECT NombreArchivo, Archivo FROM Documentos "
-                                         "WHERE ClaveEmpleado = ? AND NumDoc = ?"),
-                       &err)) {
-            m_s.log.error(kExpedientes, QStringLiteral("Error al leer Documento"), err);
-            return Guardado::Error;
-        }
-        q.addBindValue(ClaveEmpleado);
-        q.addBindValue(NumDoc);
-        if (!s.exec(q, &err)) {
+        if (!s.select(q, QStringLiteral("SELECT NombreArchivo, Archivo FROM Documentos "
+                                        "WHERE ClaveEmpleado = ? AND NumDoc = ?"),
+                      {ClaveEmpleado, NumDoc}, &err)) {
             m_s.log.error(kExpedientes, QStringLiteral("Error al leer Documento"), err);
             return Guardado::Error;
         }

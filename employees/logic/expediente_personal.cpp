@@ -134,11 +134,8 @@ const CampoDef* ListaFija::campo(const QString& nombre) const
 
 bool ListaFija::carga(db::Session& s, int clave, QString* error)
 {
-    QSqlQuery q = s.query();
-    if (!s.prepare(q, m_def.lectura, error))
-        return false;
-    q.addBindValue(clave);
-    if (!s.exec(q, error))
+    QSqlQuery q;
+    if (!s.select(q, m_def.lectura, {clave}, error))
         return false;
     int fila = 0;
     while (q.next() && fila < filas.size()) {
@@ -338,20 +335,15 @@ void ExpedientePersonal::TraeEmpleado(int AClaveEmpleado)
         core::Condiciones w;
         w.add(QStringLiteral("EM.ClaveEmpleado = ?"), {AClaveEmpleado});
         w.add(core::restriccionEmpleados(m_s.state, QStringLiteral("EM")));
-        QSqlQuery q = s.query();
-        if (!s.prepare(q,
-                       QStringLiteral("SELECT EM.ClaveEmpleado, EM.Nombre, EM.ApellidoPaterno, EM.ApellidoMaterno "
-                                      "FROM Empleados EM LEFT JOIN Estados ES ON (EM.ClaveEstado = ES.ClaveEstado)") +
-                           w.where(),
-                       &err)) {
+        QSqlQuery q;
+        if (!s.select(q,
+                      QStringLiteral("SELECT EM.ClaveEmpleado, EM.Nombre, EM.ApellidoPaterno, EM.ApellidoMaterno "
+                                     "FROM Empleados EM LEFT JOIN Estados ES ON (EM.ClaveEstado = ES.ClaveEstado)") +
+                          w.where(),
+                      w.values(), &err))
             fallo = true;
-        } else {
-            w.bind(q);
-            if (!s.exec(q, &err))
-                fallo = true;
-            else if (q.next())
-                fila = filaDe(q);
-        }
+        else if (q.next())
+            fila = filaDe(q);
     }
     if (fallo) {
         m_s.log.error(m_def.area, QStringLiteral("Error al leer la tabla Empleados"), err);
@@ -399,15 +391,12 @@ bool ExpedientePersonal::leePropio(db::Session& s, int clave, QString* err)
     if (!m_def.tablaMaestra.isEmpty()) {
         QVariantMap fila;
         {
-            QSqlQuery q = s.query();
+            QSqlQuery q;
             const QString sql = m_def.lecturaMaestra.isEmpty()
                                     ? QStringLiteral("SELECT * FROM ") + m_def.tablaMaestra +
                                           QStringLiteral(" WHERE ClaveEmpleado = ?")
                                     : m_def.lecturaMaestra;
-            if (!s.prepare(q, sql, err))
-                return false;
-            q.addBindValue(clave);
-            if (!s.exec(q, err))
+            if (!s.select(q, sql, {clave}, err))
                 return false;
             if (q.next())
                 fila = filaDe(q);
@@ -435,15 +424,10 @@ void ExpedientePersonal::TraeFoto(int ID)
     fotos = {};
     fotoGrande = -1;
     db::Session& s = m_s.connection.session();
-    QSqlQuery q = s.query();
+    QSqlQuery q;
     QString err;
-    if (!s.prepare(q, QStringLiteral("SELECT FotoActiva, Foto1, Foto2, Foto3 FROM UsuariosTerminal WHERE ID = ?"),
-                   &err)) {
-        m_s.log.error(m_def.area, QStringLiteral("Error al leer la tabla UsuariosTerminal"), err);
-        return;
-    }
-    q.addBindValue(ID);
-    if (!s.exec(q, &err)) {
+    if (!s.select(q, QStringLiteral("SELECT FotoActiva, Foto1, Foto2, Foto3 FROM UsuariosTerminal WHERE ID = ?"), {ID},
+                  &err)) {
         m_s.log.error(m_def.area, QStringLiteral("Error al leer la tabla UsuariosTerminal"), err);
         return;
     }
@@ -618,15 +602,9 @@ report::ReportData ExpedientePersonal::OpenDataReporte(int clave)
     report::ReportData data;
     db::Session& s = m_s.connection.session();
     for (const ConsultaReporte& c : consultasReporte()) {
-        QSqlQuery q = s.query();
+        QSqlQuery q;
         QString err;
-        bool hecho = s.prepare(q, c.sql, &err);
-        if (hecho) {
-            for (int i = 0, n = int(c.sql.count(QLatin1Char('?'))); i < n; ++i)
-                q.addBindValue(clave);
-            hecho = s.exec(q, &err);
-        }
-        if (!hecho) {
+        if (!s.select(q, c.sql, QVariantList(c.sql.count(QLatin1Char('?')), clave), &err)) {
             m_s.log.error(c.area, QStringLiteral("Error al preparar el Reporte"), err);
             break;
         }

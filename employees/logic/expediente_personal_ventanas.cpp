@@ -520,16 +520,13 @@ void DatosPersonalesController::Trae(BusquedaDP b, int clave)
     QString nombre;
     db::Session& s = m_s.connection.session();
     {
-        QSqlQuery q = s.query();
+        QSqlQuery q;
         const QString sql = QStringLiteral("SELECT ") + QLatin1String(d.nombre) + QStringLiteral(" FROM ") +
                             QLatin1String(d.tabla) + QStringLiteral(" WHERE ") + QLatin1String(d.claveTabla) +
                             QStringLiteral(" = ?");
-        if (s.prepare(q, sql, &err)) {
-            q.addBindValue(clave);
-            if (s.exec(q, &err) && q.next()) {
-                hay = true;
-                nombre = q.value(0).toString();
-            }
+        if (s.select(q, sql, {clave}, &err) && q.next()) {
+            hay = true;
+            nombre = q.value(0).toString();
         }
     }
     if (!err.isEmpty()) {

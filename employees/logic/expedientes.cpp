@@ -292,23 +292,18 @@ void ExpedientesController::TraeEmpleado(int AClaveEmpleado)
     QVariantMap fila;
     bool hay = false;
     {
-        QSqlQuery q = s.query();
+        QSqlQuery q;
         QString err;
-        if (!s.prepare(q, QStringLiteral("SELECT E.*, S.Estado AS EstadoNombre, S.EstadoAbreviado FROM Empleados E "
-                                         "LEFT JOIN Estados S ON S.ClaveEstado = E.ClaveEstado "
-                                         "WHERE E.ClaveEmpleado = ?"),
-                       &err)) {
+        if (!s.select(q, QStringLiteral("SELECT E.*, S.Estado AS EstadoNombre, S.EstadoAbreviado FROM Empleados E "
+                                        "LEFT JOIN Estados S ON S.ClaveEstado = E.ClaveEstado "
+                                        "WHERE E.ClaveEmpleado = ?"),
+                      {AClaveEmpleado}, &err)) {
             m_s.log.error(kArea, QStringLiteral("Error al leer la tabla Empleados"), err);
-        } else {
-            q.addBindValue(AClaveEmpleado);
-            if (!s.exec(q, &err))
-                m_s.log.error(kArea, QStringLiteral("Error al leer la tabla Empleados"), err);
-            else if (q.next()) {
-                hay = true;
-                const QSqlRecord r = q.record();
-                for (int i = 0; i < r.count(); ++i)
-                    fila[r.fieldName(i).toUpper()] = r.value(i);
-            }
+        } else if (q.next()) {
+            hay = true;
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                fila[r.fieldName(i).toUpper()] = r.value(i);
         }
     }
     auto campo = [&](const QString& c) { return fila.value(c.toUpper()); };
@@ -381,7 +376,7 @@ void ExpedientesController::Trae(Busqueda b, int clave)
     bool hay = false;
     bool fallo = false;
     {
-        QSqlQuery q = s.query();
+        QSqlQuery q;
         QString err;
         const QString sql =
             b == Regla ? QStringLiteral("SELECT M.DescripcionRegla FROM ReglaVacacionalMaestro M "
@@ -390,18 +385,13 @@ void ExpedientesController::Trae(Busqueda b, int clave)
                        : QStringLiteral("SELECT ") + QLatin1String(d.descripcion) + QStringLiteral(" FROM ") +
                              QLatin1String(d.tabla) + QStringLiteral(" WHERE ") + QLatin1String(d.claveTabla) +
                              QStringLiteral(" = ?");
-        if (!s.prepare(q, sql, &err)) {
+        if (!s.select(q, sql, {clave}, &err)) {
             fallo = true;
-        } else {
-            q.addBindValue(clave);
-            if (!s.exec(q, &err))
-                fallo = true;
-            else if (q.next()) {
-                hay = true;
-                descripcion = b == Estado ? q.value(0).toString() + QStringLiteral(" (") + q.value(1).toString() +
-                                                QLatin1Char(')')
-                                          : q.value(0).toString();
-            }
+        } else if (q.next()) {
+            hay = true;
+            descripcion = b == Estado ? q.value(0).toString() + QStringLiteral(" (") + q.value(1).toString() +
+                                            QLatin1Char(')')
+                                      : q.value(0).toString();
         }
         if (fallo) {
             if (b == Regla)

@@ -206,7 +206,7 @@ bool HerramientasEmpleadosController::OpenDataEmpleados()
     QVector<QVariantMap> leidas;
     QString err;
     {
-        QSqlQuery q = s.query();
+        QSqlQuery q;
         const QString sql =
             QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
             QStringLiteral(" FROM Empleados E"
@@ -218,12 +218,7 @@ bool HerramientasEmpleadosController::OpenDataEmpleados()
                            " LEFT OUTER JOIN ReglaVacacionalMaestro R ON R.ClaveRegla = E.ClaveRegla"
                            " LEFT OUTER JOIN UsuariosTerminal UT ON UT.ID = E.ClaveEmpleado") +
             w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado");
-        bool ok = s.prepare(q, sql, &err);
-        if (ok) {
-            w.bind(q);
-            ok = s.exec(q, &err);
-        }
-        if (!ok) {
+        if (!s.select(q, sql, w.values(), &err)) {
             m_s.log.error(kArea, QStringLiteral("Error al leer la tabla"), err);
             return false;
         }
@@ -289,7 +284,7 @@ void HerramientasEmpleadosController::Trae(EleccionHerramientas e, int clave)
     bool hay = false;
     QString descripcion;
     {
-        QSqlQuery q = s.query();
+        QSqlQuery q;
         const QString sql =
             e == ERegla ? QStringLiteral("SELECT M.DescripcionRegla FROM ReglaVacacionalMaestro M "
                                          "LEFT JOIN ReglaVacacionalDetalle D ON D.ClaveRegla = M.ClaveRegla "
@@ -297,12 +292,9 @@ void HerramientasEmpleadosController::Trae(EleccionHerramientas e, int clave)
                         : QStringLiteral("SELECT ") + QLatin1String(d.descripcion) + QStringLiteral(" FROM ") +
                               QLatin1String(d.tabla) + QStringLiteral(" WHERE ") + QLatin1String(d.clave) +
                               QStringLiteral(" = ?");
-        if (s.prepare(q, sql, &err)) {
-            q.addBindValue(clave);
-            if (s.exec(q, &err) && q.next()) {
-                hay = true;
-                descripcion = q.value(0).toString();
-            }
+        if (s.select(q, sql, {clave}, &err) && q.next()) {
+            hay = true;
+            descripcion = q.value(0).toString();
         }
     }
     if (!err.isEmpty()) {

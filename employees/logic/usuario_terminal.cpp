@@ -67,14 +67,9 @@ QImage UsuarioTerminal::TraeFoto(int ID)
 {
     QByteArray face;
     {
-        QSqlQuery q = m_session.query();
+        QSqlQuery q;
         QString err;
-        if (!m_session.prepare(q, QStringLiteral("SELECT Face FROM UsuariosTerminal WHERE ID = ?"), &err)) {
-            m_log.errorArea(QStringLiteral("Error al leer la tabla UsuariosTerminal"), err);
-            return {};
-        }
-        q.addBindValue(ID);
-        if (!m_session.exec(q, &err)) {
+        if (!m_session.select(q, QStringLiteral("SELECT Face FROM UsuariosTerminal WHERE ID = ?"), {ID}, &err)) {
             m_log.errorArea(QStringLiteral("Error al leer la tabla UsuariosTerminal"), err);
             return {};
         }

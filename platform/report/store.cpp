@@ -31,16 +31,9 @@ QString ReportStore::TraeReporte(int key, QString* error)
 {
     if (key == 0)
         return QString();
-    QSqlQuery q = m_session.query();
+    QSqlQuery q;
     QString err;
-    if (!m_session.prepare(q, QStringLiteral("SELECT Reporte FROM Reportes WHERE ClaveReporte = ?"), &err)) {
-        if (error)
-            *error = err;
-        return QString();
-    }
-    q.setForwardOnly(true);
-    q.addBindValue(key);
-    if (!m_session.exec(q, &err)) {
+    if (!m_session.select(q, QStringLiteral("SELECT Reporte FROM Reportes WHERE ClaveReporte = ?"), {key}, &err)) {
         if (error)
             *error = err;
         return QString();
