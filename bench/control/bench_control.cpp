@@ -149,12 +149,8 @@ int main(int argc, char** argv)
     size_t filasPiso = 0;
     for (int r = 0; r < corridas; ++r) {
         t.restart();
-        QSqlQuery q = s.query();
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"));
-        q.addBindValue(ini);
-        q.addBindValue(fin);
-        if (!q.exec())
+        QSqlQuery q;
+        if (!s.select(q, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin}))
             return 1;
         std::vector<QVariantList> filas;
         const int n = q.record().count();

@@ -705,19 +705,14 @@ void Run::generaPlanAsistencia(int plan, const QString& description, int calenda
     QList<calendar::CalendarRow> rows;
     {
         QString error;
-        QSqlQuery q(m_session.database());
-        q.setForwardOnly(true);
-        bool ok = m_session.prepare(q, QStringLiteral(
-                                           "SELECT M.ClaveCalendario, D.Semana, D.Dia, D.ClaveHorario "
-                                           "FROM CalendarioMaestro M "
-                                           "LEFT OUTER JOIN CalendarioDetalle D ON D.ClaveCalendario = M.ClaveCalendario "
-                                           "LEFT OUTER JOIN Horarios H ON H.ClaveHorario = D.ClaveHorario "
-                                           "WHERE M.ClaveCalendario = ? ORDER BY D.Semana, D.Dia"),
-                                    &error);
-        if (ok) {
-            q.bindValue(0, calendarKey);
-            ok = m_session.exec(q, &error);
-        }
+        QSqlQuery q;
+        const bool ok = m_session.select(q, QStringLiteral(
+                                                "SELECT M.ClaveCalendario, D.Semana, D.Dia, D.ClaveHorario "
+                                                "FROM CalendarioMaestro M "
+                                                "LEFT OUTER JOIN CalendarioDetalle D ON D.ClaveCalendario = M.ClaveCalendario "
+                                                "LEFT OUTER JOIN Horarios H ON H.ClaveHorario = D.ClaveHorario "
+                                                "WHERE M.ClaveCalendario = ? ORDER BY D.Semana, D.Dia"),
+                                         {calendarKey}, &error);
         while (ok && q.next())
             rows.append({q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(0).toInt()});
         if (!ok) {

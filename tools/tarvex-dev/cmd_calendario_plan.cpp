@@ -95,13 +95,14 @@ int runCalendario(const QStringList& args)
     }
     if (!c.Guardar())
         return 1;
-    QSqlQuery q(base.session.database());
-    q.prepare(QStringLiteral("SELECT D.Semana, D.Dia, D.ClaveHorario, H.DescripcionHorario FROM CalendarioDetalle D "
-                             "LEFT JOIN Horarios H ON H.ClaveHorario = D.ClaveHorario WHERE D.ClaveCalendario = ? "
-                             "ORDER BY D.Semana, D.Dia, H.Entrada, D.ClaveHorario"));
-    q.addBindValue(c.claveActual());
-    if (!q.exec()) {
-        err << db::errorText(q) << '\n';
+    QSqlQuery q;
+    QString error;
+    if (!base.session.select(q,
+                             QStringLiteral("SELECT D.Semana, D.Dia, D.ClaveHorario, H.DescripcionHorario FROM CalendarioDetalle D "
+                                            "LEFT JOIN Horarios H ON H.ClaveHorario = D.ClaveHorario WHERE D.ClaveCalendario = ? "
+                                            "ORDER BY D.Semana, D.Dia, H.Entrada, D.ClaveHorario"),
+                             {c.claveActual()}, &error)) {
+        err << error << '\n';
         return 1;
     }
     out << "# CalendarioDetalle " << c.claveActual() << "\nSemana\tDia\tClaveHorario\tDescripcionHorario\n";
@@ -173,11 +174,11 @@ int runPlan(const QStringList& args)
     }
     if (!p.Guardar())
         return 1;
-    QSqlQuery q(base.session.database());
-    q.prepare(QStringLiteral("SELECT ID, ClaveCalendario FROM GrupoCalendario WHERE ClavePlan = ? ORDER BY ID"));
-    q.addBindValue(p.claveActual());
-    if (!q.exec()) {
-        err << db::errorText(q) << '\n';
+    QSqlQuery q;
+    QString error;
+    if (!base.session.select(q, QStringLiteral("SELECT ID, ClaveCalendario FROM GrupoCalendario WHERE ClavePlan = ? ORDER BY ID"),
+                             {p.claveActual()}, &error)) {
+        err << error << '\n';
         return 1;
     }
     out << "# GrupoCalendario " << p.claveActual() << "\nID\tClaveCalendario\n";

@@ -106,10 +106,10 @@ int runHorario(const QStringList& args)
         return 1;
 
     const QStringList cols = QStringList{QStringLiteral("ClaveHorario")} + schedules::columnasHorario();
-    QSqlQuery q = session.query();
-    q.prepare(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM Horarios WHERE ClaveHorario = ?"));
-    q.addBindValue(guardada);
-    if (!q.exec() || !q.next()) {
+    QSqlQuery q;
+    if (!session.select(q, QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM Horarios WHERE ClaveHorario = ?"),
+                        {guardada})
+        || !q.next()) {
         err << "horario: no se pudo leer la fila guardada\n";
         return 1;
     }
