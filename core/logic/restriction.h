@@ -7,8 +7,7 @@
 //     core::Condiciones w;
 //     w.add(QStringLiteral("E.Status = ?"), {0});
 //     w.add(core::restriccionEmpleados(state, QStringLiteral("E")));
-//     session.prepare(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where());
-//     w.bind(q);
+//     session.select(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where(), w.values());
 #include "core/logic/login_state.h"
 
 #include <QString>

@@ -155,10 +155,8 @@ TEST_F(UsuariosServidor, SavedUserLogsInWithHisPasswordRightsRestrictionAndGrant
     // a right on.
     db::Session& s = fx->connection.session();
     core::Condiciones w = core::restriccionEmpleados(fx->state, QStringLiteral("E"));
-    QSqlQuery q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT COUNT(*) FROM Empleados E") + w.where()));
-    w.bind(q);
-    ASSERT_TRUE(s.exec(q) && q.next());
+    QSqlQuery q;
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT COUNT(*) FROM Empleados E") + w.where(), w.values()) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 3);
     QString err;
     EXPECT_TRUE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM ReglaVacacionalMaestro"), {}, &err).isValid()) << err.toStdString();

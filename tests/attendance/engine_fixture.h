@@ -141,10 +141,9 @@ protected:
     QStringList checadas(int empleado)
     {
         QStringList out;
-        QSqlQuery q = db().query();
-        q.prepare(QStringLiteral("SELECT Fecha, TipoChecada FROM Checadas WHERE ID = ? ORDER BY Fecha, NumChecada"));
-        q.addBindValue(empleado);
-        EXPECT_TRUE(q.exec());
+        QSqlQuery q;
+        EXPECT_TRUE(db().select(q, QStringLiteral("SELECT Fecha, TipoChecada FROM Checadas WHERE ID = ? ORDER BY Fecha, NumChecada"),
+                                {empleado}));
         while (q.next())
             out << q.value(0).toDateTime().toString(QStringLiteral("dd HH:mm")) + QLatin1Char(' ') + q.value(1).toString();
         return out;
@@ -153,10 +152,9 @@ protected:
     QList<QVariantMap> asistencia(int empleado)
     {
         QList<QVariantMap> out;
-        QSqlQuery q = db().query();
-        q.prepare(QStringLiteral("SELECT * FROM Asistencia WHERE ClaveEmpleado = ? ORDER BY Entrada, NumAsistencia"));
-        q.addBindValue(empleado);
-        EXPECT_TRUE(q.exec());
+        QSqlQuery q;
+        EXPECT_TRUE(db().select(q, QStringLiteral("SELECT * FROM Asistencia WHERE ClaveEmpleado = ? ORDER BY Entrada, NumAsistencia"),
+                                {empleado}));
         while (q.next()) {
             QVariantMap m;
             const QSqlRecord r = q.record();

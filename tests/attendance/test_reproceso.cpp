@@ -69,10 +69,8 @@ protected:
         for (const char* sql : {"SELECT * FROM Checadas WHERE ID = ? ORDER BY NumChecada",
                                 "SELECT * FROM Asistencia WHERE ClaveEmpleado = ? ORDER BY NumAsistencia",
                                 "SELECT * FROM Incidencias WHERE ClaveEmpleado = ? ORDER BY NumIncidencia"}) {
-            QSqlQuery q = db().query();
-            q.prepare(QString::fromLatin1(sql));
-            q.addBindValue(empleado);
-            EXPECT_TRUE(q.exec());
+            QSqlQuery q;
+            EXPECT_TRUE(db().select(q, QString::fromLatin1(sql), {empleado}));
             while (q.next()) {
                 for (int i = 0; i < q.record().count(); ++i)
                     out += q.value(i).toString() + QLatin1Char('|');

@@ -40,11 +40,10 @@ protected:
     QString faltas(int clave)
     {
         QStringList inc, asi;
-        QSqlQuery q = db().query();
-        q.prepare(QStringLiteral("SELECT FechaIncidencia, Incidencia, Tipo, LoginAplico FROM Incidencias "
-                                 "WHERE ClaveEmpleado = ? AND ClaveIncidencia = 100 ORDER BY FechaIncidencia"));
-        q.addBindValue(clave);
-        EXPECT_TRUE(q.exec());
+        QSqlQuery q;
+        EXPECT_TRUE(db().select(q, QStringLiteral("SELECT FechaIncidencia, Incidencia, Tipo, LoginAplico FROM Incidencias "
+                                                  "WHERE ClaveEmpleado = ? AND ClaveIncidencia = 100 ORDER BY FechaIncidencia"),
+                                {clave}));
         while (q.next()) {
             EXPECT_EQ(q.value(1).toString().trimmed(), QStringLiteral("A"));
             EXPECT_EQ(q.value(2).toInt(), 1);

@@ -52,10 +52,10 @@ protected:
     QList<std::pair<int, QString>> auditRows()
     {
         QList<std::pair<int, QString>> rows;
-        QSqlQuery q = db->session().query();
-        q.prepare(QStringLiteral("SELECT ClaveConcepto, Referencia FROM Bitacora WHERE NumEvento > ? ORDER BY NumEvento"));
-        q.addBindValue(mark);
-        if (q.exec())
+        QSqlQuery q;
+        if (db->session().select(q, QStringLiteral("SELECT ClaveConcepto, Referencia FROM Bitacora WHERE NumEvento > ? "
+                                                   "ORDER BY NumEvento"),
+                                 {mark}))
             while (q.next())
                 rows.append({q.value(0).toInt(), q.value(1).toString()});
         return rows;

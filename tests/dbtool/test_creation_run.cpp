@@ -31,11 +31,9 @@ const QStringList kCreationOrder = {
 QStringList readColumn(db::Session& s, const QString& sql, const QVariantList& values = {})
 {
     QStringList out;
-    QSqlQuery q = s.query();
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    EXPECT_TRUE(s.exec(q)) << db::errorText(q).toStdString();
+    QSqlQuery q;
+    QString error;
+    EXPECT_TRUE(s.select(q, sql, values, &error)) << error.toStdString();
     while (q.next())
         out << q.value(0).toString().trimmed();
     return out;

@@ -164,9 +164,8 @@ TEST(SchemaCompany, SeedRowCounts)
 TEST(SchemaCompany, CompanyRowHasItsDefaults)
 {
     db::Session& s = session();
-    QSqlQuery q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT ID, Bitacora, AppVersion, RazonSocial, FechaAlta FROM Empresa")));
-    ASSERT_TRUE(s.exec(q));
+    QSqlQuery q;
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT ID, Bitacora, AppVersion, RazonSocial, FechaAlta FROM Empresa")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toInt(), 0);
@@ -211,10 +210,8 @@ TEST(SchemaCompany, SeedTextsKeepAccentsAndBlanks)
         const QString sql = QStringLiteral("SELECT %1, OCTET_LENGTH(%1) FROM %2 WHERE %3 = ?")
                                 .arg(QString::fromUtf8(c.textColumn), QString::fromUtf8(c.table),
                                      QString::fromUtf8(c.keyColumn));
-        QSqlQuery q = s.query();
-        ASSERT_TRUE(s.prepare(q, sql));
-        q.addBindValue(c.key);
-        ASSERT_TRUE(s.exec(q));
+        QSqlQuery q;
+        ASSERT_TRUE(s.select(q, sql, {c.key}));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(show(q.value(0).toString()), c.text);
         EXPECT_EQ(q.value(1).toInt(), c.bytes);
@@ -240,10 +237,9 @@ TEST(SchemaCompany, DefaultsOfNewRows)
 
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) VALUES (?, ?)"),
                        {50, QStringLiteral("Logística")}, &error)) << error.toStdString();
-    QSqlQuery q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT Red, Green, Blue, FontRed, FontGreen, FontBlue, ClavePadre, "
-                                            "DescripcionDepartamentoCorta FROM Departamentos WHERE ClaveDepartamento = 50")));
-    ASSERT_TRUE(s.exec(q));
+    QSqlQuery q;
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT Red, Green, Blue, FontRed, FontGreen, FontBlue, ClavePadre, "
+                                           "DescripcionDepartamentoCorta FROM Departamentos WHERE ClaveDepartamento = 50")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 255);
     EXPECT_EQ(q.value(1).toInt(), 255);
@@ -256,19 +252,15 @@ TEST(SchemaCompany, DefaultsOfNewRows)
 
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto) VALUES (?, ?, ?)"),
                        {1, QStringLiteral("SYSDBA"), 100}, &error)) << error.toStdString();
-    q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT Referencia, FechaEvento FROM Bitacora WHERE NumEvento = 1")));
-    ASSERT_TRUE(s.exec(q));
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT Referencia, FechaEvento FROM Bitacora WHERE NumEvento = 1")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QString());
     EXPECT_GE(q.value(1).toDateTime(), before);
 
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Sucursales (ClaveSucursal) VALUES (?)"), {7}, &error))
         << error.toStdString();
-    q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT DescripcionSucursalCorta, NumAct, UltimaActualizacion "
-                                            "FROM Sucursales WHERE ClaveSucursal = 7")));
-    ASSERT_TRUE(s.exec(q));
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT DescripcionSucursalCorta, NumAct, UltimaActualizacion "
+                                           "FROM Sucursales WHERE ClaveSucursal = 7")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QString());
     EXPECT_FALSE(q.value(0).isNull());

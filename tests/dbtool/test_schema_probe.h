@@ -90,11 +90,10 @@ inline QString typeText(int type, int subType, int charLength, int precision, in
 // a failing query fails the calling test.
 inline QSqlQuery systemQuery(db::Session& s, const QString& sql, const QString& name)
 {
-    QSqlQuery q = s.query();
-    q.prepare(sql);
-    q.addBindValue(name.toUpper());
-    if (!s.exec(q))
-        ADD_FAILURE() << db::errorText(q).toStdString();
+    QSqlQuery q;
+    QString error;
+    if (!s.select(q, sql, {name.toUpper()}, &error))
+        ADD_FAILURE() << error.toStdString();
     return q;
 }
 

@@ -535,11 +535,10 @@ TEST(SchemaTables, Generators)
 // Rights of PUBLIC on a table, as the letters of RDB$USER_PRIVILEGES sorted.
 QString publicRights(const QString& object, QString* grantOptions = nullptr)
 {
-    QSqlQuery q = session().query();
-    q.prepare(QStringLiteral("SELECT TRIM(RDB$PRIVILEGE), RDB$GRANT_OPTION FROM RDB$USER_PRIVILEGES "
-                             "WHERE RDB$USER = 'PUBLIC' AND RDB$RELATION_NAME = ? ORDER BY 1"));
-    q.addBindValue(object.toUpper());
-    EXPECT_TRUE(session().exec(q));
+    QSqlQuery q;
+    EXPECT_TRUE(session().select(q, QStringLiteral("SELECT TRIM(RDB$PRIVILEGE), RDB$GRANT_OPTION FROM RDB$USER_PRIVILEGES "
+                                                   "WHERE RDB$USER = 'PUBLIC' AND RDB$RELATION_NAME = ? ORDER BY 1"),
+                                 {object.toUpper()}));
     QString rights;
     while (q.next()) {
         rights += q.value(0).toString();

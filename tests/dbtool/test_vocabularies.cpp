@@ -120,10 +120,9 @@ TEST(SchemaVocabularies, RowCountsPerTableAndPerContinent)
         {"Idiomas", 13},         {"Deportes", 57},   {"Pasatiempos", 34},
     });
 
-    QSqlQuery q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT ClaveContinente, COUNT(*) FROM Paises GROUP BY ClaveContinente "
-                                            "ORDER BY ClaveContinente")));
-    ASSERT_TRUE(s.exec(q));
+    QSqlQuery q;
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT ClaveContinente, COUNT(*) FROM Paises GROUP BY ClaveContinente "
+                                           "ORDER BY ClaveContinente")));
     QStringList perContinent;
     while (q.next())
         perContinent << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
@@ -166,10 +165,8 @@ TEST(SchemaVocabularies, TextsStoredExactly)
     db::Session& s = session();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sql) + " " + std::to_string(c.key));
-        QSqlQuery q = s.query();
-        ASSERT_TRUE(s.prepare(q, QString::fromUtf8(c.sql)));
-        q.addBindValue(c.key);
-        ASSERT_TRUE(s.exec(q));
+        QSqlQuery q;
+        ASSERT_TRUE(s.select(q, QString::fromUtf8(c.sql), {c.key}));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(show(q.value(0).toString()), c.text);
         EXPECT_EQ(q.value(1).toInt(), c.bytes);

@@ -33,10 +33,10 @@ public:
     QStringList auditoria()
     {
         QStringList out;
-        QSqlQuery q = db.session().query();
-        q.prepare(QStringLiteral("SELECT ClaveConcepto, Referencia FROM Bitacora WHERE NumEvento > ? ORDER BY NumEvento"));
-        q.addBindValue(mark);
-        if (q.exec())
+        QSqlQuery q;
+        if (db.session().select(q, QStringLiteral("SELECT ClaveConcepto, Referencia FROM Bitacora WHERE NumEvento > ? "
+                                                  "ORDER BY NumEvento"),
+                                {mark}))
             while (q.next())
                 out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
         return out;

@@ -47,11 +47,10 @@ protected:
     QList<QList<int>> detalle(int clave)
     {
         QList<QList<int>> out;
-        QSqlQuery q = db->session().query();
-        q.prepare(QStringLiteral("SELECT Semana, Dia, ClaveHorario FROM CalendarioDetalle WHERE ClaveCalendario = ? "
-                                 "ORDER BY Semana, Dia"));
-        q.addBindValue(clave);
-        if (q.exec())
+        QSqlQuery q;
+        if (db->session().select(q, QStringLiteral("SELECT Semana, Dia, ClaveHorario FROM CalendarioDetalle WHERE ClaveCalendario = ? "
+                                                   "ORDER BY Semana, Dia"),
+                                 {clave}))
             while (q.next())
                 out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
         return out;

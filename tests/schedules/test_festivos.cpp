@@ -76,11 +76,10 @@ protected:
     QList<FestivoFila> tabla(int year)
     {
         QList<FestivoFila> out;
-        QSqlQuery q = db->session().query();
-        q.prepare(QStringLiteral("SELECT Fecha, DescripcionFestivo, Tipo FROM Festivos WHERE Fecha BETWEEN ? AND ? ORDER BY Fecha"));
-        q.addBindValue(QDate(year, 1, 1));
-        q.addBindValue(QDate(year, 12, 31));
-        if (q.exec())
+        QSqlQuery q;
+        if (db->session().select(q, QStringLiteral("SELECT Fecha, DescripcionFestivo, Tipo FROM Festivos WHERE Fecha BETWEEN ? AND ? "
+                                                   "ORDER BY Fecha"),
+                                 {QDate(year, 1, 1), QDate(year, 12, 31)}))
             while (q.next())
                 out.append({year, q.value(0).toDate(), q.value(1).toString(), textoTipoFestivo(q.value(2).toInt())});
         return out;

@@ -165,10 +165,11 @@ protected:
     QVariantList fila(int clave)
     {
         QVariantList out;
-        QSqlQuery q = db->session().query();
-        q.prepare(QStringLiteral("SELECT Entrada, Salida, MinutosPorTrabajar, Tipo, DescripcionHorario FROM Horarios WHERE ClaveHorario = ?"));
-        q.addBindValue(clave);
-        if (q.exec() && q.next())
+        QSqlQuery q;
+        if (db->session().select(q, QStringLiteral("SELECT Entrada, Salida, MinutosPorTrabajar, Tipo, DescripcionHorario FROM Horarios "
+                                                   "WHERE ClaveHorario = ?"),
+                                 {clave})
+            && q.next())
             for (int i = 0; i < 5; ++i)
                 out << q.value(i);
         return out;

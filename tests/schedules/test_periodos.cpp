@@ -88,12 +88,10 @@ protected:
     QList<QVariantList> tabla(int tipo, const QDate& desde)
     {
         QList<QVariantList> out;
-        QSqlQuery q = db->session().query();
-        q.prepare(QStringLiteral("SELECT ID, FechaINI, FechaFIN, NumPeriodo FROM Periodos WHERE TipoPeriodo = ? AND FechaINI >= ? "
-                                 "ORDER BY FechaINI"));
-        q.addBindValue(tipo);
-        q.addBindValue(desde);
-        if (q.exec())
+        QSqlQuery q;
+        if (db->session().select(q, QStringLiteral("SELECT ID, FechaINI, FechaFIN, NumPeriodo FROM Periodos WHERE TipoPeriodo = ? "
+                                                   "AND FechaINI >= ? ORDER BY FechaINI"),
+                                 {tipo, desde}))
             while (q.next())
                 out.append({q.value(0), q.value(1).toDate(), q.value(2).toDate(), q.value(3)});
         return out;

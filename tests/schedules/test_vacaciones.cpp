@@ -76,11 +76,11 @@ TEST_F(Vacaciones, RangeWritesUntilTheYearIsFullThenRefuses)
                                                          {17, QStringLiteral("Empleado: 7001")}}));
 
     // The written row as the reports read it.
-    QSqlQuery q = db->session().query();
-    q.prepare(QStringLiteral("SELECT Tipo, PagaEmpresa, PorCienFalta, LoginAplico, FechaAplico FROM Incidencias "
-                             "WHERE ClaveEmpleado = 7001 AND FechaIncidencia = ?"));
-    q.addBindValue(QDate(2026, 3, 2));
-    ASSERT_TRUE(q.exec() && q.next());
+    QSqlQuery q;
+    ASSERT_TRUE(db->session().select(q, QStringLiteral("SELECT Tipo, PagaEmpresa, PorCienFalta, LoginAplico, FechaAplico "
+                                                       "FROM Incidencias WHERE ClaveEmpleado = 7001 AND FechaIncidencia = ?"),
+                                     {QDate(2026, 3, 2)})
+                && q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_EQ(q.value(1).toInt(), 1);
     EXPECT_EQ(q.value(2).toDouble(), 0.0);

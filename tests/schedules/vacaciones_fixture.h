@@ -52,12 +52,10 @@ protected:
     QStringList slotsDe(int empleado, const QDate& fecha)
     {
         QStringList out;
-        QSqlQuery q = db->session().query();
-        q.prepare(QStringLiteral("SELECT Incidencia, ClaveIncidencia FROM Incidencias WHERE ClaveEmpleado = ? "
-                                 "AND FechaIncidencia = ? ORDER BY Incidencia"));
-        q.addBindValue(empleado);
-        q.addBindValue(fecha);
-        if (q.exec())
+        QSqlQuery q;
+        if (db->session().select(q, QStringLiteral("SELECT Incidencia, ClaveIncidencia FROM Incidencias WHERE ClaveEmpleado = ? "
+                                                   "AND FechaIncidencia = ? ORDER BY Incidencia"),
+                                 {empleado, fecha}))
             while (q.next())
                 out << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
         return out;
