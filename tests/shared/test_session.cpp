@@ -191,3 +191,55 @@ TEST(Session, ServerTextsThatMeanTheEmbeddedEngine)
         EXPECT_EQ(tarvex::db::firebirdTarget(s), QLatin1String(c.target));
     }
 }
+
+// A read in one call: the values go to the placeholders in the order given,
+// the rows come forward only, a successful read counts one statement, and a
+// statement that cannot be prepared answers false with the engine's
+// message.
+TEST(Session, SelectBindsInOrderAndReadsForward)
+{
+    auto t = test::TestDatabase::create(QStringLiteral("select"));
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    QString error;
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE Filas (ID INTEGER NOT NULL, T VARCHAR(10))"), {}, &error))
+        << error.toStdString();
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Filas (ID, T) VALUES (?, ?)"), {i, QString(QChar(u'a' + i - 1))},
+                           &error))
+            << error.toStdString();
+
+    struct Caso {
+        const char* sql;
+        QVariantList values;
+        bool ok;
+        const char* rows;   // first column of every row, joined by ','
+    };
+    const Caso casos[] = {
+        {"SELECT CAST(? AS VARCHAR(10)) || '-' || CAST(? AS VARCHAR(10)) FROM RDB$DATABASE", {QStringLiteral("uno"), QStringLiteral("dos")},
+         true, "uno-dos"},
+        {"SELECT T FROM Filas WHERE ID BETWEEN ? AND ? ORDER BY ID", {2, 3}, true, "b,c"},
+        {"SELECT T FROM Filas WHERE ID > ? ORDER BY ID DESC", {4}, true, ""},
+        {"SELECT T FROM Filas ORDER BY ID", {}, true, "a,b,c,d"},
+        {"SELECT T FROM NoExiste WHERE ID = ?", {1}, false, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        QSqlQuery q = s.query();
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID FROM Filas")));   // a query that held other rows
+        s.resetStatementCount();
+        error.clear();
+        const bool ok = s.select(q, QString::fromLatin1(c.sql), c.values, &error);
+        EXPECT_EQ(ok, c.ok) << error.toStdString();
+        EXPECT_EQ(s.statementCount(), 1u);
+        if (!ok) {
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(q.isForwardOnly());
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        EXPECT_EQ(rows.join(QLatin1Char(',')).toStdString(), c.rows);
+    }
+}
