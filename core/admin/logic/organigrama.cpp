@@ -130,20 +130,18 @@ ResultadoOrganigrama OrganigramaController::NodosPadre(Organigrama& chart, QWidg
     if (!m_services.connection.ConnectDB())
         return ResultadoOrganigrama::Error;
     db::Session& s = m_services.connection.session();
-    QSqlQuery q = s.query();
+    QSqlQuery q;
     QString err;
     // Every department in one read, with its head's full name (empty when
     // there is no head).
-    const bool ok = s.prepare(q,
-                              QStringLiteral("SELECT D.ClaveDepartamento, D.DescripcionDepartamento, D.ClavePadre, "
-                                             "D.Jerarquia, D.Red, D.Green, D.Blue, TRIM(")
-                                  + dialogs::fullNameExpr(QStringLiteral("E"))
-                                  + QStringLiteral(") FROM Departamentos D LEFT JOIN Empleados E "
-                                                   "ON E.ClaveEmpleado = D.Titular "
-                                                   "ORDER BY D.ClaveDepartamento"),
-                              &err)
-                    && s.exec(q, &err);
-    if (!ok) {
+    if (!s.select(q,
+                  QStringLiteral("SELECT D.ClaveDepartamento, D.DescripcionDepartamento, D.ClavePadre, "
+                                 "D.Jerarquia, D.Red, D.Green, D.Blue, TRIM(")
+                      + dialogs::fullNameExpr(QStringLiteral("E"))
+                      + QStringLiteral(") FROM Departamentos D LEFT JOIN Empleados E "
+                                       "ON E.ClaveEmpleado = D.Titular "
+                                       "ORDER BY D.ClaveDepartamento"),
+                  {}, &err)) {
         m_services.log.RegistraBitacoraArchivo(m_services.log.sello()
                                                + QStringLiteral("|Organigrama|Error al leer la tabla|Error: |") + err);
         return ResultadoOrganigrama::Error;
