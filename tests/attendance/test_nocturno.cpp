@@ -40,9 +40,8 @@ protected:
     QStringList tipos()
     {
         QStringList out;
-        QSqlQuery q = db().query();
-        q.prepare(QStringLiteral("SELECT Fecha, TipoChecada FROM Checadas WHERE ID = 70 ORDER BY Fecha"));
-        EXPECT_TRUE(q.exec());
+        QSqlQuery q;
+        EXPECT_TRUE(db().select(q, QStringLiteral("SELECT Fecha, TipoChecada FROM Checadas WHERE ID = 70 ORDER BY Fecha")));
         while (q.next())
             out << dia(q.value(0).toDateTime()) + QLatin1Char(' ') + q.value(1).toString();
         return out;

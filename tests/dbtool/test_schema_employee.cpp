@@ -303,9 +303,8 @@ TEST(SchemaEmployee, FreshDatabaseHoldsNoEmployeeAndFiveDocumentKinds)
     EXPECT_EQ(rowCount(s, QStringLiteral("DatosPersonales")), 0);
     EXPECT_EQ(rowCount(s, QStringLiteral("Documentos")), 0);
 
-    QSqlQuery q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT ClaveDocumento, Descripcion FROM TipoDocumento ORDER BY ClaveDocumento")));
-    ASSERT_TRUE(s.exec(q));
+    QSqlQuery q;
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT ClaveDocumento, Descripcion FROM TipoDocumento ORDER BY ClaveDocumento")));
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
@@ -332,9 +331,8 @@ TEST(SchemaEmployee, NewEmployeeGetsItsDefaults)
     ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado) VALUES (?)"), {42}, &error))
         << error.toStdString();
 
-    QSqlQuery q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral("SELECT * FROM Empleados WHERE ClaveEmpleado = 42")));
-    ASSERT_TRUE(s.exec(q));
+    QSqlQuery q;
+    ASSERT_TRUE(s.select(q, QStringLiteral("SELECT * FROM Empleados WHERE ClaveEmpleado = 42")));
     ASSERT_TRUE(q.next());
     const QSqlRecord r = q.record();
     const struct {
@@ -387,11 +385,10 @@ TEST(SchemaEmployee, PersonalFileRowsNeedTheirChoices)
 
     // Every column of DatosPersonales that is NOT NULL without default, set to 0.
     QStringList required;
-    QSqlQuery q = s.query();
-    ASSERT_TRUE(s.prepare(q, QStringLiteral(
+    QSqlQuery q;
+    ASSERT_TRUE(s.select(q, QStringLiteral(
         "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'DATOSPERSONALES' "
         "AND RDB$NULL_FLAG = 1 AND RDB$DEFAULT_SOURCE IS NULL ORDER BY RDB$FIELD_POSITION")));
-    ASSERT_TRUE(s.exec(q));
     while (q.next())
         required << q.value(0).toString();
     ASSERT_TRUE(required.contains(QStringLiteral("CLAVEPAISNACIMIENTO")));

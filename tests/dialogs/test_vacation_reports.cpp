@@ -29,8 +29,8 @@ namespace {
 
 QDate serverToday(db::Session& s)
 {
-    QSqlQuery q = s.query();
-    EXPECT_TRUE(s.prepare(q, QStringLiteral("Select Current_Date From RDB$Database")) && s.exec(q));
+    QSqlQuery q;
+    EXPECT_TRUE(s.select(q, QStringLiteral("Select Current_Date From RDB$Database")));
     EXPECT_TRUE(q.next());
     return q.value(0).toDate();
 }

@@ -45,12 +45,11 @@ public:
     QList<int> recarga() const
     {
         core::Condiciones w = dialogs::condicionesClaves(filtro, m_login, QStringLiteral("E"));
-        QSqlQuery q = m_session.query();
-        m_session.prepare(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where()
-                                 + QStringLiteral(" ORDER BY E.ClaveEmpleado"));
-        w.bind(q);
+        QSqlQuery q;
         QList<int> keys;
-        if (m_session.exec(q))
+        if (m_session.select(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where()
+                                    + QStringLiteral(" ORDER BY E.ClaveEmpleado"),
+                             w.values()))
             while (q.next())
                 keys << q.value(0).toInt();
         return keys;
