@@ -7,6 +7,25 @@
 
 using namespace tarvex;
 
+namespace {
+
+// A database of its own holding one table `tabla` (ID INTEGER, T VARCHAR(10));
+// null when either cannot be made.
+std::unique_ptr<test::TestDatabase> baseConTabla(const char* nombre, const char* tabla)
+{
+    auto t = test::TestDatabase::create(QString::fromLatin1(nombre));
+    QString error;
+    if (t && !t->session().exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, T VARCHAR(10))")
+                                    .arg(QLatin1String(tabla)),
+                                {}, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return nullptr;
+    }
+    return t;
+}
+
+} // namespace
+
 // The embedded session stores Spanish text correctly in ISO8859_1 columns
 // and binds values as parameters.
 TEST(Session, EmbeddedRoundTripOfAccentedText)
@@ -69,12 +88,10 @@ TEST(Session, InTransactionCommitsAllOrRollsBackAll)
 // same transaction as kept statements on its table.
 TEST(Session, KeptStatementsLastOneTransaction)
 {
-    auto t = test::TestDatabase::create(QStringLiteral("kept"));
+    auto t = baseConTabla("kept", "Guardadas");
     ASSERT_TRUE(t);
     db::Session& s = t->session();
     QString error;
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE Guardadas (ID INTEGER NOT NULL, T VARCHAR(10))"), {}, &error))
-        << error.toStdString();
     const QString insert = QStringLiteral("INSERT INTO Guardadas (ID, T) VALUES (?, ?)");
     const QString select = QStringLiteral("SELECT ID FROM Guardadas ORDER BY ID");
     const QString count = QStringLiteral("SELECT COUNT(*) FROM Guardadas");
@@ -198,12 +215,10 @@ TEST(Session, ServerTextsThatMeanTheEmbeddedEngine)
 // message.
 TEST(Session, SelectBindsInOrderAndReadsForward)
 {
-    auto t = test::TestDatabase::create(QStringLiteral("select"));
+    auto t = baseConTabla("select", "Filas");
     ASSERT_TRUE(t);
     db::Session& s = t->session();
     QString error;
-    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE Filas (ID INTEGER NOT NULL, T VARCHAR(10))"), {}, &error))
-        << error.toStdString();
     for (int i = 1; i <= 4; ++i)
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Filas (ID, T) VALUES (?, ?)"), {i, QString(QChar(u'a' + i - 1))},
                            &error))
