@@ -2,6 +2,7 @@
 // an organisation catalogue through the same controller the windows use, and
 // prints the boxes and log lines the window would have shown or written.
 #include "command.h"
+#include "fresh_db.h"
 #include "console_seams.h"
 
 #include "core/logic/audit.h"
@@ -47,18 +48,12 @@ int runCatalogo(const QStringList& args)
         return 2;
     }
 
-    db::ConnectionSettings settings;
-    settings.database = args[0];
-    settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    settings.password = qEnvironmentVariable("ISC_PASSWORD");
     db::Session session;
-    QString error;
-    if (!session.open(settings, &error)) {
-        err << "catalogo: " << error << '\n';
+    if (!dev::abreBase(args[0], session, err, "catalogo"))
         return 1;
-    }
+    QString error;
     core::LoginState state;
-    state.sUserName = settings.user;
+    state.sUserName = session.settings().user;
     state.iBitacora = session.scalar(QStringLiteral("SELECT Bitacora FROM Empresa WHERE ID = 1")).toInt();
     ConsoleBoxes boxes;
     ConsoleLog log;

@@ -2,6 +2,7 @@
 // does (the same refusals, one SELECT checked by the engine, read-only) and
 // prints its result as tab-separated lines under a line of column names.
 #include "command.h"
+#include "fresh_db.h"
 
 #include "core/admin/logic/consultas.h"
 #include "shared/db/read_only_select.h"
@@ -39,16 +40,10 @@ int runConsulta(const QStringList& args)
         err << refusal << '\n';
         return 3;
     }
-    db::ConnectionSettings settings;
-    settings.database = args[0];
-    settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    settings.password = qEnvironmentVariable("ISC_PASSWORD");
     db::Session session;
-    QString error;
-    if (!session.open(settings, &error)) {
-        err << "consulta: " << error << '\n';
+    if (!dev::abreBase(args[0], session, err, "consulta"))
         return 1;
-    }
+    QString error;
     db::SelectResult r;
     switch (db::runReadOnlySelect(session, args[1], &r, &error)) {
     case db::SelectOutcome::NotSelect:

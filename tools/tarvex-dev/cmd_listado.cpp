@@ -2,6 +2,7 @@
 // does and prints its lines as the text export writes them; with ARCHIVO
 // (.html, .xml, .txt or .xls) the grid is also written by that export.
 #include "command.h"
+#include "fresh_db.h"
 #include "console_seams.h"
 #include "grid_text.h"
 
@@ -40,16 +41,10 @@ int runListado(const QStringList& args)
         return 2;
     }
 
-    db::ConnectionSettings settings;
-    settings.database = args[0];
-    settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    settings.password = qEnvironmentVariable("ISC_PASSWORD");
     db::Session session;
-    QString error;
-    if (!session.open(settings, &error)) {
-        err << "listado: " << error << '\n';
+    if (!dev::abreBase(args[0], session, err, "listado"))
         return 1;
-    }
+    QString error;
     dev::ConsoleLog log;
     grid::GridModel model;
     model.setColumns(def.columns);

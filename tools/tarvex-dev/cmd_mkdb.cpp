@@ -1,6 +1,7 @@
 // tarvex-dev mkdb: creates a company database headless through the same
 // creation runner as the setup tool's window.
 #include "command.h"
+#include "fresh_db.h"
 
 #include "dbtool/creation/runner.h"
 
@@ -41,8 +42,7 @@ int usageError(const QString& message)
 int runMkdb(const QStringList& args)
 {
     dbtool::CreationOptions o;
-    o.settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    o.settings.password = qEnvironmentVariable("ISC_PASSWORD");
+    o.settings = dev::conexionDe(QString());
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (i + 1 >= args.size())

@@ -2,6 +2,7 @@
 // incident rules for one employee and date on a database, as the incident
 // window does before it writes a day, and prints the verdict.
 #include "command.h"
+#include "fresh_db.h"
 #include "console_seams.h"
 
 #include "schedules/logic/reglas_validas.h"
@@ -27,16 +28,10 @@ int runRegla(const QStringList& args)
         err << "uso: tarvex-dev regla BASE CLAVE_INCIDENCIA CLAVE_EMPLEADO AAAA-MM-DD\n";
         return 2;
     }
-    db::ConnectionSettings settings;
-    settings.database = args[0];
-    settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    settings.password = qEnvironmentVariable("ISC_PASSWORD");
     db::Session session;
-    QString error;
-    if (!session.open(settings, &error)) {
-        err << "regla: " << error << '\n';
+    if (!dev::abreBase(args[0], session, err, "regla"))
         return 1;
-    }
+    QString error;
     schedules::ReglasIncidencias reglas(session, [&err](const QString& text) {
         err << "caja [" << schedules::kCaptionReglas << "]: " << text << '\n';
     });

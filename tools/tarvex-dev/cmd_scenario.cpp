@@ -43,11 +43,7 @@ int runScenario(const QStringList& args)
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvex-scenario-XXXXXX"));
     db::Session session;
     if (!base.isEmpty()) {
-        db::ConnectionSettings cs;
-        cs.database = base;
-        cs.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-        cs.password = qEnvironmentVariable("ISC_PASSWORD");
-        if (!QFile::exists(base) || !session.open(cs, &error)) {
+        if (!QFile::exists(base) || !session.open(dev::conexionDe(base), &error)) {
             err << "scenario: no se pudo abrir " << base << ": " << error << '\n';
             return 1;
         }

@@ -2,6 +2,7 @@
 // employee the finder finds, for a user with the given restriction keys,
 // through the same logic the dialogs use.
 #include "command.h"
+#include "fresh_db.h"
 #include "console_seams.h"
 
 #include "core/logic/login_state.h"
@@ -23,12 +24,8 @@ const char* const kUsoBuscar =
 
 bool openDb(const QString& path, db::Session& session, QTextStream& err)
 {
-    db::ConnectionSettings settings;
-    settings.database = path;
-    settings.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    settings.password = qEnvironmentVariable("ISC_PASSWORD");
     QString error;
-    if (!session.open(settings, &error)) {
+    if (!session.open(dev::conexionDe(path), &error)) {
         err << error << '\n';
         return false;
     }
