@@ -327,24 +327,11 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
         }
         return ok;
     }
-    if (!m_session.begin(error))
-        return false;
-    m_enTransaccion = true;
+    // A write of its own: its own transaction.
     ++m_nivel;
-    const bool ok = cuerpo(w);
+    const bool ok = Transaccion([&](QString*) { return cuerpo(w); }, error);
     --m_nivel;
-    m_enTransaccion = false;
-    if (!ok) {
-        m_session.rollback();
-        if (error && error->isEmpty())
-            *error = QStringLiteral("error");
-        return false;
-    }
-    if (!m_session.commit(error)) {
-        m_session.rollback();
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 bool CalculaAsistencia::Transaccion(const std::function<bool(QString* error)>& cuerpo, QString* error)

@@ -10,6 +10,21 @@ namespace tarvex::engine {
 
 namespace {
 
+// The punch origin named in a scenario item: terminal, archivo or manual.
+bool origenDe(const QString& valor, int* origen, QString* error)
+{
+    const QString v = valor.toLower();
+    if (v == QLatin1String("terminal"))
+        *origen = OrigenTerminal;
+    else if (v == QLatin1String("archivo"))
+        *origen = OrigenArchivo;
+    else if (v == QLatin1String("manual"))
+        *origen = OrigenManual;
+    else
+        return *error = QStringLiteral("origen desconocido: ") + valor, false;
+    return true;
+}
+
 // Columns a scenario may set, by table; the names go into SQL only from here.
 const QStringList kHorarioTiempos = {QStringLiteral("Entrada"), QStringLiteral("Salida"), QStringLiteral("EntradaComida"),
                                      QStringLiteral("SalidaComida")};
@@ -423,15 +438,8 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
         for (const auto& [nombre, valor] : nombrados) {
             if (nombre.compare(QLatin1String("origen"), Qt::CaseInsensitive) != 0)
                 return *error = QStringLiteral("valor desconocido: ") + nombre, false;
-            const QString v = valor.toLower();
-            if (v == QLatin1String("terminal"))
-                origen = OrigenTerminal;
-            else if (v == QLatin1String("archivo"))
-                origen = OrigenArchivo;
-            else if (v == QLatin1String("manual"))
-                origen = OrigenManual;
-            else
-                return *error = QStringLiteral("origen desconocido: ") + valor, false;
+            if (!origenDe(valor, &origen, error))
+                return false;
         }
         it.args = {a, QDateTime(d1, t), origen};
     } else if (it.tipo == QLatin1String("checadas")) {
@@ -461,15 +469,8 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
                 resto.append({nombre, valor});
                 continue;
             }
-            const QString v = valor.toLower();
-            if (v == QLatin1String("terminal"))
-                origen = OrigenTerminal;
-            else if (v == QLatin1String("archivo"))
-                origen = OrigenArchivo;
-            else if (v == QLatin1String("manual"))
-                origen = OrigenManual;
-            else
-                return *error = QStringLiteral("origen desconocido: ") + valor, false;
+            if (!origenDe(valor, &origen, error))
+                return false;
         }
         nombrados = resto;
         if (!nombradosDe({{QStringLiteral("dias"), 'w'}}))

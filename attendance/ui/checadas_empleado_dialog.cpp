@@ -40,6 +40,12 @@ ChecadasEmpleadoDialog::ChecadasEmpleadoDialog(core::CoreServices& services, QWi
     fila2->addStretch(1);
     lay->addLayout(fila2);
     cxChecadas = new grid::TarvexGrid(this);
+    preparaGridChecadas(cxChecadas);
+    lay->addWidget(cxChecadas, 1);
+}
+
+void preparaGridChecadas(grid::TarvexGrid* g)
+{
     grid::GridColumn fecha(QStringLiteral("Fecha"), QStringLiteral("Fecha"), grid::EditItem::Date);
     grid::GridColumn hora(QStringLiteral("Hora"), QStringLiteral("Hora"), grid::EditItem::Time);
     grid::GridColumn tipo(QStringLiteral("DescripcionTipoChecada"), QStringLiteral("Tipo Checada"), grid::EditItem::LabelLeft);
@@ -48,9 +54,8 @@ ChecadasEmpleadoDialog::ChecadasEmpleadoDialog(core::CoreServices& services, QWi
     grid::GridColumn num(QStringLiteral("NumChecada"), QStringLiteral("Núm. Checada"), grid::EditItem::Label);
     grid::GridColumn id(QStringLiteral("ID"), QStringLiteral("Clave Empleado"));
     id.visible = false;
-    cxChecadas->setColumns({fecha, hora, tipo, status, num, id});
-    cxChecadas->view()->setSortingEnabled(false);
-    lay->addWidget(cxChecadas, 1);
+    g->setColumns({fecha, hora, tipo, status, num, id});
+    g->view()->setSortingEnabled(false);
 }
 
 bool ChecadasEmpleadoDialog::OpenData()

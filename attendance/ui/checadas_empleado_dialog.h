@@ -16,6 +16,10 @@ class TarvexGrid;
 
 namespace tarvex::attendance {
 
+// The columns of a list of punches (date, time, kind, status, number and the
+// hidden employee key), unsorted: the per-employee dialog and the card.
+void preparaGridChecadas(grid::TarvexGrid* g);
+
 class ChecadasEmpleadoDialog : public QDialog {
     Q_OBJECT
 public:

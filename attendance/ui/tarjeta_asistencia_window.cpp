@@ -1,6 +1,7 @@
 #include "attendance/ui/tarjeta_asistencia_window.h"
 
 #include "attendance/ui/ajuste_dia_window.h"
+#include "attendance/ui/checadas_empleado_dialog.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
 #include "core/logic/services.h"
@@ -202,17 +203,7 @@ void TarjetaAsistenciaWindow::construye()
 
     // The punches of the date.
     cxChecadas = new grid::TarvexGrid(this);
-    grid::GridColumn fecha(QStringLiteral("Fecha"), QStringLiteral("Fecha"), grid::EditItem::Date);
-    grid::GridColumn hora(QStringLiteral("Hora"), QStringLiteral("Hora"), grid::EditItem::Time);
-    grid::GridColumn tipo(QStringLiteral("DescripcionTipoChecada"), QStringLiteral("Tipo Checada"),
-                          grid::EditItem::LabelLeft);
-    tipo.width = 150;
-    grid::GridColumn status(QStringLiteral("Status"), QStringLiteral("Status"), grid::EditItem::Label);
-    grid::GridColumn num(QStringLiteral("NumChecada"), QStringLiteral("Núm. Checada"), grid::EditItem::Label);
-    grid::GridColumn id(QStringLiteral("ID"), QStringLiteral("Clave Empleado"));
-    id.visible = false;
-    cxChecadas->setColumns({fecha, hora, tipo, status, num, id});
-    cxChecadas->view()->setSortingEnabled(false);
+    preparaGridChecadas(cxChecadas);
     lay->addWidget(cxChecadas, 1);
 
     connect(edClaveEmpleado, &QLineEdit::returnPressed, this, [this] {

@@ -196,6 +196,16 @@ public:
         }
     }
 
+    // Ends the page and starts the next one; false when either stopped the run.
+    bool nextPage()
+    {
+        finishPage();
+        if (stopped)
+            return false;
+        startPage();
+        return !stopped;
+    }
+
     // `keepWith`: room the band after this one needs on the same page, so a
     // header never ends a page without its first row.
     void place(const Band& b, Context& c, double keepWith = 0)
@@ -205,11 +215,7 @@ public:
         const double h = bandHeight(b, c);
         const double room = bodyBottom - top;
         if (y + h + (h + keepWith <= room ? keepWith : 0) > bodyBottom + 1e-6 && pageHasBody) {
-            finishPage();
-            if (stopped)
-                return;
-            startPage();
-            if (stopped)
+            if (!nextPage())
                 return;
         }
         emitBand(b, c, h);
@@ -362,11 +368,7 @@ public:
         if (count == 0)
             return;
         if (m.newPage && pageHasBody) {
-            finishPage();
-            if (stopped)
-                return;
-            startPage();
-            if (stopped)
+            if (!nextPage())
                 return;
         }
 
