@@ -356,6 +356,31 @@ void ExpedientesController::TraeEmpleado(int AClaveEmpleado)
     emit cambio();
 }
 
+std::optional<QVariantList> leeDescripcionClave(core::CoreServices& s, const QString& area, const char* tabla,
+                                                const char* columnas, const char* columnaClave, int clave)
+{
+    const QString sql = !tabla ? QStringLiteral("SELECT M.DescripcionRegla FROM ReglaVacacionalMaestro M "
+                                                "LEFT JOIN ReglaVacacionalDetalle D ON D.ClaveRegla = M.ClaveRegla "
+                                                "WHERE M.ClaveRegla = ? ORDER BY D.Antiguedad")
+                               : QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                     .arg(QLatin1String(columnas), QLatin1String(tabla), QLatin1String(columnaClave));
+    QSqlQuery q;
+    QString err;
+    if (!s.connection.session().select(q, sql, {clave}, &err)) {
+        if (!tabla)
+            s.log.error(QStringLiteral("Reglas de Vacaciones"), QStringLiteral("Error al leer las Reglas de Vacaciones"),
+                        err);
+        else
+            s.log.error(area, QStringLiteral("Error al leer la tabla ") + QLatin1String(tabla), err);
+        return std::nullopt;
+    }
+    QVariantList fila;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            fila << q.value(i);
+    return fila;
+}
+
 void ExpedientesController::Trae(Busqueda b, int clave)
 {
     const DefBusqueda& d = kBusquedas[b];
@@ -371,40 +396,15 @@ void ExpedientesController::Trae(Busqueda b, int clave)
             return;
         }
     }
-    db::Session& s = m_s.connection.session();
-    QString descripcion;
-    bool hay = false;
-    bool fallo = false;
-    {
-        QSqlQuery q;
-        QString err;
-        const QString sql =
-            b == Regla ? QStringLiteral("SELECT M.DescripcionRegla FROM ReglaVacacionalMaestro M "
-                                        "LEFT JOIN ReglaVacacionalDetalle D ON D.ClaveRegla = M.ClaveRegla "
-                                        "WHERE M.ClaveRegla = ? ORDER BY D.Antiguedad")
-                       : QStringLiteral("SELECT ") + QLatin1String(d.descripcion) + QStringLiteral(" FROM ") +
-                             QLatin1String(d.tabla) + QStringLiteral(" WHERE ") + QLatin1String(d.claveTabla) +
-                             QStringLiteral(" = ?");
-        if (!s.select(q, sql, {clave}, &err)) {
-            fallo = true;
-        } else if (q.next()) {
-            hay = true;
-            descripcion = b == Estado ? q.value(0).toString() + QStringLiteral(" (") + q.value(1).toString() +
-                                            QLatin1Char(')')
-                                      : q.value(0).toString();
-        }
-        if (fallo) {
-            if (b == Regla)
-                m_s.log.error(QStringLiteral("Reglas de Vacaciones"),
-                              QStringLiteral("Error al leer las Reglas de Vacaciones"), err);
-            else
-                m_s.log.error(kArea, QStringLiteral("Error al leer la tabla ") + QLatin1String(d.tabla), err);
-        }
-    }
-    if (fallo) {
+    const auto fila = leeDescripcionClave(m_s, kArea, b == Regla ? nullptr : d.tabla, d.descripcion, d.claveTabla, clave);
+    if (!fila) {
         emit cambio();
         return;
     }
+    const bool hay = !fila->isEmpty();
+    const QString descripcion = !hay ? QString()
+        : b == Estado ? fila->value(0).toString() + QStringLiteral(" (") + fila->value(1).toString() + QLatin1Char(')')
+                      : fila->value(0).toString();
     if (hay) {
         e.cajaClave = clave;
         e.confirmada = QString::number(clave);

@@ -13,12 +13,21 @@
 #include <QString>
 #include <QVariantMap>
 #include <array>
+#include <optional>
 
 namespace tarvex::db {
 class Session;
 }
 
 namespace tarvex::employees {
+
+// The description row of a key typed in a key box of the employee windows:
+// `columnas` of `tabla` where `columnaClave` = `clave`, or, with `tabla`
+// null, the vacation rule's description. A failed read is logged (under
+// `area`, the vacation rules' own area for a rule) and answers nullopt; a key
+// that is not there answers an empty row.
+std::optional<QVariantList> leeDescripcionClave(core::CoreServices& s, const QString& area, const char* tabla,
+                                                const char* columnas, const char* columnaClave, int clave);
 
 enum class TipoColumna { Texto, Fecha, Entero, Dinero };
 

@@ -279,32 +279,11 @@ void HerramientasEmpleadosController::Trae(EleccionHerramientas e, int clave)
             return;
         }
     }
-    db::Session& s = m_s.connection.session();
-    QString err;
-    bool hay = false;
-    QString descripcion;
-    {
-        QSqlQuery q;
-        const QString sql =
-            e == ERegla ? QStringLiteral("SELECT M.DescripcionRegla FROM ReglaVacacionalMaestro M "
-                                         "LEFT JOIN ReglaVacacionalDetalle D ON D.ClaveRegla = M.ClaveRegla "
-                                         "WHERE M.ClaveRegla = ? ORDER BY D.Antiguedad")
-                        : QStringLiteral("SELECT ") + QLatin1String(d.descripcion) + QStringLiteral(" FROM ") +
-                              QLatin1String(d.tabla) + QStringLiteral(" WHERE ") + QLatin1String(d.clave) +
-                              QStringLiteral(" = ?");
-        if (s.select(q, sql, {clave}, &err) && q.next()) {
-            hay = true;
-            descripcion = q.value(0).toString();
-        }
-    }
-    if (!err.isEmpty()) {
-        if (e == ERegla)
-            m_s.log.error(QStringLiteral("Reglas de Vacaciones"), QStringLiteral("Error al leer las Reglas de Vacaciones"),
-                          err);
-        else
-            m_s.log.error(kArea, QStringLiteral("Error al leer la tabla ") + QLatin1String(d.tabla), err);
+    const auto fila = leeDescripcionClave(m_s, kArea, e == ERegla ? nullptr : d.tabla, d.descripcion, d.clave, clave);
+    if (!fila)
         return;
-    }
+    const bool hay = !fila->isEmpty();
+    const QString descripcion = hay ? fila->value(0).toString() : QString();
     if (hay) {
         x = Eleccion{clave, clave, QStringLiteral("  ") + descripcion};
     } else if (e == ERegla) {
