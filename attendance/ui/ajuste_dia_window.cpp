@@ -6,6 +6,7 @@
 #include "core/logic/services.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 
 #include <QCheckBox>
@@ -248,10 +249,7 @@ AjusteDiaWindow::AjusteDiaWindow(core::CoreServices& services, QWidget* parent)
     auto* rv = new QVBoxLayout(registro);
     auto* rf = new QHBoxLayout;
     rf->addWidget(new QLabel(QStringLiteral("Fecha"), registro));
-    dtFecha = new QDateEdit(registro);
-    dtFecha->setObjectName(QStringLiteral("dtFecha"));
-    dtFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtFecha->setCalendarPopup(true);
+    dtFecha = ui::campoFecha(registro, QStringLiteral("dtFecha"));
     rf->addWidget(dtFecha);
     rf->addWidget(new QLabel(QStringLiteral("Hora"), registro));
     dtHora = new QTimeEdit(QTime(8, 0), registro);

@@ -3,6 +3,7 @@
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "shared/textlog.h"
 
 #include <QDateEdit>
@@ -27,12 +28,8 @@ ChecadasEmpleadoDialog::ChecadasEmpleadoDialog(core::CoreServices& services, QWi
     fila1->addWidget(lblNombre, 1);
     lay->addLayout(fila1);
     auto* fila2 = new QHBoxLayout;
-    dtFechaINI = new QDateEdit(this);
-    dtFechaFIN = new QDateEdit(this);
-    for (QDateEdit* d : {dtFechaINI, dtFechaFIN}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    dtFechaINI = ui::campoFecha(this, QString());
+    dtFechaFIN = ui::campoFecha(this, QString());
     fila2->addWidget(new QLabel(QStringLiteral("Del  "), this));
     fila2->addWidget(dtFechaINI);
     fila2->addWidget(new QLabel(QStringLiteral("al "), this));

@@ -8,6 +8,7 @@
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/period_filter_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -165,13 +166,10 @@ void ControlAsistenciaWindow::construye()
     btnFiltrarPeriodo = boton(QStringLiteral("Filtrar por periodo"));
     btnFiltrarEmpleado = boton(QStringLiteral("Filtrar por Empleado"));
     btnFiltrarUbicacion = boton(QStringLiteral("Filtrar por ubicación"));
-    dtFechaINI = new QDateEdit(this);
-    dtFechaFIN = new QDateEdit(this);
-    for (QDateEdit* d : {dtFechaINI, dtFechaFIN}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtFechaINI = ui::campoFecha(this, QString());
+    dtFechaFIN = ui::campoFecha(this, QString());
+    for (QDateEdit* d : {dtFechaINI, dtFechaFIN})
         connect(d, &QDateEdit::dateChanged, this, [this] { lblPeriodo->clear(); });
-    }
     lblPeriodo = new QLabel(this);
     for (QToolButton* b : {btnRefrescar, btnFiltrarPeriodo, btnFiltrarEmpleado, btnFiltrarUbicacion})
         barra->addWidget(b);

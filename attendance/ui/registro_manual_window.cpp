@@ -7,6 +7,7 @@
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
 #include "platform/ini/configuracion.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "schedules/ui/bloque_empleados.h"
 #include "shared/textlog.h"
@@ -55,7 +56,7 @@ QToolButton* botonImagen(QWidget* parent, const char* nombre, const char* icono,
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(nombre));
-    b->setIcon(QIcon(QStringLiteral(":/icons/") + QLatin1String(icono) + QStringLiteral(".png")));
+    b->setIcon(ui::icono(QLatin1String(icono)));
     b->setIconSize(QSize(32, 32));
     b->setText(texto);
     b->setToolTip(texto);
@@ -159,10 +160,7 @@ QWidget* RegistroManualWindow::paginaPorDia()
 
     auto* fecha = new QHBoxLayout;
     fecha->addWidget(new QLabel(QStringLiteral("Fecha: "), p));
-    dtFecha = new QDateEdit(p);
-    dtFecha->setObjectName(QStringLiteral("dtFecha"));
-    dtFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtFecha->setCalendarPopup(true);
+    dtFecha = ui::campoFecha(p, QStringLiteral("dtFecha"));
     fecha->addWidget(dtFecha);
     fecha->addWidget(new QLabel(QStringLiteral("Hora: "), p));
     dtHora = new QTimeEdit(p);
@@ -252,10 +250,7 @@ QWidget* RegistroManualWindow::paginaPorRango()
     fila->addWidget(cbSel);
     fila->addStretch(1);
     fila->addWidget(new QLabel(QStringLiteral("Fecha: "), p));
-    dtFechaRango = new QDateEdit(p);
-    dtFechaRango->setObjectName(QStringLiteral("dtFechaRango"));
-    dtFechaRango->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtFechaRango->setCalendarPopup(true);
+    dtFechaRango = ui::campoFecha(p, QStringLiteral("dtFechaRango"));
     fila->addWidget(dtFechaRango);
     fila->addWidget(new QLabel(QStringLiteral("Hora: "), p));
     dtHoraRango = new QTimeEdit(p);

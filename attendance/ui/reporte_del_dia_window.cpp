@@ -5,6 +5,7 @@
 #include "dialogs/ui/employee_filter_dialog.h"
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "shared/textlog.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ QToolButton* boton(QWidget* parent, const char* nombre, const char* icono, const
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(nombre));
-    b->setIcon(QIcon(QStringLiteral(":/icons/") + QLatin1String(icono) + QStringLiteral(".png")));
+    b->setIcon(ui::icono(QLatin1String(icono)));
     b->setIconSize(QSize(24, 24));
     b->setText(texto);
     b->setToolTip(texto);

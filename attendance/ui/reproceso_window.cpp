@@ -10,6 +10,7 @@
 #include "dialogs/ui/employee_filter_dialog.h"
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "schedules/ui/bloque_empleados.h"
 #include "shared/textlog.h"
@@ -36,32 +37,18 @@ namespace tarvex::attendance {
 
 namespace {
 
-QIcon icono(const QString& name)
-{
-    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
-}
-
 QToolButton* boton(QWidget* parent, const QString& name, const QString& text, const QString& icon)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
     b->setToolTip(text);
-    b->setIcon(icono(icon));
+    b->setIcon(ui::icono(icon));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(90);
     return b;
-}
-
-QDateEdit* fecha(QWidget* parent, const QString& name, const QDate& d)
-{
-    auto* e = new QDateEdit(d, parent);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
 }
 
 QLabel* panel(QWidget* parent, const QString& name)
@@ -134,8 +121,8 @@ void TfrmReproceso::construye()
     auto* arriba = new QHBoxLayout;
     auto* periodo = new QGroupBox(QStringLiteral("Período"), pAsistencia);
     auto* pl = new QHBoxLayout(periodo);
-    dtFechaINI = fecha(periodo, QStringLiteral("dtFechaINI"), hoy);
-    dtFechaFIN = fecha(periodo, QStringLiteral("dtFechaFIN"), hoy);
+    dtFechaINI = ui::campoFecha(periodo, QStringLiteral("dtFechaINI"), hoy);
+    dtFechaFIN = ui::campoFecha(periodo, QStringLiteral("dtFechaFIN"), hoy);
     pl->addWidget(new QLabel(QStringLiteral("Del  "), periodo));
     pl->addWidget(dtFechaINI);
     pl->addWidget(new QLabel(QStringLiteral("al "), periodo));
@@ -225,8 +212,8 @@ void TfrmReproceso::construye()
     auto* hb = new QHBoxLayout;
     auto* verificar = boton(pHorarios, QStringLiteral("btnVerificarHorarios"), QStringLiteral("Verificar Horarios"),
                             QStringLiteral("appointment"));
-    dtHorariosINI = fecha(pHorarios, QStringLiteral("dtHorariosINI"), hoy);
-    dtHorariosFIN = fecha(pHorarios, QStringLiteral("dtHorariosFIN"), hoy);
+    dtHorariosINI = ui::campoFecha(pHorarios, QStringLiteral("dtHorariosINI"), hoy);
+    dtHorariosFIN = ui::campoFecha(pHorarios, QStringLiteral("dtHorariosFIN"), hoy);
     hb->addWidget(verificar);
     hb->addWidget(new QLabel(QStringLiteral("Del  "), pHorarios));
     hb->addWidget(dtHorariosINI);

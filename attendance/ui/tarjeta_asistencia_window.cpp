@@ -10,6 +10,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/report/store.h"
 #include "platform/report/widgets/printbutton.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "shared/textlog.h"
 
@@ -100,9 +101,7 @@ void TarjetaAsistenciaWindow::construye()
 
     // The date and the turn.
     auto* fila = new QHBoxLayout;
-    dtFecha = new QDateEdit(this);
-    dtFecha->setCalendarPopup(true);
-    dtFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtFecha = ui::campoFecha(this, QString());
     btnAnterior = new QToolButton(this);
     btnAnterior->setArrowType(Qt::LeftArrow);
     btnAnterior->setToolTip(QStringLiteral("Turno anterior"));

@@ -2,6 +2,7 @@
 
 #include "core/logic/connection.h"
 #include "core/ui/main_window.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/password_box.h"
 #include "platform/ui/seams.h"
 #include "shared/secrets.h"
@@ -199,7 +200,7 @@ void LoginWindow::construye()
         auto* b = new QToolButton(m_listPanel);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromUtf8(hint));
-        b->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(icon) + QStringLiteral(".png")));
+        b->setIcon(ui::icono(QString::fromLatin1(icon)));
         connect(b, &QToolButton::clicked, this, slot);
         er->addWidget(b);
     };

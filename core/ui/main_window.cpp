@@ -6,6 +6,7 @@
 #include "core/ui/skin_chooser.h"
 #include "core/ui/window_factory.h"
 #include "platform/ini/registro.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/seams.h"
@@ -38,11 +39,6 @@ static void initCoreIcons()
 namespace tarvex::core {
 
 namespace {
-
-QIcon icono(const QString& name)
-{
-    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
-}
 
 QString conSeparador(const QString& folder)
 {
@@ -96,7 +92,7 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
     top->setSpacing(2);
     m_btnModulo = new QToolButton(m_pnlTop);
     m_btnModulo->setObjectName(QStringLiteral("btnModulo"));
-    m_btnModulo->setIcon(icono(QStringLiteral("appointment")));
+    m_btnModulo->setIcon(ui::icono(QStringLiteral("appointment")));
     m_btnModulo->setIconSize(QSize(48, 48));
     m_btnModulo->setAutoRaise(true);
     m_btnModulo->setToolTip(QStringLiteral("Control de Asistencia"));
@@ -134,7 +130,7 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
 
     m_caption = QStringLiteral("Tarvex Korvalin - Dahua ") + VersionPrograma() + QStringLiteral(" | Control de Asistencia");
     actualizaCaption();
-    setWindowIcon(icono(QStringLiteral("appointment")));
+    setWindowIcon(ui::icono(QStringLiteral("appointment")));
 
     ini::RegistroTab reg = m_deps.registryFile.isEmpty() ? ini::RegistroTab() : ini::RegistroTab(m_deps.registryFile);
     aplicaPosicionTabs(reg.lee().trimmed().isEmpty() ? QStringLiteral("Top") : reg.lee());
@@ -192,12 +188,12 @@ void MainWindow::construyeRibbon(ui::Ribbon* ribbon, Page page, const QStringLis
         if (c.page != page)
             continue;
         if (c.menu.isEmpty()) {
-            ribbon->addButton(c.tab, c.id, c.caption, icono(c.icon));
+            ribbon->addButton(c.tab, c.id, c.caption, ui::icono(c.icon));
             continue;
         }
         if (!ribbon->button(c.menu)) {
             const MenuDef* m = findMenu(c.menu);
-            ribbon->addMenuButton(m->tab, m->id, m->caption, icono(m->icon),
+            ribbon->addMenuButton(m->tab, m->id, m->caption, ui::icono(m->icon),
                                   m->id == QLatin1String("btnReportesExpedientes"));
         }
         ribbon->addMenuItem(c.menu, c.id, c.caption, c.submenu);
@@ -206,7 +202,7 @@ void MainWindow::construyeRibbon(ui::Ribbon* ribbon, Page page, const QStringLis
         // The tabs still in development carry one button each that says so.
         for (const QString& t : tabsEnDesarrollo())
             ribbon->addButton(t, QStringLiteral("btnEnDesarrollo") + QString(t).remove(QLatin1Char(' ')), t,
-                              icono(QStringLiteral("x-office-document")));
+                              ui::icono(QStringLiteral("x-office-document")));
     }
     connect(ribbon, &ui::Ribbon::triggered, this, &MainWindow::ejecuta);
 }
@@ -219,7 +215,7 @@ void MainWindow::construyeBarraRapida()
     bar->setIconSize(QSize(16, 16));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    QAction* skins = bar->addAction(icono(QStringLiteral("preferences-desktop-theme-16")), QStringLiteral("Skins"));
+    QAction* skins = bar->addAction(ui::icono(QStringLiteral("preferences-desktop-theme-16")), QStringLiteral("Skins"));
     skins->setObjectName(QStringLiteral("btnSkins"));
     connect(skins, &QAction::triggered, this, [this] { ejecuta(QStringLiteral("btnSkins")); });
     auto* actActivaSkin = new QAction(this);
@@ -229,14 +225,14 @@ void MainWindow::construyeBarraRapida()
     connect(actActivaSkin, &QAction::triggered, this, [this] { ejecuta(QStringLiteral("btnSkins")); });
     addAction(actActivaSkin);
 
-    QAction* usuario = bar->addAction(icono(QStringLiteral("system-lock-screen-16")), QStringLiteral("Usuario"));
+    QAction* usuario = bar->addAction(ui::icono(QStringLiteral("system-lock-screen-16")), QStringLiteral("Usuario"));
     usuario->setObjectName(QStringLiteral("btnUsuario"));
     connect(usuario, &QAction::triggered, this, [this] { ejecuta(QStringLiteral("btnUsuario")); });
 
     auto* tabsButton = new QToolButton(bar);
     tabsButton->setObjectName(QStringLiteral("btnTabs"));
     tabsButton->setText(QStringLiteral("Tabs"));
-    tabsButton->setIcon(icono(QStringLiteral("window-new-16")));
+    tabsButton->setIcon(ui::icono(QStringLiteral("window-new-16")));
     tabsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tabsButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(QStringLiteral("Pestañas"), tabsButton);
@@ -257,7 +253,7 @@ void MainWindow::construyeBarraRapida()
     tabsButton->setMenu(menu);
     bar->addWidget(tabsButton);
 
-    m_actOcultar = bar->addAction(icono(QStringLiteral("go-up-16")), QString());
+    m_actOcultar = bar->addAction(ui::icono(QStringLiteral("go-up-16")), QString());
     m_actOcultar->setObjectName(QStringLiteral("dxBarButtonOcultarMostrarMenu"));
     m_actOcultar->setToolTip(QStringLiteral("Ocultar o Mostrar la barra de opciones"));
     connect(m_actOcultar, &QAction::triggered, this, &MainWindow::ocultarMostrarMenu);
@@ -413,10 +409,10 @@ QWidget* MainWindow::creaVentana(const CommandDef& c, QWidget* parent, bool moda
         dlg->setObjectName(c.windowClass);
         dlg->setWindowTitle(c.windowCaption);
         auto* lay = new QVBoxLayout(dlg);
-        lay->addWidget(new PlaceholderWindow(c.windowClass, c.windowCaption, icono(c.icon), dlg));
+        lay->addWidget(new PlaceholderWindow(c.windowClass, c.windowCaption, ui::icono(c.icon), dlg));
         return dlg;
     }
-    return new PlaceholderWindow(c.windowClass, c.windowCaption, icono(c.icon.isEmpty() ? QStringLiteral("x-office-document") : c.icon));
+    return new PlaceholderWindow(c.windowClass, c.windowCaption, ui::icono(c.icon.isEmpty() ? QStringLiteral("x-office-document") : c.icon));
 }
 
 void MainWindow::abreVentana(const CommandDef& c, bool modal)
@@ -478,13 +474,13 @@ void MainWindow::btnModuloClick()
 {
     if (m_btnModulo->property("imagen").toInt() == 1) {
         m_btnModulo->setProperty("imagen", 0);
-        m_btnModulo->setIcon(icono(QStringLiteral("appointment")));
+        m_btnModulo->setIcon(ui::icono(QStringLiteral("appointment")));
         m_pages->setCurrentWidget(m_ribbonCA);
         m_caption = QStringLiteral("Tarvex Korvalin ") + VersionPrograma() + QStringLiteral(" | Control de Asistencia");
         m_btnModulo->setToolTip(QStringLiteral("Control de Asistencia"));
     } else {
         m_btnModulo->setProperty("imagen", 1);
-        m_btnModulo->setIcon(icono(QStringLiteral("system-users")));
+        m_btnModulo->setIcon(ui::icono(QStringLiteral("system-users")));
         m_pages->setCurrentWidget(m_ribbonRH);
         m_caption = QStringLiteral("Tarvex Korvalin ") + VersionPrograma() + QStringLiteral(" | Recursos Humanos");
         m_btnModulo->setToolTip(QStringLiteral("Recursos Humanos"));
@@ -496,7 +492,7 @@ void MainWindow::ocultarMostrarMenu()
 {
     const bool mostrar = m_pnlTop->isHidden();
     m_pnlTop->setVisible(mostrar);
-    m_actOcultar->setIcon(icono(mostrar ? QStringLiteral("go-up-16") : QStringLiteral("go-down-16")));
+    m_actOcultar->setIcon(ui::icono(mostrar ? QStringLiteral("go-up-16") : QStringLiteral("go-down-16")));
 }
 
 void MainWindow::aplicaPosicionTabs(const QString& position)

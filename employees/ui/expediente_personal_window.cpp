@@ -9,6 +9,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/report/store.h"
 #include "platform/report/widgets/printbutton.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 
@@ -128,12 +129,8 @@ public:
             s->setRange(int(c->minimo), int(c->maximo));
             return s;
         }
-        case TipoCampo::FechaHora: {
-            auto* d = new QDateEdit(parent);
-            d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            d->setCalendarPopup(true);
-            return d;
-        }
+        case TipoCampo::FechaHora:
+            return ui::campoFecha(parent, QString());
         default: {
             auto* s = new QSpinBox(parent);
             s->setRange(0, 999999);

@@ -10,6 +10,7 @@
 #include "dialogs/ui/incident_filter_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "schedules/logic/catalogo_incidencias.h"
 #include "shared/textlog.h"
@@ -55,7 +56,7 @@ QToolButton* boton(QWidget* parent, const QString& name, const QString& hint, co
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(hint);
-    b->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".png")));
+    b->setIcon(ui::icono(icon));
     return b;
 }
 
@@ -87,15 +88,6 @@ std::tuple<QLineEdit*, QToolButton*, QToolButton*, QLabel*> filaClave(QFormLayou
     row->addStretch(1);
     f->addRow(QStringLiteral("Clave: "), row);
     return {clave, selecciona, otro, encontrada};
-}
-
-QDateEdit* fecha(QWidget* parent, const QString& name, const QDate& d)
-{
-    auto* e = new QDateEdit(d, parent);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
 }
 
 QDoubleSpinBox* porCien(QWidget* parent, const QString& name)
@@ -241,9 +233,9 @@ QWidget* AplicarIncidenciasWindow::construyeArriba()
     af->addRow(QString(), cbModo);
     const QDate hoy = m_services.clock.now().date();
     auto* fechas = new QHBoxLayout;
-    dtpFechaINI = fecha(gApl, QStringLiteral("dtpFechaINI"), hoy);
+    dtpFechaINI = ui::campoFecha(gApl, QStringLiteral("dtpFechaINI"), hoy);
     lblAl = new QLabel(QStringLiteral("al"), gApl);
-    dtpFechaFIN = fecha(gApl, QStringLiteral("dtpFechaFIN"), hoy);
+    dtpFechaFIN = ui::campoFecha(gApl, QStringLiteral("dtpFechaFIN"), hoy);
     fechas->addWidget(dtpFechaINI);
     fechas->addWidget(lblAl);
     fechas->addWidget(dtpFechaFIN);
@@ -450,8 +442,8 @@ QWidget* AplicarIncidenciasWindow::paginaIncidencias()
     auto* v = new QVBoxLayout(p);
     auto* h = new QHBoxLayout;
     const QDate hoy = m_services.clock.now().date();
-    dtpDel = fecha(p, QStringLiteral("dtpDel"), hoy);
-    dtpAl = fecha(p, QStringLiteral("dtpAl"), hoy);
+    dtpDel = ui::campoFecha(p, QStringLiteral("dtpDel"), hoy);
+    dtpAl = ui::campoFecha(p, QStringLiteral("dtpAl"), hoy);
     auto* refrescar = new QPushButton(QIcon(QStringLiteral(":/icons/view-refresh.png")), QStringLiteral("Refrescar"), p);
     refrescar->setObjectName(QStringLiteral("btnRefrescarIncidencias"));
     h->addWidget(new QLabel(QStringLiteral("Del  "), p));

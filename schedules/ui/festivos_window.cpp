@@ -6,6 +6,7 @@
 #include "core/logic/services.h"
 #include "platform/grid/exports.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 
 #include <QCheckBox>
@@ -30,11 +31,6 @@ static void initFestivosIcons()
 namespace tarvex::schedules {
 
 namespace {
-
-QIcon icono(const QString& name)
-{
-    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
-}
 
 QSpinBox* anio(QWidget* parent, const QString& name)
 {
@@ -124,7 +120,7 @@ void FestivosWindow::construye()
         b->setObjectName(QString::fromLatin1(exps[k].name));
         b->setText(QString::fromLatin1(exps[k].text));
         b->setToolTip(QStringLiteral("Exporta ") + QString::fromLatin1(exps[k].text));
-        b->setIcon(icono(QString::fromLatin1(exps[k].icon)));
+        b->setIcon(ui::icono(QString::fromLatin1(exps[k].icon)));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, k] { exporta(k); });
@@ -137,14 +133,11 @@ void FestivosWindow::construye()
     auto* especiales = new QGroupBox(QStringLiteral("Especiales"), this);
     especiales->setObjectName(QStringLiteral("gbEspeciales"));
     auto* ef = new QFormLayout(especiales);
-    dtFecha = new QDateEdit(especiales);
-    dtFecha->setObjectName(QStringLiteral("dtFecha"));
-    dtFecha->setCalendarPopup(true);
-    dtFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtFecha = ui::campoFecha(especiales, QStringLiteral("dtFecha"));
     edDescripcionFestivo = new QLineEdit(especiales);
     edDescripcionFestivo->setObjectName(QStringLiteral("edDescripcionFestivo"));
     edDescripcionFestivo->setMaxLength(100);
-    auto* btnEspecial = new QPushButton(icono(QStringLiteral("window-new-16")), QStringLiteral("Añadir"), especiales);
+    auto* btnEspecial = new QPushButton(ui::icono(QStringLiteral("window-new-16")), QStringLiteral("Añadir"), especiales);
     btnEspecial->setObjectName(QStringLiteral("btnInsertaEspecial"));
     connect(btnEspecial, &QPushButton::clicked, this, &FestivosWindow::btnInsertaEspecialClick);
     ef->addRow(QStringLiteral("Fecha"), dtFecha);
@@ -158,7 +151,7 @@ void FestivosWindow::construye()
     of->addWidget(new QLabel(QStringLiteral("Año"), oficiales));
     seAnioOficial = anio(oficiales, QStringLiteral("seAnioOficial"));
     of->addWidget(seAnioOficial);
-    auto* btnOficiales = new QPushButton(icono(QStringLiteral("window-new-16")), QStringLiteral("Añadir Oficiales"), oficiales);
+    auto* btnOficiales = new QPushButton(ui::icono(QStringLiteral("window-new-16")), QStringLiteral("Añadir Oficiales"), oficiales);
     btnOficiales->setObjectName(QStringLiteral("btnInsertaOficiales"));
     connect(btnOficiales, &QPushButton::clicked, this, &FestivosWindow::btnInsertaOficialesClick);
     of->addWidget(btnOficiales);
@@ -178,7 +171,7 @@ void FestivosWindow::construye()
     connect(cbSelTerminales, &QCheckBox::clicked, this, [this](bool on) { m_ctl->marcaTodos(on); });
     nh->addWidget(cbSelTerminales);
     nh->addStretch(1);
-    auto* btnNoOficiales = new QPushButton(icono(QStringLiteral("window-new-16")), QStringLiteral("Añadir No Oficiales"), noOficiales);
+    auto* btnNoOficiales = new QPushButton(ui::icono(QStringLiteral("window-new-16")), QStringLiteral("Añadir No Oficiales"), noOficiales);
     btnNoOficiales->setObjectName(QStringLiteral("btnInsertaNoOficiales"));
     connect(btnNoOficiales, &QPushButton::clicked, this, &FestivosWindow::btnInsertaNoOficialesClick);
     nh->addWidget(btnNoOficiales);

@@ -4,6 +4,7 @@
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 
 #include <QComboBox>
@@ -23,19 +24,6 @@ static void initPeriodosIcons()
 }
 
 namespace tarvex::schedules {
-
-namespace {
-
-QDateEdit* fecha(QWidget* parent, const QString& name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
-} // namespace
 
 PeriodosWindow::PeriodosWindow(core::CoreServices& services, QWidget* parent) : QWidget(parent)
 {
@@ -104,14 +92,14 @@ void PeriodosWindow::construye()
     gbCatorcenal = new QGroupBox(QStringLiteral("Catorcenal"), this);
     gbCatorcenal->setObjectName(QStringLiteral("gbCatorcenal"));
     auto* cf = new QFormLayout(gbCatorcenal);
-    dtFechaCatorcenal = fecha(gbCatorcenal, QStringLiteral("dtFechaCatorcenal"));
+    dtFechaCatorcenal = ui::campoFecha(gbCatorcenal, QStringLiteral("dtFechaCatorcenal"));
     cf->addRow(QStringLiteral("Iniciar el día "), dtFechaCatorcenal);
     left->addWidget(gbCatorcenal);
 
     gbEspecial = new QGroupBox(QStringLiteral("Especial"), this);
     gbEspecial->setObjectName(QStringLiteral("gbEspecial"));
     auto* ef = new QFormLayout(gbEspecial);
-    dtFechaEspecial = fecha(gbEspecial, QStringLiteral("dtFechaEspecial"));
+    dtFechaEspecial = ui::campoFecha(gbEspecial, QStringLiteral("dtFechaEspecial"));
     edDiasEspecial = new QSpinBox(gbEspecial);
     edDiasEspecial->setObjectName(QStringLiteral("edDiasEspecial"));
     edDiasEspecial->setRange(kDiasEspecialMin, kDiasEspecialMax);

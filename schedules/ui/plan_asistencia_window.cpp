@@ -8,6 +8,7 @@
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/exports.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 
 #include <QCheckBox>
@@ -185,26 +186,17 @@ PlanAsistenciaWindow::PlanAsistenciaWindow(core::CoreServices& services, QWidget
     edDias = new QSpinBox(plan);
     edDias->setObjectName(QStringLiteral("edDias"));
     edDias->setRange(1, 10000);
-    dtApartirDe = new QDateEdit(plan);
-    dtApartirDe->setObjectName(QStringLiteral("dtApartirDe"));
-    dtApartirDe->setCalendarPopup(true);
-    dtApartirDe->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtApartirDe = ui::campoFecha(plan, QStringLiteral("dtApartirDe"));
     generar->addWidget(cbGenerarDias);
     generar->addWidget(edDias);
     generar->addWidget(new QLabel(QStringLiteral("días a partir de"), plan));
     generar->addWidget(dtApartirDe);
     generar->addSpacing(24);
     generar->addWidget(new QLabel(QStringLiteral("De"), plan));
-    dtFechaINI = new QDateEdit(plan);
-    dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
-    dtFechaINI->setCalendarPopup(true);
-    dtFechaINI->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtFechaINI = ui::campoFecha(plan, QStringLiteral("dtFechaINI"));
     generar->addWidget(dtFechaINI);
     generar->addWidget(new QLabel(QStringLiteral("a"), plan));
-    dtFechaFIN = new QDateEdit(plan);
-    dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
-    dtFechaFIN->setCalendarPopup(true);
-    dtFechaFIN->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtFechaFIN = ui::campoFecha(plan, QStringLiteral("dtFechaFIN"));
     generar->addWidget(dtFechaFIN);
     generar->addSpacing(16);
     auto* aplicar = catalogue::botonPanel(plan, QStringLiteral("btnAplicar"), QStringLiteral("Añade los días seleccionados"),

@@ -9,6 +9,7 @@
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "schedules/ui/bloque_empleados.h"
 
 #include <QApplication>
@@ -35,17 +36,12 @@ namespace tarvex::schedules {
 
 namespace {
 
-QIcon icono(const QString& name)
-{
-    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
-}
-
 QToolButton* botonBuscar(QWidget* parent, const QString& name, const QString& hint)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(hint);
-    b->setIcon(icono(QStringLiteral("system-search")));
+    b->setIcon(ui::icono(QStringLiteral("system-search")));
     b->setAutoRaise(true);
     return b;
 }

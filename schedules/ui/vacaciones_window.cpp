@@ -9,6 +9,7 @@
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "schedules/ui/bloque_empleados.h"
 #include "shared/textlog.h"
@@ -37,20 +38,6 @@ static void initVacacionesIcons()
 namespace tarvex::schedules {
 
 namespace {
-
-QIcon icono(const QString& name)
-{
-    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
-}
-
-QDateEdit* fecha(QWidget* parent, const QString& name, const QDate& d)
-{
-    auto* e = new QDateEdit(d, parent);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
-}
 
 QLabel* etiqueta(QWidget* parent, const QString& name)
 {
@@ -97,10 +84,10 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     top->addWidget(suprimir);
     top->addSpacing(16);
     top->addWidget(new QLabel(QStringLiteral("Aplicar del"), this));
-    deFechaINI = fecha(this, QStringLiteral("deFechaINI"), hoy);
+    deFechaINI = ui::campoFecha(this, QStringLiteral("deFechaINI"), hoy);
     top->addWidget(deFechaINI);
     top->addWidget(new QLabel(QStringLiteral("al"), this));
-    deFechaFIN = fecha(this, QStringLiteral("deFechaFIN"), hoy);
+    deFechaFIN = ui::campoFecha(this, QStringLiteral("deFechaFIN"), hoy);
     top->addWidget(deFechaFIN);
     top->addSpacing(16);
     top->addWidget(new QLabel(QStringLiteral("Correspondientes al año de Antiguedad: "), this));
@@ -144,7 +131,7 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     auto* picker = new QToolButton(pEmpleado);
     picker->setObjectName(QStringLiteral("btnSeleccionarEmpleado"));
     picker->setToolTip(QStringLiteral("Seleccionar Empleados"));
-    picker->setIcon(icono(QStringLiteral("system-users")));
+    picker->setIcon(ui::icono(QStringLiteral("system-users")));
     picker->setAutoRaise(true);
     connect(picker, &QToolButton::clicked, this, [this, picker] {
         dialogs::abrirSelector(m_services, QStringLiteral("TfrmSeleccionarEmpleados"), QStringLiteral("Vacaciones"), this,
@@ -153,7 +140,7 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     auto* finder = new QToolButton(pEmpleado);
     finder->setObjectName(QStringLiteral("btnBuscarEmpleado"));
     finder->setToolTip(QStringLiteral("Buscar Empleado"));
-    finder->setIcon(icono(QStringLiteral("system-search")));
+    finder->setIcon(ui::icono(QStringLiteral("system-search")));
     finder->setAutoRaise(true);
     connect(finder, &QToolButton::clicked, this,
             [this] { dialogs::abrirBuscarEmpleado(m_services, QStringLiteral("Vacaciones"), this, this); });
@@ -237,15 +224,15 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     auto* vv = new QVBoxLayout(pVacaciones);
     auto* rango = new QHBoxLayout;
     rango->addWidget(new QLabel(QStringLiteral("Del"), pVacaciones));
-    deListaINI = fecha(pVacaciones, QStringLiteral("deListaINI"), hoy);
+    deListaINI = ui::campoFecha(pVacaciones, QStringLiteral("deListaINI"), hoy);
     rango->addWidget(deListaINI);
     rango->addWidget(new QLabel(QStringLiteral("al"), pVacaciones));
-    deListaFIN = fecha(pVacaciones, QStringLiteral("deListaFIN"), hoy);
+    deListaFIN = ui::campoFecha(pVacaciones, QStringLiteral("deListaFIN"), hoy);
     rango->addWidget(deListaFIN);
     auto* refrescarLista = new QToolButton(pVacaciones);
     refrescarLista->setObjectName(QStringLiteral("btnRefrescarVacaciones"));
     refrescarLista->setToolTip(QStringLiteral("Refrescar"));
-    refrescarLista->setIcon(icono(QStringLiteral("view-refresh-16")));
+    refrescarLista->setIcon(ui::icono(QStringLiteral("view-refresh-16")));
     refrescarLista->setAutoRaise(true);
     connect(refrescarLista, &QToolButton::clicked, this, &TfrmVacaciones::btnRefrescarVacacionesClick);
     rango->addWidget(refrescarLista);
@@ -336,7 +323,7 @@ void TfrmVacaciones::muestraEmpleado()
 void TfrmVacaciones::TraeFoto()
 {
     const EmpleadoVacaciones& e = m_ctl->empleado();
-    imgFoto->setPixmap(icono(QStringLiteral("image-missing")).pixmap(64, 64));
+    imgFoto->setPixmap(ui::icono(QStringLiteral("image-missing")).pixmap(64, 64));
     const QImage image = dialogs::fotoEmpleado(e.foto, e.clave, m_services.log, QStringLiteral("Vacaciones"));
     if (image.isNull())
         return;

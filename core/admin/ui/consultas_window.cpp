@@ -12,6 +12,7 @@
 #include "platform/report/template.h"
 #include "platform/report/widgets/designer.h"
 #include "platform/report/widgets/preview.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
@@ -49,7 +50,7 @@ QToolButton* botonInferior(const QString& text, const QString& icon)
 {
     auto* b = new QToolButton;
     b->setText(text);
-    b->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".png")));
+    b->setIcon(ui::icono(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     return b;

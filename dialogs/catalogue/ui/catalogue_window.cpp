@@ -6,6 +6,7 @@
 #include "core/logic/services.h"
 #include "platform/grid/exports.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -33,11 +34,6 @@ static void initCatalogueIcons()
 namespace tarvex::catalogue {
 
 namespace {
-
-QIcon icono(const QString& name)
-{
-    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".png"));
-}
 
 // Enter (and the keypad's Enter) in an edit.
 class EnterFilter : public QObject {
@@ -82,7 +78,7 @@ QToolButton* botonPanel(QWidget* parent, const QString& name, const QString& hin
     b->setObjectName(name);
     b->setToolTip(hint);
     b->setText(hint);
-    b->setIcon(icono(icon));
+    b->setIcon(ui::icono(icon));
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -215,7 +211,7 @@ void CatalogueWindow::construye()
         b->setObjectName(QString::fromLatin1(exps[k].name));
         b->setToolTip(QString::fromLatin1(exps[k].hint));
         b->setText(QString::fromLatin1(exps[k].text));
-        b->setIcon(icono(QString::fromLatin1(exps[k].icon)));
+        b->setIcon(ui::icono(QString::fromLatin1(exps[k].icon)));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, k] { exporta(k); });

@@ -2,6 +2,7 @@
 
 #include "core/logic/connection.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/date_edit.h"
 #include "shared/textlog.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ QToolButton* boton(QWidget* parent, const char* name, const QString& icon, const
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".png")));
+    b->setIcon(ui::icono(icon));
     b->setIconSize(QSize(24, 24));
     b->setText(text);
     b->setToolTip(hint);
