@@ -119,12 +119,17 @@ inline qint64 cpuNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The number of the transaction a statement of its own runs in; the
-// difference between two readings, less one, is the number of transactions
-// started in between.
+// The number of a transaction begun for the reading alone; the difference
+// between two readings, less one, is the number of transactions started in
+// between.
 inline qint64 transaccion(db::Session& s)
 {
-    return s.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+    qint64 numero = 0;
+    s.inTransaction([&](QString* error) {
+        numero = s.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), {}, error).toLongLong();
+        return true;
+    });
+    return numero;
 }
 
 // Wall time, CPU time and transactions of one side of the measurement.

@@ -1,6 +1,7 @@
 #include "shared/db/read_only_select.h"
 
 #include "shared/db/client_status.h"
+#include "shared/db/fb_values.h"
 #include "shared/db/session.h"
 
 #include <QDate>
@@ -17,82 +18,10 @@ namespace tarvex::db {
 
 namespace {
 
-constexpr short kCharsetOctets = 1;
-
-struct SqldaDeleter {
-    void operator()(XSQLDA* p) const { std::free(p); }
-};
-using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
-
-Sqlda allocSqlda(short n)
-{
-    const short count = n < 1 ? 1 : n;
-    auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
-    p->version = SQLDA_VERSION1;
-    p->sqln = count;
-    return Sqlda(p);
-}
-
-// The statement's own buffers: one per column, aligned for any type.
-struct Buffers {
-    std::vector<std::unique_ptr<double[]>> data;
-    std::vector<short> nulls;
-
-    void bind(XSQLDA* da)
-    {
-        data.clear();
-        nulls.assign(size_t(da->sqld), 0);
-        for (short i = 0; i < da->sqld; ++i) {
-            XSQLVAR& v = da->sqlvar[i];
-            const size_t bytes = size_t(v.sqllen) + 2;   // VARCHAR carries its length first
-            data.emplace_back(new double[bytes / sizeof(double) + 1]());
-            v.sqldata = reinterpret_cast<ISC_SCHAR*>(data.back().get());
-            v.sqlind = &nulls[size_t(i)];
-        }
-    }
-};
-
-bool hasCode(const ISC_STATUS* status, ISC_STATUS code)
-{
-    // The vector is a list of clusters: tag, value(s), ... ended by 0.
-    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
-        const ISC_STATUS tag = *p++;
-        if (tag == isc_arg_gds && *p == code)
-            return true;
-        p += (tag == isc_arg_cstring) ? 2 : 1;
-    }
-    return false;
-}
-
-QString text(const char* bytes, int length, short subtype)
-{
-    if ((subtype & 0xFF) == kCharsetOctets)
-        return QString::fromLatin1(QByteArray(bytes, length).toHex());
-    return QString::fromUtf8(bytes, length);
-}
-
-QVariant scaled(qint64 value, short scale)
-{
-    if (scale >= 0)
-        return QVariant(value);
-    double d = double(value);
-    for (short s = scale; s < 0; ++s)
-        d /= 10.0;
-    return QVariant(d);
-}
-
-QDate dateOf(ISC_DATE d)
-{
-    struct tm t {};
-    isc_decode_sql_date(&d, &t);
-    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-}
-
-QTime timeOf(ISC_TIME t)
-{
-    // ISC_TIME counts ten-thousandths of a second since midnight.
-    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
-}
+using fb::allocSqlda;
+using fb::Buffers;
+using fb::hasCode;
+using fb::Sqlda;
 
 class Statement {
 public:
@@ -219,111 +148,8 @@ public:
 private:
     bool read(const XSQLVAR& v, QVariant* value, QString* error)
     {
-        if ((v.sqltype & 1) && *v.sqlind < 0) {
-            *value = QVariant();
-            return true;
-        }
-        const char* p = v.sqldata;
-        switch (v.sqltype & ~1) {
-        case SQL_TEXT: {
-            QString s = text(p, v.sqllen, v.sqlsubtype);
-            qsizetype end = s.size();
-            while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-                --end;
-            *value = s.left(end);
-            return true;
-        }
-        case SQL_VARYING: {
-            short len;
-            std::memcpy(&len, p, sizeof len);
-            *value = text(p + 2, len, v.sqlsubtype);
-            return true;
-        }
-        case SQL_SHORT: {
-            ISC_SHORT n;
-            std::memcpy(&n, p, sizeof n);
-            *value = v.sqlscale < 0 ? scaled(n, v.sqlscale) : QVariant(int(n));
-            return true;
-        }
-        case SQL_LONG: {
-            ISC_LONG n;
-            std::memcpy(&n, p, sizeof n);
-            *value = v.sqlscale < 0 ? scaled(n, v.sqlscale) : QVariant(int(n));
-            return true;
-        }
-        case SQL_INT64: {
-            ISC_INT64 n;
-            std::memcpy(&n, p, sizeof n);
-            *value = scaled(n, v.sqlscale);
-            return true;
-        }
-        case SQL_FLOAT: {
-            float f;
-            std::memcpy(&f, p, sizeof f);
-            *value = double(f);
-            return true;
-        }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: {
-            double d;
-            std::memcpy(&d, p, sizeof d);
-            *value = d;
-            return true;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE d;
-            std::memcpy(&d, p, sizeof d);
-            *value = dateOf(d);
-            return true;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t;
-            std::memcpy(&t, p, sizeof t);
-            *value = timeOf(t);
-            return true;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            std::memcpy(&ts, p, sizeof ts);
-            *value = QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
-            return true;
-        }
-        case SQL_BOOLEAN:
-            *value = bool(*reinterpret_cast<const unsigned char*>(p));
-            return true;
-        case SQL_BLOB:
-            return readBlob(v, value, error);
-        default:
-            *value = QVariant();   // arrays and types the grid cannot show
-            return true;
-        }
-    }
-
-    bool readBlob(const XSQLVAR& v, QVariant* value, QString* error)
-    {
-        ISC_QUAD id;
-        std::memcpy(&id, v.sqldata, sizeof id);
-        isc_blob_handle blob = 0;
-        if (isc_open_blob2(m_status, &m_db, &m_tr, &blob, &id, 0, nullptr))
+        if (!fb::readValue(v, fb::ReadStyle::Display, &m_db, &m_tr, m_status, value))
             return fail(error);
-        QByteArray bytes;
-        char segment[8192];
-        for (;;) {
-            unsigned short got = 0;
-            const ISC_STATUS rc = isc_get_segment(m_status, &blob, &got, sizeof segment, segment);
-            if (rc != 0 && rc != isc_segment)
-                break;
-            bytes.append(segment, got);
-        }
-        const bool ended = m_status[1] == isc_segstr_eof;
-        ISC_STATUS_ARRAY st{};
-        isc_close_blob(st, &blob);
-        if (!ended)
-            return fail(error);
-        if (v.sqlsubtype == 1)   // text
-            *value = QString::fromUtf8(bytes);
-        else
-            *value = bytes;
         return true;
     }
 

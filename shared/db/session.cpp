@@ -1,5 +1,7 @@
 #include "shared/db/session.h"
 
+#include "shared/db/fb_driver.h"
+
 #include <QSqlError>
 #include <QUuid>
 
@@ -62,14 +64,9 @@ bool Session::open(const ConnectionSettings& s, QString* error)
     close();
     m_settings = s;
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
-    if (!db.isValid()) {
-        if (error)
-            *error = QStringLiteral("No se encontró el controlador de Firebird (QIBASE)");
-        return false;
-    }
-    // The QIBASE driver takes "host/port:path" itself when a host name is set;
-    // we build the full target in the database name and leave host empty.
+                                                     : QSqlDatabase::addDatabase(new FbDriver, m_name);
+    // The driver takes "host/port:path" itself when a host name is set; we
+    // build the full target in the database name and leave host empty.
     db.setHostName(QString());
     db.setDatabaseName(firebirdTarget(s));
     db.setUserName(s.user);
@@ -174,6 +171,10 @@ static bool isDataStatement(const QString& sql)
     return false;
 }
 
+// Prepared statements held at once; past it they are all given back, which
+// only costs preparing the ones in use again.
+static constexpr qsizetype kMaxKeptStatements = 256;
+
 void Session::dropStatements()
 {
     m_statementsKept.clear();
@@ -181,9 +182,10 @@ void Session::dropStatements()
 
 std::shared_ptr<QSqlQuery> Session::statement(const QString& sql, QString* error)
 {
-    const bool keep = m_inTransaction && isDataStatement(sql);
-    if (!keep && m_inTransaction)
+    const bool data = isDataStatement(sql);
+    if (!data)
         dropStatements();
+    const bool keep = m_inTransaction && data;
     if (keep) {
         const auto it = m_statementsKept.constFind(sql);
         if (it != m_statementsKept.cend() && it.value().use_count() == 1)
@@ -196,8 +198,11 @@ std::shared_ptr<QSqlQuery> Session::statement(const QString& sql, QString* error
             *error = errorText(*q);
         return nullptr;
     }
-    if (keep && !m_statementsKept.contains(sql))
+    if (keep && !m_statementsKept.contains(sql)) {
+        if (m_statementsKept.size() >= kMaxKeptStatements)
+            dropStatements();
         m_statementsKept.insert(sql, q);
+    }
     return q;
 }
 
@@ -227,7 +232,6 @@ QVariant Session::scalar(const QString& sql, const QVariantList& values, QString
 
 bool Session::begin(QString* error)
 {
-    dropStatements();
     QSqlDatabase db = database();
     if (!db.transaction()) {
         if (error)
@@ -240,8 +244,6 @@ bool Session::begin(QString* error)
 
 bool Session::commit(QString* error)
 {
-    // A kept statement belongs to the transaction it was prepared in.
-    dropStatements();
     QSqlDatabase db = database();
     if (!db.commit()) {
         if (error)
@@ -254,7 +256,6 @@ bool Session::commit(QString* error)
 
 bool Session::rollback()
 {
-    dropStatements();
     m_inTransaction = false;
     return database().rollback();
 }

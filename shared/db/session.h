@@ -57,11 +57,12 @@ bool createDatabase(const ConnectionSettings& s, int pageSize, const QString& de
 // to check how much work an operation does.
 //
 // Inside a transaction begun with begin(), the data statements run through
-// exec(sql, ...), scalar() and statement() are prepared once and kept until
-// the transaction ends, so work that repeats the same statements (the
-// attendance engine feeding a day's punches) does not prepare them again.
-// Any other statement (DDL, grants, SET ...) releases them first, so no kept
-// statement holds a table that the statement changes.
+// exec(sql, ...), scalar() and statement() are prepared once and kept for
+// later transactions of the connection too, so work that repeats the same
+// statements (the attendance engine registering punch after punch) does not
+// prepare them again. Any other statement run through the session (DDL,
+// grants, SET ...) releases them first, so no kept statement holds a table
+// that the statement changes; closing the session releases them as well.
 class Session {
 public:
     explicit Session(const QString& connectionName = QString());
@@ -94,8 +95,7 @@ public:
     // A prepared statement for `sql`, forward-only. Inside a transaction begun
     // with begin() it is the kept statement for that text when no one else
     // holds it (a nested use gets a fresh one); elsewhere a fresh one. Null
-    // and *error when it cannot be prepared. Release it before the
-    // transaction ends.
+    // and *error when it cannot be prepared.
     std::shared_ptr<QSqlQuery> statement(const QString& sql, QString* error = nullptr);
     // Prepares, binds positional values and executes one statement.
     bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);

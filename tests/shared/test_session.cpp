@@ -81,12 +81,12 @@ TEST(Session, InTransactionCommitsAllOrRollsBackAll)
     EXPECT_TRUE(s.execInTransaction(QStringLiteral("DELETE FROM Departamentos WHERE ClaveDepartamento = ?"), {9002}));
 }
 
-// Statements kept for the rest of a transaction: one prepared statement per
-// text while nobody holds it, a fresh one for a nested use (the outer
-// cursor goes on), nothing carried into the next transaction (which must
-// still run the same texts in its own context), and a metadata change in the
-// same transaction as kept statements on its table.
-TEST(Session, KeptStatementsLastOneTransaction)
+// Kept statements: one prepared statement per text while nobody holds it, a
+// fresh one for a nested use (the outer cursor goes on), the same statement
+// in later transactions, each run in its own transaction's context (its
+// own changes, a rollback, another connection's commits), and a metadata
+// change in the same transaction as kept statements on its table.
+TEST(Session, KeptStatementsServeLaterTransactions)
 {
     auto t = baseConTabla("kept", "Guardadas");
     ASSERT_TRUE(t);
@@ -120,8 +120,9 @@ TEST(Session, KeptStatementsLastOneTransaction)
     EXPECT_EQ(s.statement(select, &error).get(), kept);
     ASSERT_TRUE(s.commit(&error)) << error.toStdString();
 
-    // The next transactions run the same texts in their own context.
+    // The next transactions run the same statements in their own context.
     ASSERT_TRUE(s.begin(&error));
+    EXPECT_EQ(s.statement(select, &error).get(), kept);
     ASSERT_TRUE(s.exec(insert, {4, QStringLiteral("y")}, &error)) << error.toStdString();
     EXPECT_EQ(s.scalar(count, {}, &error).toInt(), 4) << error.toStdString();
     s.rollback();
@@ -132,11 +133,25 @@ TEST(Session, KeptStatementsLastOneTransaction)
     auto other = t->openAnotherSession();
     ASSERT_TRUE(other);
     EXPECT_EQ(other->scalar(count).toInt(), 4);
+    // What another connection commits meanwhile is seen by the next transaction.
+    ASSERT_TRUE(other->exec(insert, {7, QStringLiteral("v")}, &error)) << error.toStdString();
+    ASSERT_TRUE(s.begin(&error));
+    EXPECT_EQ(s.scalar(count, {}, &error).toInt(), 5) << error.toStdString();
+    {
+        auto again = s.statement(select, &error);
+        EXPECT_EQ(again.get(), kept);
+        ASSERT_TRUE(s.exec(*again, &error)) << error.toStdString();
+        QList<int> ids;
+        while (again->next())
+            ids << again->value(0).toInt();
+        EXPECT_EQ(ids, (QList<int>{1, 2, 3, 5, 7}));
+    }
+    ASSERT_TRUE(s.commit(&error)) << error.toStdString();
 
     // A metadata change after kept statements on the same table commits.
     ASSERT_TRUE(s.begin(&error));
     ASSERT_TRUE(s.exec(insert, {6, QStringLiteral("w")}, &error)) << error.toStdString();
-    EXPECT_EQ(s.scalar(count).toInt(), 5);
+    EXPECT_EQ(s.scalar(count).toInt(), 6);
     ASSERT_TRUE(s.exec(QStringLiteral("CREATE INDEX IX_GuardadasID ON Guardadas (ID)"), {}, &error))
         << error.toStdString();
     EXPECT_TRUE(s.commit(&error)) << error.toStdString();

@@ -1,0 +1,57 @@
+#pragma once
+// Qt's SQL driver interface over the Firebird client library, used by every
+// connection of both programs.
+//
+// A prepared statement belongs to the attachment, not to a transaction: each
+// execution runs in the connection's open transaction, or, when there is
+// none, in a short transaction of its own that ends with the statement (a
+// SELECT's when its last row is read). So a statement prepared once serves
+// every later transaction of its connection, which Qt's own Firebird driver
+// does not allow.
+//
+// Values follow the same rules as Qt's own driver: CHAR with its padding,
+// BLOBs as bytes, scaled numbers as double, a typed null for NULL, and an
+// error text made of the engine's messages followed by what failed.
+#include <ibase.h>
+
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace tarvex::db {
+
+class FbResult;
+
+class FbDriver : public QSqlDriver {
+public:
+    explicit FbDriver(QObject* parent = nullptr);
+    ~FbDriver() override;
+
+    bool hasFeature(DriverFeature feature) const override;
+    // `host` empty: `database` is the whole target ("host/port:path" or a
+    // path). Options: ISC_DPB_LC_CTYPE=<charset>;ISC_DPB_SQL_ROLE_NAME=<role>.
+    bool open(const QString& database, const QString& user, const QString& password, const QString& host,
+              int port, const QString& options) override;
+    void close() override;
+    QSqlResult* createResult() const override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
+    // Names of the database's tables (user tables, views and system tables as
+    // asked), trimmed, in the engine's order.
+    QStringList tables(QSql::TableType type) const override;
+    // The attachment (isc_db_handle), for the few calls made past Qt.
+    QVariant handle() const override;
+
+private:
+    friend class FbResult;
+    isc_db_handle* attachment() { return &m_db; }
+    isc_tr_handle* transaction() { return m_tr ? &m_tr : nullptr; }
+    void fail(const ISC_STATUS* status, const char* what, QSqlError::ErrorType type);
+
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+    mutable QSet<FbResult*> m_results;
+};
+
+} // namespace tarvex::db

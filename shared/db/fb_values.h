@@ -1,0 +1,62 @@
+#pragma once
+// Descriptor areas of the Firebird client API and the conversions between
+// their column buffers and Qt values, shared by the connection driver and
+// the read-only query of the users' own statements.
+#include <ibase.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace tarvex::db::fb {
+
+struct SqldaDeleter {
+    void operator()(XSQLDA* p) const;
+};
+using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
+
+// A descriptor area with room for n variables (at least one).
+Sqlda allocSqlda(short n);
+
+// The buffers of a descriptor area: one per variable, aligned for any type.
+struct Buffers {
+    std::vector<std::unique_ptr<double[]>> data;
+    std::vector<short> nulls;
+
+    // Gives every variable of `da` a buffer for its described type and length.
+    void bind(XSQLDA* da);
+};
+
+// True when the status vector holds the engine code `code`.
+bool hasCode(const ISC_STATUS* status, ISC_STATUS code);
+
+QDate dateOf(ISC_DATE d);
+ISC_DATE iscDate(const QDate& d);
+QTime timeOf(ISC_TIME t);
+ISC_TIME iscTime(const QTime& t);
+
+// How a column becomes a value.
+enum class ReadStyle {
+    // As the program reads its own tables: CHAR with its padding, every text
+    // as UTF-8, a BLOB as its bytes, a typed null for NULL.
+    Program,
+    // As a grid shows a user's query: CHAR without trailing blanks, OCTETS in
+    // hexadecimal, a text BLOB as text, an invalid QVariant for NULL.
+    Display,
+};
+
+// The value of one output variable after a fetch. A BLOB is read through the
+// attachment and transaction given. False (status filled) when reading a
+// BLOB fails.
+bool readValue(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_handle* tr, ISC_STATUS* status,
+               QVariant* value);
+
+// The Qt type a column of this described type is read as.
+QMetaType metaTypeOf(const XSQLVAR& v);
+
+} // namespace tarvex::db::fb
