@@ -17,7 +17,7 @@ namespace tarvex::db {
 
 namespace {
 
-// The engine's messages of a failed call, as Qt's driver joins them.
+// The engine's messages of a failed call, joined with " - ".
 QString engineText(const ISC_STATUS* status)
 {
     QString text;
@@ -313,7 +313,7 @@ protected:
     bool isNull(int i) override { return data(i).isNull(); }
     int size() override { return -1; }
     int numRowsAffected() override { return m_affected; }
-    QSqlRecord record() const override { return isSelect() ? m_record : QSqlRecord(); }
+    QSqlRecord record() const override { return m_record; }
     QVariant handle() const override { return QVariant::fromValue(m_stmt); }
 
     void detachFromResultSet() override { endCursor(true); }

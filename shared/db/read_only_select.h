@@ -1,9 +1,8 @@
 #pragma once
 // A statement typed by a user, run only when the engine itself says it is a
-// plain SELECT, inside a read-only transaction of its own. Qt's Firebird
-// driver cannot start a read-only transaction nor tell a SELECT from an
-// EXECUTE PROCEDURE, so this goes through the client API on the session's
-// own attachment.
+// plain SELECT, inside a read-only transaction of its own. The session's
+// statements run in read-write transactions, so this goes through the
+// client API on the session's own attachment.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
