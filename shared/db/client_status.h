@@ -9,6 +9,6 @@ namespace tarvex::db {
 
 // The engine's messages of a failed client call, joined on one line so that
 // they fit a line of the text log.
-QString clientStatusText(const ISC_STATUS* status);
+QString clientStatusText(const ISC_STATUS* status, QLatin1String separator = QLatin1String(" "));
 
 } // namespace tarvex::db

@@ -5,14 +5,14 @@
 
 namespace tarvex::db {
 
-QString clientStatusText(const ISC_STATUS* status)
+QString clientStatusText(const ISC_STATUS* status, QLatin1String separator)
 {
     QString text;
     char buffer[1024];
     const ISC_STATUS* p = status;
     while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
         if (!text.isEmpty())
-            text += QLatin1Char(' ');
+            text += separator;
         text += QString::fromLocal8Bit(buffer);
     }
     return text;

@@ -1,5 +1,6 @@
 #include "shared/db/fb_driver.h"
 
+#include "shared/db/client_status.h"
 #include "shared/db/fb_values.h"
 
 #include <QDateTime>
@@ -17,23 +18,9 @@ namespace tarvex::db {
 
 namespace {
 
-// The engine's messages of a failed call, joined with " - ".
-QString engineText(const ISC_STATUS* status)
-{
-    QString text;
-    char buffer[1024];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
-        if (!text.isEmpty())
-            text += QLatin1String(" - ");
-        text += QString::fromUtf8(buffer);
-    }
-    return text;
-}
-
 QSqlError errorOf(const ISC_STATUS* status, const char* what, QSqlError::ErrorType type)
 {
-    return QSqlError(QString::fromLatin1(what), engineText(status), type,
+    return QSqlError(QString::fromLatin1(what), clientStatusText(status, QLatin1String(" - ")), type,
                      QString::number(isc_sqlcode(status)));
 }
 
