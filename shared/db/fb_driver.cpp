@@ -97,7 +97,7 @@ public:
     // connection is closing, or the text changes).
     void release()
     {
-        endCursor(false);
+        endCursor(true);
         ISC_STATUS_ARRAY st{};
         if (m_stmt && m_drv->m_db)
             isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
@@ -167,7 +167,7 @@ protected:
     {
         setActive(false);
         setAt(QSql::BeforeFirstRow);
-        endCursor(false);
+        endCursor(true);
         m_rows.clear();
         m_current.clear();
         m_procedurePending = false;
@@ -196,7 +196,7 @@ protected:
             endOwnTransaction(false);
             return false;
         }
-        if (isSelect()) {
+        if (opensCursor()) {
             m_cursorOpen = true;
         } else {
             m_affected = countRows(st);
@@ -212,7 +212,7 @@ protected:
                 return false;
             }
         }
-        setSelect(isSelect() || procedureRow);
+        setSelect(opensCursor() || procedureRow);
         setActive(true);
         return true;
     }
@@ -306,7 +306,7 @@ protected:
     void detachFromResultSet() override { endCursor(true); }
 
 private:
-    bool isSelect() const
+    bool opensCursor() const
     {
         return m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd;
     }
@@ -404,8 +404,6 @@ private:
                 // The whole text goes in: the engine refuses one too long for
                 // its column instead of storing part of it.
                 buf = bytesOf(value);
-                if (buf.size() > 32767)
-                    buf.truncate(32767 + 1);
                 v.sqltype = SQL_TEXT | 1;
                 v.sqllen = short(qMin<qsizetype>(buf.size(), 32767));
                 break;
