@@ -64,10 +64,7 @@ CalendariosWindow::CalendariosWindow(core::CoreServices& services, QWidget* pare
 {
     setObjectName(QStringLiteral("TfraCalendarios"));
     setWindowTitle(QStringLiteral("Calendarios"));
-    catalogue::CatalogueEnv env{services.connection.session(), services.audit, services.log, services.boxes,
-                                [&services] { return services.connection.ConnectDB(); },
-                                [&services](const QString& text) { services.status(0, text); }, this};
-    m_ctl = std::make_unique<CalendariosController>(env);
+    m_ctl = std::make_unique<CalendariosController>(catalogue::catalogueEnv(services, this));
 
     auto* top = new QVBoxLayout(this);
     auto* cabecera = new QHBoxLayout;

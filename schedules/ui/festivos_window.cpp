@@ -4,6 +4,7 @@
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
 #include "core/logic/services.h"
+#include "dialogs/catalogue/ui/catalogue_window.h"
 #include "platform/grid/exports.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
@@ -47,14 +48,7 @@ FestivosWindow::FestivosWindow(core::CoreServices& services, QWidget* parent) : 
     initFestivosIcons();
     setObjectName(QStringLiteral("TfraFestivos"));
     setWindowTitle(QStringLiteral("Festivos"));
-    catalogue::CatalogueEnv env{services.connection.session(), services.audit, services.log, services.boxes,
-                                [&services] { return services.connection.ConnectDB(); },
-                                [&services](const QString& text) {
-                                    if (services.status)
-                                        services.status(0, text);
-                                },
-                                this};
-    m_ctl = std::make_unique<FestivosController>(std::move(env));
+    m_ctl = std::make_unique<FestivosController>(catalogue::catalogueEnv(services, this));
     construye();
     connect(m_ctl.get(), &FestivosController::festivosCambio, this, [this] { llenaFestivos(); });
     connect(m_ctl.get(), &FestivosController::noOficialesCambio, this, [this] { llenaNoOficiales(); });

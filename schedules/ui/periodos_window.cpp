@@ -3,6 +3,7 @@
 
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
+#include "dialogs/catalogue/ui/catalogue_window.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
@@ -30,14 +31,7 @@ PeriodosWindow::PeriodosWindow(core::CoreServices& services, QWidget* parent) : 
     initPeriodosIcons();
     setObjectName(QStringLiteral("TfraPeriodos"));
     setWindowTitle(QStringLiteral("Definir Periodos"));
-    catalogue::CatalogueEnv env{services.connection.session(), services.audit, services.log, services.boxes,
-                                [&services] { return services.connection.ConnectDB(); },
-                                [&services](const QString& text) {
-                                    if (services.status)
-                                        services.status(0, text);
-                                },
-                                this};
-    m_ctl = std::make_unique<PeriodosController>(std::move(env));
+    m_ctl = std::make_unique<PeriodosController>(catalogue::catalogueEnv(services, this));
     construye();
     connect(m_ctl.get(), &PeriodosController::periodosCambio, this, [this] { llenaLista(); });
 

@@ -79,10 +79,7 @@ PlanAsistenciaWindow::PlanAsistenciaWindow(core::CoreServices& services, QWidget
 {
     setObjectName(QStringLiteral("TfraPlanAsistencia"));
     setWindowTitle(QStringLiteral("Plan de Asistencia"));
-    catalogue::CatalogueEnv env{services.connection.session(), services.audit, services.log, services.boxes,
-                                [&services] { return services.connection.ConnectDB(); },
-                                [&services](const QString& text) { services.status(0, text); }, this};
-    m_ctl = std::make_unique<PlanAsistenciaController>(env, services.clock);
+    m_ctl = std::make_unique<PlanAsistenciaController>(catalogue::catalogueEnv(services, this), services.clock);
 
     auto* top = new QVBoxLayout(this);
     auto* cabecera = new QHBoxLayout;

@@ -46,17 +46,6 @@ QToolButton* botonBuscar(QWidget* parent, const QString& name, const QString& hi
     return b;
 }
 
-catalogue::CatalogueEnv catalogueEnv(core::CoreServices& services, QWidget* owner)
-{
-    return {services.connection.session(), services.audit, services.log, services.boxes,
-            [&services] { return services.connection.ConnectDB(); },
-            [&services](const QString& text) {
-                if (services.status)
-                    services.status(0, text);
-            },
-            owner};
-}
-
 QLineEdit* edicionClave(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
@@ -72,7 +61,7 @@ QLineEdit* edicionClave(QWidget* parent, const QString& name)
 
 TfrmReglasVacacionales::TfrmReglasVacacionales(core::CoreServices& services, QWidget* parent)
     : QWidget(parent), m_services(services),
-      m_ctl(std::make_unique<ReglasVacacionalesController>(catalogueEnv(services, this)))
+      m_ctl(std::make_unique<ReglasVacacionalesController>(catalogue::catalogueEnv(services, this)))
 {
     initReglasIcons();
     setObjectName(QStringLiteral("TfrmReglasVacacionales"));
@@ -258,7 +247,7 @@ void TfrmReglasVacacionales::btnAplicarDiasClick()
 TfrmAsignarReglasDeVacaciones::TfrmAsignarReglasDeVacaciones(core::CoreServices& services, QWidget* parent)
     : QWidget(parent), m_services(services),
       m_ctl(std::make_unique<AsignarReglasController>(
-          AsignarReglasEnv{catalogueEnv(services, this), services.state, [] { QApplication::processEvents(); }}))
+          AsignarReglasEnv{catalogue::catalogueEnv(services, this), services.state, [] { QApplication::processEvents(); }}))
 {
     initReglasIcons();
     setObjectName(QStringLiteral("TfrmAsignarReglasDeVacaciones"));

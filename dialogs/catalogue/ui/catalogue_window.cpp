@@ -91,6 +91,17 @@ void installEnterHandler(QWidget* edit, std::function<void()> onEnter)
     edit->installEventFilter(new EnterFilter(edit, std::move(onEnter)));
 }
 
+CatalogueEnv catalogueEnv(core::CoreServices& services, QWidget* owner)
+{
+    return CatalogueEnv{services.connection.session(), services.audit, services.log, services.boxes,
+                        [&services] { return services.connection.ConnectDB(); },
+                        [&services](const QString& text) {
+                            if (services.status)
+                                services.status(0, text);
+                        },
+                        owner};
+}
+
 CatalogueWindow::CatalogueWindow(core::CoreServices& services, const CatalogueDef& def, QWidget* parent)
     : CatalogueWindow(services, def,
                       [def](CatalogueEnv env) { return std::make_unique<CatalogueController>(def, std::move(env)); },
@@ -106,14 +117,7 @@ CatalogueWindow::CatalogueWindow(core::CoreServices& services, const CatalogueDe
     initCatalogueIcons();
     setObjectName(def.windowClass);
     setWindowTitle(def.caption);
-    CatalogueEnv env{services.connection.session(), services.audit, services.log, services.boxes,
-                     [&services] { return services.connection.ConnectDB(); },
-                     [&services](const QString& text) {
-                         if (services.status)
-                             services.status(0, text);
-                     },
-                     this};
-    m_ctl = make(std::move(env));
+    m_ctl = make(catalogueEnv(services, this));
     construye();
 
     connect(m_ctl.get(), &CatalogueController::listaCambio, this, [this] { editando([this] { llenaLista(); }); });

@@ -24,6 +24,10 @@ class TarvexGrid;
 
 namespace tarvex::catalogue {
 
+// What a controller of the family needs in a window of the main program:
+// the connection's session, audit trail, text log and message boxes, its
+// ConnectDB and the status bar's panel 0, with `owner` as the boxes' parent.
+CatalogueEnv catalogueEnv(core::CoreServices& services, QWidget* owner);
 // Calls `onEnter` when Enter is pressed in the edit or spin box (its key-down handler).
 void installEnterHandler(QWidget* edit, std::function<void()> onEnter);
 // A large record-panel button ("Nuevo", "Guardar", "Suprimir") with its icon.
