@@ -434,38 +434,28 @@ void AjusteDiaWindow::btnAplicarClick()
                                  ui::MsgIcon::Warning)
         != ui::MsgAnswer::Yes)
         return;
-    const AjusteDia::Resultado r = m_ajuste->Aplicar();
-    if (r.ok)
-        m_cambiado = true;
-    else if (!r.mensaje.isEmpty())
-        m_services.boxes.show(this, kError, r.mensaje, ui::MsgIcon::Error);
-    muestraTurnos();
-    muestraChecadas();
-    muestraMensajes();
+    trasCambio(m_ajuste->Aplicar());
 }
 
 void AjusteDiaWindow::btnPlanOriginalClick()
 {
-    const AjusteDia::Resultado r = m_ajuste->PlanOriginal();
-    if (r.ok)
-        m_cambiado = true;
-    else if (!r.mensaje.isEmpty())
-        m_services.boxes.show(this, kError, r.mensaje, ui::MsgIcon::Error);
-    muestraTurnos();
-    muestraChecadas();
-    muestraMensajes();
+    trasCambio(m_ajuste->PlanOriginal());
 }
 
 void AjusteDiaWindow::btnGenerarClick()
 {
-    const AjusteDia::Resultado r = m_ajuste->GenerarRegistro(dtFecha->date(), dtHora->time(), chkGenerar->isChecked());
-    if (r.ok)
+    trasCambio(m_ajuste->GenerarRegistro(dtFecha->date(), dtHora->time(), chkGenerar->isChecked()),
+               QStringLiteral("Ya existe un registro igual"));
+}
+
+void AjusteDiaWindow::trasCambio(const AjusteDia::Resultado& r, const QString& aviso)
+{
+    if (r.ok) {
         m_cambiado = true;
-    else if (!r.mensaje.isEmpty())
-    {
-        const bool aviso = r.mensaje == QLatin1String("Ya existe un registro igual");
-        m_services.boxes.show(this, aviso ? kAdvertencia : kError, r.mensaje,
-                              aviso ? ui::MsgIcon::Warning : ui::MsgIcon::Error);
+    } else if (!r.mensaje.isEmpty()) {
+        const bool esAviso = !aviso.isEmpty() && r.mensaje == aviso;
+        m_services.boxes.show(this, esAviso ? kAdvertencia : kError, r.mensaje,
+                              esAviso ? ui::MsgIcon::Warning : ui::MsgIcon::Error);
     }
     muestraTurnos();
     muestraChecadas();

@@ -61,6 +61,10 @@ private:
     void muestraPanel();
     void muestraMensajes();
     void cambiaStatus(grid::TarvexGrid* grid, const QString& texto);
+    // After a change of the day: marks the window changed, or shows why the
+    // change was refused (as a warning when the text is `aviso`, else as an
+    // error), then shows the day again.
+    void trasCambio(const AjusteDia::Resultado& r, const QString& aviso = QString());
     int filaTurno() const;
 
     core::CoreServices& m_services;

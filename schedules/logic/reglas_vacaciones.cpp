@@ -83,6 +83,30 @@ bool leeRegla(db::Session& session, int clave, ReglaLeida* regla, bool* encontra
     return true;
 }
 
+namespace {
+
+// A rule read for one of the windows: false when the database cannot be
+// reached, after logging a failed read with `linea`, or after telling the
+// user that the rule does not exist.
+bool traeRegla(catalogue::CatalogueEnv& e, int clave, const Linea& linea, ReglaLeida* regla)
+{
+    if (e.connectDB && !e.connectDB())
+        return false;
+    bool encontrada = false;
+    QString error;
+    if (!leeRegla(e.session, clave, regla, &encontrada, &error)) {
+        registra(e.log, linea, error);
+        return false;
+    }
+    if (!encontrada) {
+        e.boxes.show(e.owner, kCaption, kReglaNoRegistrada, ui::MsgIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // --- Editor ----------------------------------------------------------------
 
 ReglasVacacionalesController::ReglasVacacionalesController(catalogue::CatalogueEnv env, QObject* parent)
@@ -149,19 +173,9 @@ void ReglasVacacionalesController::Nuevo()
 
 bool ReglasVacacionalesController::TraeRegla(int ClaveRegla)
 {
-    if (m_env.connectDB && !m_env.connectDB())
-        return false;
     ReglaLeida regla;
-    bool encontrada = false;
-    QString error;
-    if (!leeRegla(m_env.session, ClaveRegla, &regla, &encontrada, &error)) {
-        registra(m_env.log, kLogLeeEditor, error);
+    if (!traeRegla(m_env, ClaveRegla, kLogLeeEditor, &regla))
         return false;
-    }
-    if (!encontrada) {
-        info(kReglaNoRegistrada);
-        return false;
-    }
     claveLabel = QString::number(ClaveRegla);
     claveEdit = ClaveRegla;
     descripcion = regla.descripcion;
@@ -317,20 +331,9 @@ AsignarReglasController::AsignarReglasController(AsignarReglasEnv env, QObject* 
 
 bool AsignarReglasController::TraeRegla(int ClaveRegla)
 {
-    catalogue::CatalogueEnv& e = m_env.base;
-    if (e.connectDB && !e.connectDB())
-        return false;
     ReglaLeida regla;
-    bool encontrada = false;
-    QString error;
-    if (!leeRegla(e.session, ClaveRegla, &regla, &encontrada, &error)) {
-        registra(e.log, kLogLeeAsignar, error);
+    if (!traeRegla(m_env.base, ClaveRegla, kLogLeeAsignar, &regla))
         return false;
-    }
-    if (!encontrada) {
-        e.boxes.show(e.owner, kCaption, kReglaNoRegistrada, ui::MsgIcon::Information);
-        return false;
-    }
     claveRegla = ClaveRegla;
     lblClaveRegla = QString::number(ClaveRegla);
     lblDescripcion = QStringLiteral("  ") + regla.descripcion;
