@@ -134,24 +134,12 @@ protected:
         if (isc_dsql_allocate_statement(st, m_drv->attachment(), &m_stmt))
             return fail(st, "Could not allocate statement", QSqlError::StatementError);
 
-        // Names are looked up in the connection's transaction, or in a short
-        // read-only one when there is none.
-        isc_tr_handle own = 0;
-        isc_tr_handle* tr = m_drv->transaction();
-        if (!tr) {
-            if (isc_start_transaction(st, &own, 1, m_drv->attachment(), short(sizeof kReadCommittedReadOnly),
-                                      kReadCommittedReadOnly))
-                return fail(st, "Could not start transaction", QSqlError::TransactionError);
-            tr = &own;
-        }
+        isc_tr_handle* tr = m_drv->lookupTransaction(st);
+        if (!tr)
+            return fail(st, "Could not start transaction", QSqlError::TransactionError);
         m_out = fb::allocSqlda(8);
         const QByteArray sql = query.toUtf8();
-        const bool prepared = !isc_dsql_prepare(st, tr, &m_stmt, 0, sql.constData(), SQL_DIALECT_V6, m_out.get());
-        if (own) {
-            ISC_STATUS_ARRAY ignored{};
-            isc_commit_transaction(ignored, &own);
-        }
-        if (!prepared) {
+        if (isc_dsql_prepare(st, tr, &m_stmt, 0, sql.constData(), SQL_DIALECT_V6, m_out.get())) {
             const bool r = fail(st, "Could not prepare statement", QSqlError::StatementError);
             release();
             return r;
@@ -171,7 +159,7 @@ protected:
         m_rows.clear();
         m_current.clear();
         m_procedurePending = false;
-        m_affected = -1;
+        m_executed = false;
         if (!m_stmt || !m_drv->isOpen())
             return false;
 
@@ -199,7 +187,6 @@ protected:
         if (opensCursor()) {
             m_cursorOpen = true;
         } else {
-            m_affected = countRows(st);
             if (procedureRow) {
                 if (!readRow(st, &m_procedureRow)) {
                     endOwnTransaction(false);
@@ -214,6 +201,7 @@ protected:
         }
         setSelect(opensCursor() || procedureRow);
         setActive(true);
+        m_executed = true;
         return true;
     }
 
@@ -299,7 +287,9 @@ protected:
 
     bool isNull(int i) override { return data(i).isNull(); }
     int size() override { return -1; }
-    int numRowsAffected() override { return m_affected; }
+    // Asked of the engine only when wanted: over a network each question is
+    // a round trip.
+    int numRowsAffected() override { return m_executed ? countRows() : -1; }
     QSqlRecord record() const override { return m_record; }
     QVariant handle() const override { return QVariant::fromValue(m_stmt); }
 
@@ -482,8 +472,9 @@ private:
         return true;
     }
 
-    int countRows(ISC_STATUS* st)
+    int countRows()
     {
+        ISC_STATUS_ARRAY st{};
         ISC_LONG wanted;
         switch (m_type) {
         case isc_info_sql_stmt_insert:
@@ -599,7 +590,7 @@ private:
     QVariantList m_current;             // the row of a forward-only read
     QVariantList m_procedureRow;        // what EXECUTE PROCEDURE returned
     bool m_procedurePending = false;    // ... not read yet
-    int m_affected = -1;
+    bool m_executed = false;   // the last run succeeded
 };
 
 FbDriver::FbDriver(QObject* parent) : QSqlDriver(parent) {}
@@ -678,11 +669,27 @@ bool FbDriver::open(const QString& database, const QString& user, const QString&
     return true;
 }
 
+isc_tr_handle* FbDriver::lookupTransaction(ISC_STATUS* status)
+{
+    if (m_tr)
+        return &m_tr;
+    if (!m_lookupTr
+        && isc_start_transaction(status, &m_lookupTr, 1, &m_db, short(sizeof kReadCommittedReadOnly),
+                                 kReadCommittedReadOnly)) {
+        m_lookupTr = 0;
+        return nullptr;
+    }
+    return &m_lookupTr;
+}
+
 void FbDriver::close()
 {
     for (FbResult* r : std::as_const(m_results))
         r->release();
     ISC_STATUS_ARRAY st{};
+    if (m_lookupTr)
+        isc_commit_transaction(st, &m_lookupTr);
+    m_lookupTr = 0;
     if (m_tr)
         isc_rollback_transaction(st, &m_tr);
     m_tr = 0;

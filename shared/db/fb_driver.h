@@ -47,10 +47,17 @@ private:
     friend class FbResult;
     isc_db_handle* attachment() { return &m_db; }
     isc_tr_handle* transaction() { return m_tr ? &m_tr : nullptr; }
+    // The transaction in which a statement's names are looked up: the open
+    // one, else the connection's read-only READ COMMITTED one (started on
+    // first use, kept until the connection closes; the engine counts such a
+    // transaction as committed, so it holds back no old record versions).
+    // Null, with the status filled, when it cannot be started.
+    isc_tr_handle* lookupTransaction(ISC_STATUS* status);
     void fail(const ISC_STATUS* status, const char* what, QSqlError::ErrorType type);
 
     isc_db_handle m_db = 0;
     isc_tr_handle m_tr = 0;
+    isc_tr_handle m_lookupTr = 0;
     mutable QSet<FbResult*> m_results;
 };
 

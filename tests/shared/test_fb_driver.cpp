@@ -322,6 +322,14 @@ TEST(FbDriver, AStatementServesLaterTransactionsAndRunsOnItsOwn)
         ids << lista.value(0).toInt();
     EXPECT_EQ(ids, (QList<int>{1, 3, 4}));
 
+    // Names are looked up in what is committed now: a table another
+    // connection made after this one's first statements is found.
+    ASSERT_TRUE(otra->exec(QStringLiteral("CREATE TABLE Nueva (ID INTEGER)"), {}, &error)) << error.toStdString();
+    QSqlQuery nueva(db);
+    ASSERT_TRUE(nueva.exec(QStringLiteral("SELECT COUNT(*) FROM Nueva"))) << texto(nueva);
+    ASSERT_TRUE(nueva.next());
+    EXPECT_EQ(nueva.value(0).toInt(), 0);
+
     // A failed run in a transaction leaves the transaction usable.
     ASSERT_TRUE(db.transaction());
     QSqlQuery mala(db);
