@@ -46,10 +46,10 @@ bool UsuarioTerminal::ExisteID(int ID, bool* ok)
     return v.toInt() > 0;
 }
 
-bool UsuarioTerminal::InsertUsuario(int ID, const QString& Nombre, const QDateTime& ahora)
+bool insertaUsuarioTerminal(db::Session& session, int ID, const QString& Nombre, const QDateTime& ahora,
+                            QString* error)
 {
-    QString err;
-    const bool ok = m_session.execInTransaction(
+    return session.execInTransaction(
         QStringLiteral("INSERT INTO UsuariosTerminal (ID, UltimaActualizacion, Name, UserType, UserStatus, UserTime, "
                        "Psw, Card, DoorNum, TimeSectionNum, SpecialDaysScheduleNum, ValidBeginTime, ValidEndTime, "
                        "Authority, Department, UserTimeSectionsNum, StartTimeInPeriodOfValidity, AuthOverdueTime, "
@@ -57,7 +57,13 @@ bool UsuarioTerminal::InsertUsuario(int ID, const QString& Nombre, const QDateTi
                        "VALUES (?, ?, ?, 0, 0, 1, '', '', 1, 1, 1, ?, ?, 0, '', 0, ?, 0, 0, ?)"),
         {ID, db::timestampValue(ahora), Nombre, db::timestampValue(inicioValidezTerminal()),
          db::timestampValue(finValidezTerminal()), db::timestampValue(ahora), db::timestampValue(ahora)},
-        &err);
+        error);
+}
+
+bool UsuarioTerminal::InsertUsuario(int ID, const QString& Nombre, const QDateTime& ahora)
+{
+    QString err;
+    const bool ok = insertaUsuarioTerminal(m_session, ID, Nombre, ahora, &err);
     if (!ok)
         m_log.errorArea(QStringLiteral("Error al actualizar el Usuario de la Terminal en la DB"), err);
     return ok;

@@ -32,6 +32,12 @@ QDateTime finValidezTerminal();
 // Whether the bytes are a JPEG picture Qt can decode.
 bool esJpeg(const QByteArray& bytes);
 
+// Inserts the terminal-user row of an employee with the fixed device
+// defaults, in its own transaction; false and *error when it fails (nothing
+// logged: callers log under their own area).
+bool insertaUsuarioTerminal(db::Session& session, int ID, const QString& Nombre, const QDateTime& ahora,
+                            QString* error);
+
 class UsuarioTerminal {
 public:
     UsuarioTerminal(db::Session& session, const TextLog& log);

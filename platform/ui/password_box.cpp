@@ -1,5 +1,6 @@
 #include "platform/ui/password_box.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -25,6 +26,28 @@ QToolButton* botonVerPassword(QLineEdit* box, const QIcon& icon, const QString& 
     QObject::connect(b, &QToolButton::pressed, box, [box] { box->setEchoMode(QLineEdit::Normal); });
     QObject::connect(b, &QToolButton::released, box, [box] { box->setEchoMode(QLineEdit::Password); });
     return b;
+}
+
+namespace {
+class VerAlPresionar final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(o)) {
+            if (e->type() == QEvent::MouseButtonPress)
+                box->setEchoMode(QLineEdit::Normal);
+            else if (e->type() == QEvent::MouseButtonRelease)
+                box->setEchoMode(QLineEdit::Password);
+        }
+        return false;
+    }
+};
+} // namespace
+
+void verPasswordAlPresionar(QLineEdit* box)
+{
+    box->installEventFilter(new VerAlPresionar(box));
 }
 
 } // namespace tarvex::ui

@@ -18,4 +18,7 @@ void mascaraPassword(QLineEdit* box);
 // The picture that shows `box` in clear while pressed; the caller places it.
 QToolButton* botonVerPassword(QLineEdit* box, const QIcon& icon, const QString& toolTip, QWidget* parent);
 
+// Shows `box` in clear while a mouse button is held down on the box itself.
+void verPasswordAlPresionar(QLineEdit* box);
+
 } // namespace tarvex::ui
