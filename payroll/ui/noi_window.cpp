@@ -112,9 +112,11 @@ void TfraNOI::construye()
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
     lblDBConexion->setFont(f);
+    cbExportaImporta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     arriba->addWidget(cbExportaImporta);
     arriba->addSpacing(16);
-    arriba->addWidget(lblDBConexion, 1);
+    arriba->addWidget(lblDBConexion);
+    arriba->addStretch(1);
     lay->addLayout(arriba);
 
     pcPaginas = new QTabWidget(this);
@@ -376,6 +378,7 @@ bool TfraNOI::OpenDataEmpleados()
 {
     m_noi.fClaveEmpleado = fClaveEmpleado;
     const bool ok = m_noi.OpenDataEmpleados(gcRegistros->model());
+    ajustaAnchos(gcRegistros);
     navegador(lblNavegador, gcRegistros);
     return ok;
 }
@@ -502,6 +505,7 @@ void TfraNOI::refrescaTabla(ImportacionNoi importacion)
     t.gcNOI->model().setRows(tabla.filas);
     ajustaAnchos(t.gcNOI);
     m_noi.recargaPrograma(importacion, t.gcTarvex->model());
+    ajustaAnchos(t.gcTarvex);
 }
 
 void TfraNOI::importa(ImportacionNoi importacion)
@@ -510,6 +514,7 @@ void TfraNOI::importa(ImportacionNoi importacion)
     if (!m_noi.importa(importacion, edStatusEmpleado->text()))
         return;
     m_noi.recargaPrograma(importacion, t.gcTarvex->model());
+    ajustaAnchos(t.gcTarvex);
 }
 
 } // namespace tarvex::payroll

@@ -1,0 +1,142 @@
+// The NOI and version-2.5 windows, offscreen: modes and tabs, the settings
+// shown on opening, the export tab driving the computation, and the import
+// tabs after a connection test (kept as screenshots when
+// TARVEX_SCREENSHOT_DIR is set).
+#include "core/ui/window_factory.h"
+#include "payroll/ui/importar25_window.h"
+#include "payroll/ui/noi_window.h"
+#include "platform/grid/gridview.h"
+#include "tests/payroll/noi_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace tarvex;
+using namespace tarvex::payroll;
+
+namespace {
+
+QStringList pestanasVisibles(QTabWidget* t)
+{
+    QStringList l;
+    for (int i = 0; i < t->count(); ++i)
+        if (t->isTabVisible(i))
+            l << t->tabText(i);
+    return l;
+}
+
+void captura(QWidget* w, const char* nombre)
+{
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(QLatin1String(nombre)));
+}
+
+TEST(NoiVentana, ModesTabsAndTheExportTab)
+{
+    test::EmpresaPrueba e(QStringLiteral("ventana"));
+    QFile ini(QDir(e.fx->folder).filePath(QStringLiteral("Tarvex.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[FirebirdNOI]\r\nServer=srv-nomina\r\nUserName=\r\nPassword=\r\nPort=30a0\r\n");
+    ini.close();
+    const QDate l = QDate::currentDate().addDays(-10);
+    e.empleado(1, QStringLiteral("ANA"), QStringLiteral("R-1"));
+    e.empleado(2, QStringLiteral("BETO"));
+    e.asistencia(1, l, 0, false, false);
+    e.asistencia(2, l, 0, true, false, 95);
+
+    std::unique_ptr<QWidget> w(core::windowFactory(QStringLiteral("TfraNOI"))(**e.fx, nullptr));
+    auto* v = qobject_cast<TfraNOI*>(w.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("NOI"));
+    EXPECT_EQ(pestanasVisibles(v->pcPaginas), (QStringList{QStringLiteral("Empleados"), QStringLiteral("Exportar Incidencias")}));
+    EXPECT_FALSE(v->lblDBConexion->isVisibleTo(v));
+    EXPECT_EQ(v->edServer->text(), QStringLiteral("srv-nomina"));
+    EXPECT_EQ(v->edUserName->text(), QStringLiteral("sysdba"));
+    EXPECT_EQ(v->edPassword->text(), QString());
+    EXPECT_EQ(v->edPort->text(), QStringLiteral("3050"));
+    EXPECT_EQ(v->dtFechaINI->date(), e.fx->clock.today());
+    EXPECT_EQ(v->gcRegistros->model().sourceRowCount(), 0);
+
+    v->btnRefreshClick();
+    EXPECT_EQ(v->gcRegistros->model().sourceRowCount(), 2);
+    EXPECT_EQ(v->gcRegistros->model().value(0, QStringLiteral("Sexo")).toString(), QStringLiteral("Masculino"));
+
+    v->dtFechaINI->setDate(l);
+    v->dtFechaFIN->setDate(l);
+    v->btnCalcularClick();
+    EXPECT_EQ(v->gcGridCalcula->model().sourceRowCount(), 2);   // a Falta and a Sin Salida
+    EXPECT_EQ(v->gcGridCalcula->model().columns().first().caption, QStringLiteral("Clave Trabajador"));
+    v->cbTipoExportacion->setCurrentIndex(1);                   // the change recomputes
+    EXPECT_EQ(v->noi().lista(), Noi::Lista::Extras);
+    EXPECT_EQ(v->gcGridCalcula->model().sourceRowCount(), 1);
+    EXPECT_EQ(v->gcGridCalcula->model().value(0, QStringLiteral("Referencia")).toString(), QStringLiteral("2"));
+    v->resize(1240, 600);
+    v->pcPaginas->setCurrentIndex(1);
+    captura(v, "noi-exportaciones.png");
+
+    v->cbExportaImporta->setCurrentIndex(1);
+    EXPECT_EQ(pestanasVisibles(v->pcPaginas),
+              (QStringList{QStringLiteral("Base de Datos NOI"), QStringLiteral("Importar Faltas"),
+                           QStringLiteral("Importar Empleados"), QStringLiteral("Importar Departamentos"),
+                           QStringLiteral("Importar Puestos")}));
+    EXPECT_EQ(v->pcPaginas->tabText(v->pcPaginas->currentIndex()), QStringLiteral("Base de Datos NOI"));
+    EXPECT_TRUE(v->lblDBConexion->isVisibleTo(v));
+
+    // A connection test to a NOI database fills the table combos; the refresh button opens one.
+    QString path;
+    {
+        auto n = test::baseExterna(QStringLiteral("noi-ventana"), &path);
+        test::ejecuta(*n, QStringLiteral("CREATE TABLE DEPTOS01 (CLAVE VARCHAR(5), NOMBRE VARCHAR(60), CUENTA_COI VARCHAR(30))"));
+        test::ejecuta(*n, QStringLiteral("INSERT INTO DEPTOS01 VALUES ('3', 'VENTAS', '1-100')"));
+    }
+    v->edServer->setText(QStringLiteral("embebido"));
+    v->edUserName->setText(QStringLiteral("SYSDBA"));
+    v->edDataBase->setText(path);
+    ASSERT_TRUE(v->btnProbarConexionClick());
+    EXPECT_EQ(v->lblDBConexion->text(), QStringLiteral("Conectado a ") + path);
+    auto& deptos = v->importaciones[size_t(ImportacionNoi::Departamentos)];
+    EXPECT_EQ(deptos.cbTablas->currentText(), QStringLiteral("DEPTOS01"));
+    EXPECT_EQ(v->importaciones[size_t(ImportacionNoi::Faltas)].cbTablas->count(), 0);
+    v->refrescaTabla(ImportacionNoi::Departamentos);
+    EXPECT_EQ(deptos.gcNOI->model().sourceRowCount(), 1);
+    v->importa(ImportacionNoi::Departamentos);
+    EXPECT_EQ(v->pnlStatus->text(), QStringLiteral("Fin del Proceso"));
+    EXPECT_EQ(test::cuenta(e.s(), QStringLiteral("SELECT COUNT(*) FROM Departamentos WHERE ClaveDepartamento = 3")), 1);
+    EXPECT_GT(deptos.gcTarvex->model().sourceRowCount(), 0);
+    v->pcPaginas->setCurrentIndex(5);
+    captura(v, "noi-importaciones.png");
+}
+
+TEST(Importar25Ventana, OpensWithTheDesignedDefaults)
+{
+    test::EmpresaPrueba e(QStringLiteral("ventana25"));
+    std::unique_ptr<QWidget> w(core::windowFactory(QStringLiteral("TfrmImportar25"))(**e.fx, nullptr));
+    auto* v = qobject_cast<TfrmImportar25*>(w.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Importar Datos de Tarvex 2.5"));
+    EXPECT_EQ(v->pcPaginas->tabText(v->pcPaginas->currentIndex()), QStringLiteral("Importar"));
+    EXPECT_EQ(v->edServer->text(), QStringLiteral("localhost"));
+    EXPECT_EQ(v->edUserName->text(), QStringLiteral("sysdba"));
+    EXPECT_EQ(v->edPassword->text(), QStringLiteral("plumbhorn"));
+    EXPECT_EQ(v->edPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(v->edPort->text(), QStringLiteral("3050"));
+    EXPECT_TRUE(v->pnlStatus->text().isEmpty());
+    // A button before any connection: the connection fails and a database is asked for.
+    v->edServer->setText(QStringLiteral("embebido"));
+    v->edDataBase->setText(QDir(e.fx->folder).filePath(QStringLiteral("no-existe.fdb")));
+    EXPECT_FALSE(v->copia(Catalogo25::Puestos));
+    ASSERT_EQ(e.fx->boxes.messages.size(), 2);
+    EXPECT_TRUE(e.fx->boxes.messages[0].text.startsWith(QStringLiteral("Error al conectarse a la DB: ")));
+    EXPECT_EQ(e.fx->boxes.messages[1].text, QStringLiteral("Seleccione una Base de Datos de Tarvex 2.5"));
+    captura(v, "importar-tarvex25.png");
+}
+
+} // namespace
