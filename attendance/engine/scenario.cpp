@@ -43,7 +43,7 @@ const QStringList kEmpleadoEnteros = {
     QStringLiteral("PeriodoRetardos"), QStringLiteral("DescontarComida"), QStringLiteral("ClaveDepartamento"),
     QStringLiteral("ClavePuesto"), QStringLiteral("ClaveSucursal"), QStringLiteral("ClaveCentroDeCosto")};
 const QStringList kEmpleadoTextos = {QStringLiteral("Nombre"), QStringLiteral("ApellidoPaterno"),
-                                     QStringLiteral("ApellidoMaterno")};
+                                     QStringLiteral("ApellidoMaterno"), QStringLiteral("Referencia")};
 
 bool entero(const QString& s, int* v)
 {
@@ -271,6 +271,16 @@ bool RenglonEscenario::leeNombrados(const QMap<QString, char>& permitidos, QStri
                 return false;
             campos[clave] = v;
             break;
+        case 'n': {
+            bool ok = false;
+            const double x = valor.toDouble(&ok);
+            if (!ok) {
+                *error = QStringLiteral("número no válido en %1: %2").arg(clave, valor);
+                return false;
+            }
+            campos[clave] = x;
+            break;
+        }
         case 'd': {
             QDate d;
             if (!fecha(valor, &d, error))
@@ -419,7 +429,10 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
             it.campos[QStringLiteral("ClavePlan")] = it.campos.take(QStringLiteral("plan"));
         it.args = {a};
     } else if (it.tipo == QLatin1String("incidencia")) {
-        if (!necesita(4, QStringLiteral("incidencia EMPLEADO FECHA A|B|C CLAVE")) || !sinNombrados()
+        if (!necesita(4, QStringLiteral("incidencia EMPLEADO FECHA A|B|C CLAVE [PagaEmpresa=0|1] [PorCienEmpresa=N] "
+                                        "[CertificadoIMSS=texto] [PorCienIMSS=N]"))
+            || !nombradosDe({{QStringLiteral("PagaEmpresa"), 'i'}, {QStringLiteral("PorCienEmpresa"), 'n'},
+                             {QStringLiteral("CertificadoIMSS"), 't'}, {QStringLiteral("PorCienIMSS"), 'n'}})
             || !numero(pos[0], QStringLiteral("empleado"), &a) || !unaFecha(pos[1], &d1)
             || !numero(pos[3], QStringLiteral("clave"), &b))
             return false;
@@ -577,9 +590,17 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
                 fila[c.key()] = c.value();
             ok = insertFila(s, QStringLiteral("Empleados"), fila, &e);
         } else if (it.tipo == QLatin1String("incidencia")) {
-            ok = s.exec(QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, ClaveEmpleado, "
-                                       "FechaIncidencia) VALUES (GEN_ID(NumIncidencia, 1), ?, ?, ?, ?)"),
-                        {a[2], a[3], a[0], a[1]}, &e);
+            // The slot's payroll data (what the NOI absence export reads) go in only when named.
+            QStringList columnas{QStringLiteral("Incidencia"), QStringLiteral("ClaveIncidencia"),
+                                 QStringLiteral("ClaveEmpleado"), QStringLiteral("FechaIncidencia")};
+            QVariantList valores{a[2], a[3], a[0], a[1]};
+            for (auto c = it.campos.cbegin(); c != it.campos.cend(); ++c) {
+                columnas << c.key();
+                valores << c.value();
+            }
+            ok = s.exec(QStringLiteral("INSERT INTO Incidencias (NumIncidencia, %1) VALUES (GEN_ID(NumIncidencia, 1)%2)")
+                            .arg(columnas.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columnas.size())),
+                        valores, &e);
         } else if (it.tipo == QLatin1String("checada")) {
             registra(a[0].toInt(), a[1].toDateTime(), a[2].toInt());
         } else if (it.tipo == QLatin1String("checadas")) {

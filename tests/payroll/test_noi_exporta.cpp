@@ -1,6 +1,7 @@
 // The NOI exports on a real company database: which days are absences, the
 // identifier and incident columns, the order, the overtime sums by weekday,
 // and the files with their audit rows, messages and failures.
+#include "attendance/engine/scenario.h"
 #include "payroll/logic/noi.h"
 #include "tests/payroll/noi_fixture.h"
 #include "tests/platform_xls/xls_readback.h"
@@ -192,6 +193,7 @@ TEST_F(NoiExporta, FilesAreWrittenAuditedAndOpened)
         EXPECT_EQ(e->fx->dialogs.dialogs.last().proposedName, QStringLiteral("Faltas.xls"));
         EXPECT_EQ(e->fx->shell.opened.last(), xls);
         const QJsonObject o = test::readBackXls(xls);
+        ASSERT_FALSE(o.contains(QStringLiteral("error"))) << o.value(QStringLiteral("error")).toString().toStdString();
         const QJsonObject h = o.value(QStringLiteral("sheets")).toArray().at(0).toObject();
         EXPECT_EQ(test::xlsCell(h, QStringLiteral("A5")).value(QStringLiteral("value")).toString(), QStringLiteral("R-1"));
         EXPECT_EQ(test::xlsCell(h, QStringLiteral("B5")).value(QStringLiteral("value")).toDouble(), 7);
@@ -252,6 +254,39 @@ TEST_F(NoiExporta, RefusedAndFailedExportsWriteNothing)
     const int antes = e->bitacora(QStringLiteral("Exportó Faltas TXT"));
     EXPECT_EQ(noi->btnExportaTXTClick(), ResultadoExportacion::Fallido);
     EXPECT_EQ(e->bitacora(QStringLiteral("Exportó Faltas TXT")), antes);
+}
+
+// A scenario's incident item carries the slot's payroll columns to the export.
+TEST(NoiEscenario, IncidentColumnsOfTheScenarioReachTheAbsenceList)
+{
+    test::EmpresaPrueba e(QStringLiteral("escenario"));
+    const QDate d = QDate::currentDate().addDays(-5);
+    const QString texto =
+        QStringLiteral("empleado 30 plan=99 FechaDeContratacion=2020-01-01 Referencia=NOI-30\n"
+                       "incidencia 30 %1 A 7 PagaEmpresa=1 PorCienEmpresa=40 CertificadoIMSS=XY_9 PorCienIMSS=60.5\n")
+            .arg(d.toString(Qt::ISODate));
+    engine::Escenario esc;
+    QString error;
+    ASSERT_TRUE(esc.carga(texto, &error)) << error.toStdString();
+    ASSERT_TRUE(esc.ejecuta(e.s(), {}, &error)) << error.toStdString();
+    e.tipoIncidencia(7, 3);
+    e.asistencia(30, d, 0, false, false);
+    Noi noi(**e.fx);
+    noi.opciones.fechaINI = noi.opciones.fechaFIN = d;
+    noi.opciones.usarReferencia = true;
+    noi.CalculaFaltas();
+    ASSERT_EQ(noi.faltas().size(), 1);
+    const FilaFalta& f = noi.faltas()[0];
+    EXPECT_EQ(f.Referencia, QStringLiteral("NOI-30"));
+    EXPECT_EQ(f.TipoFalta, 7);
+    EXPECT_EQ(f.PagaEmpresa, QStringLiteral("S"));
+    EXPECT_EQ(f.PorCienEmpresa, 40);
+    EXPECT_EQ(f.CertificadoIMSS, QStringLiteral("XY 9"));
+    EXPECT_EQ(f.PorCienIMSS, 60.5);
+
+    engine::Escenario malo;
+    EXPECT_FALSE(malo.carga(QStringLiteral("incidencia 30 2026-01-05 A 7 PorCienIMSS=mucho\n"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("PorCienIMSS"))) << error.toStdString();
 }
 
 } // namespace
