@@ -439,35 +439,33 @@ bool leeDias(core::CoreServices& s, const OpcionesNoi& o, const dialogs::FiltroE
 }
 } // namespace
 
-void Noi::CalculaFaltas()
+bool Noi::leeDiasDe(Lista lista, std::vector<DiaNoi>* dias)
 {
-    m_lista = Lista::Faltas;
+    m_lista = lista;
     m_faltas.clear();
     m_extras.clear();
     QCoreApplication::processEvents();
-    std::vector<DiaNoi> dias;
     QString error;
-    if (!leeDias(m_s, opciones, filtro, fClaveEmpleado, &dias, &error)) {
-        m_s.log.error(QStringLiteral("Calcula Faltas NOI"), QStringLiteral("Error al leer la tabla"), error);
-        return;
-    }
-    m_faltas = faltasDe(dias, opciones.usarReferencia, parteEntera(opciones.ausentismo));
+    if (leeDias(m_s, opciones, filtro, fClaveEmpleado, dias, &error))
+        return true;
+    m_s.log.error(lista == Lista::Faltas ? QStringLiteral("Calcula Faltas NOI") : QStringLiteral("Calcula Tiempo Extra NOI"),
+                  QStringLiteral("Error al leer la tabla"), error);
+    return false;
+}
+
+void Noi::CalculaFaltas()
+{
+    std::vector<DiaNoi> dias;
+    if (leeDiasDe(Lista::Faltas, &dias))
+        m_faltas = faltasDe(dias, opciones.usarReferencia, parteEntera(opciones.ausentismo));
 }
 
 void Noi::CalculaHorasExtra()
 {
-    m_lista = Lista::Extras;
-    m_faltas.clear();
-    m_extras.clear();
-    QCoreApplication::processEvents();
     std::vector<DiaNoi> dias;
-    QString error;
-    if (!leeDias(m_s, opciones, filtro, fClaveEmpleado, &dias, &error)) {
-        m_s.log.error(QStringLiteral("Calcula Tiempo Extra NOI"), QStringLiteral("Error al leer la tabla"), error);
-        return;
-    }
-    m_extras = extrasDe(dias, opciones.usarReferencia, opciones.redondeo, opciones.fechaINI,
-                        parteEntera(opciones.diasPorSemana), parteEntera(opciones.horasPorDia));
+    if (leeDiasDe(Lista::Extras, &dias))
+        m_extras = extrasDe(dias, opciones.usarReferencia, opciones.redondeo, opciones.fechaINI,
+                            parteEntera(opciones.diasPorSemana), parteEntera(opciones.horasPorDia));
 }
 
 void Noi::llenaGrid(grid::GridModel& model) const

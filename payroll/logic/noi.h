@@ -77,6 +77,8 @@ struct TablaNoi {
     int columna(const QString& nombre) const;   // -1 when missing (any letter case)
 };
 
+struct DiaNoi;
+
 enum class ResultadoExportacion { Escrito, SinRegistros, Cancelado, SinNombre, Fallido };
 
 class Noi {
@@ -142,6 +144,7 @@ public:
     bool importa(ImportacionNoi importacion, const QString& statusEmpleado = QStringLiteral("A"));
 
 private:
+    bool leeDiasDe(Lista lista, std::vector<DiaNoi>* dias);
     ResultadoExportacion guarda(bool libro);
     void muestra(const QString& texto);
     void estado(const QString& texto);

@@ -2,8 +2,8 @@
 #include "payroll/ui/importar25_window.h"
 
 #include "core/ui/window_factory.h"
+#include "payroll/ui/conexion_panel.h"
 #include "platform/ui/date_edit.h"
-#include "platform/ui/password_box.h"
 #include "platform/ui/seams.h"
 
 #include <QFormLayout>
@@ -27,12 +27,7 @@ TfrmImportar25::TfrmImportar25(core::CoreServices& services, QWidget* parent)
     m_imp.parent = this;
 
     auto* lay = new QVBoxLayout(this);
-    lblDBConexion = new QLabel(this);
-    lblDBConexion->setObjectName(QStringLiteral("lblDBConexion"));
-    QFont f = lblDBConexion->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    lblDBConexion->setFont(f);
+    lblDBConexion = etiquetaConexion(this);
     lay->addWidget(lblDBConexion);
 
     pcPaginas = new QTabWidget(this);
@@ -57,69 +52,15 @@ TfrmImportar25::TfrmImportar25(core::CoreServices& services, QWidget* parent)
     g->setColumnStretch(2, 1);
     pcPaginas->addTab(importar, QStringLiteral("Importar"));
 
-    auto* con = new QWidget(pcPaginas);
-    auto* v = new QVBoxLayout(con);
-    auto* form = new QFormLayout;
-    const ConexionFirebird c = m_imp.conexionInicial();
-    auto edit = [con](const QString& nombre, const QString& texto, int ancho) {
-        auto* e = new QLineEdit(texto, con);
-        e->setObjectName(nombre);
-        e->setMaximumWidth(ancho);
-        return e;
-    };
-    edServer = edit(QStringLiteral("edServer"), c.server, 320);
-    edUserName = edit(QStringLiteral("edUserName"), c.userName, 320);
-    edPassword = edit(QStringLiteral("edPassword"), c.password, 290);
-    ui::mascaraPassword(edPassword);
-    ui::verPasswordAlPresionar(edPassword);
-    edPort = edit(QStringLiteral("edPort"), c.port, 80);
-    edDataBase = edit(QStringLiteral("edDataBase"), c.dataBase, 640);
-    edDataBase->setMaxLength(255);
-    edDataBase->setMinimumWidth(420);
-    auto* pw = new QHBoxLayout;
-    pw->addWidget(edPassword);
-    pw->addWidget(ui::botonVerPassword(edPassword, ui::icono(QStringLiteral("system-search")),
-                                       QStringLiteral("Ver password"), con));
-    pw->addStretch(1);
-    auto* archivo = new QHBoxLayout;
-    auto* buscar = new QToolButton(con);
-    buscar->setText(QStringLiteral("..."));
-    buscar->setToolTip(QStringLiteral("Seleccionar archivo"));
-    archivo->addWidget(edDataBase);
-    archivo->addWidget(buscar);
-    archivo->addStretch(1);
-    form->addRow(QStringLiteral("Servidor:"), edServer);
-    form->addRow(QStringLiteral("Usuario:"), edUserName);
-    form->addRow(QStringLiteral("Password:"), pw);
-    form->addRow(QStringLiteral("Port:"), edPort);
-    form->addRow(QStringLiteral("Base de Datos:"), archivo);
-    v->addLayout(form);
-    btnProbarConexion = new QPushButton(ui::icono(QStringLiteral("network-server")), QStringLiteral("Conectar"), con);
-    btnProbarConexion->setObjectName(QStringLiteral("btnProbarConexion"));
-    btnProbarConexion->setToolTip(QStringLiteral("Conectar con la DB"));
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(btnProbarConexion);
-    fila->addStretch(1);
-    v->addLayout(fila);
-    v->addStretch(1);
-    pcPaginas->addTab(con, QStringLiteral("Base de Datos de Tarvex 2.5"));
+    conexion = creaPanelConexion(pcPaginas, m_imp.conexionInicial(), m_services.dialogs);
+    pcPaginas->addTab(conexion.pagina, QStringLiteral("Base de Datos de Tarvex 2.5"));
     lay->addWidget(pcPaginas, 1);
 
-    pnlStatus = new QLabel(this);
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-    pnlStatus->setAlignment(Qt::AlignCenter);
-    pnlStatus->setFrameShape(QFrame::StyledPanel);
-    pnlStatus->setMinimumHeight(24);
+    pnlStatus = etiquetaEstado(this);
     lay->addWidget(pnlStatus);
     m_imp.status = [this](const QString& t) { pnlStatus->setText(t); };
 
-    connect(buscar, &QToolButton::clicked, this, [this] {
-        const QString f = m_services.dialogs.openFile(this, QStringLiteral("Base de Datos"), edDataBase->text(),
-                                                      QStringLiteral("Firebird DataBase (*.fdb)|*.fdb|All files (*.*)|*.*"));
-        if (!f.isEmpty())
-            edDataBase->setText(f);
-    });
-    connect(btnProbarConexion, &QPushButton::clicked, this, [this] { btnProbarConexionClick(); });
+    connect(conexion.btnProbarConexion, &QPushButton::clicked, this, [this] { btnProbarConexionClick(); });
     connect(btnPuestos, &QPushButton::clicked, this, [this] { copia(Catalogo25::Puestos); });
     connect(btnSucursales, &QPushButton::clicked, this, [this] { copia(Catalogo25::Sucursales); });
     connect(btnDepartamentos, &QPushButton::clicked, this, [this] { copia(Catalogo25::Departamentos); });
@@ -127,20 +68,9 @@ TfrmImportar25::TfrmImportar25(core::CoreServices& services, QWidget* parent)
     resize(760, 420);
 }
 
-ConexionFirebird TfrmImportar25::conexion() const
-{
-    ConexionFirebird c;
-    c.server = edServer->text();
-    c.userName = edUserName->text();
-    c.password = edPassword->text();
-    c.port = edPort->text();
-    c.dataBase = edDataBase->text();
-    return c;
-}
-
 bool TfrmImportar25::btnProbarConexionClick()
 {
-    const bool ok = m_imp.btnProbarConexionClick(conexion());
+    const bool ok = m_imp.btnProbarConexionClick(conexion.lee());
     if (ok)
         lblDBConexion->setText(m_imp.lblDBConexion());
     return ok;
@@ -148,7 +78,7 @@ bool TfrmImportar25::btnProbarConexionClick()
 
 bool TfrmImportar25::copia(Catalogo25 catalogo)
 {
-    return m_imp.copia(catalogo, conexion());
+    return m_imp.copia(catalogo, conexion.lee());
 }
 
 TARVEX_REGISTER_WINDOW("TfrmImportar25", [](core::CoreServices& s, QWidget* parent) -> QWidget* {

@@ -3,6 +3,7 @@
 // and the four catalogue buttons. The work is payroll::Importar25.
 #include "core/logic/services.h"
 #include "payroll/logic/importar25.h"
+#include "payroll/ui/conexion_panel.h"
 
 #include <QWidget>
 
@@ -29,16 +30,9 @@ public:
     QPushButton* btnPuestos = nullptr;
     QPushButton* btnSucursales = nullptr;
     QPushButton* btnCentrosDeCosto = nullptr;
-    QLineEdit* edServer = nullptr;
-    QLineEdit* edUserName = nullptr;
-    QLineEdit* edPassword = nullptr;
-    QLineEdit* edPort = nullptr;
-    QLineEdit* edDataBase = nullptr;
-    QPushButton* btnProbarConexion = nullptr;
+    PanelConexion conexion;   // "Base de Datos de Tarvex 2.5"
 
 private:
-    ConexionFirebird conexion() const;
-
     core::CoreServices& m_services;
     Importar25 m_imp;
 };

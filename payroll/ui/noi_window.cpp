@@ -6,9 +6,9 @@
 #include "dialogs/ui/employee_filter_dialog.h"
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/period_filter_dialog.h"
+#include "payroll/ui/conexion_panel.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
-#include "platform/ui/password_box.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -106,12 +106,7 @@ void TfraNOI::construye()
     cbExportaImporta = new QComboBox(this);
     cbExportaImporta->setObjectName(QStringLiteral("cbExportaImporta"));
     cbExportaImporta->addItems({QStringLiteral("Exportaciones"), QStringLiteral("Importaciones")});
-    lblDBConexion = new QLabel(this);
-    lblDBConexion->setObjectName(QStringLiteral("lblDBConexion"));
-    QFont f = lblDBConexion->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    lblDBConexion->setFont(f);
+    lblDBConexion = etiquetaConexion(this);
     cbExportaImporta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     arriba->addWidget(cbExportaImporta);
     arriba->addSpacing(16);
@@ -129,11 +124,7 @@ void TfraNOI::construye()
         pcPaginas->addTab(m_paginas[i], i < 3 ? titulos[i] : QString::fromUtf8(kTituloImportacion[i - 3]));
     lay->addWidget(pcPaginas, 1);
 
-    pnlStatus = new QLabel(this);
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-    pnlStatus->setAlignment(Qt::AlignCenter);
-    pnlStatus->setFrameShape(QFrame::StyledPanel);
-    pnlStatus->setMinimumHeight(24);
+    pnlStatus = etiquetaEstado(this);
     lay->addWidget(pnlStatus);
 
     connect(cbExportaImporta, &QComboBox::currentIndexChanged, this, [this] { cbExportaImportaChange(); });
@@ -250,53 +241,9 @@ QWidget* TfraNOI::paginaExportar()
 
 QWidget* TfraNOI::paginaConexion()
 {
-    auto* p = new QWidget(this);
-    auto* v = new QVBoxLayout(p);
-    auto* form = new QFormLayout;
-    const ConexionNoi c = m_noi.conexionGuardada();
-    edServer = edit(p, QStringLiteral("edServer"), c.server, 320);
-    edUserName = edit(p, QStringLiteral("edUserName"), c.userName, 320);
-    edPassword = edit(p, QStringLiteral("edPassword"), c.password, 290);
-    ui::mascaraPassword(edPassword);
-    ui::verPasswordAlPresionar(edPassword);
-    edPort = edit(p, QStringLiteral("edPort"), c.port, 80);
-    edDataBase = edit(p, QStringLiteral("edDataBase"), c.dataBase);
-    edDataBase->setMaxLength(255);
-    edDataBase->setMinimumWidth(480);
-    auto* pw = new QHBoxLayout;
-    pw->addWidget(edPassword);
-    pw->addWidget(ui::botonVerPassword(edPassword, ui::icono(QStringLiteral("system-search")),
-                                       QStringLiteral("Ver password"), p));
-    pw->addStretch(1);
-    auto* archivo = new QHBoxLayout;
-    auto* buscar = new QToolButton(p);
-    buscar->setText(QStringLiteral("..."));
-    buscar->setToolTip(QStringLiteral("Seleccionar archivo"));
-    archivo->addWidget(edDataBase);
-    archivo->addWidget(buscar);
-    archivo->addStretch(1);
-    form->addRow(QStringLiteral("Servidor:"), edServer);
-    form->addRow(QStringLiteral("Usuario:"), edUserName);
-    form->addRow(QStringLiteral("Password:"), pw);
-    form->addRow(QStringLiteral("Port:"), edPort);
-    form->addRow(QStringLiteral("Base de Datos:"), archivo);
-    v->addLayout(form);
-    btnProbarConexion = new QPushButton(ui::icono(QStringLiteral("network-server")), QStringLiteral("Conectar"), p);
-    btnProbarConexion->setObjectName(QStringLiteral("btnProbarConexion"));
-    btnProbarConexion->setToolTip(QStringLiteral("Conectar con la DB"));
-    auto* fila = new QHBoxLayout;
-    fila->addWidget(btnProbarConexion);
-    fila->addStretch(1);
-    v->addLayout(fila);
-    v->addStretch(1);
-    connect(buscar, &QToolButton::clicked, this, [this] {
-        const QString f = m_services.dialogs.openFile(this, QStringLiteral("Base de Datos"), edDataBase->text(),
-                                                      QStringLiteral("Firebird DataBase (*.fdb)|*.fdb|All files (*.*)|*.*"));
-        if (!f.isEmpty())
-            edDataBase->setText(f);
-    });
-    connect(btnProbarConexion, &QPushButton::clicked, this, [this] { btnProbarConexionClick(); });
-    return p;
+    conexion = creaPanelConexion(this, m_noi.conexionGuardada(), m_services.dialogs);
+    connect(conexion.btnProbarConexion, &QPushButton::clicked, this, [this] { btnProbarConexionClick(); });
+    return conexion.pagina;
 }
 
 QWidget* TfraNOI::paginaImportar(ImportacionNoi importacion)
@@ -465,20 +412,9 @@ ResultadoExportacion TfraNOI::btnExportaTXTClick()
     return m_noi.btnExportaTXTClick();
 }
 
-ConexionNoi TfraNOI::conexion() const
-{
-    ConexionNoi c;
-    c.server = edServer->text();
-    c.userName = edUserName->text();
-    c.password = edPassword->text();
-    c.port = edPort->text();
-    c.dataBase = edDataBase->text();
-    return c;
-}
-
 bool TfraNOI::btnProbarConexionClick()
 {
-    if (!m_noi.btnProbarConexionClick(conexion()))
+    if (!m_noi.btnProbarConexionClick(conexion.lee()))
         return false;
     lblDBConexion->setText(m_noi.lblDBConexion());
     for (int i = 0; i < 4; ++i) {

@@ -7,6 +7,7 @@
 #include "dialogs/logic/period_filter.h"
 #include "dialogs/logic/pick_targets.h"
 #include "payroll/logic/noi.h"
+#include "payroll/ui/conexion_panel.h"
 
 #include <QWidget>
 #include <array>
@@ -86,12 +87,7 @@ public:
     grid::TarvexGrid* gcGridCalcula = nullptr;
     QLabel* lblNavegadorCalcula = nullptr;
     // "Base de Datos NOI"
-    QLineEdit* edServer = nullptr;
-    QLineEdit* edUserName = nullptr;
-    QLineEdit* edPassword = nullptr;
-    QLineEdit* edPort = nullptr;
-    QLineEdit* edDataBase = nullptr;
-    QPushButton* btnProbarConexion = nullptr;
+    PanelConexion conexion;
     // The four import tabs, in the order of ImportacionNoi.
     struct PestanaImportacion {
         QComboBox* cbTablas = nullptr;
@@ -110,7 +106,6 @@ private:
     QWidget* paginaConexion();
     QWidget* paginaImportar(ImportacionNoi importacion);
     void leeOpciones();
-    ConexionNoi conexion() const;
 
     core::CoreServices& m_services;
     Noi m_noi;

@@ -58,10 +58,10 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
     EXPECT_EQ(v->windowTitle(), QStringLiteral("NOI"));
     EXPECT_EQ(pestanasVisibles(v->pcPaginas), (QStringList{QStringLiteral("Empleados"), QStringLiteral("Exportar Incidencias")}));
     EXPECT_FALSE(v->lblDBConexion->isVisibleTo(v));
-    EXPECT_EQ(v->edServer->text(), QStringLiteral("srv-nomina"));
-    EXPECT_EQ(v->edUserName->text(), QStringLiteral("sysdba"));
-    EXPECT_EQ(v->edPassword->text(), QString());
-    EXPECT_EQ(v->edPort->text(), QStringLiteral("3050"));
+    EXPECT_EQ(v->conexion.edServer->text(), QStringLiteral("srv-nomina"));
+    EXPECT_EQ(v->conexion.edUserName->text(), QStringLiteral("sysdba"));
+    EXPECT_EQ(v->conexion.edPassword->text(), QString());
+    EXPECT_EQ(v->conexion.edPort->text(), QStringLiteral("3050"));
     EXPECT_EQ(v->dtFechaINI->date(), e.fx->clock.today());
     EXPECT_EQ(v->gcRegistros->model().sourceRowCount(), 0);
 
@@ -97,9 +97,9 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
         test::ejecuta(*n, QStringLiteral("CREATE TABLE DEPTOS01 (CLAVE VARCHAR(5), NOMBRE VARCHAR(60), CUENTA_COI VARCHAR(30))"));
         test::ejecuta(*n, QStringLiteral("INSERT INTO DEPTOS01 VALUES ('3', 'VENTAS', '1-100')"));
     }
-    v->edServer->setText(QStringLiteral("embebido"));
-    v->edUserName->setText(QStringLiteral("SYSDBA"));
-    v->edDataBase->setText(path);
+    v->conexion.edServer->setText(QStringLiteral("embebido"));
+    v->conexion.edUserName->setText(QStringLiteral("SYSDBA"));
+    v->conexion.edDataBase->setText(path);
     ASSERT_TRUE(v->btnProbarConexionClick());
     EXPECT_EQ(v->lblDBConexion->text(), QStringLiteral("Conectado a ") + path);
     auto& deptos = v->importaciones[size_t(ImportacionNoi::Departamentos)];
@@ -123,15 +123,15 @@ TEST(Importar25Ventana, OpensWithTheDesignedDefaults)
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Importar Datos de Tarvex 2.5"));
     EXPECT_EQ(v->pcPaginas->tabText(v->pcPaginas->currentIndex()), QStringLiteral("Importar"));
-    EXPECT_EQ(v->edServer->text(), QStringLiteral("localhost"));
-    EXPECT_EQ(v->edUserName->text(), QStringLiteral("sysdba"));
-    EXPECT_EQ(v->edPassword->text(), QStringLiteral("plumbhorn"));
-    EXPECT_EQ(v->edPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(v->edPort->text(), QStringLiteral("3050"));
+    EXPECT_EQ(v->conexion.edServer->text(), QStringLiteral("localhost"));
+    EXPECT_EQ(v->conexion.edUserName->text(), QStringLiteral("sysdba"));
+    EXPECT_EQ(v->conexion.edPassword->text(), QStringLiteral("plumbhorn"));
+    EXPECT_EQ(v->conexion.edPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(v->conexion.edPort->text(), QStringLiteral("3050"));
     EXPECT_TRUE(v->pnlStatus->text().isEmpty());
     // A button before any connection: the connection fails and a database is asked for.
-    v->edServer->setText(QStringLiteral("embebido"));
-    v->edDataBase->setText(QDir(e.fx->folder).filePath(QStringLiteral("no-existe.fdb")));
+    v->conexion.edServer->setText(QStringLiteral("embebido"));
+    v->conexion.edDataBase->setText(QDir(e.fx->folder).filePath(QStringLiteral("no-existe.fdb")));
     EXPECT_FALSE(v->copia(Catalogo25::Puestos));
     ASSERT_EQ(e.fx->boxes.messages.size(), 2);
     EXPECT_TRUE(e.fx->boxes.messages[0].text.startsWith(QStringLiteral("Error al conectarse a la DB: ")));
