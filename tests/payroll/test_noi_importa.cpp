@@ -186,6 +186,12 @@ TEST_F(NoiImporta, StoredSettingsOpenTheWindow)
         EXPECT_EQ(r.port, c.esperada.port) << c.nombre;
         EXPECT_EQ(r.dataBase, c.esperada.dataBase) << c.nombre;
     }
+    // The designed password is the installation's setting, not a literal of the window.
+    QFile::remove(QDir(e->fx->folder).filePath(QStringLiteral("Tarvex.ini")));
+    const QString antes = e->fx->secretsValues.passwordAdministrador;
+    e->fx->secretsValues.passwordAdministrador = QStringLiteral("otra-clave");
+    EXPECT_EQ(Noi(**e->fx).conexionGuardada().password, QStringLiteral("otra-clave"));
+    e->fx->secretsValues.passwordAdministrador = antes;
 }
 
 TEST_F(NoiImporta, ConnectionTestSavesTheSettingsAndListsTheTables)
