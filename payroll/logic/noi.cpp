@@ -600,7 +600,10 @@ bool Noi::btnProbarConexionClick(const ConexionNoi& conexion)
         m_s.boxes.show(parent, core::kCaptionTarvex, QStringLiteral("Defina una archivo válido"), ui::MsgIcon::Error);
         return false;
     }
+    // The tables opened over the old connection close with it; the lists stay.
     m_noi.close();
+    for (TablaNoi& t : m_abiertas)
+        t = TablaNoi{};
     QString error;
     if (!m_noi.open(ajustesConexion(conexion), &error)) {
         m_s.log.RegistraBitacoraArchivo(m_s.log.sello() + QStringLiteral("|NOI|Error al conectarse a la DB|Error: |") +
@@ -616,8 +619,6 @@ bool Noi::btnProbarConexionClick(const ConexionNoi& conexion)
                        QStringLiteral("Error al guardar la configuración de la DB. El archivo Tarvex.ini no se encuentra"),
                        ui::MsgIcon::Error);
     m_tablas = clasificaTablasNoi(m_noi.database().tables(QSql::Tables));
-    for (TablaNoi& t : m_abiertas)
-        t = TablaNoi{};
     return true;
 }
 

@@ -23,7 +23,6 @@ TfrmImportar25::TfrmImportar25(core::CoreServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfrmImportar25"));
     setWindowTitle(QStringLiteral("Importar Datos de Tarvex 2.5"));
-    setAttribute(Qt::WA_DeleteOnClose);
     m_imp.parent = this;
 
     auto* lay = new QVBoxLayout(this);

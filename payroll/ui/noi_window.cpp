@@ -90,7 +90,6 @@ TfraNOI::TfraNOI(core::CoreServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfraNOI"));
     setWindowTitle(QStringLiteral("NOI"));
-    setAttribute(Qt::WA_DeleteOnClose);
     m_noi.parent = this;
     construye();
     m_noi.status = [this](const QString& t) { pnlStatus->setText(t); };

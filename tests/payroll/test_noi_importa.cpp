@@ -225,6 +225,9 @@ TEST_F(NoiImporta, ConnectionTestSavesTheSettingsAndListsTheTables)
     EXPECT_FALSE(e->fx->logText().contains(QStringLiteral("masterkey")));
     EXPECT_EQ(noi->lblDBConexion(), QStringLiteral("Conectado a ") + noiPath);
     EXPECT_EQ(noi->tablas().puestos, QStringList{QStringLiteral("PUESTOS01")});
+    // The table opened before went with the old connection: the import does nothing.
+    EXPECT_FALSE(noi->tabla(ImportacionNoi::Faltas).abierta);
+    EXPECT_FALSE(noi->importa(ImportacionNoi::Faltas));
 
     // Without Tarvex.ini the connection works but the settings are not saved, and the user is told.
     QFile::remove(QDir(e->fx->folder).filePath(QStringLiteral("Tarvex.ini")));
