@@ -152,11 +152,13 @@ bool Importar25::copia(Catalogo25 catalogo, const ConexionFirebird& conexion)
                               QStringLiteral("|Error: |");
     auto falla = [&](const QString& error, int copiados, int total) {
         m_s.log.RegistraBitacoraArchivo(m_s.log.sello() + areaFallo + error);
-        muestra(QStringLiteral("No se completó la importación de %1: se copiaron %2 de %3.\r\r%4")
-                    .arg(d.nombre)
-                    .arg(copiados)
-                    .arg(total)
-                    .arg(error),
+        muestra(total == 0 ? QStringLiteral("No se pudieron leer los %1 de la base de datos de Tarvex 2.5.\r\r%2")
+                                 .arg(d.nombre, error)
+                           : QStringLiteral("No se completó la importación de %1: se copiaron %2 de %3.\r\r%4")
+                                 .arg(d.nombre)
+                                 .arg(copiados)
+                                 .arg(total)
+                                 .arg(error),
                 true);
         return false;
     };
