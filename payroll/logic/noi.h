@@ -152,6 +152,8 @@ private:
     bool existe(const QString& sql, int clave, const QString& area);
     void importaCatalogo(ImportacionNoi importacion);
     void importaEmpleados(const QString& statusEmpleado);
+    // One box naming every row an import refused, with its reason.
+    void informaRechazadas(const QString& tabla, const QStringList& rechazadas);
 
     core::CoreServices& m_s;
     db::Session m_noi;

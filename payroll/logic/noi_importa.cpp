@@ -53,7 +53,20 @@ QDateTime fechaNoi(const QVariant& v)
     return v.toDateTime();
 }
 
+QString filaRechazada(int indice, const QString& motivo)
+{
+    return QStringLiteral("Fila %1: %2").arg(indice + 1).arg(motivo);
+}
+
 } // namespace
+
+void Noi::informaRechazadas(const QString& tabla, const QStringList& rechazadas)
+{
+    if (rechazadas.isEmpty())
+        return;
+    muestra(QStringLiteral("Filas de la tabla %1 que no se importaron:\r\n").arg(tabla) +
+            rechazadas.join(QStringLiteral("\r\n")));
+}
 
 bool Noi::abreTabla(ImportacionNoi importacion, const QString& nombre)
 {
@@ -171,19 +184,24 @@ void Noi::importaCatalogo(ImportacionNoi importacion)
         return;
     }
     const bool salario = importacion == ImportacionNoi::Puestos;
+    QStringList rechazadas;
     for (int i = 0; i < n; ++i) {
         estado(QStringLiteral("%1 de %2").arg(i + 1).arg(n));
         const QVariantList& fila = t.filas[size_t(i)];
         const int clave = claveDe(fila[cClave].toString());
-        if (clave <= 0)
+        if (clave <= 0) {
+            rechazadas << filaRechazada(i, QStringLiteral("la clave \"%1\" no es un número mayor que 0")
+                                               .arg(fila[cClave].toString().trimmed()));
             continue;
+        }
         if (importacion == ImportacionNoi::Faltas) {
             bool reservada = false;
             for (const Reservada& r : kReservadas)
                 if (r.clave == clave) {
-                    muestra(QStringLiteral("La clave %1 está reservada para %2: la falta \"%3\" de NOI no se importó")
-                                .arg(clave)
-                                .arg(QLatin1String(r.que), fila.value(t.columna(QStringLiteral("DESCRIP"))).toString().trimmed()));
+                    rechazadas << filaRechazada(i, QStringLiteral("la clave %1 (\"%2\") está reservada para %3")
+                                                       .arg(clave)
+                                                       .arg(fila.value(t.columna(QStringLiteral("DESCRIP"))).toString().trimmed(),
+                                                            QLatin1String(r.que)));
                     reservada = true;
                 }
             if (reservada)
@@ -212,6 +230,7 @@ void Noi::importaCatalogo(ImportacionNoi importacion)
         valores << clave;
         escribe(hay ? d.update : d.insert, valores, area);
     }
+    informaRechazadas(t.nombre, rechazadas);
     m_s.audit.RegBitacora(kConceptoNoi, d.audit);
     estado(QStringLiteral("Fin del Proceso"));
 }
@@ -275,6 +294,7 @@ void Noi::importaEmpleados(const QString& statusEmpleado)
     };
 
     const int statusAlta = statusEmpleado == QLatin1String("A") ? 0 : 2;
+    QStringList rechazadas;
     for (int i = 0; i < n; ++i) {
         estado(QStringLiteral("%1 de %2").arg(i + 1).arg(n));
         const QVariantList& fila = t.filas[size_t(i)];
@@ -282,8 +302,13 @@ void Noi::importaEmpleados(const QString& statusEmpleado)
         const bool digito = !claveTexto.isEmpty() && claveTexto.at(0).isDigit();
         const int clave = claveDe(digito ? claveTexto : claveTexto.mid(1).trimmed());
         const QString status = fila[cStatus].isNull() ? QString() : fila[cStatus].toString();
-        if (status != statusEmpleado || clave <= 0)
+        if (status != statusEmpleado)
+            continue;   // another status: not asked for
+        if (clave <= 0) {
+            rechazadas << filaRechazada(i, QStringLiteral("la clave \"%1\" no da un número mayor que 0")
+                                               .arg(claveTexto.trimmed()));
             continue;
+        }
         falta.clear();
         const QString nombreTerminal = QStringList{texto(fila, "NOMBRE", 30).trimmed(), texto(fila, "AP_PAT_", 20).trimmed(),
                                                    texto(fila, "AP_MAT_", 20).trimmed()}
@@ -374,6 +399,7 @@ void Noi::importaEmpleados(const QString& statusEmpleado)
                         valores, area);
         }
     }
+    informaRechazadas(t.nombre, rechazadas);
     m_s.audit.RegBitacora(kConceptoNoi, QStringLiteral("Importó Empleados"));
     estado(QStringLiteral("Fin del Proceso"));
 }

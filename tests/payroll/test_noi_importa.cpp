@@ -282,9 +282,14 @@ TEST_F(NoiImporta, AbsenceTypesNeverOverwriteTheReservedIncidents)
     EXPECT_EQ(e->s().scalar(QStringLiteral("SELECT DescripcionIncidencia FROM CatalogoIncidencias WHERE ClaveIncidencia = 200")).toString(),
               descripcion200);
     EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM CatalogoIncidencias WHERE ClaveIncidencia IN (0)")), 0);
-    ASSERT_EQ(e->fx->boxes.messages.size(), 2);
-    EXPECT_TRUE(e->fx->boxes.messages[0].text.contains(QStringLiteral("100")));
-    EXPECT_TRUE(e->fx->boxes.messages[1].text.contains(QStringLiteral("200")));
+    // One box names every refused row: the reserved keys and the keys that are no number above 0.
+    ASSERT_EQ(e->fx->boxes.messages.size(), 1);
+    EXPECT_EQ(e->fx->boxes.messages[0].text,
+              QStringLiteral("Filas de la tabla FT0001 que no se importaron:\r\n"
+                             "Fila 3: la clave 100 (\"RETARDOS NOI\") está reservada para falta por retardos\r\n"
+                             "Fila 4: la clave 200 (\"VACACIONES NOI\") está reservada para vacaciones\r\n"
+                             "Fila 5: la clave \"0\" no es un número mayor que 0\r\n"
+                             "Fila 6: la clave \"ABC\" no es un número mayor que 0"));
     EXPECT_EQ(e->bitacora(QStringLiteral("Importó Faltas")), 1);
 
     // Again: the same rows are updated, none added.
@@ -314,7 +319,8 @@ TEST_F(NoiImporta, DepartmentsAndPositionsUpsertByKey)
     EXPECT_DOUBLE_EQ(e->s().scalar(QStringLiteral("SELECT SalarioDiario FROM Puestos WHERE ClavePuesto = 4")).toDouble(), 123.45);
     EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Puestos WHERE ClavePuesto IN (4, -2)")), 1);
     EXPECT_EQ(e->bitacora(QStringLiteral("Importó Puestos")), 2);
-    EXPECT_TRUE(e->fx->boxes.messages.isEmpty());
+    ASSERT_EQ(e->fx->boxes.messages.size(), 2);   // once per run
+    EXPECT_TRUE(e->fx->boxes.messages[0].text.endsWith(QStringLiteral("Fila 2: la clave \"-2\" no es un número mayor que 0")));
 }
 
 TEST_F(NoiImporta, EmployeesKeepTheirPlanAndTheHistoryTableIsOptional)
@@ -322,7 +328,12 @@ TEST_F(NoiImporta, EmployeesKeepTheirPlanAndTheHistoryTableIsOptional)
     ASSERT_TRUE(conecta());
     ASSERT_TRUE(noi->abreTabla(ImportacionNoi::Empleados, QStringLiteral("TBEMPLEADOS01")));
     ASSERT_TRUE(noi->importa(ImportacionNoi::Empleados, QStringLiteral("A")));
-    EXPECT_TRUE(e->fx->boxes.messages.isEmpty());
+    // Rows of another status are not asked for; rows without a usable key are named.
+    ASSERT_EQ(e->fx->boxes.messages.size(), 1);
+    EXPECT_EQ(e->fx->boxes.messages[0].text,
+              QStringLiteral("Filas de la tabla TBEMPLEADOS01 que no se importaron:\r\n"
+                             "Fila 6: la clave \"XYZ\" no da un número mayor que 0\r\n"
+                             "Fila 7: la clave \"0\" no da un número mayor que 0"));
     // Without HVUsuariosTerminal: one log line for the whole import.
     EXPECT_EQ(e->fx->logText().count(QStringLiteral("HVUsuariosTerminal")), 1);
 
