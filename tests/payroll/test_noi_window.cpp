@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 using namespace tarvex;
@@ -63,6 +64,15 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
     EXPECT_EQ(v->conexion.edPassword->text(), QString());
     EXPECT_EQ(v->conexion.edPort->text(), QStringLiteral("3050"));
     EXPECT_EQ(v->dtFechaINI->date(), e.fx->clock.today());
+    // The password shows while a mouse button is held on its box.
+    QLineEdit* pw = v->conexion.edPassword;
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pw, &pulsa);
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Normal);
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pw, &suelta);
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
     EXPECT_EQ(v->gcRegistros->model().sourceRowCount(), 0);
 
     v->btnRefreshClick();
