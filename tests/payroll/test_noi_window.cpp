@@ -111,6 +111,7 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
     v->conexion.edUserName->setText(QStringLiteral("SYSDBA"));
     v->conexion.edDataBase->setText(path);
     ASSERT_TRUE(v->btnProbarConexionClick());
+    captura(v, "noi-conexion.png");
     EXPECT_EQ(v->lblDBConexion->text(), QStringLiteral("Conectado a ") + path);
     auto& deptos = v->importaciones[size_t(ImportacionNoi::Departamentos)];
     EXPECT_EQ(deptos.cbTablas->currentText(), QStringLiteral("DEPTOS01"));
