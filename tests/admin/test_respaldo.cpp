@@ -305,6 +305,36 @@ TEST_F(RespaldoTest, BackupIntoTheDatabaseFolderKeepsTheDatabase)
     QFile::remove(zip);
 }
 
+// The archive holds the whole database: it gets the database file's
+// permissions, with or without a password, never the folder's defaults.
+TEST_F(RespaldoTest, TheArchiveGetsTheDatabaseFilesPermissions)
+{
+    constexpr QFile::Permissions kBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions original = QFileInfo(db->path()).permissions();
+    const struct {
+        const char* que;
+        QFile::Permissions permisos;
+        QString password;
+    } cases[] = {
+        {"solo el dueño", QFile::ReadOwner | QFile::WriteOwner, QString()},
+        {"dueño y grupo", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, QString()},
+        {"con contraseña", QFile::ReadOwner | QFile::WriteOwner, QStringLiteral("clave")},
+    };
+    int segundo = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.que);
+        fx->clock.time = QDateTime(QDate(2016, 3, 5), QTime(9, 8, ++segundo));
+        ASSERT_TRUE(QFile::setPermissions(db->path(), c.permisos | (original & ~kBits)));
+        RespaldoController ctl(**fx);
+        const QString zip = ctl.respalda(db->path(), carpeta, c.password, [](const QString&) {});
+        ASSERT_FALSE(zip.isEmpty());
+        EXPECT_EQ(QFileInfo(zip).permissions() & kBits, c.permisos);
+        EXPECT_EQ(leeZip(zip, c.password.toLatin1()).entradas, QStringList{QFileInfo(db->path()).fileName()});
+    }
+    QFile::setPermissions(db->path(), original);
+}
+
 TEST_F(RespaldoTest, AFailedCopyLeavesNoArchiveAndNoAuditRow)
 {
     // A file that is not a database cannot be put in backup mode.
