@@ -1,5 +1,7 @@
 #include "shared/db/fb_values.h"
 
+#include "shared/variant_kind.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -114,30 +116,15 @@ bool numberText(const QString& t, bool* integral)
     return *integral || decimal.match(t).hasMatch();
 }
 
-bool isIntegral(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isFloating(const QVariant& v)
 {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// Integers of any width, and a bool as 0 or 1.
+bool isIntegral(const QVariant& v)
+{
+    return isNumberOrBoolValue(v) && !isFloating(v);
 }
 
 bool inYears(const QDate& d)
