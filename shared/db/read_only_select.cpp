@@ -483,8 +483,10 @@ SelectOutcome ReadOnlySelect::run(SelectResult* result, QString* error, qsizetyp
             d->raised = false;
         }
     }
-    if (outcome != SelectOutcome::Rows)
+    if (outcome != SelectOutcome::Rows) {
+        result->columns.clear();
         result->rows.clear();
+    }
     d->st.reset();   // the transaction only read: it is rolled back
     return outcome;
 }
