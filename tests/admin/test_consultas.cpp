@@ -1,7 +1,9 @@
 // User-defined queries on a fresh embedded database: the texts refused before
 // and by the engine (a statement that is not a SELECT, a second statement, a
-// selectable procedure that writes) leave the database as it was; results
-// come back with their types; saving and deleting with their refusals; the
+// selectable procedure that writes, anything that reads a generator) leave
+// the database as it was; results come back with their types; a query stops
+// at its row limit and can be cancelled; saving and deleting with their
+// refusals; the
 // SQL editor only for "sysdba"; the picker's search.
 #include "core/admin/logic/consultas.h"
 #include "core/logic/login_state.h"

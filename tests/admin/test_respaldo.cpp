@@ -1,8 +1,8 @@
 // The manual backup on a fresh embedded database that the program keeps open:
 // the refusals in their order, the archive's name and single entry read back
 // with libzip (with and without password) and opened as a database, the live
-// file kept whatever folder is chosen, failures that leave no archive, and
-// the stored defaults.
+// file kept whatever folder is chosen, the archive's permissions those of the
+// database file, failures that leave no archive, and the stored defaults.
 #include "core/admin/logic/respaldo.h"
 #include "core/admin/ui/respaldo_window.h"
 #include "core/logic/login_state.h"
