@@ -2,6 +2,7 @@
 
 #include "platform/ui/seams.h"
 #include "shared/cipher.h"
+#include "shared/db/accounts.h"
 #include "shared/db/creation_state.h"
 #include "shared/db/failure_text.h"
 #include "shared/secrets.h"
@@ -137,9 +138,16 @@ void TraeUsuario(db::Session& session, LoginState& state, const QString& login, 
     state.sTarvexs = noRights();
     QSqlQuery q;
     QString error;
-    if (!session.select(q, QStringLiteral("SELECT Tarvexs, ClaveDepartamento, ClavePuesto, ClaveSucursal, "
-                                          "ClaveCentroDeCosto FROM UsuariosSistema WHERE LOWER(Login) = ?"),
-                        {login.toLower()}, &error)) {
+    // An account reads its own row through the view that shows it alone;
+    // the administrator reads any row of the table, and so does every
+    // account of a database made before the view existed.
+    const bool propio = login.trimmed().toUpper() == session.settings().user.trimmed().toUpper();
+    std::optional<bool> vista = propio ? db::hasRelation(session, db::kVistaUsuarioActual, &error) : false;
+    const QString origen = vista.value_or(false) ? db::kVistaUsuarioActual : QStringLiteral("UsuariosSistema");
+    if (!vista
+        || !session.select(q, QStringLiteral("SELECT Tarvexs, ClaveDepartamento, ClavePuesto, ClaveSucursal, "
+                                             "ClaveCentroDeCosto FROM ") + origen + QStringLiteral(" WHERE LOWER(Login) = ?"),
+                           {login.toLower()}, &error)) {
         log.RegistraBitacoraArchivo(log.sello() + QStringLiteral("|Usuarios del Sistema|Error") + error);
         state.sTarvexs = noRights();
         return;

@@ -2,6 +2,7 @@
 
 #include "dbtool/creation/write_mode.h"
 #include "schedules/calendar/calendar_rules.h"
+#include "shared/db/accounts.h"
 #include "shared/db/creation_state.h"
 #include "shared/db/failure_text.h"
 #include "shared/textlog.h"
@@ -52,13 +53,12 @@ QString indexLabel(const QString& name)
 }
 
 // The grant every account receives on a table. No account may pass rights
-// on; the system users table is written only by its owner (the
-// administrator who created the database) and the audit trail is only read
-// and appended to.
+// on; the audit trail is only read and appended to. The system users table
+// gets none: it is read and written only by its owner (the administrator
+// who created the database); every account reads its own row through the
+// view UsuarioSistemaActual.
 QString grantSql(const QString& table)
 {
-    if (table == QLatin1String("UsuariosSistema"))
-        return QStringLiteral("GRANT SELECT ON UsuariosSistema TO PUBLIC");
     if (table == QLatin1String("Bitacora"))
         return QStringLiteral("GRANT SELECT, INSERT ON Bitacora TO PUBLIC");
     return QStringLiteral("GRANT ALL ON ") + table + QStringLiteral(" TO PUBLIC");
@@ -544,7 +544,10 @@ bool Run::creaTablas()
     seeds(QStringLiteral("Puestos"));
     // 42
     step();
-    table(QStringLiteral("UsuariosSistema"), Stop, Grant::Always);
+    if (table(QStringLiteral("UsuariosSistema"), Stop, Grant::None)
+        && execSql(db::vistaUsuarioActualSql(), db::kVistaUsuarioActual))
+        execSql(QStringLiteral("GRANT SELECT ON ") + db::kVistaUsuarioActual + QStringLiteral(" TO PUBLIC"),
+                db::kVistaUsuarioActual);
     STOP_IF_NEEDED();
     // 43
     step();

@@ -1,19 +1,19 @@
 #include "shared/db/creation_state.h"
 
+#include "shared/db/accounts.h"
+
 namespace tarvex::db {
 
 CreationState creationState(Session& session, QString* error)
 {
     QString e;
-    const QVariant tables = session.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
-        {kTablaEstadoCreacion.toUpper()}, &e);
-    if (!e.isEmpty() || !tables.isValid()) {
+    const std::optional<bool> table = hasRelation(session, kTablaEstadoCreacion, &e);
+    if (!table) {
         if (error)
             *error = e;
         return CreationState::Unreadable;
     }
-    if (tables.toInt() == 0)
+    if (!*table)
         return CreationState::Unmarked;
     // A table without its row is a creation stopped between its first two
     // statements: incomplete as well.

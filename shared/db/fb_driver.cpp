@@ -10,7 +10,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -49,20 +48,6 @@ bool isNullValue(const QVariant& v)
 QByteArray bytesOf(const QVariant& v)
 {
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-}
-
-qint64 scaledInteger(const QVariant& v, short scale)
-{
-    if (scale >= 0)
-        return v.toLongLong();
-    return std::llround(v.toDouble() * std::pow(10.0, -scale));
-}
-
-QDateTime dateTimeOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    return v.toDateTime();
 }
 
 // A described input variable, before a value changes its type.
@@ -375,19 +360,29 @@ private:
             v.sqlind = &m_inNulls[i];
             QByteArray& buf = m_inData[i];
             QVariant value = int(i) < values.size() ? values.at(int(i)) : QVariant();
+            const bool text = p.type == SQL_TEXT || p.type == SQL_VARYING || p.type == SQL_BLOB;
             if (isNullValue(value)) {
-                if (p.nullable) {
+                // A null Qt string is the empty text of an empty box: a
+                // column that takes no NULL gets the empty text, as the
+                // program has always stored it. Any other missing value goes
+                // in as NULL, and the engine refuses it where no NULL is
+                // allowed instead of storing a zero or a day of 1858.
+                if (p.nullable || !text || !value.isValid()) {
                     m_inNulls[i] = -1;
                     buf.resize(qMax<qsizetype>(p.length, 8) + 2);
                     v.sqldata = buf.data();
                     continue;
                 }
-                // A column that takes no NULL gets the empty value of its
-                // type, as the program has always stored it.
-                value = p.type == SQL_TEXT || p.type == SQL_VARYING || p.type == SQL_BLOB ? QVariant(QString(""))
-                                                                                           : QVariant(0);
+                value = QVariant(QString(""));
             }
             m_inNulls[i] = 0;
+            QString why;
+            const auto refused = [&] {
+                setLastError(QSqlError(QStringLiteral("Unable to bind value"),
+                                       QStringLiteral("Parámetro %1: %2").arg(i + 1).arg(why),
+                                       QSqlError::StatementError));
+                return false;
+            };
             switch (p.type) {
             case SQL_TEXT:
             case SQL_VARYING:
@@ -398,35 +393,55 @@ private:
                 v.sqllen = short(qMin<qsizetype>(buf.size(), 32767));
                 break;
             case SQL_SHORT:
-                store<ISC_SHORT>(buf, ISC_SHORT(scaledInteger(value, p.scale)));
-                break;
             case SQL_LONG:
-                store<ISC_LONG>(buf, ISC_LONG(scaledInteger(value, p.scale)));
+            case SQL_INT64: {
+                qint64 n = 0;
+                if (!fb::toInteger(value, p.type, p.scale, &n, &why))
+                    return refused();
+                if (p.type == SQL_SHORT)
+                    store<ISC_SHORT>(buf, ISC_SHORT(n));
+                else if (p.type == SQL_LONG)
+                    store<ISC_LONG>(buf, ISC_LONG(n));
+                else
+                    store<ISC_INT64>(buf, n);
                 break;
-            case SQL_INT64:
-                store<ISC_INT64>(buf, scaledInteger(value, p.scale));
-                break;
+            }
             case SQL_FLOAT:
-                store<float>(buf, value.toFloat());
-                break;
             case SQL_DOUBLE:
-            case SQL_D_FLOAT:
-                store<double>(buf, value.toDouble());
+            case SQL_D_FLOAT: {
+                double d = 0;
+                if (!fb::toFloating(value, p.type == SQL_FLOAT, &d, &why))
+                    return refused();
+                if (p.type == SQL_FLOAT)
+                    store<float>(buf, float(d));
+                else
+                    store<double>(buf, d);
                 break;
+            }
             case SQL_TIMESTAMP: {
-                const QDateTime dt = dateTimeOf(value);
+                QDateTime dt;
+                if (!fb::toTimestamp(value, &dt, &why))
+                    return refused();
                 ISC_TIMESTAMP ts;
                 ts.timestamp_date = fb::iscDate(dt.date());
                 ts.timestamp_time = fb::iscTime(dt.time());
                 store<ISC_TIMESTAMP>(buf, ts);
                 break;
             }
-            case SQL_TYPE_DATE:
-                store<ISC_DATE>(buf, fb::iscDate(value.toDate()));
+            case SQL_TYPE_DATE: {
+                QDate d;
+                if (!fb::toDate(value, &d, &why))
+                    return refused();
+                store<ISC_DATE>(buf, fb::iscDate(d));
                 break;
-            case SQL_TYPE_TIME:
-                store<ISC_TIME>(buf, fb::iscTime(value.toTime()));
+            }
+            case SQL_TYPE_TIME: {
+                QTime t;
+                if (!fb::toTime(value, &t, &why))
+                    return refused();
+                store<ISC_TIME>(buf, fb::iscTime(t));
                 break;
+            }
             case SQL_BOOLEAN:
                 store<unsigned char>(buf, value.toBool() ? 1 : 0);
                 break;

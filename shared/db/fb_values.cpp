@@ -1,6 +1,12 @@
 #include "shared/db/fb_values.h"
 
+#include "shared/variant_kind.h"
+
 #include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
 
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +51,8 @@ bool readBlob(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_handl
     isc_blob_handle blob = 0;
     if (isc_open_blob2(status, db, tr, &blob, &id, 0, nullptr))
         return false;
-    QByteArray bytes;
+    // An empty BLOB is an empty value, never a null one.
+    QByteArray bytes("", 0);
     char segment[16384];
     for (;;) {
         unsigned short got = 0;
@@ -69,7 +76,202 @@ bool readBlob(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_handl
     return true;
 }
 
+// The value as the message shows it: short, on one line.
+QString shown(const QVariant& v)
+{
+    QString t = v.toString().simplified();
+    if (t.size() > 40)
+        t = t.left(40) + QStringLiteral("…");
+    return QStringLiteral("«") + t + QStringLiteral("»");
+}
+
+bool isText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+QString typeText(short sqlType)
+{
+    switch (sqlType) {
+    case SQL_SHORT: return QStringLiteral("SMALLINT");
+    case SQL_LONG: return QStringLiteral("INTEGER");
+    default: return QStringLiteral("BIGINT");
+    }
+}
+
+bool refuse(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+    return false;
+}
+
+// A number written in text: digits with an optional sign, decimal point and
+// exponent (the forms the engine reads).
+bool numberText(const QString& t, bool* integral)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    *integral = whole.match(t).hasMatch();
+    return *integral || decimal.match(t).hasMatch();
+}
+
+bool isFloating(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// Integers of any width, and a bool as 0 or 1.
+bool isIntegral(const QVariant& v)
+{
+    return isNumberOrBoolValue(v) && !isFloating(v);
+}
+
+bool inYears(const QDate& d)
+{
+    return d.year() >= 1 && d.year() <= 9999;
+}
+
 } // namespace
+
+bool toInteger(const QVariant& v, short sqlType, short scale, qint64* out, QString* why)
+{
+    const qint64 lo = sqlType == SQL_SHORT ? -32768 : sqlType == SQL_LONG ? qint64(INT32_MIN) : INT64_MIN;
+    const qint64 hi = sqlType == SQL_SHORT ? 32767 : sqlType == SQL_LONG ? qint64(INT32_MAX) : INT64_MAX;
+    const QString range = QStringLiteral("el valor %1 no cabe en un %2").arg(shown(v), typeText(sqlType))
+        + (scale < 0 ? QStringLiteral(" con %1 decimales").arg(-scale) : QString())
+        + QStringLiteral(" (de %1 a %2)").arg(lo).arg(hi);
+    qint64 factor = 1;
+    for (short s = scale; s < 0; ++s)
+        factor *= 10;
+
+    bool integral = isIntegral(v);
+    double d = 0;
+    qint64 n = 0;
+    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong) {
+        if (v.toULongLong() > quint64(INT64_MAX))
+            return refuse(why, range);
+        n = qint64(v.toULongLong());
+    } else if (integral) {
+        n = v.toLongLong();
+    } else if (isFloating(v)) {
+        d = v.toDouble();
+    } else if (isText(v)) {
+        const QString t = v.toString().trimmed();
+        if (!numberText(t, &integral))
+            return refuse(why, QStringLiteral("el texto %1 no es un número").arg(shown(v)));
+        bool ok = true;
+        if (integral)
+            n = t.toLongLong(&ok);
+        else
+            d = t.toDouble(&ok);
+        if (!ok)
+            return refuse(why, range);
+    } else {
+        return refuse(why, QStringLiteral("un valor de tipo %1 no es un número").arg(QLatin1String(v.typeName())));
+    }
+    qint64 scaled = 0;
+    if (integral) {
+        if (__builtin_mul_overflow(n, factor, &scaled))
+            return refuse(why, range);
+    } else {
+        const double x = std::round(d * double(factor));
+        if (!std::isfinite(x) || x < -9.2233720368547758e18 || x >= 9.2233720368547758e18)
+            return refuse(why, range);
+        scaled = qint64(x);
+    }
+    if (scaled < lo || scaled > hi)
+        return refuse(why, range);
+    *out = scaled;
+    return true;
+}
+
+bool toFloating(const QVariant& v, bool single, double* out, QString* why)
+{
+    double d = 0;
+    if (isIntegral(v) || isFloating(v)) {
+        d = v.toDouble();
+    } else if (isText(v)) {
+        const QString t = v.toString().trimmed();
+        bool integral = false;
+        bool ok = numberText(t, &integral);
+        if (ok)
+            d = t.toDouble(&ok);
+        if (!ok)
+            return refuse(why, QStringLiteral("el texto %1 no es un número").arg(shown(v)));
+    } else {
+        return refuse(why, QStringLiteral("un valor de tipo %1 no es un número").arg(QLatin1String(v.typeName())));
+    }
+    if (!std::isfinite(d) || (single && std::fabs(d) > double(std::numeric_limits<float>::max())))
+        return refuse(why, QStringLiteral("el valor %1 no cabe en un %2")
+                               .arg(shown(v), single ? QStringLiteral("FLOAT") : QStringLiteral("DOUBLE PRECISION")));
+    *out = d;
+    return true;
+}
+
+bool toDate(const QVariant& v, QDate* out, QString* why)
+{
+    QDate d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (isText(v)) {
+        const QString t = v.toString().trimmed();
+        d = QDate::fromString(t, Qt::ISODate);
+        if (!d.isValid())
+            d = QDateTime::fromString(t, Qt::ISODateWithMs).date();
+    } else
+        return refuse(why, QStringLiteral("un valor de tipo %1 no es una fecha").arg(QLatin1String(v.typeName())));
+    if (!d.isValid())
+        return refuse(why, QStringLiteral("el valor %1 no es una fecha válida (AAAA-MM-DD)").arg(shown(v)));
+    if (!inYears(d))
+        return refuse(why, QStringLiteral("la fecha %1 está fuera de los años 1 a 9999").arg(shown(v)));
+    *out = d;
+    return true;
+}
+
+bool toTime(const QVariant& v, QTime* out, QString* why)
+{
+    QTime t;
+    if (v.typeId() == QMetaType::QTime)
+        t = v.toTime();
+    else if (v.typeId() == QMetaType::QDateTime)
+        t = v.toDateTime().time();
+    else if (isText(v))
+        t = QTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
+    else
+        return refuse(why, QStringLiteral("un valor de tipo %1 no es una hora").arg(QLatin1String(v.typeName())));
+    if (!t.isValid())
+        return refuse(why, QStringLiteral("el valor %1 no es una hora válida (HH:MM:SS)").arg(shown(v)));
+    *out = t;
+    return true;
+}
+
+bool toTimestamp(const QVariant& v, QDateTime* out, QString* why)
+{
+    QDateTime dt;
+    if (v.typeId() == QMetaType::QDateTime)
+        dt = v.toDateTime();
+    else if (v.typeId() == QMetaType::QDate)
+        dt = QDateTime(v.toDate(), QTime(0, 0));
+    else if (isText(v)) {
+        const QString t = v.toString().trimmed();
+        dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(t, Qt::ISODate);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+    } else
+        return refuse(why, QStringLiteral("un valor de tipo %1 no es una fecha y hora").arg(QLatin1String(v.typeName())));
+    if (!dt.isValid())
+        return refuse(why, QStringLiteral("el valor %1 no es una fecha y hora válida (AAAA-MM-DD HH:MM:SS)").arg(shown(v)));
+    if (!inYears(dt.date()))
+        return refuse(why, QStringLiteral("la fecha %1 está fuera de los años 1 a 9999").arg(shown(v)));
+    *out = dt;
+    return true;
+}
 
 void SqldaDeleter::operator()(XSQLDA* p) const
 {

@@ -40,6 +40,22 @@ ISC_DATE iscDate(const QDate& d);
 QTime timeOf(ISC_TIME t);
 ISC_TIME iscTime(const QTime& t);
 
+// A value bound to a parameter, converted as the engine converts it: false,
+// with *why a clear text, when the value cannot be read as the parameter's
+// type or does not fit it (the statement then fails instead of storing a
+// different value).
+// Integers of the engine's SMALLINT, INTEGER and BIGINT (`sqlType` SQL_SHORT,
+// SQL_LONG, SQL_INT64), scaled by 10^-scale for NUMERIC and DECIMAL; a
+// fraction is rounded half away from zero, as the engine rounds it.
+bool toInteger(const QVariant& v, short sqlType, short scale, qint64* out, QString* why);
+// FLOAT (`single`) and DOUBLE PRECISION.
+bool toFloating(const QVariant& v, bool single, double* out, QString* why);
+// DATE, TIME and TIMESTAMP: Qt's date and time types, or text in ISO form
+// (2026-12-17, 08:30:00, 2026-12-17T08:30:00); the year from 1 to 9999.
+bool toDate(const QVariant& v, QDate* out, QString* why);
+bool toTime(const QVariant& v, QTime* out, QString* why);
+bool toTimestamp(const QVariant& v, QDateTime* out, QString* why);
+
 // How a column becomes a value.
 enum class ReadStyle {
     // As the program reads its own tables: CHAR with its padding, every text

@@ -4,10 +4,13 @@
 
 namespace tarvex::db {
 
-QString numberingTriggerSql(const TriggerNumbering& n)
+QString bitacoraTriggerSql()
 {
+    const TriggerNumbering& n = kNumeracionBitacora;
     return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS "
-                          "BEGIN NEW.%3 = NEXT VALUE FOR %4; END")
+                          "BEGIN NEW.%3 = NEXT VALUE FOR %4; "
+                          "IF (NEW.Login IS NULL OR UPPER(TRIM(NEW.Login)) <> CURRENT_USER) THEN NEW.Login = CURRENT_USER; "
+                          "NEW.FechaEvento = CURRENT_TIMESTAMP; END")
         .arg(QLatin1String(n.trigger), QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.generator));
 }
 

@@ -19,9 +19,12 @@ struct TriggerNumbering {
 // The audit trail: `Bitacora.NumEvento` from the generator `NumEvento`.
 inline constexpr TriggerNumbering kNumeracionBitacora{"Bitacora", "NumEvento", "NumEvento", "Bitacora_NumEvento"};
 
-// The BEFORE INSERT trigger that numbers every new row, whatever number the
-// statement brings.
-QString numberingTriggerSql(const TriggerNumbering& n);
+// The audit trail's BEFORE INSERT trigger: it numbers every new row
+// whatever number the statement brings; besides the number, every new row gets the
+// connection's own account as its login (the letter case the program gives
+// is kept when it names that same account) and the server's time as its
+// time, so no account can write an event in another's name or date.
+QString bitacoraTriggerSql();
 
 // Whether the database numbers the table's rows by its active trigger.
 // Databases made before the trigger existed answer false: there the

@@ -6,13 +6,17 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTime>
 
+#include <QHash>
+#include <QSet>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace tarvex::db {
 
@@ -42,6 +46,46 @@ public:
         return false;
     }
     bool writeRefused() const { return hasCode(m_status, isc_read_only_trans); }
+    isc_db_handle* attachment() { return &m_db; }
+
+    // Every row of a catalogue query (no parameters), read in this
+    // statement's transaction.
+    bool readAll(const char* sql, std::vector<QVariantList>* rows, QString* error)
+    {
+        isc_stmt_handle stmt = 0;
+        Sqlda out = allocSqlda(4);
+        Buffers buffers;
+        bool ok = !isc_dsql_allocate_statement(m_status, &m_db, &stmt)
+            && !isc_dsql_prepare(m_status, &m_tr, &stmt, 0, sql, SQL_DIALECT_V6, out.get());
+        if (ok && out->sqld > out->sqln) {
+            out = allocSqlda(out->sqld);
+            ok = !isc_dsql_describe(m_status, &stmt, SQL_DIALECT_V6, out.get());
+        }
+        if (ok) {
+            buffers.bind(out.get());
+            ok = !isc_dsql_execute(m_status, &m_tr, &stmt, SQL_DIALECT_V6, nullptr);
+        }
+        while (ok) {
+            const ISC_STATUS rc = isc_dsql_fetch(m_status, &stmt, SQL_DIALECT_V6, out.get());
+            if (rc == 100)
+                break;
+            ok = rc == 0;
+            QVariantList row;
+            for (short i = 0; ok && i < out->sqld; ++i) {
+                QVariant value;
+                ok = fb::readValue(out->sqlvar[i], fb::ReadStyle::Display, &m_db, &m_tr, m_status, &value);
+                row.append(value);
+            }
+            if (ok)
+                rows->push_back(row);
+        }
+        if (!ok)
+            fail(error);
+        ISC_STATUS_ARRAY st{};
+        if (stmt)
+            isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        return ok;
+    }
 
     bool begin(QString* error)
     {
@@ -161,20 +205,37 @@ private:
     Buffers m_outBuffers, m_inBuffers;
 };
 
-} // namespace
+// The statement as the engine's lexer reads it: words (unquoted names and
+// keywords, in capitals), quoted names (as written), and everything else.
+// Comments and literals are dropped.
+struct Token {
+    enum Kind { Word, Quoted, Symbol } kind;
+    QString text;
+};
 
-bool movesGenerators(const QString& sql)
+bool wordChar(QChar c)
 {
-    // The words are looked for in the text without its comments, string
-    // literals and quoted names, so neither hides them nor makes them up.
-    QString plain;
-    plain.reserve(sql.size());
-    for (qsizetype i = 0; i < sql.size();) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+std::vector<Token> tokens(const QString& sql)
+{
+    std::vector<Token> out;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
         const QChar c = sql.at(i);
-        const bool wordStart = i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')
-                                            || sql.at(i - 1) == QLatin1Char('$'));
-        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && wordStart && i + 2 < sql.size()
-            && sql.at(i + 1) == QLatin1Char('\'')) {
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            // The engine ends a line comment at a line feed or a carriage return.
+            while (i < n && sql.at(i) != QLatin1Char('\n') && sql.at(i) != QLatin1Char('\r'))
+                ++i;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'') && i + 2 < n) {
             // q'<d>...<d>': the literal ends at the closing delimiter
             // followed by a quote; quotes inside it are plain text.
             const QChar open = sql.at(i + 2);
@@ -182,75 +243,265 @@ bool movesGenerators(const QString& sql)
             const qsizetype k = pairs.indexOf(open);
             const QChar close = (k >= 0 && k % 2 == 0) ? pairs.at(k + 1) : open;
             const qsizetype end = sql.indexOf(QString(close) + QLatin1Char('\''), i + 3);
-            i = end < 0 ? sql.size() : end + 2;
-            plain += QLatin1Char(' ');
+            i = end < 0 ? n : end + 2;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A doubled quote stands for one inside the literal or name.
+            QString text;
             qsizetype j = i + 1;
-            while (j < sql.size() && sql.at(j) != c)
-                ++j;
+            for (; j < n; ++j) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        text += c;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql.at(j);
+            }
+            if (c == QLatin1Char('"'))
+                out.push_back({Token::Quoted, text});
             i = j + 1;
-            plain += QLatin1Char(' ');
-        } else if (sql.mid(i, 2) == QLatin1String("--")) {
-            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-            plain += QLatin1Char(' ');
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? sql.size() : close + 2;
-            plain += QLatin1Char(' ');
+        } else if (wordChar(c)) {
+            qsizetype j = i;
+            while (j < n && wordChar(sql.at(j)))
+                ++j;
+            out.push_back({Token::Word, sql.mid(i, j - i).toUpper()});
+            i = j;
         } else {
-            plain += c;
+            out.push_back({Token::Symbol, QString(c)});
             ++i;
         }
     }
-    static const QRegularExpression words(
-        QStringLiteral("\\bgen_id\\s*\\(|\\bnext\\s+value\\s+for\\b|\\bexecute\\s+block\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return words.match(plain).hasMatch();
+    return out;
 }
 
-SelectOutcome runReadOnlySelect(Session& session, const QString& sql, SelectResult* result, QString* error)
+bool isWord(const std::vector<Token>& t, size_t i, const char* word)
 {
-    result->columns.clear();
-    result->rows.clear();
+    return i < t.size() && t[i].kind == Token::Word && t[i].text == QLatin1String(word);
+}
+
+bool namesGenerator(const std::vector<Token>& t)
+{
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (isWord(t, i, "GEN_ID") && i + 1 < t.size() && t[i + 1].kind == Token::Symbol
+            && t[i + 1].text == QLatin1String("("))
+            return true;
+        if (isWord(t, i, "NEXT") && isWord(t, i + 1, "VALUE") && isWord(t, i + 2, "FOR"))
+            return true;
+        if (isWord(t, i, "EXECUTE") && isWord(t, i + 1, "BLOCK"))
+            return true;
+    }
+    return false;
+}
+
+constexpr int kObjetoGenerador = 14;   // RDB$DEPENDED_ON_TYPE of a generator
+
+// Whether any object named in `names` reads a generator, following the
+// engine's dependency catalogue: what views, procedures, functions, packages
+// and computed columns use, and the columns of every table and view. Names
+// that are no object (columns, aliases) lead nowhere. nullopt when the
+// catalogue cannot be read.
+std::optional<bool> readsGenerator(Statement& st, const QSet<QString>& names, QString* error)
+{
+    std::vector<QVariantList> deps, fields, opaque;
+    if (!st.readAll("SELECT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME, RDB$DEPENDED_ON_TYPE FROM RDB$DEPENDENCIES", &deps,
+                    error)
+        || !st.readAll("SELECT RDB$RELATION_NAME, RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS", &fields, error)
+        || !st.readAll("SELECT RDB$PROCEDURE_NAME, RDB$PACKAGE_NAME FROM RDB$PROCEDURES "
+                       "WHERE RDB$ENGINE_NAME IS NOT NULL OR RDB$PROCEDURE_SOURCE CONTAINING 'EXECUTE STATEMENT' "
+                       "UNION ALL SELECT RDB$FUNCTION_NAME, RDB$PACKAGE_NAME FROM RDB$FUNCTIONS "
+                       "WHERE RDB$ENGINE_NAME IS NOT NULL OR RDB$FUNCTION_SOURCE CONTAINING 'EXECUTE STATEMENT' "
+                       "UNION ALL SELECT RDB$PACKAGE_NAME, NULL FROM RDB$PACKAGES "
+                       "WHERE RDB$PACKAGE_BODY_SOURCE CONTAINING 'EXECUTE STATEMENT'",
+                       &opaque, error))
+        return std::nullopt;
+    QMultiHash<QString, QString> uses;
+    QSet<QString> generators;   // dependents that name a generator themselves
+    for (const QVariantList& r : deps) {
+        const QString dependent = r.value(0).toString().trimmed();
+        const QString on = r.value(1).toString().trimmed();
+        if (r.value(2).toInt() == kObjetoGenerador)
+            generators.insert(dependent);
+        else
+            uses.insert(dependent, on);
+    }
+    for (const QVariantList& r : fields)
+        uses.insert(r.value(0).toString().trimmed(), r.value(1).toString().trimmed());
+    QSet<QString> unchecked;
+    for (const QVariantList& r : opaque) {
+        unchecked.insert(r.value(0).toString().trimmed());
+        if (!r.value(1).toString().trimmed().isEmpty())
+            unchecked.insert(r.value(1).toString().trimmed());
+    }
+
+    QSet<QString> seen;
+    QStringList pending(names.begin(), names.end());
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeLast();
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        if (generators.contains(name) || unchecked.contains(name))
+            return true;
+        for (auto it = uses.constFind(name); it != uses.constEnd() && it.key() == name; ++it)
+            pending.append(it.value());
+    }
+    return false;
+}
+
+} // namespace
+
+bool movesGenerators(const QString& sql)
+{
+    return namesGenerator(tokens(sql));
+}
+
+struct ReadOnlySelect::Impl {
+    std::unique_ptr<Statement> st;
+    std::mutex mutex;
+    bool running = false;
+    bool raised = false;
+    std::atomic<bool> cancelRequested{false};
+    std::atomic<qsizetype> rows{0};
+};
+
+ReadOnlySelect::ReadOnlySelect() : d(std::make_unique<Impl>()) {}
+ReadOnlySelect::~ReadOnlySelect() = default;
+
+SelectOutcome ReadOnlySelect::prepare(Session& session, const QString& sql, QString* error)
+{
+    d->st.reset();
     QString statement = sql;
     while (!statement.isEmpty() && (statement.back().isSpace() || statement.back() == QLatin1Char(';')))
         statement.chop(1);
 
-    const QVariant handle = session.database().driver()->handle();
-    if (!session.isOpen() || handle.metaType() != QMetaType::fromType<isc_db_handle>()) {
+    const QVariant handle = session.isOpen() ? session.database().driver()->handle() : QVariant();
+    if (handle.metaType() != QMetaType::fromType<isc_db_handle>()) {
         if (error)
             *error = QStringLiteral("No hay conexión con la base de datos");
         return SelectOutcome::Failed;
     }
-    Statement st(*static_cast<const isc_db_handle*>(handle.constData()));
-    if (!st.begin(error) || !st.prepare(statement.toUtf8(), error))
+    auto st = std::make_unique<Statement>(*static_cast<const isc_db_handle*>(handle.constData()));
+    if (!st->begin(error) || !st->prepare(statement.toUtf8(), error))
         return SelectOutcome::Failed;
-    const int type = st.statementType(error);
+    const int type = st->statementType(error);
     if (type < 0)
         return SelectOutcome::Failed;
-    if (type != isc_info_sql_stmt_select)
+    // An EXECUTE BLOCK that returns rows is typed as a SELECT too.
+    const std::vector<Token> t = tokens(statement);
+    if (type != isc_info_sql_stmt_select || !(isWord(t, 0, "SELECT") || isWord(t, 0, "WITH")))
         return SelectOutcome::NotSelect;
-    if (movesGenerators(statement))
+    if (namesGenerator(t))
         return SelectOutcome::WriteRefused;
-    if (!st.describe(error))
+    QSet<QString> names;
+    for (const Token& k : t)
+        if (k.kind != Token::Symbol)
+            names.insert(k.text);
+    const std::optional<bool> generator = readsGenerator(*st, names, error);
+    if (!generator)
         return SelectOutcome::Failed;
-    if (!st.execute(error))
-        return st.writeRefused() ? SelectOutcome::WriteRefused : SelectOutcome::Failed;
-    result->columns = st.columns();
-    QVariantList row;
-    for (;;) {
-        const int r = st.fetch(&row, error);
-        if (r == 0)
-            break;
-        if (r < 0) {
-            const bool write = st.writeRefused();
-            result->rows.clear();
-            return write ? SelectOutcome::WriteRefused : SelectOutcome::Failed;
-        }
-        result->rows.push_back(row);
-    }
+    if (*generator)
+        return SelectOutcome::WriteRefused;
+    if (!st->describe(error))
+        return SelectOutcome::Failed;
+    d->st = std::move(st);
     return SelectOutcome::Rows;
+}
+
+void ReadOnlySelect::cancel()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->cancelRequested = true;
+    if (d->running && d->st) {
+        ISC_STATUS_ARRAY status{};
+        fb_cancel_operation(status, d->st->attachment(), fb_cancel_raise);
+        d->raised = true;
+    }
+}
+
+qsizetype ReadOnlySelect::rowsRead() const
+{
+    return d->rows;
+}
+
+SelectOutcome ReadOnlySelect::run(SelectResult* result, QString* error, qsizetype maxRows)
+{
+    result->columns.clear();
+    result->rows.clear();
+    result->limitReached = false;
+    d->rows = 0;
+    if (!d->st) {
+        if (error)
+            *error = QStringLiteral("La consulta no está preparada");
+        return SelectOutcome::Failed;
+    }
+    Statement& st = *d->st;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->cancelRequested)
+            return SelectOutcome::Cancelled;
+        d->running = true;
+    }
+    SelectOutcome outcome = SelectOutcome::Rows;
+    if (!st.execute(error)) {
+        outcome = st.writeRefused() ? SelectOutcome::WriteRefused : SelectOutcome::Failed;
+    } else {
+        result->columns = st.columns();
+        QVariantList row;
+        for (;;) {
+            if (d->cancelRequested) {
+                outcome = SelectOutcome::Cancelled;
+                break;
+            }
+            const int r = st.fetch(&row, error);
+            if (r == 0)
+                break;
+            if (r < 0) {
+                outcome = st.writeRefused() ? SelectOutcome::WriteRefused : SelectOutcome::Failed;
+                break;
+            }
+            if (maxRows > 0 && qsizetype(result->rows.size()) >= maxRows) {
+                result->limitReached = true;
+                break;
+            }
+            result->rows.push_back(row);
+            d->rows = qsizetype(result->rows.size());
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->running = false;
+        if (d->cancelRequested && outcome != SelectOutcome::Rows)
+            outcome = SelectOutcome::Cancelled;
+        if (d->raised) {
+            // A cancel that arrived as the statement ended must not stop
+            // the connection's next one.
+            ISC_STATUS_ARRAY status{};
+            fb_cancel_operation(status, st.attachment(), fb_cancel_disable);
+            fb_cancel_operation(status, st.attachment(), fb_cancel_enable);
+            d->raised = false;
+        }
+    }
+    if (outcome != SelectOutcome::Rows) {
+        result->columns.clear();
+        result->rows.clear();
+    }
+    d->st.reset();   // the transaction only read: it is rolled back
+    return outcome;
+}
+
+SelectOutcome runReadOnlySelect(Session& session, const QString& sql, SelectResult* result, QString* error,
+                                qsizetype maxRows)
+{
+    result->columns.clear();
+    result->rows.clear();
+    result->limitReached = false;
+    ReadOnlySelect q;
+    const SelectOutcome prepared = q.prepare(session, sql, error);
+    if (prepared != SelectOutcome::Rows)
+        return prepared;
+    return q.run(result, error, maxRows);
 }
 
 } // namespace tarvex::db

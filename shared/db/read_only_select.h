@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 namespace tarvex::db {
@@ -16,28 +17,64 @@ class Session;
 struct SelectResult {
     QStringList columns;                 // result names (aliases), in order
     std::vector<QVariantList> rows;      // one value per column
+    bool limitReached = false;           // it had more rows than the limit: `rows` holds the first ones
 };
 
 enum class SelectOutcome {
     Rows,          // ran; `rows` may be empty
     NotSelect,     // the engine prepared it as something other than a SELECT
-    WriteRefused,  // it tried to change the database (refused by the read-only transaction)
+    WriteRefused,  // it would change the database or move a generator
     Failed,        // the engine refused it (syntax, rights, a second statement, ...)
+    Cancelled,     // stopped by the user
 };
 
-// Prepares `sql` as one statement, checks the engine's statement type and
-// runs it only when that type is SELECT; the transaction is read-only and is
-// always rolled back. Trailing blanks and semicolons are dropped; anything
-// after them is part of the one statement, which the engine refuses. When the
-// statement takes parameters, the first one receives the integer 100 and the
-// rest are null. *error holds the engine's message for Failed and for a
-// write the transaction refused.
+// The most rows a user's query brings into memory.
+inline constexpr qsizetype kMaxRenglonesConsulta = 100000;
+
 // Generators stand outside transactions: a read-only one does not stop
 // GEN_ID or NEXT VALUE FOR from moving them, and an EXECUTE BLOCK could call
-// them. True when the text (comments, literals and quoted names aside) holds
-// one of those; runReadOnlySelect answers WriteRefused for it.
+// them. True when the statement names one of those, read as the engine reads
+// it (comments, literals and quoted names are not words; a "--" comment
+// ends at a line feed or a carriage return).
 bool movesGenerators(const QString& sql);
 
-SelectOutcome runReadOnlySelect(Session& session, const QString& sql, SelectResult* result, QString* error);
+// One user query in two steps: `prepare` in the thread that owns the
+// session; `run` in any thread, while `cancel` and `rowsRead` may be called
+// from another one.
+class ReadOnlySelect {
+public:
+    ReadOnlySelect();
+    ~ReadOnlySelect();
+    ReadOnlySelect(const ReadOnlySelect&) = delete;
+    ReadOnlySelect& operator=(const ReadOnlySelect&) = delete;
+
+    // Prepares `sql` as one statement and decides from the engine's answer
+    // whether it may run: its statement type must be SELECT, it must not
+    // name a generator, and none of the tables, views, procedures and
+    // functions it names may read one, directly or through the views,
+    // procedures, functions and computed columns they use (as the engine's
+    // dependency catalogue records them); a procedure or function whose
+    // statements are built at run time (EXECUTE STATEMENT) or live outside
+    // the database cannot be checked and is refused. Trailing blanks and
+    // semicolons are dropped; anything after them is part of the one
+    // statement, which the engine refuses. Rows when it may run.
+    SelectOutcome prepare(Session& session, const QString& sql, QString* error);
+    // Runs the prepared statement in a read-only transaction that is always
+    // rolled back, reading at most `maxRows` rows (0: all). When the
+    // statement takes parameters, the first one receives the integer 100 and
+    // the rest are null. *error holds the engine's message for Failed.
+    SelectOutcome run(SelectResult* result, QString* error, qsizetype maxRows = 0);
+    // Asks the engine to stop the running statement: run answers Cancelled.
+    void cancel();
+    qsizetype rowsRead() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Both steps in the caller's thread.
+SelectOutcome runReadOnlySelect(Session& session, const QString& sql, SelectResult* result, QString* error,
+                                qsizetype maxRows = 0);
 
 } // namespace tarvex::db

@@ -1,7 +1,9 @@
 // User-defined queries on a fresh embedded database: the texts refused before
 // and by the engine (a statement that is not a SELECT, a second statement, a
-// selectable procedure that writes) leave the database as it was; results
-// come back with their types; saving and deleting with their refusals; the
+// selectable procedure that writes, anything that reads a generator) leave
+// the database as it was; results come back with their types; a query stops
+// at its row limit and can be cancelled; saving and deleting with their
+// refusals; the
 // SQL editor only for "sysdba"; the picker's search.
 #include "core/admin/logic/consultas.h"
 #include "core/logic/login_state.h"
@@ -10,6 +12,9 @@
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace tarvex;
 using namespace tarvex::admin;
@@ -30,6 +35,19 @@ protected:
             "INSERT INTO Puestos (ClavePuesto, DescripcionPuesto) VALUES (900, 'ESCRITO'); N = 1; SUSPEND; END")));
         ASSERT_TRUE(s.exec(QStringLiteral(
             "CREATE PROCEDURE PRC_BORRA AS BEGIN DELETE FROM Puestos; END")));
+        // Objects that read a generator without writing anything.
+        for (const char* sql : {
+                 "CREATE VIEW V_GENERA (N) AS SELECT GEN_ID(ClaveConsulta, 1) FROM RDB$DATABASE",
+                 "CREATE VIEW V_SOBRE_VISTA (N) AS SELECT N FROM V_GENERA",
+                 "CREATE PROCEDURE PRC_GENERA RETURNS (N BIGINT) AS BEGIN N = NEXT VALUE FOR ClaveConsulta; SUSPEND; END",
+                 "CREATE PROCEDURE PRC_DINAMICO RETURNS (N BIGINT) AS BEGIN "
+                 "EXECUTE STATEMENT 'SELECT 1 FROM RDB$DATABASE' INTO N; SUSPEND; END",
+                 "CREATE FUNCTION FN_GENERA RETURNS BIGINT AS BEGIN RETURN GEN_ID(ClaveConsulta, 1); END",
+                 "CREATE TABLE T_CALCULADA (A INTEGER, B COMPUTED BY (GEN_ID(ClaveConsulta, 1)))",
+                 "CREATE VIEW V_CALCULADA (A) AS SELECT A FROM T_CALCULADA",
+                 "CREATE VIEW V_PUESTOS (Clave, Descripcion) AS SELECT ClavePuesto, DescripcionPuesto FROM Puestos"})
+            ASSERT_TRUE(s.exec(QString::fromLatin1(sql))) << sql;
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO T_CALCULADA (A) VALUES (1)")));
         ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM Puestos")));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Puestos (ClavePuesto, DescripcionPuesto, SalarioDiario) "
                                           "VALUES (1, 'CAJERO ÁGIL', 123.4500)")));
@@ -155,9 +173,29 @@ TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
         {"Select Next /**/ Value\nFor ClaveConsulta From RDB$DATABASE", true},
         {"Select q'{'}', Gen_Id(ClaveConsulta, 1) From RDB$DATABASE", true},
         {"Execute Block Returns (N BigInt) As Begin N = Gen_Id(ClaveConsulta, 1); Suspend; End /* select */", true},
+        // A line comment ends at a bare carriage return, as the engine ends it.
+        {"Select 1 From RDB$DATABASE -- nada\rWhere Gen_Id(ClaveConsulta, 1) > 0", true},
+        {"-- select\rExecute Block Returns (N BigInt) As Begin N = Gen_Id(ClaveConsulta, 1); Suspend; End", true},
+        // Through a view, a view over it, a selectable procedure, a function
+        // or a computed column, named in any letter case or quoted.
+        {"Select * From V_GENERA", true},
+        {"Select * From v_sobre_vista", true},
+        {"Select * From \"V_GENERA\"", true},
+        {"Select * From PRC_GENERA", true},
+        {"Select FN_GENERA() From RDB$DATABASE", true},
+        {"Select B From T_CALCULADA", true},
+        {"Select * From T_CALCULADA", true},
+        {"Select A From T_CALCULADA", true},   // the table as a whole: its computed column reads one
+        {"Select * From V_CALCULADA", true},
+        {"Select * From PRC_DINAMICO", true},
         // The words inside literals, comments or quoted names are only text.
         {"Select 'gen_id(', 'next value for' From RDB$DATABASE -- gen_id(x, 1)", false},
         {"Select q'[ it's gen_id( ]' From RDB$DATABASE /* next value for */", false},
+        {"Select 1 From RDB$DATABASE -- Gen_Id(ClaveConsulta, 1)\r\n", false},
+        {"Select 'V_GENERA' From RDB$DATABASE", false},
+        // Names shared with a generator, and views without one, are read.
+        {"Select Count(ClaveConsulta) From Consultas", false},
+        {"Select * From V_PUESTOS", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -171,6 +209,79 @@ TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
         }
         EXPECT_EQ(valor(), antes);
     }
+}
+
+// A query stops at its row limit, keeps the first rows and says so; one
+// that the user stops is cancelled by the engine, and the shared connection
+// serves the next query.
+TEST_F(ConsultasTest, RowLimitAndCancel)
+{
+    const QString cruce = QStringLiteral("Select a.RDB$RELATION_ID From RDB$RELATIONS a, RDB$RELATIONS b");
+    {
+        ConsultasController ctl(**fx);
+        ctl.maxRenglones = 7;
+        ctl.sql = cruce;
+        db::SelectResult r;
+        ASSERT_TRUE(ctl.Ejecuta(r)) << mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(r.rows.size(), 7u);
+        EXPECT_TRUE(r.limitReached);
+        EXPECT_EQ(mensajes(), QStringList{textoLimite(7)});
+        EXPECT_TRUE(textoLimite(100000).startsWith(QStringLiteral("La consulta tiene más de 100,000 renglones")))
+            << textoLimite(100000).toStdString();
+    }
+    {
+        // Exactly as many rows as the limit: no message.
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.maxRenglones = 1;
+        ctl.sql = QStringLiteral("Select 1 From RDB$DATABASE");
+        db::SelectResult r;
+        ASSERT_TRUE(ctl.Ejecuta(r));
+        EXPECT_FALSE(r.limitReached);
+        EXPECT_TRUE(mensajes().isEmpty());
+    }
+    {
+        // Counting a cross join of the catalogue with itself four times
+        // takes far longer than the test: the cancel stops it.
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.sql = QStringLiteral("Select Count(*) From RDB$RELATION_FIELDS a, RDB$RELATION_FIELDS b, "
+                                 "RDB$RELATION_FIELDS c, RDB$RELATION_FIELDS d");
+        bool corrio = false;
+        ctl.espera = [&](const std::function<void()>& trabajo, const std::function<void()>& cancela,
+                         const std::function<qsizetype()>&) {
+            std::thread hilo(trabajo);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            cancela();
+            hilo.join();
+            corrio = true;
+        };
+        db::SelectResult r;
+        EXPECT_FALSE(ctl.Ejecuta(r));
+        EXPECT_TRUE(corrio);
+        EXPECT_EQ(mensajes(), QStringList{kConsultaCancelada});
+    }
+    {
+        // A cancel that comes after the query ended stops nothing else.
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.sql = QStringLiteral("Select DescripcionPuesto From Puestos");
+        std::function<void()> tarde;
+        ctl.espera = [&](const std::function<void()>& trabajo, const std::function<void()>& cancela,
+                         const std::function<qsizetype()>& leidos) {
+            trabajo();
+            EXPECT_EQ(leidos(), 1);
+            cancela();
+        };
+        db::SelectResult r;
+        ASSERT_TRUE(ctl.Ejecuta(r)) << mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(r.rows.size(), 1u);
+    }
+    EXPECT_EQ(puestos(), 1);
+    ConsultasController ctl(**fx);
+    ctl.sql = QStringLiteral("Select ClavePuesto From Puestos");
+    db::SelectResult r;
+    EXPECT_TRUE(ctl.Ejecuta(r)) << mensajes().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ConsultasTest, SavingAndDeletingWithTheirRefusals)

@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tarvex;
@@ -204,4 +206,42 @@ TEST_F(ConsultasWindowTest, PrintingUsesTheQueryTemplateAndTheGridFilter)
     w.mnuImprimirClick();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(fx->boxes.messages.last().icon, ui::MsgIcon::Error);
+}
+
+// A long query runs behind a dialog that counts the rows read; its
+// "Cancelar" stops the query, the grid keeps what it showed and the window
+// goes on working.
+TEST_F(ConsultasWindowTest, ALongQueryIsCancelledFromItsDialog)
+{
+    ConsultasWindow w(**fx);
+    w.mmSQL->setPlainText(QStringLiteral("Select ClavePuesto From Puestos"));
+    ASSERT_TRUE(w.bbEjecutarClick());
+    const grid::GridModel& m = w.cxGrid->model();
+    ASSERT_EQ(m.sourceRowCount(), 3);
+
+    w.mmSQL->setPlainText(QStringLiteral("Select Count(*) From RDB$RELATION_FIELDS a, RDB$RELATION_FIELDS b, "
+                                         "RDB$RELATION_FIELDS c, RDB$RELATION_FIELDS d"));
+    QString etiqueta;
+    bool visto = false;
+    QTimer cancela;
+    QObject::connect(&cancela, &QTimer::timeout, &w, [&] {
+        for (QProgressDialog* d : w.findChildren<QProgressDialog*>()) {
+            if (!d->isVisible())
+                continue;
+            visto = true;
+            etiqueta = d->labelText();
+            d->findChild<QPushButton*>()->click();
+            cancela.stop();
+        }
+    });
+    cancela.start(100);
+    EXPECT_FALSE(w.bbEjecutarClick());
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(etiqueta.startsWith(QStringLiteral("Ejecutando la consulta..."))) << etiqueta.toStdString();
+    EXPECT_EQ(fx->boxes.texts().last(), kConsultaCancelada);
+    EXPECT_EQ(m.sourceRowCount(), 3);
+
+    w.mmSQL->setPlainText(QStringLiteral("Select DescripcionPuesto From Puestos Where ClavePuesto = 2"));
+    ASSERT_TRUE(w.bbEjecutarClick()) << fx->boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m.sourceRowCount(), 1);
 }

@@ -1,8 +1,8 @@
 // The manual backup on a fresh embedded database that the program keeps open:
 // the refusals in their order, the archive's name and single entry read back
 // with libzip (with and without password) and opened as a database, the live
-// file kept whatever folder is chosen, failures that leave no archive, and
-// the stored defaults.
+// file kept whatever folder is chosen, the archive's permissions those of the
+// database file, failures that leave no archive, and the stored defaults.
 #include "core/admin/logic/respaldo.h"
 #include "core/admin/ui/respaldo_window.h"
 #include "core/logic/login_state.h"
@@ -303,6 +303,36 @@ TEST_F(RespaldoTest, BackupIntoTheDatabaseFolderKeepsTheDatabase)
     EXPECT_TRUE(db->session().isAlive());
     EXPECT_EQ(db->session().scalar(QStringLiteral("SELECT COUNT(*) FROM Empresa")).toInt(), 1);
     QFile::remove(zip);
+}
+
+// The archive holds the whole database: it gets the database file's
+// permissions, with or without a password, never the folder's defaults.
+TEST_F(RespaldoTest, TheArchiveGetsTheDatabaseFilesPermissions)
+{
+    constexpr QFile::Permissions kBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions original = QFileInfo(db->path()).permissions();
+    const struct {
+        const char* que;
+        QFile::Permissions permisos;
+        QString password;
+    } cases[] = {
+        {"solo el dueño", QFile::ReadOwner | QFile::WriteOwner, QString()},
+        {"dueño y grupo", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, QString()},
+        {"con contraseña", QFile::ReadOwner | QFile::WriteOwner, QStringLiteral("clave")},
+    };
+    int segundo = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.que);
+        fx->clock.time = QDateTime(QDate(2016, 3, 5), QTime(9, 8, ++segundo));
+        ASSERT_TRUE(QFile::setPermissions(db->path(), c.permisos | (original & ~kBits)));
+        RespaldoController ctl(**fx);
+        const QString zip = ctl.respalda(db->path(), carpeta, c.password, [](const QString&) {});
+        ASSERT_FALSE(zip.isEmpty());
+        EXPECT_EQ(QFileInfo(zip).permissions() & kBits, c.permisos);
+        EXPECT_EQ(leeZip(zip, c.password.toLatin1()).entradas, QStringList{QFileInfo(db->path()).fileName()});
+    }
+    QFile::setPermissions(db->path(), original);
 }
 
 TEST_F(RespaldoTest, AFailedCopyLeavesNoArchiveAndNoAuditRow)

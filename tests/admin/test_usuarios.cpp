@@ -108,7 +108,12 @@ TEST(UsuariosReglas, ServerStatementsQuoteNameAndPassword)
         EXPECT_FALSE(g.contains(QStringLiteral("GRANT OPTION"), Qt::CaseInsensitive)) << g.toStdString();
         EXPECT_FALSE(g.contains(QStringLiteral("Bitacora"))) << g.toStdString();
     }
-    EXPECT_TRUE(grants.contains(QStringLiteral("GRANT SELECT ON UsuariosSistema TO \"JUAN\"")));
+    // Of the system users, his own row only; a database made before the
+    // view existed grants the table to read, as it did.
+    EXPECT_TRUE(grants.contains(QStringLiteral("GRANT SELECT ON UsuarioSistemaActual TO \"JUAN\"")));
+    for (const QString& g : grants)
+        EXPECT_FALSE(g.contains(QStringLiteral("UsuariosSistema"))) << g.toStdString();
+    EXPECT_TRUE(sqlGrants(QStringLiteral("juan"), false).contains(QStringLiteral("GRANT SELECT ON UsuariosSistema TO \"JUAN\"")));
 }
 
 // ---- on a database ----

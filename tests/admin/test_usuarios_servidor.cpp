@@ -1,7 +1,8 @@
 // System users against a private Firebird server: a user saved in the window
 // logs in to the main program over "host/port:path" with his password and
 // only with it, gets his rights, restriction keys and grants (none he could
-// pass on, the system users only to read), keeps his password when the boxes
+// pass on, his own system-user row only to read, never a password), keeps
+// his password when the boxes
 // stay empty, is one user in any letter case, and can no longer connect once
 // deleted. No password or user statement reaches the text log.
 #include "core/admin/logic/usuarios_sistema.h"
@@ -132,8 +133,12 @@ TEST_F(UsuariosServidor, SavedUserLogsInWithHisPasswordRightsRestrictionAndGrant
                                                "AND RDB$GRANT_OPTION <> 0"))
                   .toInt(),
               0);
-    EXPECT_EQ(comoAdministrador(QStringLiteral("SELECT LIST(TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES "
+    EXPECT_EQ(comoAdministrador(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES "
                                                "WHERE RDB$USER = 'JUANA' AND RDB$RELATION_NAME = 'USUARIOSSISTEMA'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(comoAdministrador(QStringLiteral("SELECT LIST(TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES "
+                                               "WHERE RDB$USER = 'JUANA' AND RDB$RELATION_NAME = 'USUARIOSISTEMAACTUAL'"))
                   .toString(),
               QStringLiteral("S"));
 
@@ -211,6 +216,75 @@ TEST_F(UsuariosServidor, OneUserInAnyCaseEmptyBoxesKeepThePasswordAndDeletedUser
     const QString log = fx->logText();
     for (const char* secreto : {"uno", "dos"})
         EXPECT_FALSE(log.contains(QLatin1String("|") + QLatin1String(secreto))) << log.toStdString();
+}
+
+// An ordinary account logged in with his password cannot read the other
+// users' rows nor any stored password; he reads his own row through the
+// view, and the login takes his rights from it.
+TEST_F(UsuariosServidor, AnAccountReadsItsOwnRowAndNoPassword)
+{
+    {
+        UsuariosSistemaWindow w(**fx);
+        guardaEnVentana(w, QStringLiteral("Juana"), kPassword, {1, 9});
+        ASSERT_EQ(w.pnlMensaje->text(), QStringLiteral("Se actualizarón los datos"));
+        guardaEnVentana(w, QStringLiteral("jefe"), QStringLiteral("secreto del jefe"), {1, 2, 3, 55});
+        ASSERT_EQ(w.pnlMensaje->text(), QStringLiteral("Se actualizarón los datos"));
+    }
+    ASSERT_EQ(entra(QStringLiteral("juana"), kPassword), core::LoginOutcome::Connected)
+        << fx->boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(fx->state.sTarvexs, EncodeTarvexs({1, 9}));
+    EXPECT_FALSE(fx->logText().contains(QStringLiteral("|Usuarios del Sistema|Error"))) << fx->logText().toStdString();
+
+    db::Session& s = fx->connection.session();
+    const struct {
+        const char* sql;
+        bool permitido;
+    } intentos[] = {
+        {"SELECT Password FROM UsuariosSistema WHERE Login = 'jefe'", false},
+        {"SELECT COUNT(*) FROM UsuariosSistema", false},
+        {"SELECT Tarvexs FROM UsuariosSistema WHERE Login = 'Juana'", false},
+        {"SELECT COUNT(*) FROM UsuarioSistemaActual", true},
+        {"SELECT Password FROM UsuarioSistemaActual", false},   // the view has no such column
+    };
+    for (const auto& i : intentos) {
+        SCOPED_TRACE(i.sql);
+        QString err;
+        const QVariant v = s.scalar(QString::fromLatin1(i.sql), {}, &err);
+        EXPECT_EQ(err.isEmpty(), i.permitido) << err.toStdString();
+        if (i.permitido) {
+            EXPECT_EQ(v.toInt(), 1);
+        }
+    }
+}
+
+// A database made before the view existed: every account reads the table,
+// as it always did, and the users window grants it as before.
+TEST_F(UsuariosServidor, ADatabaseMadeBeforeTheViewKeepsWorking)
+{
+    {
+        db::Session admin(QStringLiteral("srv-antes"));
+        QString err;
+        ASSERT_TRUE(admin.open(settings, &err)) << err.toStdString();
+        ASSERT_TRUE(admin.execInTransaction(QStringLiteral("DROP VIEW UsuarioSistemaActual"), {}, &err))
+            << err.toStdString();
+        ASSERT_TRUE(admin.execInTransaction(QStringLiteral("GRANT SELECT ON UsuariosSistema TO PUBLIC"), {}, &err))
+            << err.toStdString();
+    }
+    fx->connection.close();
+    ASSERT_TRUE(fx->connection.ConnectDB());
+    {
+        UsuariosSistemaWindow w(**fx);
+        guardaEnVentana(w, QStringLiteral("Juana"), kPassword, {1, 47});
+        ASSERT_EQ(w.pnlMensaje->text(), QStringLiteral("Se actualizarón los datos"));
+    }
+    EXPECT_EQ(comoAdministrador(QStringLiteral("SELECT LIST(TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES "
+                                               "WHERE RDB$USER = 'JUANA' AND RDB$RELATION_NAME = 'USUARIOSSISTEMA'"))
+                  .toString(),
+              QStringLiteral("S"));
+    ASSERT_EQ(entra(QStringLiteral("juana"), kPassword), core::LoginOutcome::Connected)
+        << fx->boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(fx->state.sTarvexs, EncodeTarvexs({1, 47}));
+    EXPECT_EQ(fx->state.iClaveDepartamentoUsuario, kDepartamento);
 }
 
 TEST_F(UsuariosServidor, ServerUserFallsBackBetweenCreateAndAlter)

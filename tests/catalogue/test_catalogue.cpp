@@ -259,3 +259,20 @@ TEST_F(CatalogueTest, AFailedListReadAtOpeningWritesBothLinesAndListsNothing)
     EXPECT_TRUE(text.contains(QStringLiteral("2026/12/17 09:00:00|Tarvex|Error al abrir la tabla de Puestos\r\n")));
     EXPECT_TRUE(boxes.messages.isEmpty());
 }
+
+// A time left empty is stored as midnight, as these columns always held it;
+// it is never a missing value the database would refuse.
+TEST_F(CatalogueTest, AnEmptyTimeIsStoredAsMidnight)
+{
+    exec(QStringLiteral("RECREATE TABLE T_Hora (Clave INTEGER NOT NULL, Hora TIME NOT NULL)"));
+    catalogue::CatalogueDef d;
+    d.table = QStringLiteral("T_Hora");
+    d.keyColumn = QStringLiteral("Clave");
+    catalogue::CatalogueField f;
+    f.column = QStringLiteral("Hora");
+    f.kind = catalogue::FieldKind::Time;
+    d.fields << f;
+    catalogue::CatalogueController c(d, env());
+    EXPECT_TRUE(c.Insert(1)) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Hora FROM T_Hora WHERE Clave = 1")).toTime(), QTime(0, 0));
+}

@@ -179,10 +179,14 @@ TEST_F(CoreDb, RegBitacoraWritesOnlyWithTheSwitchOnAndNeverFailsTheCaller)
     QSqlQuery q = s.query();
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT Login, ClaveConcepto, Referencia, FechaEvento FROM Bitacora")));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("maria"));
+    // The database writes the connection's own account and the server's
+    // time: a program that names another login or another time cannot
+    // forge the row (this connection is the administrator's).
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(q.value(1).toInt(), kConceptoSalida);
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("Clave: 7"));
-    EXPECT_EQ(q.value(3).toDateTime(), clock.now());
+    EXPECT_NE(q.value(3).toDateTime(), clock.now());
+    EXPECT_LE(qAbs(q.value(3).toDateTime().secsTo(QDateTime::currentDateTime())), 600);
     EXPECT_FALSE(q.next());
     EXPECT_TRUE(readLog(*log).contains(QStringLiteral("|Registrar Bitacora|Error: |")));
     // The connection is usable afterwards (the failed insert was rolled back).

@@ -1,8 +1,11 @@
-// What an ordinary account (not the owner) may do on a new database. The
+// What an ordinary account (not the owner) may do on a new database: it
+// reads its own system-user row only (never a password), and appends audit
+// rows that carry its own login and the server's time. The
 // embedded engine takes the login's name without a password check, so the
 // rights of the grants apply as they would on a server.
 #include "tests/support/testdb.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace tarvex;
@@ -25,6 +28,13 @@ TEST(CreationGrants, OrdinaryAccountRights)
                                                  "VALUES ('SYSDBA', 100, 'Alta', ?)"),
                                   {QDateTime(QDate(2026, 12, 16), QTime(9, 0))}, &error))
         << error.toStdString();
+    // Two system users, each with his enciphered password.
+    for (const char* login : {"Capturista", "ADMIN"})
+        ASSERT_TRUE(t->session().exec(QStringLiteral("INSERT INTO UsuariosSistema (Login, Password, Nivel, Tarvexs) "
+                                                     "VALUES (?, 'cifrado', 0, 'derechos')"),
+                                      {QString::fromLatin1(login)}, &error))
+            << error.toStdString();
+    const QDateTime antes = t->session().scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE")).toDateTime();
     t->session().close();
 
     db::ConnectionSettings s = t->settings();
@@ -33,7 +43,11 @@ TEST(CreationGrants, OrdinaryAccountRights)
     ASSERT_TRUE(user.open(s, &error)) << error.toStdString();
 
     const Attempt attempts[] = {
-        {"leer usuarios", "SELECT COUNT(*) FROM UsuariosSistema", true},
+        // No account reads the stored passwords; each reads its own row.
+        {"leer usuarios", "SELECT COUNT(*) FROM UsuariosSistema", false},
+        {"leer contraseñas", "SELECT Password FROM UsuariosSistema", false},
+        {"leer su propio usuario", "SELECT Tarvexs FROM UsuarioSistemaActual", true},
+        {"cambiar su propio usuario", "UPDATE UsuarioSistemaActual SET Tarvexs = 'todos'", false},
         {"alta de usuario", "INSERT INTO UsuariosSistema (Login) VALUES ('INTRUSO')", false},
         {"cambiar usuarios", "UPDATE UsuariosSistema SET Login = Login", false},
         {"leer bitácora", "SELECT COUNT(*) FROM Bitacora", true},
@@ -44,6 +58,13 @@ TEST(CreationGrants, OrdinaryAccountRights)
         // The number a statement brings is replaced by the next one.
         {"agregar a la bitácora con número propio",
          "INSERT INTO Bitacora (NumEvento, Login, ClaveConcepto) VALUES (2000000000, 'CAPTURISTA', 101)", true},
+        // The login and the time are the database's: another's name and
+        // another date are replaced.
+        {"agregar a la bitácora a nombre de otro",
+         "INSERT INTO Bitacora (Login, ClaveConcepto, Referencia, FechaEvento) "
+         "VALUES ('ADMIN', 102, 'Falsa', '2001-01-01 00:00:00')",
+         true},
+        {"agregar a la bitácora sin nombre", "INSERT INTO Bitacora (Login, ClaveConcepto) VALUES ('', 103)", true},
         // The audit numbering cannot be moved back or switched off.
         {"retroceder la numeración de la bitácora", "SELECT GEN_ID(NumEvento, -1000) FROM RDB$DATABASE", false},
         {"tomar un número de la bitácora", "SELECT NEXT VALUE FOR NumEvento FROM RDB$DATABASE", false},
@@ -75,7 +96,23 @@ TEST(CreationGrants, OrdinaryAccountRights)
     }
     EXPECT_EQ(user.scalar(QStringLiteral("SELECT LIST(NumEvento, ' ') FROM (SELECT NumEvento FROM Bitacora ORDER BY NumEvento)"))
                   .toString(),
-              QStringLiteral("1 2 3"));
+              QStringLiteral("1 2 3 4 5"));
+    QSqlQuery q;
+    ASSERT_TRUE(user.select(q, QStringLiteral("SELECT Login, FechaEvento FROM Bitacora WHERE NumEvento > 1")));
+    int filas = 0;
+    while (q.next()) {
+        ++filas;
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("CAPTURISTA"));
+        EXPECT_GE(q.value(1).toDateTime(), antes);
+    }
+    EXPECT_EQ(filas, 4);
+    // The view shows the account's own row only, whatever the letter case
+    // the login was stored in.
+    ASSERT_TRUE(user.select(q, QStringLiteral("SELECT Login, Tarvexs FROM UsuarioSistemaActual")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Capturista"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("derechos"));
+    EXPECT_FALSE(q.next());
 }
 
 } // namespace

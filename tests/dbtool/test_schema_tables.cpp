@@ -562,9 +562,10 @@ TEST(SchemaTables, GrantsToEveryAccountWithoutGrantOption)
         {"GrupoCalendario", all}, {"Periodos", all}, {"Festivos", all}, {"Fechas", all}, {"Asistencia", all},
         {"Incidencias", all}, {"CatalogoIncidencias", all}, {"ReglaVacacionalMaestro", ""},
         {"ReglaVacacionalDetalle", ""},
-        // The system users are written by the administrator only; the audit
+        // The system users are read and written by the administrator only
+        // (every account reads its own row through the view); the audit
         // trail is read and appended to, never changed.
-        {"UsuariosSistema", "S"}, {"Bitacora", "IS"},
+        {"UsuariosSistema", ""}, {"UsuarioSistemaActual", "S"}, {"Bitacora", "IS"},
     };
     for (const auto& [table, rights] : grants) {
         QString withOption;

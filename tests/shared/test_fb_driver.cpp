@@ -113,30 +113,33 @@ TEST(FbDriver, ValuesOfEveryColumnTypeGoInAndComeBack)
 }
 
 // A column that takes NULL gets it for an empty QVariant, a null string or
-// an invalid date; one that does not gets its type's empty value; an empty
-// string stays an empty string.
+// an invalid date; a NOT NULL text column gets the empty text for a null
+// string (the text of an empty box); an empty string stays an empty string.
+// Any other missing value for a NOT NULL column is the engine's refusal, not
+// a zero or a day of 1858.
 TEST(FbDriver, NullsFollowTheColumn)
 {
     auto t = baseCon("nulos", QStringLiteral(
         "CREATE TABLE Valores (ID INTEGER NOT NULL, A VARCHAR(10), B VARCHAR(10) NOT NULL, C INTEGER NOT NULL, "
-        "D DATE)"));
+        "D DATE, M TIMESTAMP NOT NULL, BB BLOB)"));
     ASSERT_TRUE(t);
     db::Session& s = t->session();
+    const QDateTime momento(QDate(2026, 12, 17), QTime(8, 0));
     struct Caso {
-        QVariant a, b, c, d;
+        QVariant a, b, c, d, m;
         bool aNulo, dNulo;
     };
     const Caso casos[] = {
-        {QVariant(), QVariant(), QVariant(), QVariant(), true, true},
-        {QString(), QString(), QVariant(), QDate(), true, true},
-        {QString(""), QString(""), 5, QDate(2026, 1, 1), false, false},
+        {QVariant(), QString(), 0, QVariant(), momento, true, true},
+        {QString(), QString(), 1, QDate(), momento, true, true},
+        {QString(""), QString(""), 5, QDate(2026, 1, 1), momento, false, false},
     };
     int id = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(id);
         QString error;
-        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Valores (ID, A, B, C, D) VALUES (?, ?, ?, ?, ?)"),
-                           {++id, c.a, c.b, c.c, c.d}, &error))
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Valores (ID, A, B, C, D, M) VALUES (?, ?, ?, ?, ?, ?)"),
+                           {++id, c.a, c.b, c.c, c.d, c.m}, &error))
             << error.toStdString();
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Valores WHERE ID = ? AND A IS NULL"), {id}).toInt(),
                   c.aNulo ? 1 : 0);
@@ -146,6 +149,143 @@ TEST(FbDriver, NullsFollowTheColumn)
         const QVariant a = lee(s, QStringLiteral("A"), id);
         EXPECT_EQ(a.isNull(), c.aNulo);
         EXPECT_EQ(a.metaType(), QMetaType::fromType<QString>());   // a typed null
+    }
+
+    const struct {
+        const char* que;
+        QVariant b, c, m;
+    } rechazos[] = {
+        {"texto sin valor", QVariant(), 1, momento},
+        {"entero sin valor", QString(""), QVariant(), momento},
+        {"entero nulo con tipo", QString(""), QVariant(QMetaType::fromType<int>()), momento},
+        {"fecha y hora sin valor", QString(""), 1, QVariant()},
+        {"fecha y hora inválida", QString(""), 1, QDateTime()},
+    };
+    for (const auto& r : rechazos) {
+        SCOPED_TRACE(r.que);
+        QString error;
+        EXPECT_FALSE(s.exec(QStringLiteral("INSERT INTO Valores (ID, B, C, M) VALUES (?, ?, ?, ?)"), {99, r.b, r.c, r.m},
+                            &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("validation error"))) << error.toStdString();
+    }
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Valores WHERE ID = 99")).toInt(), 0);
+}
+
+// A value that does not fit its column, or cannot be read as its type, fails
+// the statement with a text that says which parameter and why; nothing is
+// stored. Values at the edges of each type go in as they are.
+TEST(FbDriver, ValuesThatDoNotFitFailTheStatement)
+{
+    auto t = baseCon("rangos", QStringLiteral(
+        "CREATE TABLE Valores (ID INTEGER NOT NULL, S SMALLINT, I INTEGER, G BIGINT, N2 NUMERIC(4,2), "
+        "D DOUBLE PRECISION, F FLOAT, FE DATE, H TIME, M TIMESTAMP)"));
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    const struct {
+        const char* columna;
+        QVariant valor;
+        const char* motivo;
+    } rechazos[] = {
+        {"S", 40000, "no cabe en un SMALLINT"},
+        {"S", -32769, "no cabe en un SMALLINT"},
+        {"S", QStringLiteral("40000"), "no cabe en un SMALLINT"},
+        {"I", Q_INT64_C(3000000000), "no cabe en un INTEGER"},
+        {"I", 3e9, "no cabe en un INTEGER"},
+        {"I", QStringLiteral("3000000000"), "no cabe en un INTEGER"},
+        {"G", QStringLiteral("99999999999999999999"), "no cabe en un BIGINT"},
+        {"G", 1e19, "no cabe en un BIGINT"},
+        {"G", Q_UINT64_C(18446744073709551615), "no cabe en un BIGINT"},
+        {"N2", 327.68, "no cabe en un SMALLINT con 2 decimales"},
+        {"I", QStringLiteral("abc"), "no es un número"},
+        {"I", QStringLiteral(""), "no es un número"},
+        {"I", QStringLiteral("12abc"), "no es un número"},
+        {"I", QStringLiteral("0x10"), "no es un número"},
+        {"D", QStringLiteral("12,5"), "no es un número"},
+        {"D", QStringLiteral("inf"), "no es un número"},
+        {"I", QDate(2026, 1, 1), "no es un número"},
+        {"F", 1e300, "no cabe en un FLOAT"},
+        {"FE", QStringLiteral("31/12/2026"), "no es una fecha válida"},
+        {"FE", QStringLiteral("2026-02-30"), "no es una fecha válida"},
+        {"FE", QDate(10000, 1, 1), "fuera de los años 1 a 9999"},
+        {"FE", 20261217, "no es una fecha"},
+        {"M", QStringLiteral("mañana"), "no es una fecha y hora válida"},
+        {"M", 5, "no es una fecha y hora"},
+        {"H", QStringLiteral("25:00"), "no es una hora válida"},
+    };
+    for (const auto& r : rechazos) {
+        SCOPED_TRACE(std::string(r.columna) + " " + r.valor.toString().toStdString());
+        QString error;
+        EXPECT_FALSE(s.exec(QStringLiteral("INSERT INTO Valores (ID, %1) VALUES (?, ?)").arg(QLatin1String(r.columna)),
+                            {1, r.valor}, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("Parámetro 2: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(r.motivo))) << error.toStdString();
+    }
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Valores")).toInt(), 0);
+    // The same refusal in an UPDATE and a WHERE: nothing changes.
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Valores (ID, S) VALUES (1, 7)")));
+    EXPECT_FALSE(s.exec(QStringLiteral("UPDATE Valores SET S = ? WHERE ID = 1"), {70000}));
+    EXPECT_FALSE(s.exec(QStringLiteral("DELETE FROM Valores WHERE S = ?"), {QStringLiteral("siete")}));
+    EXPECT_EQ(lee(s, QStringLiteral("S"), 1).toInt(), 7);
+
+    const struct {
+        const char* columna;
+        QVariant entra;
+        QVariant sale;
+    } aceptados[] = {
+        {"S", 32767, 32767},
+        {"S", QStringLiteral("-32768"), -32768},
+        {"I", Q_INT64_C(2147483647), 2147483647},
+        {"I", 2.5, 3},   // rounded as the engine rounds
+        {"I", -2.5, -3},
+        {"I", QStringLiteral("  42 "), 42},
+        {"I", QStringLiteral("1.6e1"), 16},
+        {"I", true, 1},
+        {"G", QStringLiteral("-9223372036854775808"), Q_INT64_C(-9223372036854775807) - 1},
+        {"N2", QStringLiteral("327.67"), 327.67},
+        {"N2", -327.674, -327.67},
+        {"D", QStringLiteral("-1.5e3"), -1500.0},
+        {"FE", QStringLiteral("2026-12-17"), QDate(2026, 12, 17)},
+        {"FE", QDate(1, 1, 1), QDate(1, 1, 1)},
+        {"M", QStringLiteral("2026-12-17T08:30:15"), QDateTime(QDate(2026, 12, 17), QTime(8, 30, 15))},
+        {"M", QStringLiteral("2026-12-17"), QDateTime(QDate(2026, 12, 17), QTime(0, 0))},
+        {"H", QStringLiteral("08:30:15"), QTime(8, 30, 15)},
+    };
+    int id = 10;
+    for (const auto& a : aceptados) {
+        SCOPED_TRACE(std::string(a.columna) + " " + a.entra.toString().toStdString());
+        QString error;
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Valores (ID, %1) VALUES (?, ?)").arg(QLatin1String(a.columna)),
+                           {++id, a.entra}, &error))
+            << error.toStdString();
+        const QVariant v = lee(s, QLatin1String(a.columna), id);
+        if (a.sale.typeId() == QMetaType::Double)
+            EXPECT_NEAR(v.toDouble(), a.sale.toDouble(), 1e-9);
+        else
+            EXPECT_EQ(v.toString(), a.sale.toString());
+    }
+}
+
+// An empty BLOB is an empty value when read, never a null one; a NULL BLOB
+// stays null.
+TEST(FbDriver, AnEmptyBlobReadsBackEmpty)
+{
+    auto t = baseCon("blobvacio", QStringLiteral(
+        "CREATE TABLE Valores (ID INTEGER NOT NULL, BT BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY)"));
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Valores (ID, BT, BB) VALUES (1, ?, ?)"),
+                       {QString(""), QByteArray("")}));
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Valores (ID, BT, BB) VALUES (2, NULL, NULL)")));
+    for (const char* columna : {"BT", "BB"}) {
+        SCOPED_TRACE(columna);
+        QSqlQuery q(s.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM Valores ORDER BY ID").arg(QLatin1String(columna))));
+        ASSERT_TRUE(q.next());
+        EXPECT_FALSE(q.isNull(0));
+        EXPECT_FALSE(q.value(0).toByteArray().isNull());
+        EXPECT_TRUE(q.value(0).toByteArray().isEmpty());
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.isNull(0));
     }
 }
 

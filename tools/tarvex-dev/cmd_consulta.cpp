@@ -45,13 +45,16 @@ int runConsulta(const QStringList& args)
         return 1;
     QString error;
     db::SelectResult r;
-    switch (db::runReadOnlySelect(session, args[1], &r, &error)) {
+    switch (db::runReadOnlySelect(session, args[1], &r, &error, db::kMaxRenglonesConsulta)) {
     case db::SelectOutcome::NotSelect:
         err << "Este comando no esta permitido: no es un Select\n";
         return 3;
     case db::SelectOutcome::WriteRefused:
-        err << "Este comando no esta permitido: intentó escribir (" << error << ")\n";
+        err << "Este comando no esta permitido: intentó escribir o leer un generador (" << error << ")\n";
         return 3;
+    case db::SelectOutcome::Cancelled:
+        err << admin::kConsultaCancelada << '\n';
+        return 1;
     case db::SelectOutcome::Failed:
         err << "consulta: " << error << '\n';
         return 1;
@@ -65,11 +68,14 @@ int runConsulta(const QStringList& args)
             cells << texto(v);
         out << cells.join(QLatin1Char('\t')) << '\n';
     }
+    if (r.limitReached)
+        err << admin::textoLimite(db::kMaxRenglonesConsulta) << '\n';
     return 0;
 }
 
 } // namespace
 
-TARVEX_DEV_COMMAND("consulta", "BASE SQL  (una consulta del usuario: un solo Select revisado por la base, en una "
-                               "transacción de solo lectura; sale con 3 si se rechaza)",
+TARVEX_DEV_COMMAND("consulta", "BASE SQL  (una consulta del usuario: un solo Select revisado por la base, que no lee "
+                               "generadores, en una transacción de solo lectura, hasta 100,000 renglones (avisa en "
+                               "stderr si hay más); sale con 3 si se rechaza)",
                    runConsulta);

@@ -7,6 +7,7 @@
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -49,6 +50,14 @@ const dialogs::PickerDef& seleccionarConsultasDef()
 ConsultasController::ConsultasController(core::CoreServices& services, QWidget* owner)
     : m_services(services), m_owner(owner)
 {
+}
+
+QString textoLimite(qsizetype renglones)
+{
+    const QString n = QLocale(QLocale::Spanish, QLocale::Mexico).toString(renglones);
+    return QStringLiteral("La consulta tiene más de %1 renglones: se muestran solo los primeros %1. "
+                          "Agregue condiciones (Where) para traer menos renglones.")
+        .arg(n);
 }
 
 void ConsultasController::aviso(const QString& text) const
@@ -280,13 +289,25 @@ bool ConsultasController::Ejecuta(db::SelectResult& resultado)
     if (!m_services.connection.ConnectDB())
         return false;
     QString err;
-    switch (db::runReadOnlySelect(m_services.connection.session(), sql, &resultado, &err)) {
+    db::ReadOnlySelect consulta;
+    db::SelectOutcome outcome = consulta.prepare(m_services.connection.session(), sql, &err);
+    if (outcome == db::SelectOutcome::Rows) {
+        const auto trabajo = [&] { outcome = consulta.run(&resultado, &err, maxRenglones); };
+        if (espera)
+            espera(trabajo, [&] { consulta.cancel(); }, [&] { return consulta.rowsRead(); });
+        else
+            trabajo();
+    }
+    switch (outcome) {
     case db::SelectOutcome::NotSelect:
     case db::SelectOutcome::WriteRefused:
         aviso(kNoPermitido + QStringLiteral(": solo se permiten consultas de lectura (Select)"));
         return false;
     case db::SelectOutcome::Failed:
         error(err);
+        return false;
+    case db::SelectOutcome::Cancelled:
+        aviso(kConsultaCancelada);
         return false;
     case db::SelectOutcome::Rows:
         break;
@@ -295,6 +316,8 @@ bool ConsultasController::Ejecuta(db::SelectResult& resultado)
         aviso(QStringLiteral("Su consulta no tiene resultados"));
         return false;
     }
+    if (resultado.limitReached)
+        aviso(textoLimite(maxRenglones));
     return true;
 }
 

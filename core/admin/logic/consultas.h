@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace tarvex::core {
@@ -23,6 +25,7 @@ struct PickerDef;
 namespace tarvex::admin {
 
 inline const QString kCaptionConsultas = QStringLiteral("Tarvex");
+inline const QString kConsultaCancelada = QStringLiteral("Consulta cancelada por el usuario");
 inline const QString kTituloExportConsultas = QStringLiteral("Tarvex Consultas Personalizadas");
 
 // The opener of the saved-query picker "Seleccionar Consultas" (option
@@ -37,6 +40,9 @@ public:
 // whose description holds the typed text (any letter case), by key.
 const dialogs::PickerDef& seleccionarConsultasDef();
 
+// The message of a query stopped at its row limit.
+QString textoLimite(qsizetype renglones);
+
 class ConsultasController {
 public:
     ConsultasController(core::CoreServices& services, QWidget* owner = nullptr);
@@ -48,6 +54,16 @@ public:
     QString descripcion;
     QString reportFile;
     QString sql;
+
+    // How the window waits for a query: runs `trabajo` (on a thread of its
+    // own) while it shows the rows read so far (`leidos`) and offers to stop
+    // it (`cancela`, callable from the window's thread). Without one the
+    // query runs in the caller's thread.
+    std::function<void(const std::function<void()>& trabajo, const std::function<void()>& cancela,
+                       const std::function<qsizetype()>& leidos)>
+        espera;
+    // The most rows a query brings in.
+    qsizetype maxRenglones = db::kMaxRenglonesConsulta;
 
     // The login, lower-cased, is "sysdba".
     bool puedeEditarSql() const;
@@ -74,7 +90,9 @@ public:
 
     // "Ejecutar Consulta": the texts refused before the database sees them,
     // then the engine's own check. Answers true with `resultado` filled when
-    // there are rows; every refusal and failure is shown.
+    // there are rows; every refusal and failure is shown. A query with more
+    // rows than `maxRenglones` keeps the first ones and says so; one the
+    // user stopped shows that it was cancelled.
     bool Ejecuta(db::SelectResult& resultado);
 
     // "Imprimir" (`imprimir` true) and "Diseñar" with the result's row count:

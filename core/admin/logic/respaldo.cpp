@@ -208,14 +208,37 @@ QString RespaldoController::respalda(const QString& archivoBox, const QString& c
         return falla(error);
 
     const QString nombre = carpeta.absoluteFilePath(nombreArchivo(m_services.clock.now()));
+    // The archive holds the whole database: it is readable by those who may
+    // read the database file, and no one else, from its first byte. The
+    // archive library keeps the permissions of the file it replaces.
+    QFile::Permissions permisos = QFileInfo(archivo).permissions();
+    if (!permisos)
+        permisos = QFile::ReadOwner | QFile::WriteOwner;
+    bool creado = false;
+    if (!QFileInfo::exists(nombre)) {
+        QFile vacio(nombre);
+        if (!vacio.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return falla(vacio.errorString());
+        creado = true;
+    }
+    if (!QFile::setPermissions(nombre, permisos)) {
+        if (creado)
+            QFile::remove(nombre);
+        return falla(QStringLiteral("No se pudieron fijar los permisos del archivo ") + QDir::toNativeSeparators(nombre));
+    }
+    const auto fallaArchivo = [&](const QString& message) {
+        if (creado)
+            QFile::remove(nombre);
+        return falla(message);
+    };
     int zerr = 0;
-    zip_t* za = zip_open(QFile::encodeName(nombre).constData(), ZIP_CREATE, &zerr);
+    zip_t* za = zip_open(QFile::encodeName(nombre).constData(), ZIP_CREATE | (creado ? ZIP_TRUNCATE : 0), &zerr);
     if (!za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, zerr);
         error = QString::fromLocal8Bit(zip_error_strerror(&ze));
         zip_error_fini(&ze);
-        return falla(error);
+        return fallaArchivo(error);
     }
     const QByteArray entrada = QFileInfo(archivo).fileName().toUtf8();
     zip_source_t* src = zip_source_file(za, QFile::encodeName(copia).constData(), 0, -1);
@@ -225,13 +248,13 @@ QString RespaldoController::respalda(const QString& archivoBox, const QString& c
         if (src)
             zip_source_free(src);
         zip_discard(za);
-        return falla(error);
+        return fallaArchivo(error);
     }
     const QByteArray clave = ToAnsi(password.trimmed().isEmpty() ? QString() : password);
     if (!clave.isEmpty() && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, clave.constData()) < 0) {
         error = zipError(za);
         zip_discard(za);
-        return falla(error);
+        return fallaArchivo(error);
     }
     if (progreso) {
         zip_register_progress_callback_with_state(
@@ -246,8 +269,9 @@ QString RespaldoController::respalda(const QString& archivoBox, const QString& c
     if (zip_close(za) < 0) {
         error = zipError(za);
         zip_discard(za);
-        return falla(error);
+        return fallaArchivo(error);
     }
+    QFile::setPermissions(nombre, permisos);
     info(QStringLiteral("Se creó el archivo ") + QDir::toNativeSeparators(nombre));
     m_services.audit.RegBitacora(kConceptoRespaldo, QString());
     return nombre;

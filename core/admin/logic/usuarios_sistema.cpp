@@ -6,6 +6,7 @@
 #include "core/logic/services.h"
 #include "platform/ui/seams.h"
 #include "shared/cipher.h"
+#include "shared/db/accounts.h"
 #include "shared/db/session.h"
 #include "shared/secrets.h"
 #include "shared/textlog.h"
@@ -263,15 +264,18 @@ QString sqlDropUser(const QString& login)
     return QStringLiteral("DROP USER ") + identificadorServidor(login);
 }
 
-QStringList sqlGrants(const QString& login)
+QStringList sqlGrants(const QString& login, bool vistaPropia)
 {
     QStringList grants;
     const QString to = QStringLiteral(" TO ") + identificadorServidor(login);
     for (const char* t : kTablasConDerechos) {
         const QString table = QString::fromLatin1(t);
-        // The system users are written by the administrator only.
-        const QString what = table == QLatin1String("UsuariosSistema") ? QStringLiteral("SELECT") : QStringLiteral("ALL");
-        grants << QStringLiteral("GRANT ") + what + QStringLiteral(" ON ") + table + to;
+        // The system users are written by the administrator only, and read
+        // by each account in its own row only.
+        if (table == QLatin1String("UsuariosSistema"))
+            grants << QStringLiteral("GRANT SELECT ON ") + (vistaPropia ? db::kVistaUsuarioActual : table) + to;
+        else
+            grants << QStringLiteral("GRANT ALL ON ") + table + to;
     }
     return grants;
 }
@@ -502,9 +506,15 @@ bool UsuariosSistemaController::ExecCommand(const QString& login)
     if (!m_services.connection.ConnectDB())
         return false;
     db::Session& s = m_services.connection.session();
+    QString errVista;
+    const std::optional<bool> vista = db::hasRelation(s, db::kVistaUsuarioActual, &errVista);
+    if (!vista) {
+        m_services.log.error(kArea, QStringLiteral("Error al dar derechos"), errVista);
+        return false;
+    }
     // One grant after the other, as a script runs them: those before a
     // failure stay.
-    for (const QString& grant : sqlGrants(login)) {
+    for (const QString& grant : sqlGrants(login, *vista)) {
         QString err;
         if (!s.execInTransaction(grant, {}, &err)) {
             m_services.log.error(kArea, QStringLiteral("Error al dar derechos"), err);

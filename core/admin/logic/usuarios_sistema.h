@@ -60,8 +60,10 @@ QString sqlCreateUser(const QString& login, const QString& password);
 QString sqlAlterUser(const QString& login, const QString& password);
 QString sqlDropUser(const QString& login);
 // The grants of a system user, one statement per table, none with the right
-// to pass them on; UsuariosSistema only to read.
-QStringList sqlGrants(const QString& login);
+// to pass them on. Of the system users he reads his own row only, through
+// the view UsuarioSistemaActual (`vistaPropia`); a database made before the
+// view existed grants UsuariosSistema to read, as it always did.
+QStringList sqlGrants(const QString& login, bool vistaPropia = true);
 
 // A stored system user, as the window shows it (never the password).
 struct UsuarioSistema {

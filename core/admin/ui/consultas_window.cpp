@@ -20,6 +20,7 @@
 
 #include <QColorDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -30,12 +31,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <thread>
 
 static void initConsultasIcons()
 {
@@ -174,6 +180,9 @@ ConsultasWindow::ConsultasWindow(core::CoreServices& services, QWidget* parent)
     v->addWidget(pnlInferior);
     resize(1000, 640);
 
+    m_ctl.espera = [this](const std::function<void()>& trabajo, const std::function<void()>& cancela,
+                          const std::function<qsizetype()>& leidos) { esperaConsulta(trabajo, cancela, leidos); };
+
     connect(btnNuevo, &QPushButton::clicked, this, &ConsultasWindow::btnNuevoClick);
     connect(btnGuardar, &QPushButton::clicked, this, &ConsultasWindow::btnGuardarClick);
     connect(btnSuprimir, &QPushButton::clicked, this, &ConsultasWindow::btnSuprimirClick);
@@ -267,6 +276,44 @@ void ConsultasWindow::sbSeleccionaConsultasClick()
                            sbSeleccionaConsultas);
     m_ctl.despuesDeSeleccionar();
     actualizaMenuImprimir();
+}
+
+void ConsultasWindow::esperaConsulta(const std::function<void()>& trabajo, const std::function<void()>& cancela,
+                                     const std::function<qsizetype()>& leidos)
+{
+    // The query runs on a thread of its own; the window stays responsive and
+    // a long query can be stopped. The dialog shows only when the query
+    // takes a while.
+    const QString ejecutando = QStringLiteral("Ejecutando la consulta...");
+    QProgressDialog dlg(ejecutando, QStringLiteral("Cancelar"), 0, 0, this);
+    dlg.setWindowTitle(kCaptionConsultas);
+    dlg.setWindowModality(Qt::WindowModal);
+    dlg.setMinimumDuration(400);
+    dlg.setAutoReset(false);
+    dlg.setAutoClose(false);
+    QEventLoop loop;
+    std::atomic<bool> terminada{false};
+    bool cancelando = false;
+    connect(&dlg, &QProgressDialog::canceled, &loop, [&] {
+        cancelando = true;
+        dlg.setLabelText(QStringLiteral("Cancelando la consulta..."));
+        cancela();
+    });
+    QTimer avance;
+    connect(&avance, &QTimer::timeout, &loop, [&] {
+        if (!cancelando)
+            dlg.setLabelText(ejecutando + QStringLiteral("\n") + QLocale(QLocale::Spanish, QLocale::Mexico).toString(leidos())
+                             + QStringLiteral(" renglones leídos"));
+    });
+    avance.start(250);
+    std::thread hilo([&] {
+        trabajo();
+        terminada = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!terminada)
+        loop.exec();
+    hilo.join();
 }
 
 bool ConsultasWindow::bbEjecutarClick()

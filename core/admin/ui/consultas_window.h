@@ -39,7 +39,8 @@ public:
     void btnGuardarClick();
     void btnSuprimirClick();
     void sbSeleccionaConsultasClick();
-    // True when the grid shows new rows.
+    // True when the grid shows new rows. The query runs on a thread of its
+    // own behind a dialog that offers to cancel it.
     bool bbEjecutarClick();
     void btnSeleccionaTablasYCamposClick();
     void btnSeleccionarArchivoClick();
@@ -74,6 +75,8 @@ public:
     QLabel* lblReportFile;
 
 private:
+    void esperaConsulta(const std::function<void()>& trabajo, const std::function<void()>& cancela,
+                        const std::function<qsizetype()>& leidos);
     void leeControles();
     void muestraControles();
     void actualizaMenuImprimir();

@@ -41,7 +41,8 @@ QVariant asKind(FieldKind kind, const QVariant& v)
     case FieldKind::Integer:
         return QVariant(v.toInt());
     case FieldKind::Time:
-        return QVariant(v.toTime());
+        // An empty time is midnight, as these columns have always stored it.
+        return QVariant(v.toTime().isValid() ? v.toTime() : QTime(0, 0));
     case FieldKind::DateTime:
         return QVariant(v.toDateTime());
     }
