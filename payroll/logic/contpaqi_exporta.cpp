@@ -5,6 +5,7 @@
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
 #include "shared/ansi.h"
+#include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
@@ -307,6 +308,45 @@ bool ExportacionContpaqi::GuardarIncidencias(const std::vector<Movimiento>& movi
         return false;
     m_audit.RegBitacora(kConceptoContpaqi, QStringLiteral("Exportó Incidencias"));
     return true;
+}
+
+std::vector<Movimiento> ExportacionContpaqi::CalcularIncidencias(const QDate& ini, const QDate& fin,
+                                                                 const dialogs::FiltroEmpleados& filtro,
+                                                                 int fClaveEmpleado, const OpcionesExportacion& o,
+                                                                 ui::MessageBoxes& boxes, QWidget* parent,
+                                                                 const QDate& hoy)
+{
+    auto m = calcula(ini, fin, filtro, fClaveEmpleado, o, hoy);
+    if (!m) {
+        boxes.show(parent, kCaptionContpaqi, kNoHayRegistros, ui::MsgIcon::Information);
+        return {};
+    }
+    return std::move(*m);
+}
+
+QString ExportacionContpaqi::GuardarIncidencias(const std::vector<Movimiento>& movimientos,
+                                                const OpcionesExportacion& o, ui::MessageBoxes& boxes,
+                                                ui::FileDialogs& dialogs, QWidget* parent, const QString& carpeta)
+{
+    if (movimientos.empty()) {
+        boxes.show(parent, kCaptionContpaqi, kCalculePrimero, ui::MsgIcon::Information);
+        return {};
+    }
+    const QString archivo = dialogs.saveFile(parent, QStringLiteral("Guardar como"), carpeta,
+                                             nombreArchivoMovimientos(o), QStringLiteral(" (*.txt)"),
+                                             QStringLiteral("txt"));
+    if (archivo.trimmed().isEmpty()) {
+        boxes.show(parent, kCaptionContpaqi, kSeleccioneArchivo, ui::MsgIcon::Information);
+        return {};
+    }
+    QString error;
+    if (!GuardarIncidencias(movimientos, o, archivo, &error)) {
+        m_log.error(QStringLiteral("iNominas"), QStringLiteral("Error al escribir el archivo ") + archivo, error);
+        boxes.show(parent, kCaptionContpaqi, textoErrorArchivo(archivo, error), ui::MsgIcon::Error);
+        return {};
+    }
+    boxes.show(parent, kCaptionContpaqi, textoArchivoGenerado(archivo), ui::MsgIcon::Information);
+    return archivo;
 }
 
 } // namespace tarvex::payroll

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace tarvex {
 class TextLog;
 namespace db {
@@ -126,6 +128,18 @@ public:
     // False with the reason in *error.
     bool GuardarIncidencias(const std::vector<Movimiento>& movimientos, const OpcionesExportacion& o,
                             const QString& archivo, QString* error);
+
+    // The window's buttons with their messages. "Calcula": the movements,
+    // or an empty list after "¡No hay registros que procesar!". "Genera el
+    // archivo": asks for the file (proposed in `carpeta`), writes it and
+    // shows the outcome; answers the file written, empty when none.
+    std::vector<Movimiento> CalcularIncidencias(const QDate& ini, const QDate& fin,
+                                                const dialogs::FiltroEmpleados& filtro, int fClaveEmpleado,
+                                                const OpcionesExportacion& o, ui::MessageBoxes& boxes,
+                                                QWidget* parent, const QDate& hoy = {});
+    QString GuardarIncidencias(const std::vector<Movimiento>& movimientos, const OpcionesExportacion& o,
+                               ui::MessageBoxes& boxes, ui::FileDialogs& dialogs, QWidget* parent,
+                               const QString& carpeta);
 
 private:
     db::Session& m_session;

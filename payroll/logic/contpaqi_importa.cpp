@@ -3,6 +3,7 @@
 #include "core/logic/audit.h"
 #include "employees/logic/usuario_terminal.h"
 #include "payroll/logic/contpaqi_exporta.h"
+#include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
@@ -243,6 +244,19 @@ bool ImportaContpaqi::empleado(const TablaContpaqi& t, const QVariantList& fila,
                        "Sexo, Calle, CP, TelefonoCasa, TelefonoTrabajo, Status, Colonia, Municipio, Localidad, EMail, "
                        "ClaveEmpleado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', '', ?)"),
         valores + QVariantList{clave}, error);
+}
+
+void muestraResultado(const ResultadoImportacion& r, ui::MessageBoxes& boxes, QWidget* parent)
+{
+    for (const QString& a : r.avisos)
+        boxes.show(parent, kCaptionContpaqi, a, ui::MsgIcon::Error);
+    if (!r.ok)
+        boxes.show(parent, kCaptionContpaqi, r.mensaje, ui::MsgIcon::Error);
+    else if (!r.reservadas.isEmpty())
+        boxes.show(parent, kCaptionContpaqi,
+                   QStringLiteral("Las incidencias %1 son reservadas del sistema y no se cambiaron.")
+                       .arg(r.reservadas.join(QStringLiteral(", "))),
+                   ui::MsgIcon::Information);
 }
 
 } // namespace tarvex::payroll

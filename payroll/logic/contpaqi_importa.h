@@ -8,7 +8,12 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace tarvex {
+namespace ui {
+class MessageBoxes;
+}
 class TextLog;
 namespace db {
 class Session;
@@ -46,6 +51,10 @@ struct ResultadoImportacion {
 };
 
 inline const QString kErrorActualizar = QStringLiteral("Error al actualizar los datos.\r\r");
+
+// Shows what an import answered: each terminal-user failure, then the
+// failure that stopped it, or the reserved incidents it left alone.
+void muestraResultado(const ResultadoImportacion& r, ui::MessageBoxes& boxes, QWidget* parent);
 
 class ImportaContpaqi {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/logic/audit.h"
 #include "employees/logic/usuario_terminal.h"
+#include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
@@ -86,11 +87,11 @@ void Hoja::pon(int fila, int columna, const Celda& valor)
     r[size_t(columna)] = valor;
 }
 
-void Hoja::pega(int fila, const std::vector<QStringList>& lineas)
+void Hoja::pega(int fila, const std::vector<QStringList>& lineas, int columna)
 {
     for (size_t i = 0; i < lineas.size(); ++i)
         for (int c = 0; c < lineas[i].size(); ++c)
-            pon(fila + int(i), c, lineas[i].at(c));
+            pon(fila + int(i), columna + c, lineas[i].at(c));
 }
 
 QDateTime fechaDeCelda(const Celda& c)
@@ -294,6 +295,15 @@ bool ImportarHoja::empleado(Hoja& hoja, int fila, NoRepetir noRepetir, Resultado
         usuario.InsertUsuario(k, nombre, m_ahora());
     }
     return true;
+}
+
+void muestraRechazos(const ResultadoHoja& r, ui::MessageBoxes& boxes, QWidget* parent)
+{
+    if (r.rechazos.isEmpty())
+        return;
+    boxes.show(parent, QStringLiteral("Tarvex"),
+               QStringLiteral("No se importaron estos renglones:\r\r") + r.rechazos.join(QStringLiteral("\r")),
+               ui::MsgIcon::Warning);
 }
 
 } // namespace tarvex::payroll

@@ -11,7 +11,12 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace tarvex {
+namespace ui {
+class MessageBoxes;
+}
 class TextLog;
 namespace db {
 class Session;
@@ -52,9 +57,10 @@ public:
     // Row 0 is sheet row 2.
     const Celda& celda(int fila, int columna) const;
     void pon(int fila, int columna, const Celda& valor);
-    // Fields of text lines from `fila` on: each field fills a cell, an empty
-    // field an empty cell; a short line leaves the rest of its row missing.
-    void pega(int fila, const std::vector<QStringList>& lineas);
+    // Fields of text lines from cell (`fila`, `columna`) on: each field fills
+    // a cell, an empty field an empty cell; a short line leaves the rest of
+    // its row as it was.
+    void pega(int fila, const std::vector<QStringList>& lineas, int columna = 0);
 
 private:
     int m_columnas;
@@ -75,6 +81,9 @@ struct ResultadoHoja {
     QStringList fallos;      // failed statements (also shown on the way)
     QString status;          // the status text the pass ends with
 };
+
+// After a pass: the rows refused, with their numbers, in one message.
+void muestraRechazos(const ResultadoHoja& r, ui::MessageBoxes& boxes, QWidget* parent);
 
 class ImportarHoja {
 public:
