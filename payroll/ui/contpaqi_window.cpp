@@ -57,7 +57,7 @@ struct ColumnaEmpleado {
     int ancho;
 };
 const ColumnaEmpleado kColumnasEmpleados[] = {
-    {"ClaveEmpleado", "Clave Empleado", 80}, {"RFC", "RFC ", 110}, {"CURP", "CURP ", 150},
+    {"ClaveEmpleado", "Clave Empleado", 105}, {"RFC", "RFC ", 110}, {"CURP", "CURP ", 150},
     {"SeguroSocial", "Seguro Social", 100}, {"Referencia", "Referencia ", 80}, {"Nombre", "Nombre ", 110},
     {"ApellidoPaterno", "Apellido Paterno", 110}, {"ApellidoMaterno", "Apellido Materno", 110},
     {"Sexo", "Sexo ", 75}, {"Status", "Status ", 80}, {"TipoNomina", "Tipo Nómina", 80},
@@ -74,9 +74,10 @@ const ColumnaEmpleado kColumnasEmpleados[] = {
 void muestraTabla(grid::TarvexGrid* g, const QStringList& columnas, std::vector<QVariantList> filas)
 {
     QList<grid::GridColumn> cols;
+    const QFontMetrics fm(g->font());
     for (const QString& c : columnas) {
         grid::GridColumn gc(c, c);
-        gc.width = 110;
+        gc.width = std::max(90, fm.horizontalAdvance(c) + 24);
         cols << gc;
     }
     g->setColumns(cols);
@@ -318,7 +319,7 @@ QWidget* ContpaqiWindow::construyeExportar()
     gridIncidencias = new grid::TarvexGrid(w);
     QList<grid::GridColumn> cols;
     const std::tuple<const char*, const char*, EditItem, int> columnas[] = {
-        {"ClaveEmpleado", "Clave Empleado", EditItem::None, 90}, {"Nombre", "Nombre ", EditItem::None, 220},
+        {"ClaveEmpleado", "Clave Empleado", EditItem::None, 105}, {"Nombre", "Nombre ", EditItem::None, 220},
         {"Fecha", "Fecha ", EditItem::Date, 90},        {"ClaveIncidencia", "Clave Incidencia", EditItem::None, 150},
         {"Incidencia", "Incidencia ", EditItem::None, 200}, {"Valor", "Valor ", EditItem::Currency2Decimales, 80},
         {"Referencia", "Referencia ", EditItem::None, 90}};

@@ -18,6 +18,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace tarvex;
@@ -47,6 +49,19 @@ protected:
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 65 AND Referencia = ?"),
                      {QString::fromUtf8(referencia)});
+    }
+
+    // With TARVEX_SCREENSHOT_DIR set, the window as a main-window child
+    // would show it on a 1366x768 screen, saved under `nombre`.
+    static void captura(QWidget& w, const char* nombre)
+    {
+        const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w.resize(1340, 600);
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(QDir(dir).filePath(QString::fromLatin1(nombre)));
     }
 
     QDate hoy;
@@ -88,6 +103,8 @@ TEST_F(VentanasTest, ExportModeCalculatesAndWritesTheFile)
     ASSERT_EQ(w.movimientos().size(), size_t(1));
     EXPECT_EQ(w.gridIncidencias->model().value(0, QStringLiteral("ClaveIncidencia")).toString(),
               QStringLiteral("Faltas injustificadas"));
+    w.tabs->setCurrentIndex(1);
+    captura(w, "contpaqi-exportaciones.png");
 
     QTemporaryDir dir;
     svc->boxes.messages.clear();
@@ -137,6 +154,21 @@ TEST_F(VentanasTest, ImportModeConnectsAndImports)
     w.abreTabla(ImportacionContpaqi::Puestos);
     EXPECT_EQ(tab.lblTabla->text(), QStringLiteral("NOM10006"));
     EXPECT_EQ(tab.gridContpaqi->model().sourceRowCount(), 1);
+    w.tabs->setCurrentIndex(w.tabs->indexOf(tab.lblTabla->parentWidget()));
+    captura(w, "contpaqi-importaciones.png");
+    w.tabs->setCurrentIndex(2);
+    captura(w, "contpaqi-base-de-datos.png");
+
+    // The string dialog shows the parts, the password masked, and makes the string again.
+    CadenaConexionDialog dlg(QStringLiteral("DRIVER={FreeTDS};SERVER=nominas;PORT=1433;DATABASE=ctEmpresa;UID=sa;PWD=x"));
+    EXPECT_EQ(dlg.edServidor->text(), QStringLiteral("nominas"));
+    EXPECT_EQ(dlg.edPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.cadena(), QStringLiteral("DRIVER={FreeTDS};SERVER=nominas;PORT=1433;DATABASE=ctEmpresa;UID=sa;PWD=x"));
+    if (!qEnvironmentVariable("TARVEX_SCREENSHOT_DIR").isEmpty()) {
+        dlg.show();
+        QApplication::processEvents();
+        dlg.grab().save(QDir(qEnvironmentVariable("TARVEX_SCREENSHOT_DIR")).filePath(QStringLiteral("cadena-conexion.png")));
+    }
     w.integraTabla(ImportacionContpaqi::Puestos);
     EXPECT_TRUE(tab.progreso->isHidden());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Puestos WHERE ClavePuesto = 907")), 1);
@@ -180,6 +212,7 @@ TEST_F(VentanasTest, SheetsTypedPastedKeyedAndImported)
     emp.sheet->setCurrentSourceRow(0);
     w.pega(TipoHoja::Empleados, QStringLiteral("600\t\t\tROSA\t\t\t\t\t\t\t\t\t\t\t31/02/2020\n601\t\t\tLUZ"));
     w.btnImportaClick(TipoHoja::Empleados);
+    captura(w, "importar-datos.png");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado IN (600, 601)")), 1);
     ASSERT_EQ(svc->boxes.texts().size(), 1);
     EXPECT_TRUE(svc->boxes.texts().at(0).contains(QStringLiteral("Renglón 2")));
