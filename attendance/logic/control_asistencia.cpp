@@ -281,7 +281,7 @@ PeriodoSemanal ControlAsistencia::TraePeriodo(const QDate& fecha)
     return p;
 }
 
-std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroControl& f)
+std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroControl& f, QString* falla)
 {
     if (f.NumPeriodo == 0)
         return std::nullopt;
@@ -307,6 +307,8 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     ok = ok && m_session.select(q, sql, QVariantList{f.FechaINI, f.FechaFIN} + w.values(), &error);
     if (!ok) {
         m_log.error(QStringLiteral("Consultar Registros"), QStringLiteral("Error al leer la tabla"), error);
+        if (falla)
+            *falla = error;
         return std::nullopt;
     }
 

@@ -228,7 +228,8 @@ std::optional<std::vector<QVariantList>> ExportacionContpaqi::OpenDataEmpleados(
 
 std::optional<std::vector<DiaExportacion>> ExportacionContpaqi::dias(const QDate& ini, const QDate& fin,
                                                                      const dialogs::FiltroEmpleados& filtro,
-                                                                     int fClaveEmpleado, const QDate& hoy)
+                                                                     int fClaveEmpleado, const QDate& hoy,
+                                                                     QString* falla)
 {
     // The attendance control's list: the same days, turns and status words.
     attendance::FiltroControl f;
@@ -239,7 +240,7 @@ std::optional<std::vector<DiaExportacion>> ExportacionContpaqi::dias(const QDate
     f.filtro = filtro;
     f.hoy = hoy;
     attendance::ControlAsistencia control(m_session, m_login, m_log, m_audit);
-    const auto lista = control.OpenDataRegistros(f);
+    const auto lista = control.OpenDataRegistros(f, falla);
     if (!lista)
         return std::nullopt;
     auto c = [&](const char* campo) { return lista->campo(QLatin1String(campo)); };
@@ -284,9 +285,9 @@ QString ExportacionContpaqi::TraeIncidencia(const QString& clave)
 std::optional<std::vector<Movimiento>> ExportacionContpaqi::calcula(const QDate& ini, const QDate& fin,
                                                                     const dialogs::FiltroEmpleados& filtro,
                                                                     int fClaveEmpleado, const OpcionesExportacion& o,
-                                                                    const QDate& hoy)
+                                                                    const QDate& hoy, QString* falla)
 {
-    const auto d = dias(ini, fin, filtro, fClaveEmpleado, hoy);
+    const auto d = dias(ini, fin, filtro, fClaveEmpleado, hoy, falla);
     if (!d || d->empty())
         return std::nullopt;
     std::vector<Movimiento> movs = calculaMovimientos(*d, o);
@@ -316,7 +317,13 @@ std::vector<Movimiento> ExportacionContpaqi::CalcularIncidencias(const QDate& in
                                                                  ui::MessageBoxes& boxes, QWidget* parent,
                                                                  const QDate& hoy)
 {
-    auto m = calcula(ini, fin, filtro, fClaveEmpleado, o, hoy);
+    QString falla;
+    auto m = calcula(ini, fin, filtro, fClaveEmpleado, o, hoy, &falla);
+    if (!falla.isEmpty()) {
+        boxes.show(parent, kCaptionContpaqi, QStringLiteral("Error al calcular las incidencias:\r\r") + falla,
+                   ui::MsgIcon::Error);
+        return {};
+    }
     if (!m) {
         boxes.show(parent, kCaptionContpaqi, kNoHayRegistros, ui::MsgIcon::Information);
         return {};

@@ -111,18 +111,20 @@ public:
                                                                int fClaveEmpleado);
     static const QStringList& camposEmpleados();
 
-    // The classified days of the range; nullopt when the read fails (logged)
-    // or when there is none.
+    // The classified days of the range; nullopt when the read fails (logged,
+    // its message in *falla) or when there is none.
     std::optional<std::vector<DiaExportacion>> dias(const QDate& ini, const QDate& fin,
                                                     const dialogs::FiltroEmpleados& filtro, int fClaveEmpleado,
-                                                    const QDate& hoy = {});
+                                                    const QDate& hoy = {}, QString* falla = nullptr);
     // The description of the incident whose short description is `clave`.
     QString TraeIncidencia(const QString& clave);
     // The movements of the range with the descriptions of the five typed
-    // codes filled in; nullopt when there are no days.
+    // codes filled in; nullopt when there are no days or the read failed
+    // (its message in *falla).
     std::optional<std::vector<Movimiento>> calcula(const QDate& ini, const QDate& fin,
                                                    const dialogs::FiltroEmpleados& filtro, int fClaveEmpleado,
-                                                   const OpcionesExportacion& o, const QDate& hoy = {});
+                                                   const OpcionesExportacion& o, const QDate& hoy = {},
+                                                   QString* falla = nullptr);
 
     // Writes the file `archivo`; audit 65 only once the file is whole.
     // False with the reason in *error.
@@ -130,7 +132,8 @@ public:
                             const QString& archivo, QString* error);
 
     // The window's buttons with their messages. "Calcula": the movements,
-    // or an empty list after "¡No hay registros que procesar!". "Genera el
+    // or an empty list after "¡No hay registros que procesar!" (or the
+    // failure of the read, which is not passed off as an empty range). "Genera el
     // archivo": asks for the file (proposed in `carpeta`), writes it and
     // shows the outcome; answers the file written, empty when none.
     std::vector<Movimiento> CalcularIncidencias(const QDate& ini, const QDate& fin,

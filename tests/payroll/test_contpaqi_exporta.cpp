@@ -303,10 +303,16 @@ TEST_F(ExportaTest, DaysOfTheRangeBecomeMovementsAndTheFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(auditorias(kConceptoContpaqi), 1);
 
-    // A range without employees: nothing to process.
+    // A range without employees: nothing to process; a read that fails says so.
     dialogs::FiltroEmpleados nadie;
     nadie.fStatus = 1;
-    EXPECT_FALSE(e.calcula(d, d.addDays(4), nadie, 0, o, hoy));
+    EXPECT_TRUE(e.CalcularIncidencias(d, d.addDays(4), nadie, 0, o, svc->boxes, nullptr, hoy).empty());
+    db::Session cerrada;
+    ExportacionContpaqi sinBase(cerrada, svc->state, svc->log, svc->audit);
+    EXPECT_TRUE(sinBase.CalcularIncidencias(d, d.addDays(4), {}, 0, o, svc->boxes, nullptr, hoy).empty());
+    ASSERT_EQ(svc->boxes.texts().size(), 2);
+    EXPECT_EQ(svc->boxes.texts().at(0), kNoHayRegistros);
+    EXPECT_TRUE(svc->boxes.texts().at(1).startsWith(QStringLiteral("Error al calcular las incidencias:")));
 }
 
 TEST_F(ExportaTest, EmployeeListFollowsTheFilter)
