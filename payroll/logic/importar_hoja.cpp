@@ -127,7 +127,7 @@ bool ImportarHoja::ejecuta(const QString& sql, const QVariantList& valores, Resu
     if (m_session.execInTransaction(sql, valores, &error))
         return true;
     const QString m = QStringLiteral("Error al actualizar los datos \r\r") + error + QStringLiteral("\r\r") + sql;
-    r.fallos << m;
+    r.fallos << error;
     if (m_aviso)
         m_aviso(m);
     return false;
@@ -160,10 +160,13 @@ ResultadoHoja ImportarHoja::importa(TipoHoja tipo, Hoja& hoja, NoRepetir noRepet
             ++r.omitidas;
             continue;
         }
+        const qsizetype fallos = r.fallos.size();
         const bool escrita = tipo == TipoHoja::Empleados ? empleado(hoja, fila, noRepetir, r)
                                                          : catalogo(tipo, hoja, fila, noRepetir, r);
         if (escrita)
             ++r.escritas;
+        else if (r.fallos.size() > fallos)
+            r.rechazos << QStringLiteral("Renglón %1: no se pudo guardar: %2").arg(fila + 2).arg(r.fallos.last());
     }
     m_audit.RegBitacora(kConceptoImportar, def.referencia);
     return r;

@@ -77,8 +77,8 @@ struct ResultadoHoja {
     int leidas = 0;          // rows looked at before the end or a missing cell
     int escritas = 0;
     int omitidas = 0;        // blank required cell, or no key to match by
-    QStringList rechazos;    // rows refused, with their sheet row number
-    QStringList fallos;      // failed statements (also shown on the way)
+    QStringList rechazos;    // rows refused or not saved, with their sheet row number
+    QStringList fallos;      // the database's message of each failed statement (shown on the way)
     QString status;          // the status text the pass ends with
 };
 

@@ -156,9 +156,10 @@ TEST_F(HojaTest, EmployeeRowsColumnByColumn)
 
     EXPECT_EQ(r.leidas, 6);
     EXPECT_EQ(r.escritas, 3);
-    ASSERT_EQ(r.rechazos.size(), 1);
+    ASSERT_EQ(r.rechazos.size(), 2);
     EXPECT_TRUE(r.rechazos.at(0).startsWith(QStringLiteral("Renglón 4:"))) << r.rechazos.at(0).toStdString();
     EXPECT_TRUE(r.rechazos.at(0).contains(QStringLiteral("31/02/2020")));
+    EXPECT_TRUE(r.rechazos.at(1).startsWith(QStringLiteral("Renglón 5: no se pudo guardar"))) << r.rechazos.at(1).toStdString();
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos.at(0).startsWith(QStringLiteral("Error al actualizar los datos \r\r")));
     EXPECT_TRUE(avisos.at(0).contains(QStringLiteral("INSERT INTO Empleados")));
