@@ -42,7 +42,8 @@ const char* kSelect =
     "A.Retardo, A.Tolerancia, "
     "A.Entrada AS AEntrada, A.Salida AS ASalida, A.EntradaComida AS AEntradaComida, A.SalidaComida AS ASalidaComida, "
     "E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, E.ClaveSucursal, "
-    "E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida AS EDescontarComida "
+    "E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida AS EDescontarComida, "
+    "E.Referencia AS EReferencia, A.ClaveIncidencia_1 AS AClaveIncidencia1 "
     "FROM Empleados E "
     "JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
     "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
@@ -231,7 +232,9 @@ const QStringList& camposControl()
         "StatusEntrada", "StatusSalida", "StatusEntradaComida", "StatusSalidaComida", "IATipo", "IBTipo", "ICTipo",
         "NumAsistencia",
         // hidden
-        "MinutosTrabajados", "ControlDeRetardos", "NumeroDeRetardos"};
+        "MinutosTrabajados", "ControlDeRetardos", "NumeroDeRetardos",
+        // hidden, for the payroll export: minutes as numbers, the day row's own incident
+        "Referencia", "ClaveIncidencia_1", "MinutosRetardo", "MinutosTolerancia", "MinutosTiempoExtraAutorizado"};
     return campos;
 }
 
@@ -278,7 +281,7 @@ PeriodoSemanal ControlAsistencia::TraePeriodo(const QDate& fecha)
     return p;
 }
 
-std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroControl& f)
+std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroControl& f, QString* falla)
 {
     if (f.NumPeriodo == 0)
         return std::nullopt;
@@ -304,6 +307,8 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     ok = ok && m_session.select(q, sql, QVariantList{f.FechaINI, f.FechaFIN} + w.values(), &error);
     if (!ok) {
         m_log.error(QStringLiteral("Consultar Registros"), QStringLiteral("Error al leer la tabla"), error);
+        if (falla)
+            *falla = error;
         return std::nullopt;
     }
 
@@ -321,7 +326,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
               cMT = c("MinutosTrabajados"), cMC = c("AMinutosDeComida"), cTE = c("TiempoExtra"),
               cTEA = c("TiempoExtraAutorizado"), cRet = c("Retardo"), cTol = c("Tolerancia"), cAE = c("AEntrada"),
               cAS = c("ASalida"), cAEC = c("AEntradaComida"), cASC = c("ASalidaComida"),
-              cDesc = c("EDescontarComida");
+              cDesc = c("EDescontarComida"), cRef = c("EReferencia"), cInc1 = c("AClaveIncidencia1");
     const int n = lista.campos.size();
     QHash<QString, int> at;
     for (int i = 0; i < n; ++i)
@@ -337,7 +342,9 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
               fS = k("Salida"), fEC = k("EntradaComida"), fSC = k("SalidaComida"), fPE = k("PlanEntrada"),
               fPS = k("PlanSalida"), fPEC = k("PlanEntradaComida"), fPSC = k("PlanSalidaComida"),
               fHor = k("ClaveHorario"), fDHor = k("DescripcionHorario"), fPlan = k("ClavePlan"),
-              fDescPlan = k("DescripcionPlan"), fDesc = k("DescontarComida");
+              fDescPlan = k("DescripcionPlan"), fDesc = k("DescontarComida"), fRef = k("Referencia"),
+              fInc1 = k("ClaveIncidencia_1"), fMRet = k("MinutosRetardo"), fMTol = k("MinutosTolerancia"),
+              fMTEA = k("MinutosTiempoExtraAutorizado");
     // The three incident slots: query column and list field of each value.
     struct Ranura {
         QChar letra;
@@ -423,6 +430,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         fila[fReg] = textoReg;
         fila[fAjuste] = textoAjuste;
         fila[fNum] = conAsistencia ? q.value(cNum).toInt() : 0;
+        fila[fRef] = q.value(cRef).toString().trimmed();
         if (conAsistencia) {
             if (se == S)
                 fila[fRE] = horaOVacio(q.value(cRE));
@@ -448,6 +456,10 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
             fila[fTEA] = horasMinutos(q.value(cTEA).toInt());
             fila[fRet] = horasMinutos(q.value(cRet).toInt());
             fila[fTol] = horasMinutos(q.value(cTol).toInt());
+            fila[fInc1] = entero(q.value(cInc1), 0);
+            fila[fMRet] = q.value(cRet).toInt();
+            fila[fMTol] = q.value(cTol).toInt();
+            fila[fMTEA] = q.value(cTEA).toInt();
             fila[fE] = horaOVacio(q.value(cAE));
             fila[fS] = horaOVacio(q.value(cAS));
             fila[fEC] = horaOVacio(q.value(cAEC));

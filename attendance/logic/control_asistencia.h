@@ -89,8 +89,8 @@ public:
     // none or on a read error (logged).
     PeriodoSemanal TraePeriodo(const QDate& fecha);
     // The list for the filters; nullopt when no period is chosen, on a read
-    // error (logged) or when there is no row.
-    std::optional<ListaControl> OpenDataRegistros(const FiltroControl& f);
+    // error (logged, and its message in *falla) or when there is no row.
+    std::optional<ListaControl> OpenDataRegistros(const FiltroControl& f, QString* falla = nullptr);
 
     // `tecleado` minutes typed for the row's day with `tiempoExtra` minutes
     // of overtime: capped at the overtime, stored in Asistencia with its

@@ -102,6 +102,11 @@ const Columna kColumnas[] = {
     {"MinutosTrabajados", "Minutos Trabajados", EditItem::Label, 0},
     {"ControlDeRetardos", "Control de Retardos", EditItem::Label, 0},
     {"NumeroDeRetardos", "Número de Retardos", EditItem::Label, 0},
+    {"Referencia", "Referencia", EditItem::Label, 0},
+    {"ClaveIncidencia_1", "Clave Incidencia", EditItem::Label, 0},
+    {"MinutosRetardo", "Minutos Retardo", EditItem::Label, 0},
+    {"MinutosTolerancia", "Minutos Tolerancia", EditItem::Label, 0},
+    {"MinutosTiempoExtraAutorizado", "Minutos Tiempo Extra Autorizado", EditItem::Label, 0},
 };
 
 // The "hh:mm" editor of the authorized overtime.
