@@ -142,6 +142,13 @@ const Terminal* ListaTerminales::en(int fila) const
     return fila >= 0 && fila < m_terminales.size() ? &m_terminales[fila] : nullptr;
 }
 
+void avisaEstacionNoRegistrada(ui::MessageBoxes& boxes, int estacion)
+{
+    boxes.show(nullptr, core::kCaptionTarvex,
+               QStringLiteral("La Estación ") + QString::number(estacion) + QStringLiteral(" no ha sido registrada"),
+               ui::MsgIcon::None);
+}
+
 // --- Registry -----------------------------------------------------------------
 
 RegistroTerminales::RegistroTerminales(db::Session& session, const TextLog& log) : m_session(session), m_log(log) {}
@@ -281,6 +288,18 @@ void RegistrarTerminales::info(const QString& caption, const QString& text)
     m_env.boxes.show(nullptr, caption, text, ui::MsgIcon::Information);
 }
 
+void RegistrarTerminales::cargaForma(const Terminal& t)
+{
+    forma.estacionCaja = t.Estacion;
+    forma.estacionCargada = t.Estacion;
+    forma.Descripcion = t.Descripcion;
+    forma.IP = t.IP;
+    forma.Port = t.Port;
+    forma.Modelo = t.Modelo;
+    forma.Serial = t.Serial;
+    forma.Info = t.Info;
+}
+
 void RegistrarTerminales::Nuevo()
 {
     forma = FormaTerminal{};
@@ -299,21 +318,12 @@ void RegistrarTerminales::TraeEstacion(int estacion)
         forma = FormaTerminal{};
         forma.estacionCaja = caja;
         forma.Port = 4370;
-        m_env.boxes.show(nullptr, core::kCaptionTarvex,
-                     QStringLiteral("La Estación ") + QString::number(estacion) + QStringLiteral(" no ha sido registrada"),
-                     ui::MsgIcon::None);
+        avisaEstacionNoRegistrada(m_env.boxes, estacion);
         return;
     }
-    forma.estacionCaja = t->Estacion;
-    forma.estacionCargada = t->Estacion;
-    forma.Descripcion = t->Descripcion;
-    forma.IP = t->IP;
-    forma.Port = t->Port;
-    forma.Modelo = t->Modelo;
-    forma.Serial = t->Serial;
+    cargaForma(*t);
     forma.UserName = t->UserName;
     forma.Password.clear();   // the stored one stays where it is
-    forma.Info = t->Info;
 }
 
 bool RegistrarTerminales::Registrar()
@@ -371,16 +381,9 @@ Avance RegistrarTerminales::CheckStatus()
         return Avance::EnProceso;
     }
     setStatus(QStringLiteral("Solicitud concluida. ") + e->ResultMessage);
-    if (const std::optional<Terminal> t = m_registro.TraeEstacionByIP(m_ipOrden, m_portOrden)) {
-        forma.estacionCaja = t->Estacion;
-        forma.estacionCargada = t->Estacion;
-        forma.Descripcion = t->Descripcion;
-        forma.IP = t->IP;
-        forma.Port = t->Port;
-        forma.Modelo = t->Modelo;
-        forma.Serial = t->Serial;
-        forma.Info = t->Info;
-    }
+    // The user box keeps what was typed.
+    if (const std::optional<Terminal> t = m_registro.TraeEstacionByIP(m_ipOrden, m_portOrden))
+        cargaForma(*t);
     return Avance::Concluida;
 }
 

@@ -20,6 +20,10 @@
 #include <functional>
 #include <optional>
 
+namespace tarvex::ui {
+class MessageBoxes;
+}
+
 namespace tarvex::terminals {
 
 struct Terminal {
@@ -35,6 +39,9 @@ struct Terminal {
 
     TerminalTarea tarea() const { return {Estacion, Serial, IP, Port, UserName, Password}; }
 };
+
+// "La Estación N no ha sido registrada", as a plain message with the program's title.
+void avisaEstacionNoRegistrada(ui::MessageBoxes& boxes, int estacion);
 
 // Capability markers of a terminal's Info text (not case-sensitive).
 bool soportaHuella(const QString& info);
@@ -156,6 +163,8 @@ private:
             status(s);
     }
     void info(const QString& caption, const QString& text);
+    // A terminal row into the form (the station, address, model, serial, info).
+    void cargaForma(const Terminal& t);
 
     Entorno m_env;
     RegistroTerminales m_registro;

@@ -91,9 +91,7 @@ bool PanelTerminal::TraeEstacion(int estacion)
     RegistroTerminales registro(m_env.session, m_env.log);
     m_terminal = registro.Trae(estacion);
     if (!m_terminal) {
-        m_env.boxes.show(nullptr, core::kCaptionTarvex,
-                         QStringLiteral("La Estación ") + QString::number(estacion) + QStringLiteral(" no ha sido registrada"),
-                         ui::MsgIcon::None);
+        avisaEstacionNoRegistrada(m_env.boxes, estacion);
         return false;
     }
     return true;
