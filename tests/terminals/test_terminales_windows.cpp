@@ -62,46 +62,61 @@ protected:
             QString e;
             ASSERT_TRUE(db->session().exec(s, v, &e)) << e.toStdString();
         };
+        // The rows of the demo company's terminals (scripts/demo_terminales.txt).
         const int plan = db->session().scalar(QStringLiteral("SELECT MIN(ClavePlan) FROM PlanAsistenciaMaestro")).toInt();
-        for (const auto& [clave, nombre, paterno, p] :
-             QList<std::tuple<int, QString, QString, int>>{{1, "María", "Hernández", plan}, {2, "José", "García", plan},
-                                                          {3, "Lucía", "Martínez", 0}})
+        for (const auto& [clave, nombre, paterno, materno, p] :
+             QList<std::tuple<int, QString, QString, QString, int>>{
+                 {1, "MARÍA FERNANDA", "GARCÍA", "LÓPEZ", plan}, {2, "JOSÉ LUIS", "HERNÁNDEZ", "MARTÍNEZ", plan},
+                 {3, "ANA SOFÍA", "RAMÍREZ", "TORRES", plan}, {31, "ROBERTO", "VEGA", "SALAS", 0}})
             sql(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan) "
-                               "VALUES (?, ?, ?, 'Ruiz', ?)"),
-                {clave, nombre, paterno, p});
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {clave, nombre, paterno, materno, p});
         sql(QStringLiteral("INSERT INTO Terminales (Estacion, Descripcion, IP, Port, Modelo, Serial, UserName, Password, Info) "
-                           "VALUES (1, 'Entrada principal', '192.168.1.20', 37777, 'ASI7213X-T1', '7J04E1BPAZ4A1B2', 'admin', "
+                           "VALUES (1, 'Entrada principal', '192.168.1.201', 37777, 'ASI7213X-T1', '7J04E1BPAZ4A1B2', 'admin', "
                            "'Clave#Demo', 'SupportFingerPrint:Support IsSupportFaceAuth:True')"));
         sql(QStringLiteral("INSERT INTO Terminales (Estacion, Descripcion, IP, Port, Modelo, Serial, UserName, Password, Info) "
-                           "VALUES (2, 'Comedor', '192.168.1.21', 37777, 'ASI6214S', '6H01A0CPAZ00C77', 'admin', 'Clave#Demo', '')"));
+                           "VALUES (2, 'Comedor', '192.168.1.202', 37777, 'ASI6214S', '6H01A0CPAZ00C77', 'admin', 'Clave#Demo', '')"));
         terminals::ServidorDispositivos servidor(db->settings());
         ASSERT_TRUE(servidor.abierto());
-        DispositivoSimulado& d = servidor.agregaDispositivo(QStringLiteral("192.168.1.20"), 37777,
+        DispositivoSimulado& d = servidor.agregaDispositivo(QStringLiteral("192.168.1.201"), 37777,
                                                             QStringLiteral("7J04E1BPAZ4A1B2"), QStringLiteral("ASI7213X-T1"),
                                                             QString());
-        const QDate ayer = QDate::currentDate().addDays(-1);
-        for (const auto& [id, h] : QList<std::pair<int, QTime>>{{1, QTime(7, 58)}, {2, QTime(8, 3)}, {3, QTime(8, 10)},
-                                                                  {45, QTime(8, 15)}, {1, QTime(17, 2)}})
-            d.marcas << MarcaDispositivo{id, QDateTime(ayer, h), 15, QStringLiteral("36.4")};
-        const QStringList nombres = {"MARIA H", "JOSE G", "LUCIA M"};
-        const QList<QColor> colores = {QColor(70, 110, 160), QColor(150, 90, 60), QColor(90, 140, 90)};
-        for (int i = 0; i < 3; ++i) {
+        const QDate hoy = QDate::currentDate();
+        for (const auto& [id, h] : QList<std::pair<int, QTime>>{{1, QTime(7, 55)}, {2, QTime(8, 2)}, {3, QTime(8, 11)},
+                                                                  {31, QTime(8, 20)}, {45, QTime(8, 31)}})
+            d.marcas << MarcaDispositivo{id, QDateTime(hoy, h), 15, QStringLiteral("36.4")};
+        struct U {
+            int id;
+            const char* nombre;
+            int tipo;
+            int huellas;
+            QColor color;
+        };
+        const U usuarios[] = {{1, "MARIA F GARCIA", 0, 2, QColor(70, 110, 160)},
+                              {2, "JOSE L HERNANDEZ", 0, 1, QColor(150, 90, 60)},
+                              {3, "ANA S RAMIREZ", 0, 0, QColor(90, 140, 90)},
+                              {31, "ROBERTO VEGA", 0, 1, QColor()},
+                              {45, "VISITANTE", 2, 0, QColor(120, 120, 120)}};
+        for (const U& x : usuarios) {
             UsuarioDispositivo u;
-            u.ID = i + 1;
-            u.Name = nombres[i];
-            u.UserType = i == 2 ? 2 : 0;
-            u.Face = foto(colores[i], nombres[i]);
-            u.FP[0] = QByteArray("FP-TEMPLATE-") + QByteArray::number(i);
+            u.ID = x.id;
+            u.Name = QString::fromLatin1(x.nombre);
+            u.UserType = x.tipo;
+            if (x.color.isValid())
+                u.Face = foto(x.color, u.Name);
+            for (int i = 0; i < x.huellas; ++i)
+                u.FP[i] = QByteArray("FP-TEMPLATE-") + QByteArray::number(x.id) + '-' + QByteArray::number(i);
             d.usuarios.insert(u.ID, u);
-            servidor.agregaFoto(u.ID, QDateTime(QDate::currentDate(), QTime(8, i * 7)), d.Serial, u.Face);
         }
-        servidor.agregaFoto(9, QDateTime(QDate::currentDate(), QTime(9, 30)), QStringLiteral("SIN-REGISTRO"),
-                            foto(Qt::gray, QStringLiteral("?")));
+        for (const auto& [id, h] : QList<std::pair<int, QTime>>{{1, QTime(7, 55)}, {2, QTime(8, 2)}, {45, QTime(8, 31)}})
+            servidor.agregaFoto(id, QDateTime(hoy, h), d.Serial, d.usuarios[id].Face);
+        // A photo of a terminal that is not registered.
+        servidor.agregaFoto(9, QDateTime(hoy, QTime(9, 30)), QStringLiteral("SIN-REGISTRO"), foto(Qt::gray, QStringLiteral("?")));
         const TextLog bitacora(test::tempDir());
         terminals::ColaTareas cola(db->session(), bitacora);
         const QDateTime ahora = QDateTime::currentDateTime();
         TerminalTarea t{1, d.Serial, d.IP, d.Port, QStringLiteral("admin"), QStringLiteral("Clave#Demo")};
-        cola.AddTask(LeerRegistros, t, QDateTime(ayer, QTime(0, 0)), QDateTime(ayer, QTime(23, 59)), 0, 0);
+        cola.AddTask(LeerRegistros, t, QDateTime(hoy, QTime(0, 0)), QDateTime(hoy, QTime(23, 59)), 0, 0);
         cola.AddTask(LeerUsuarios, t, ahora, ahora, 0, 0);
         servidor.atiende();
     }
@@ -192,13 +207,13 @@ TEST_F(TerminalesWindowsTest, TerminalsWindowShowsTheFocusedTerminalWithoutPassw
 TEST_F(TerminalesWindowsTest, UserWindowsShowTheTerminalUsers)
 {
     TfrmLecturaDeUsuarios w(*svc->services);
-    ASSERT_EQ(w.gcUsuarios->model().sourceRowCount(), 3);
+    ASSERT_EQ(w.gcUsuarios->model().sourceRowCount(), 5);
     w.TraeEstacion(1);
     EXPECT_EQ(w.panel->findChild<QLabel*>(QStringLiteral("lblAdministrador"))->text(), QStringLiteral("admin"));
     shot(w, "lectura-usuarios.png");
 
     TfrmPropagarUsuarios p(*svc->services);
-    EXPECT_EQ(p.gcUsuarios->model().sourceRowCount(), 3);
+    EXPECT_EQ(p.gcUsuarios->model().sourceRowCount(), 5);
     EXPECT_EQ(p.gcTerminales->model().sourceRowCount(), 2);
     p.gcUsuarios->selectSourceRow(0);
     p.gcTerminales->selectSourceRow(1);
@@ -206,7 +221,8 @@ TEST_F(TerminalesWindowsTest, UserWindowsShowTheTerminalUsers)
     p.pcPaginas->setCurrentWidget(p.tsEnrol);
     p.TraeEstacion(1);
     p.TraeUsuario(1);
-    EXPECT_EQ(p.edNombre->text(), QStringLiteral("MARIA H"));
+    EXPECT_EQ(p.edNombre->text(), QStringLiteral("MARIA F GARCIA"));
+    EXPECT_EQ(p.lblHuellas->text(), QStringLiteral("2"));
     EXPECT_EQ(p.findChild<QLabel*>(QStringLiteral("lblRostro"))->text(), QStringLiteral("Si"));
     EXPECT_TRUE(p.btnBiophoto->isEnabled());
     shot(p, "propagar-usuarios-enrol.png");
@@ -232,7 +248,8 @@ TEST_F(TerminalesWindowsTest, PhotoReportTakesWholeDaysAndTerminalsReportListsTh
     EXPECT_EQ(m.value(0, QStringLiteral("NombreTerminal")).toString(), QString());
     EXPECT_EQ(m.value(0, QStringLiteral("Nombre")).toString(), QString());
     EXPECT_EQ(m.value(1, QStringLiteral("NombreTerminal")).toString(), QStringLiteral("Entrada principal"));
-    EXPECT_EQ(m.value(3, QStringLiteral("Nombre")).toString(), QStringLiteral("María Hernández Ruiz"));
+    EXPECT_EQ(m.value(1, QStringLiteral("Nombre")).toString(), QString());   // user 45 is no employee
+    EXPECT_EQ(m.value(3, QStringLiteral("Nombre")).toString(), QStringLiteral("MARÍA FERNANDA GARCÍA LÓPEZ"));
     auto* amp = w->findChild<QCheckBox*>(QStringLiteral("cbFotoAmpliada"));
     ASSERT_TRUE(amp);
     rep->gcRegistros->setCurrentSourceRow(2);
