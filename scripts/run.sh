@@ -26,6 +26,12 @@ if [ ! -f "$db" ] && [ -x "$dev" ]; then
         >"$prog/demo.log" 2>&1; then
       echo "No se pudieron cargar los datos de demostración (ver $prog/demo.log)."
     fi
+    # Terminals: a registered terminal, its unprocessed punches, its users
+    # and scene photos, written as the device server writes them.
+    if ! ISC_USER=SYSDBA ISC_PASSWORD=masterkey "$dev" scenario "$root/scripts/demo_terminales.txt" --base "$db" \
+        >"$prog/demo_terminales.log" 2>&1; then
+      echo "No se pudieron cargar las terminales de demostración (ver $prog/demo_terminales.log)."
+    fi
   fi
 fi
 

@@ -555,6 +555,7 @@ bool Run::creaTablas()
         table(QString::fromLatin1(t), Stop, Grant::None);
         STOP_IF_NEEDED();
     }
+    generator(QStringLiteral("TaskId"));
     // 44
     step();
     table(QStringLiteral("Nacionalidades"), GoOn, Grant::Always);

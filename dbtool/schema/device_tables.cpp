@@ -433,6 +433,9 @@ void addDeviceTables(SchemaCatalog& c)
 
     for (const char* g : {"NumChecada", "NumRecord", "NumFoto", "NumRegFotoHuella", "AccessMethodId", "NumChecadaComedor"})
         c.generators.insert(QString::fromLatin1(g), QStringLiteral("CREATE GENERATOR ") + QString::fromLatin1(g));
+    // Work-order numbers: Tasks has no key, so the numbers two workstations
+    // queue at the same moment come from a generator and never repeat.
+    c.generators.insert(QStringLiteral("TaskId"), QStringLiteral("CREATE GENERATOR TaskId"));
 
     // Speed: the engine and every punch list look up an employee's punches
     // of a date range.

@@ -240,6 +240,7 @@ EditItemSettings editItemSettings(EditItem item)
     case EditItem::PorCien: s.alignment = Qt::AlignRight | Qt::AlignVCenter; s.displayFormat = QStringLiteral(",0.00%;-,0.00%"); break;
     case EditItem::Decimal: s.alignment = kCentred; s.displayFormat = QStringLiteral("0;-,0"); break;
     case EditItem::Memo: s.readOnly = true; break;
+    case EditItem::Image: s.alignment = kCentred; s.readOnly = true; break;
     }
     return s;
 }
@@ -276,6 +277,8 @@ QString formatValue(EditItem item, const QVariant& value, const QString& formatO
             on = value.toString().trimmed() == QLatin1String("1") || value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         return on ? QStringLiteral("Sí") : QStringLiteral("No");
     }
+    case EditItem::Image:
+        return QString();   // drawn, never written as text (exports leave it empty)
     case EditItem::StatusPeriodo: {
         bool ok = false;
         const int i = value.toInt(&ok);

@@ -29,6 +29,7 @@ enum class EditItem {
     PorCien,              // cxEditRepositoryPorCien: ",0.00%;-,0.00%"
     Decimal,              // cxEditRepositoryDecimal: centred, "0;-,0"
     Memo,                 // cxEditRepositoryMemo: read-only text
+    Image,                // cxEditRepositoryImage: picture bytes drawn in the cell, no text
 };
 
 struct EditItemSettings {

@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -172,6 +173,7 @@ int GridModel::columnIndex(const QString& field) const
 void GridModel::setRows(std::vector<QVariantList> rows)
 {
     beginResetModel();
+    m_pictures.clear();
     m_rows = std::move(rows);
     padRows(m_rows, m_columns.size());
     rebuild();
@@ -219,6 +221,7 @@ void GridModel::setValue(int sourceRow, int column, const QVariant& value)
     if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || column < 0 || column >= m_rows[size_t(sourceRow)].size())
         return;
     m_rows[size_t(sourceRow)][column] = value;
+    m_pictures.remove(QString::number(sourceRow) + QLatin1Char(':') + QString::number(column));
     for (size_t id = 1; id < m_nodes.size(); ++id) {
         const Node& n = m_nodes[id];
         if (n.kind == RowKind::Data && n.sourceRow == sourceRow) {
@@ -228,6 +231,21 @@ void GridModel::setValue(int sourceRow, int column, const QVariant& value)
         }
     }
     emit footerChanged();
+}
+
+QPixmap GridModel::picture(int sourceRow, int column) const
+{
+    const QVariant& v = value(sourceRow, column);
+    if (v.isNull() || v.toByteArray().isEmpty())
+        return {};
+    const QString key = QString::number(sourceRow) + QLatin1Char(':') + QString::number(column);
+    auto it = m_pictures.find(key);
+    if (it == m_pictures.end()) {
+        QPixmap px;
+        px.loadFromData(v.toByteArray());
+        it = m_pictures.insert(key, px);
+    }
+    return *it;
 }
 
 QString GridModel::displayText(int sourceRow, int column) const
@@ -557,6 +575,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         case RowKind::GroupFooter:
             return summaryText(col, m_columns[col].groupFooter, n.firstOrder, n.lastOrder);
         }
+        break;
+    case Qt::DecorationRole:
+        if (n.kind == RowKind::Data && m_columns[col].item == EditItem::Image)
+            return picture(n.sourceRow, col);
         break;
     case Qt::CheckStateRole:
         if (n.kind == RowKind::Data && m_columns[col].item == EditItem::CheckBox && !value(n.sourceRow, col).isNull())

@@ -6,6 +6,8 @@
 #include "platform/grid/editrepository.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QPixmap>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -80,6 +82,8 @@ public:
     const QVariant& value(int sourceRow, int column) const;
     const QVariant& value(int sourceRow, const QString& field) const { return value(sourceRow, columnIndex(field)); }
     QString displayText(int sourceRow, int column) const;
+    // The picture of an Image cell (decoded once; null without bytes).
+    QPixmap picture(int sourceRow, int column) const;
     Qt::Alignment columnAlignment(int column) const;
     // Replaces one cell of a loaded row in place (a window's own check or
     // status column); the row keeps its place and the totals follow.
@@ -89,6 +93,8 @@ public:
     void setFilter(std::function<bool(const QVariantList& row)> keep);
     void clearFilter() { setFilter(nullptr); }
     int visibleRowCount() const { return int(m_order.size()); }
+    // The rows the filter keeps, in the order the sort shows them.
+    const std::vector<int>& shownSourceRows() const { return m_order; }
 
     // Group columns, outermost first; groups are ordered by their value.
     void setGrouping(const QList<int>& columns);
@@ -156,6 +162,7 @@ private:
     std::vector<int> m_order;    // filtered and sorted source rows
     std::vector<Node> m_nodes;   // m_nodes[0] is the root
     std::vector<Qt::Alignment> m_alignments;
+    mutable QHash<QString, QPixmap> m_pictures;   // "row:column" -> decoded Image cell
 };
 
 } // namespace tarvex::grid

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -21,15 +22,44 @@ int sectionX(QTreeView* view, QWidget* bar, int logical)
     return view->viewport()->mapTo(bar->parentWidget(), QPoint(inView, 0)).x() - bar->x();
 }
 
+} // namespace
+
 // Check-box cells (a check state and no text) put their box where the
 // column's alignment says, as text cells do; the plain delegate would
 // always draw it at the left edge.
+// Picture cells draw their picture scaled into the cell, keeping its shape.
 class GridItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    int rowHeight = 0;   // 0: as the style sizes the rows
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (rowHeight > 0)
+            s.setHeight(rowHeight);
+        return s;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        const QVariant decoration = index.data(Qt::DecorationRole);
+        if (decoration.typeId() == QMetaType::QPixmap) {
+            QStyleOptionViewItem cell(option);
+            initStyleOption(&cell, index);
+            cell.features &= ~QStyleOptionViewItem::HasDecoration;
+            cell.icon = QIcon();
+            const QWidget* widget = cell.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+            const QPixmap px = decoration.value<QPixmap>();
+            if (!px.isNull()) {
+                const QRect area = option.rect.adjusted(2, 2, -2, -2);
+                const QSize size = px.size().scaled(area.size(), Qt::KeepAspectRatio);
+                painter->drawPixmap(QStyle::alignedRect(option.direction, Qt::AlignCenter, size, area), px);
+            }
+            return;
+        }
         const QVariant check = index.data(Qt::CheckStateRole);
         if (!check.isValid() || !index.data(Qt::DisplayRole).toString().isEmpty()) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -66,8 +96,6 @@ protected:
             option->state &= ~QStyle::State_Selected;
     }
 };
-
-} // namespace
 
 // Column headers whose height a window may fix (designed grids have taller
 // headers than the style's).
@@ -198,7 +226,8 @@ TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel
     layout->addWidget(m_footer);
 
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new GridItemDelegate(m_view));
+    m_delegate = new GridItemDelegate(m_view);
+    m_view->setItemDelegate(m_delegate);
     m_view->setUniformRowHeights(true);
     m_view->setAlternatingRowColors(true);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -246,6 +275,64 @@ void TarvexGrid::setHeaderHeight(int pixels)
     m_header->fixedHeight = pixels;
     m_header->updateGeometry();
     m_view->doItemsLayout();
+}
+
+namespace {
+
+QModelIndex findSourceRow(const QAbstractItemModel& model, const QModelIndex& parent, int sourceRow)
+{
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex i = model.index(r, 0, parent);
+        const int kind = i.data(GridModel::RowKindRole).toInt();
+        if (kind == int(GridModel::RowKind::Data) && i.data(GridModel::SourceRowRole).toInt() == sourceRow)
+            return i;
+        if (kind == int(GridModel::RowKind::Group)) {
+            const QModelIndex inner = findSourceRow(model, i, sourceRow);
+            if (inner.isValid())
+                return inner;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TarvexGrid::setRowHeight(int pixels)
+{
+    m_delegate->rowHeight = pixels;
+    m_view->doItemsLayout();
+}
+
+void TarvexGrid::setMultiSelection(bool on)
+{
+    m_view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> TarvexGrid::selectedSourceRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : m_view->selectionModel()->selectedRows()) {
+        if (i.data(GridModel::RowKindRole).toInt() != int(GridModel::RowKind::Data))
+            continue;
+        const int r = i.data(GridModel::SourceRowRole).toInt();
+        if (!rows.contains(r))
+            rows << r;
+    }
+    return rows;
+}
+
+void TarvexGrid::selectAllRows()
+{
+    m_view->selectAll();
+}
+
+bool TarvexGrid::selectSourceRow(int sourceRow)
+{
+    const QModelIndex i = findSourceRow(*m_model, QModelIndex(), sourceRow);
+    if (!i.isValid())
+        return false;
+    m_view->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return true;
 }
 
 void TarvexGrid::applyColumnLayout()
@@ -302,25 +389,6 @@ int TarvexGrid::currentSourceRow() const
     return i.data(GridModel::SourceRowRole).toInt();
 }
 
-namespace {
-
-QModelIndex findSourceRow(const QAbstractItemModel& model, const QModelIndex& parent, int sourceRow)
-{
-    for (int r = 0; r < model.rowCount(parent); ++r) {
-        const QModelIndex i = model.index(r, 0, parent);
-        const int kind = i.data(GridModel::RowKindRole).toInt();
-        if (kind == int(GridModel::RowKind::Data) && i.data(GridModel::SourceRowRole).toInt() == sourceRow)
-            return i;
-        if (kind == int(GridModel::RowKind::Group)) {
-            const QModelIndex inner = findSourceRow(model, i, sourceRow);
-            if (inner.isValid())
-                return inner;
-        }
-    }
-    return {};
-}
-
-} // namespace
 
 bool TarvexGrid::setCurrentSourceRow(int sourceRow)
 {

@@ -13,6 +13,7 @@ namespace tarvex::grid {
 class GridBandBar;
 class GridFooterBar;
 class GridHeaderView;
+class GridItemDelegate;
 
 class TarvexGrid : public QWidget {
     Q_OBJECT
@@ -29,6 +30,18 @@ public:
     void setGrouping(const QList<int>& columns) { m_model->setGrouping(columns); }
     // Height of the column headers in pixels (0: as the style sizes them).
     void setHeaderHeight(int pixels);
+
+    // Height of every row in pixels (0: as the style sizes them); grids
+    // with picture columns make their rows tall enough to show them.
+    void setRowHeight(int pixels);
+
+    // Several rows at once (Ctrl and Shift clicks).
+    void setMultiSelection(bool on);
+    // The selected data rows, in the order they were selected.
+    QList<int> selectedSourceRows() const;
+    void selectAllRows();
+    // Adds a data row to the selection; false when no shown row holds it.
+    bool selectSourceRow(int sourceRow);
 
     // Groups are expanded after every reload or resort unless this is off.
     void setExpandGroupsOnLoad(bool expand) { m_expandOnLoad = expand; }
@@ -57,6 +70,7 @@ private:
     GridHeaderView* m_header;
     GridBandBar* m_bands;
     GridFooterBar* m_footer;
+    GridItemDelegate* m_delegate = nullptr;
     bool m_expandOnLoad = true;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/date_edit.h"
 
 #include <QDateEdit>
+#include <QDateTimeEdit>
 
 namespace tarvex::ui {
 
@@ -10,6 +11,15 @@ QDateEdit* campoFecha(QWidget* parent, const QString& objectName, const QDate& f
     e->setObjectName(objectName);
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return e;
+}
+
+QDateTimeEdit* campoFechaHora(QWidget* parent, const QString& objectName, const QDateTime& fecha)
+{
+    auto* e = new QDateTimeEdit(fecha, parent);
+    e->setObjectName(objectName);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     return e;
 }
 

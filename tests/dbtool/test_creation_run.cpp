@@ -113,7 +113,7 @@ TEST(CreationRun, MakesEveryTableInOrderWithGeneratorsAndIndexes)
     generators.sort();
     EXPECT_EQ(generators.join(' ').toStdString(),
               "ACCESSMETHODID CLAVECONSULTA ID_PERIODO NUMASISTENCIA NUMCHECADA NUMCHECADACOMEDOR NUMEVENTO NUMFOTO "
-              "NUMINCIDENCIA NUMRECORD NUMREGFOTOHUELLA");
+              "NUMINCIDENCIA NUMRECORD NUMREGFOTOHUELLA TASKID");
 
     // Nine indexes of the schema plus the three speed indexes (the fourth,
     // Asistencia (ClaveEmpleado, Fecha), is ID_Asistencia itself).

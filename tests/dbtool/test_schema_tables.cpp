@@ -528,7 +528,7 @@ TEST(SchemaTables, IndexesIncludingTheSpeedIndexes)
 TEST(SchemaTables, Generators)
 {
     for (const char* g : {"NumChecada", "NumRecord", "NumFoto", "NumRegFotoHuella", "AccessMethodId",
-                          "NumChecadaComedor", "ID_Periodo", "NumAsistencia", "NumIncidencia"})
+                          "NumChecadaComedor", "ID_Periodo", "NumAsistencia", "NumIncidencia", "TaskId"})
         EXPECT_TRUE(generatorExists(session(), QString::fromLatin1(g))) << g;
 }
 

@@ -2,6 +2,8 @@
 #include "tests/platform_grid/grid_fixture.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPixmap>
 #include <QDir>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -167,4 +169,44 @@ TEST(GridView, RowColoursHoldOnTheSelectedRow)
     const QColor plain = shot.pixelColor(grid.view()->visualRect(grid.model().index(0, 1)).center());
     EXPECT_TRUE(near(coloured, QColor(200, 30, 40))) << coloured.name().toStdString();
     EXPECT_TRUE(near(plain, grid.view()->palette().color(QPalette::Active, QPalette::Highlight))) << plain.name().toStdString();
+}
+
+// Picture cells: drawn from their bytes, never written as text; a changed
+// cell shows its new picture. Several rows can be selected and come back in
+// the order they were picked; the shown rows follow the filter and the sort.
+TEST(GridView, PictureCellsAndSelectedRows)
+{
+    auto png = [](QColor color, int w) {
+        QImage img(w, 10, QImage::Format_RGB32);
+        img.fill(color);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return bytes;
+    };
+    TarvexGrid g;
+    g.setColumns({GridColumn(QStringLiteral("N"), QStringLiteral("N")),
+                  GridColumn(QStringLiteral("Foto"), QStringLiteral("Foto"), EditItem::Image)});
+    g.model().setRows({{3, png(Qt::red, 20)}, {1, QVariant()}, {2, png(Qt::blue, 30)}});
+    GridModel& m = g.model();
+    EXPECT_EQ(m.displayText(0, 1), QString());
+    EXPECT_EQ(m.picture(0, 1).width(), 20);
+    EXPECT_TRUE(m.picture(1, 1).isNull());
+    m.setValue(0, 1, png(Qt::green, 40));
+    EXPECT_EQ(m.picture(0, 1).width(), 40);
+    EXPECT_EQ(m.index(0, 1).data(Qt::DecorationRole).value<QPixmap>().width(), 40);
+
+    m.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(m.shownSourceRows(), (std::vector<int>{1, 2, 0}));
+    m.setFilter([](const QVariantList& row) { return row[0].toInt() != 2; });
+    EXPECT_EQ(m.shownSourceRows(), (std::vector<int>{1, 0}));
+    m.clearFilter();
+
+    g.setMultiSelection(true);
+    EXPECT_TRUE(g.selectSourceRow(2));
+    EXPECT_TRUE(g.selectSourceRow(0));
+    EXPECT_EQ(g.selectedSourceRows(), (QList<int>{2, 0}));
+    g.selectAllRows();
+    EXPECT_EQ(g.selectedSourceRows().size(), 3);
 }

@@ -6,6 +6,7 @@
 #include "command.h"
 
 #include "attendance/engine/scenario.h"
+#include "escenario_terminales.h"
 #include "fresh_db.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ int runScenario(const QStringList& args)
         err << args[0] << ": " << error << '\n';
         return 2;
     }
-    out << engine::Escenario::resultado(session) << escenario.bloques();
+    out << engine::Escenario::resultado(session) << dev::bloquesTerminales(session) << escenario.bloques();
     return 0;
 }
 

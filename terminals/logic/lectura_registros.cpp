@@ -1,0 +1,164 @@
+// Reading punches through the device server and feeding them to the engine.
+#include "terminals/logic/lectura_registros.h"
+
+#include "attendance/engine/calculaasistencia.h"
+#include "core/logic/connection.h"
+#include "core/logic/login_state.h"
+#include "core/logic/restriction.h"
+#include "dialogs/gridreport/logic/grid_report.h"
+#include "dialogs/logic/picker.h"
+#include "platform/ui/seams.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+
+#include <QSqlQuery>
+
+namespace tarvex::terminals {
+
+using gridreport::column;
+
+QList<grid::GridColumn> columnasRegistros()
+{
+    return {column("NumRecord", QStringLiteral("Núm."), 60, grid::EditItem::Label),
+            column("SystemDate", QStringLiteral("Fecha Lectura"), 150),
+            column("Status", QStringLiteral("Status"), 160),
+            column("UserID", QStringLiteral(" UserID "), 70, grid::EditItem::Label),
+            column("Nombre", QStringLiteral("Nombre"), 220),
+            column("ClaveEmpleado", QStringLiteral("Clave Empleado"), 115, grid::EditItem::Label),
+            column("ClavePlan", QStringLiteral("Plan de Asistencia"), 130, grid::EditItem::Label),
+            column("Estacion", QStringLiteral("Estación"), 70, grid::EditItem::Label),
+            column("NombreTerminal", QStringLiteral("Descripción Terminal"), 160),
+            column("Modelo", QStringLiteral("Modelo "), 110),
+            column("AttDate", QStringLiteral("Checada"), 150),
+            column("VerifyMethod", QStringLiteral("Tipo Verificación"), 120, grid::EditItem::Label),
+            column("Temperature", QStringLiteral("Temperatura"), 100, grid::EditItem::Label),
+            column("Serial", QStringLiteral("Serial"), 140),
+            column("IP", QStringLiteral(" IP "), 110)};
+}
+
+LecturaDeRegistros::LecturaDeRegistros(const Entorno& env) : m_env(env) {}
+
+void LecturaDeRegistros::setStatus(const QString& s)
+{
+    if (status)
+        status(s);
+}
+
+bool LecturaDeRegistros::OpenDataRegistros(grid::GridModel& model)
+{
+    return m_terminales.carga(m_env.session, m_env.log, QStringLiteral("Lectura de Registros"), model);
+}
+
+int LecturaDeRegistros::AsignarTareas(int IdType, const QList<int>& seleccion, const QDateTime& DateIni,
+                                      const QDateTime& DateEnd)
+{
+    if (seleccion.isEmpty()) {
+        m_env.boxes.show(nullptr, core::kCaptionTarvex, QStringLiteral("Seleccione al menos una terminal"),
+                         ui::MsgIcon::Information);
+        return 0;
+    }
+    ColaTareas cola(m_env.session, m_env.log);
+    for (int fila : seleccion) {
+        const Terminal* t = m_terminales.en(fila);
+        if (!t)
+            continue;
+        setStatus(QStringLiteral("Asignando Tarea a la estación ") + QString::number(t->Estacion) + QStringLiteral("..."));
+        cola.AddTask(IdType, t->tarea(), DateIni, DateEnd, 0, 0);
+        if (pendientes)
+            pendientes();
+    }
+    setStatus(QStringLiteral("Se solicitó lectura de registros a ") + QString::number(seleccion.size())
+              + QStringLiteral(" Estaciones. Consulte Registros por Procesar."));
+    return int(seleccion.size());
+}
+
+bool LecturaDeRegistros::OpenDataRegistrosPorProcesar(grid::GridModel& model)
+{
+    model.clear();
+    core::Condiciones w;
+    w.add(QStringLiteral("R.Process = 0"));
+    w.add(core::restriccionEmpleados(m_env.login, QStringLiteral("E")));
+    QSqlQuery q;
+    QString err;
+    const QString sql =
+        QStringLiteral("SELECT R.NumRecord, R.SystemDate, TRIM(CASE WHEN R.Process = 0 THEN 'Nuevo' WHEN R.Process = 1 "
+                       "THEN 'Procesado' ELSE 'Procesado más de una vez' END) AS Status, R.UserID, TRIM(")
+        + dialogs::fullNameExpr(QStringLiteral("E"))
+        + QStringLiteral(") AS Nombre, COALESCE(E.ClaveEmpleado, 0) AS ClaveEmpleado, COALESCE(E.ClavePlan, 0) AS ClavePlan, "
+                         "COALESCE(T.Estacion, 0) AS Estacion, T.Descripcion AS NombreTerminal, T.Modelo, R.AttDate, "
+                         "R.VerifyMethod, R.Temperature, R.Serial, R.IP "
+                         "FROM Records R LEFT JOIN Terminales T ON T.Serial = R.Serial "
+                         "LEFT JOIN Empleados E ON E.ClaveEmpleado = R.UserID")
+        + w.where() + QStringLiteral(" ORDER BY R.UserID ASC, R.AttDate DESC");
+    if (!m_env.session.select(q, sql, w.values(), &err)) {
+        m_env.log.errorArea(QStringLiteral("Registros Por Procesar"), err);
+        return false;
+    }
+    model.loadFromQuery(q);
+    return true;
+}
+
+bool LecturaDeRegistros::UpdateRegistrosPorProcesar(int NumRecord)
+{
+    QString err;
+    if (!m_env.session.execInTransaction(
+            QStringLiteral("Update Records Set Process = Process + 1 Where NumRecord = ?"), {NumRecord}, &err)) {
+        m_env.log.error(QStringLiteral("Procesar Regisgtros"), QStringLiteral("Error al actualizar el Process DB"), err);
+        return false;
+    }
+    return true;
+}
+
+ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
+{
+    ResultadoProceso res;
+    engine::CalculaAsistencia motor(m_env.session, m_env.log);
+    const int cStatus = model.columnIndex(QStringLiteral("Status"));
+    // The rows as the grid shows them when the run starts (its sort and filter).
+    const std::vector<int> filas = model.shownSourceRows();
+    for (int fila : filas) {
+        auto v = [&](const char* campo) { return model.value(fila, QString::fromLatin1(campo)); };
+        engine::TRecordTerminal terminal;
+        terminal.Verificacion = v("VerifyMethod").toInt();
+        terminal.Serial = v("Serial").toString();
+        terminal.IP = v("IP").toString();
+        terminal.Modelo = v("Modelo").toString();
+        terminal.Estacion = v("Estacion").toInt();
+        const int userId = v("UserID").toInt();
+        const QDateTime attDate = v("AttDate").toDateTime();
+        const int clavePlan = v("ClavePlan").toInt();
+        const int numRecord = v("NumRecord").toInt();
+        QString veredicto;
+        if (userId == 0) {
+            veredicto = kEmpleadoSinAlta;
+        } else if (clavePlan == 0) {
+            veredicto = kSinPlan;
+        } else if (motor.ExisteChecada(userId, attDate)) {
+            UpdateRegistrosPorProcesar(numRecord);
+            veredicto = kProcesadoAnteriormente;
+        } else if (motor.RegistraChecada(userId, terminal, 3, attDate)) {
+            UpdateRegistrosPorProcesar(numRecord);
+            veredicto = kProcesado;
+            ++res.procesados;
+        } else {
+            // Not stored: the row stays unprocessed and comes back next time.
+            veredicto = kNoRegistrado;
+        }
+        model.setValue(fila, cStatus, veredicto);
+        res.veredictos << std::make_pair(numRecord, veredicto);
+        setStatus(QStringLiteral("Empleado: ") + QString::number(userId) + QStringLiteral(" del ")
+                  + attDate.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+        if (pendientes)
+            pendientes();
+    }
+    if (res.procesados == 0) {
+        setStatus(QStringLiteral("Proceso concluido. No se procesaron registros"));
+        return res;
+    }
+    OpenDataRegistrosPorProcesar(model);
+    res.recargado = true;
+    setStatus(QStringLiteral("Proceso concluido. Consulte Reporte de Checadas y Reporte de Asistencia"));
+    return res;
+}
+
+} // namespace tarvex::terminals

@@ -1,0 +1,72 @@
+#pragma once
+// The wait for the device server: a timer, a tick counter and one check per
+// tick. The counter is raised first and then compared, so the give-up comes
+// on the stated tick; that tick still runs its check once, and a check that
+// succeeds on it ends the poll as done. Nothing here blocks: the window keeps
+// answering while it waits, also during the pause after a finished order.
+//
+// The check asks about the orders this window queued, never about the type
+// in general: an old finished order of the same type must not end a new
+// poll as done.
+#include "terminals/logic/tareas.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace tarvex::terminals {
+
+// What one tick found.
+enum class Avance { Esperando, EnProceso, Concluida };
+
+// How a poll ended.
+enum class FinSondeo { Concluida, Abandonada };
+
+// The state of a set of orders: Concluida when every one is finished,
+// EnProceso when the server has taken at least one, else Esperando. An order
+// that cannot be read counts as still waiting.
+Avance avanceDe(ColaTareas& cola, const QList<int>& tareas);
+
+class Sondeo : public QObject {
+    Q_OBJECT
+public:
+    // intervalMs: time between ticks; limite: the tick that gives up.
+    Sondeo(int intervalMs, int limite, QObject* parent = nullptr);
+
+    // Starts a poll with the counter at 0; `check` runs once per tick.
+    void inicia(std::function<Avance()> check);
+    void detiene();
+    bool activo() const { return m_timer.isActive() || m_enCurso; }
+    int intentos() const { return m_intentos; }
+    int limite() const { return m_limite; }
+
+    // One tick by hand (what the timer calls); tests and the developer tool
+    // drive the poll with it. Answers what the tick found; after the tick
+    // that ends the poll the timer is stopped and `terminado` was emitted.
+    Avance tick();
+
+signals:
+    void enProceso(int tick);
+    void terminado(tarvex::terminals::FinSondeo fin, int tick);
+
+private:
+    QTimer m_timer;
+    int m_limite;
+    int m_intentos = 0;
+    bool m_enCurso = false;
+    std::function<Avance()> m_check;
+};
+
+// Runs `then` after `ms` milliseconds without blocking (the pause before a
+// list is reloaded after a finished order). With ms 0 it runs at once.
+void despues(QObject* context, int ms, std::function<void()> then);
+
+// The text of an order's end ("Fin. Tarea ejecutada" or the give-up).
+inline const QString kFinTareaEjecutada = QStringLiteral("Fin. Tarea ejecutada");
+inline const QString kVerifiqueServidor = QStringLiteral("¡Verifique que el Servidor Dahua en ejecución!");
+// The pause after a finished order before the list is read again.
+constexpr int kPausaTrasTarea = 4000;
+
+} // namespace tarvex::terminals

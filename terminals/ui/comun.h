@@ -1,0 +1,24 @@
+#pragma once
+// What the terminal windows share: the controllers' environment from the
+// main window's services, and the tool buttons of their panels.
+#include "core/logic/connection.h"
+#include "core/logic/services.h"
+#include "terminals/logic/entorno.h"
+
+#include <QString>
+
+class QToolButton;
+class QWidget;
+
+namespace tarvex::terminals {
+
+inline Entorno entornoDe(core::CoreServices& s)
+{
+    return Entorno{s.connection.session(), s.log, s.boxes, s.clock, s.state};
+}
+
+// A flat tool button with an icon of the application's resources and its text beside it.
+QToolButton* botonTerminal(QWidget* parent, const char* name, const QString& icon, const QString& text,
+                           const QString& hint = QString());
+
+} // namespace tarvex::terminals

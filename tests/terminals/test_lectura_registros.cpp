@@ -1,0 +1,179 @@
+// Punch reading: the reading orders per chosen terminal, the list of
+// unprocessed punches, and the walk in the grid's order with each verdict.
+// A punch the engine did not store stays unprocessed and is not counted.
+#include "terminals/logic/lectura_registros.h"
+#include "tests/terminals/terminals_fixture.h"
+
+using namespace tarvex;
+using namespace tarvex::terminals;
+
+namespace {
+
+class LecturaRegistrosTest : public test::TerminalsTest {
+protected:
+    void SetUp() override
+    {
+        TerminalsTest::SetUp();
+        plan = scalar(QStringLiteral("SELECT MIN(ClavePlan) FROM PlanAsistenciaMaestro")).toInt();
+        ASSERT_GT(plan, 0);
+        dia = QDate::currentDate().addDays(-2);
+        terminal(1, QStringLiteral("SER-1"));
+        grid.setColumns(columnasRegistros());
+    }
+    QDateTime a(const char* hora) { return QDateTime(dia, QTime::fromString(QString::fromLatin1(hora), QStringLiteral("HH:mm:ss"))); }
+    int process(int numRecord)
+    {
+        return scalar(QStringLiteral("SELECT Process FROM Records WHERE NumRecord = ?"), {numRecord}).toInt();
+    }
+    int numRecord(int userId, const QDateTime& att)
+    {
+        return scalar(QStringLiteral("SELECT NumRecord FROM Records WHERE UserID = ? AND AttDate = ?"), {userId, att}).toInt();
+    }
+    QString veredicto(const ResultadoProceso& r, int num)
+    {
+        for (const auto& [n, v] : r.veredictos)
+            if (n == num)
+                return v;
+        return QStringLiteral("(no recorrido)");
+    }
+
+    int plan = 0;
+    QDate dia;
+    grid::GridModel grid;
+};
+
+TEST_F(LecturaRegistrosTest, ReadingQueuesOneOrderPerChosenTerminalWithItsLogin)
+{
+    terminal(2, QStringLiteral("SER-2"), QStringLiteral("192.168.1.21"), QString(), QStringLiteral("Otra#Clave"));
+    terminal(3, QStringLiteral("SER-3"), QStringLiteral("192.168.1.22"));
+    LecturaDeRegistros ctl(env());
+    QStringList status;
+    ctl.status = [&](const QString& s) { status << s; };
+    grid::GridModel terminales;
+    terminales.setColumns(columnasTerminales());
+    ASSERT_TRUE(ctl.OpenDataRegistros(terminales));
+    ASSERT_EQ(terminales.sourceRowCount(), 3);
+    for (const auto& c : terminales.columns())
+        EXPECT_NE(c.field, QStringLiteral("Password"));
+
+    EXPECT_EQ(ctl.AsignarTareas(LeerRegistros, {}, a("00:00:00"), a("23:59:59")), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Seleccione al menos una terminal")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tasks")), 0);
+
+    const QDateTime ini(dia, QTime(6, 30)), fin(dia.addDays(1), QTime(5, 0));
+    EXPECT_EQ(ctl.AsignarTareas(LeerRegistros, {2, 1}, ini, fin), 2);
+    QSqlQuery q;
+    ASSERT_TRUE(db().select(q, QStringLiteral("SELECT Estacion, Password, DateIni, DateEnd, Type FROM Tasks ORDER BY TaskId")));
+    for (const auto& [estacion, password] : QList<std::pair<int, QString>>{{3, QStringLiteral("Secreto#1")},
+                                                                          {2, QStringLiteral("Otra#Clave")}}) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), estacion);
+        EXPECT_EQ(q.value(1).toString(), password);
+        EXPECT_EQ(q.value(2).toDateTime(), ini);
+        EXPECT_EQ(q.value(3).toDateTime(), fin);
+        EXPECT_EQ(q.value(4).toInt(), LeerRegistros);
+    }
+    EXPECT_EQ(status.last(), QStringLiteral("Se solicitó lectura de registros a 2 Estaciones. Consulte Registros por Procesar."));
+    EXPECT_TRUE(status.contains(QStringLiteral("Asignando Tarea a la estación 3...")));
+}
+
+TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
+{
+    empleado(51, 0);      // no plan
+    empleado(52, plan);
+    empleado(53, plan);
+    record(0, a("07:00:00"), QStringLiteral("SER-1"));
+    record(50, a("07:01:00"), QStringLiteral("SER-1"));   // no employee: reads as plan 0
+    record(51, a("07:02:00"), QStringLiteral("SER-1"));
+    record(52, a("08:00:10"), QStringLiteral("SER-1"));
+    record(52, a("08:00:40"), QStringLiteral("SER-1"));   // same minute, newer: reached first
+    record(52, a("18:00:00"), QStringLiteral("SER-X"));   // no such terminal: station 0
+    record(53, a("08:05:00"), QString(80, QLatin1Char('Z')));   // too long for Checadas: not stored
+    record(52, a("09:00:00"), QStringLiteral("SER-1"), 1);      // already processed: not listed
+
+    LecturaDeRegistros ctl(env());
+    QStringList status;
+    ctl.status = [&](const QString& s) { status << s; };
+    ASSERT_TRUE(ctl.OpenDataRegistrosPorProcesar(grid));
+    ASSERT_EQ(grid.sourceRowCount(), 7);
+    // Default order: by user, newest punch first; empty name without employee.
+    EXPECT_EQ(grid.value(0, QStringLiteral("UserID")).toInt(), 0);
+    EXPECT_EQ(grid.value(3, QStringLiteral("AttDate")).toDateTime(), a("18:00:00"));
+    EXPECT_EQ(grid.value(1, QStringLiteral("Nombre")).toString(), QString());
+    EXPECT_EQ(grid.value(3, QStringLiteral("Nombre")).toString(), QStringLiteral("Ana López"));
+    EXPECT_EQ(grid.value(0, QStringLiteral("Status")).toString(), QStringLiteral("Nuevo"));
+
+    const ResultadoProceso r = ctl.Procesar(grid);
+    const struct {
+        int user;
+        const char* hora;
+        QString veredicto;
+        int process;
+    } casos[] = {
+        {0, "07:00:00", kEmpleadoSinAlta, 0},
+        {50, "07:01:00", kSinPlan, 0},
+        {51, "07:02:00", kSinPlan, 0},
+        {52, "08:00:40", kProcesado, 1},
+        {52, "08:00:10", kProcesadoAnteriormente, 1},
+        {52, "18:00:00", kProcesado, 1},
+        {53, "08:05:00", kNoRegistrado, 0},
+    };
+    for (const auto& c : casos) {
+        const int n = numRecord(c.user, a(c.hora));
+        EXPECT_EQ(veredicto(r, n), c.veredicto) << c.user << " " << c.hora;
+        EXPECT_EQ(process(n), c.process) << c.user << " " << c.hora;
+    }
+    EXPECT_EQ(r.procesados, 2);
+    EXPECT_TRUE(r.recargado);
+    EXPECT_EQ(status.last(), QStringLiteral("Proceso concluido. Consulte Reporte de Checadas y Reporte de Asistencia"));
+    EXPECT_TRUE(status.contains(QStringLiteral("Empleado: 52 del ") + a("08:00:40").toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));
+    // Reloaded: the rows still unprocessed come back.
+    EXPECT_EQ(grid.sourceRowCount(), 4);
+    // The engine got the punches once each, the unknown serial as station 0 without model.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 52")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 53")), 0);
+    QSqlQuery q;
+    ASSERT_TRUE(db().select(q, QStringLiteral("SELECT Estacion, Modelo, Serial FROM Checadas WHERE ID = 52 AND Fecha = ?"),
+                            {a("18:00:00")}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(q.value(1).toString(), QString());
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("SER-X"));
+}
+
+TEST_F(LecturaRegistrosTest, WalkFollowsTheGridSortAndFilterAndKeepsVerdictsWhenNothingWasStored)
+{
+    empleado(52, plan);
+    record(52, a("08:00:00"), QStringLiteral("SER-1"));
+    record(52, a("17:00:00"), QStringLiteral("SER-1"));
+    record(52, a("20:00:00"), QStringLiteral("SER-1"));
+    LecturaDeRegistros ctl(env());
+    ASSERT_TRUE(ctl.OpenDataRegistrosPorProcesar(grid));
+    // Oldest first, and the evening punch hidden by the filter.
+    grid.sort(grid.columnIndex(QStringLiteral("AttDate")), Qt::AscendingOrder);
+    const int cAtt = grid.columnIndex(QStringLiteral("AttDate"));
+    grid.setFilter([&](const QVariantList& row) { return row[cAtt].toDateTime().time().hour() < 19; });
+    const ResultadoProceso r = ctl.Procesar(grid);
+    ASSERT_EQ(r.veredictos.size(), 2);
+    EXPECT_EQ(r.veredictos[0].first, numRecord(52, a("08:00:00")));
+    EXPECT_EQ(r.veredictos[1].first, numRecord(52, a("17:00:00")));
+    EXPECT_EQ(process(numRecord(52, a("20:00:00"))), 0);
+
+    // Only refusals: the list is not reloaded, the verdicts stay in the grid.
+    record(0, a("10:00:00"), QStringLiteral("SER-1"));
+    QStringList status;
+    ctl.status = [&](const QString& s) { status << s; };
+    ASSERT_TRUE(ctl.OpenDataRegistrosPorProcesar(grid));
+    grid.setFilter([](const QVariantList& row) { return row[3].toInt() == 0; });
+    const ResultadoProceso r2 = ctl.Procesar(grid);
+    EXPECT_FALSE(r2.recargado);
+    EXPECT_EQ(status.last(), QStringLiteral("Proceso concluido. No se procesaron registros"));
+    EXPECT_EQ(grid.value(grid.shownSourceRows().front(), QStringLiteral("Status")).toString(), kEmpleadoSinAlta);
+
+    // An empty list ends at once.
+    grid.clear();
+    EXPECT_TRUE(ctl.Procesar(grid).veredictos.isEmpty());
+    EXPECT_EQ(status.last(), QStringLiteral("Proceso concluido. No se procesaron registros"));
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// The blocks the terminal items add to a scenario's output: "# Tareas" (the
+// Tasks rows, then "## UserTasks") and "# Registros" (the Records rows with
+// their Process counter), each only when its table has rows.
+#include <QString>
+
+namespace tarvex::db {
+class Session;
+}
+
+namespace tarvex::dev {
+
+QString bloquesTerminales(db::Session& session);
+
+} // namespace tarvex::dev
