@@ -172,14 +172,6 @@ QString sinPassword(const QString& texto, const QString& cadena)
     return t;
 }
 
-int TablaContpaqi::columna(const QString& n) const
-{
-    for (int i = 0; i < columnas.size(); ++i)
-        if (columnas.at(i).compare(n, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 ConexionContpaqi::ConexionContpaqi()
     : m_nombre(QStringLiteral("contpaqi-%1").arg(g_conexiones.fetchAndAddRelaxed(1)))
 {
@@ -263,17 +255,8 @@ std::optional<TablaContpaqi> ConexionContpaqi::abreTabla(const QString& nombre, 
         return std::nullopt;
     }
     TablaContpaqi t;
+    t.llenaDesde(q);
     t.nombre = enLista;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        t.columnas << r.fieldName(i);
-    while (q.next()) {
-        QVariantList fila;
-        fila.reserve(r.count());
-        for (int i = 0; i < r.count(); ++i)
-            fila << q.value(i);
-        t.filas.push_back(std::move(fila));
-    }
     return t;
 }
 

@@ -3,6 +3,8 @@
 // driver over unixODBC: FreeTDS for SQL Server), separate from the company
 // connection and never written to: the connection string with its password
 // kept out of sight, the table list and whole tables read into memory.
+#include "payroll/logic/tabla_origen.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -44,13 +46,7 @@ QString cadenaOculta(const QString& cadena);
 QString sinPassword(const QString& texto, const QString& cadena);
 
 // A table read whole: its column names and rows.
-struct TablaContpaqi {
-    QString nombre;
-    QStringList columnas;
-    std::vector<QVariantList> filas;
-    // The column's index (names compared without regard to case); -1 missing.
-    int columna(const QString& nombre) const;
-};
+using TablaContpaqi = TablaOrigen;
 
 class ConexionContpaqi {
 public:

@@ -160,14 +160,6 @@ db::ConnectionSettings ajustesConexion(const ConexionFirebird& c)
     return cs;
 }
 
-int TablaNoi::columna(const QString& n) const
-{
-    for (int i = 0; i < columnas.size(); ++i)
-        if (columnas[i].compare(n, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 // ---------------------------------------------------------------- reading the days
 
 bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const QDate& hoy,

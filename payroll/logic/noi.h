@@ -8,6 +8,7 @@
 #include "dialogs/logic/employee_filter.h"
 #include "payroll/logic/conexion_firebird.h"
 #include "payroll/logic/noi_archivos.h"
+#include "payroll/logic/tabla_origen.h"
 #include "shared/db/session.h"
 
 #include <QDate>
@@ -69,12 +70,8 @@ struct OpcionesNoi {
 enum class ImportacionNoi { Faltas = 0, Empleados = 1, Departamentos = 2, Puestos = 3 };
 
 // A NOI table as opened on its tab: the column names and every row.
-struct TablaNoi {
-    QString nombre;
-    QStringList columnas;
-    std::vector<QVariantList> filas;
+struct TablaNoi : TablaOrigen {
     bool abierta = false;
-    int columna(const QString& nombre) const;   // -1 when missing (any letter case)
 };
 
 struct DiaNoi;

@@ -79,16 +79,7 @@ bool Noi::abreTabla(ImportacionNoi importacion, const QString& nombre)
     if (!m_noi.isOpen()) {
         error = QStringLiteral("No hay conexión con la base de datos de NOI");
     } else if (m_noi.select(q, QStringLiteral("Select * From ") + identificadorSql(nombre), {}, &error)) {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            t.columnas << r.fieldName(i);
-        while (q.next()) {
-            QVariantList fila;
-            fila.reserve(r.count());
-            for (int i = 0; i < r.count(); ++i)
-                fila << q.value(i);
-            t.filas.push_back(std::move(fila));
-        }
+        t.llenaDesde(q);
         t.nombre = nombre;
         t.abierta = true;
         return true;
