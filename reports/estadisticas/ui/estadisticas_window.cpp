@@ -8,7 +8,7 @@
 #include "platform/ui/seams.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -52,9 +52,9 @@ const QList<QColor>& paleta()
 {
     static const QList<QColor> colores = {
         QColor(0xFF, 0x00, 0x00), QColor(0x00, 0x80, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(0x00, 0x00, 0xFF),
-        QColor(0xFF, 0xFF, 0xFF).darker(120), QColor(0x80, 0x80, 0x80), QColor(0xFF, 0x00, 0xFF), QColor(0x00, 0x80, 0x80),
+        QColor(0xFF, 0x80, 0x00), QColor(0x80, 0x80, 0x80), QColor(0xFF, 0x00, 0xFF), QColor(0x00, 0x80, 0x80),
         QColor(0x00, 0x00, 0x80), QColor(0x80, 0x00, 0x00), QColor(0x00, 0xFF, 0x00), QColor(0x80, 0x80, 0x00),
-        QColor(0x80, 0x00, 0x80), QColor(0xC0, 0xC0, 0xC0), QColor(0x00, 0xFF, 0xFF)};
+        QColor(0x80, 0x00, 0x80), QColor(0xFF, 0x80, 0xC0), QColor(0x00, 0xFF, 0xFF)};
     return colores;
 }
 
@@ -153,6 +153,16 @@ TfrmEstadisticas::TfrmEstadisticas(core::CoreServices& services, QWidget* parent
     titulo.setBold(true);
     m_chart->setTitleFont(titulo);
     m_chart->setTitleBrush(Qt::black);
+    // The axes live as long as the chart; each refresh gives them new
+    // categories and range.
+    m_ejeX = new QCategoryAxis(m_chart);
+    m_ejeX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_ejeX->setGridLineVisible(false);
+    m_ejeY = new QValueAxis(m_chart);
+    m_chart->addAxis(m_ejeX, Qt::AlignBottom);
+    m_chart->addAxis(m_ejeY, Qt::AlignLeft);
+    m_ejeX->setVisible(false);
+    m_ejeY->setVisible(false);
     ChartIncidencias = new QChartView(m_chart, pnlGrafica);
     ChartIncidencias->setObjectName(QStringLiteral("ChartIncidencias"));
     ChartIncidencias->setRenderHint(QPainter::Antialiasing);
@@ -328,11 +338,12 @@ void TfrmEstadisticas::muestra()
 void TfrmEstadisticas::muestraGrafica()
 {
     m_chart->removeAllSeries();
-    for (QAbstractAxis* a : m_chart->axes())
-        m_chart->removeAxis(a), delete a;
     m_chart->setTitle(m_estadistica.titulo.join(QStringLiteral("<br>")));
-    if (m_estadistica.barras.isEmpty())
+    if (m_estadistica.barras.isEmpty()) {
+        m_ejeX->setVisible(false);
+        m_ejeY->setVisible(false);
         return;
+    }
     // One set per bar, each with its own colour, stacked so the bars keep
     // their width.
     auto* serie = new QStackedBarSeries;
@@ -340,7 +351,10 @@ void TfrmEstadisticas::muestraGrafica()
     QStringList categorias;
     double maximo = 0;
     for (int i = 0; i < n; ++i) {
-        categorias << QString::number(i + 1);
+        // Bar i stands at x = i. Fifty-four week numbers do not fit under
+        // their bars: weeks 1, 5, 10... are named.
+        if (n <= 24 || i == 0 || (i + 1) % 5 == 0)
+            categorias << QString::number(i + 1);
         auto* set = new QBarSet(QString::number(i + 1));
         for (int j = 0; j < n; ++j)
             *set << (i == j ? m_estadistica.barras[i] : 0.0);
@@ -351,19 +365,17 @@ void TfrmEstadisticas::muestraGrafica()
     }
     serie->setBarWidth(0.7);
     m_chart->addSeries(serie);
-    auto* x = new QBarCategoryAxis;
-    x->append(categorias);
-    auto* y = new QValueAxis;
-    y->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    if (maximo > 0 && maximo < 10)
-        y->setLabelFormat(QStringLiteral("%.1f"));
-    m_chart->addAxis(x, Qt::AlignBottom);
-    m_chart->addAxis(y, Qt::AlignLeft);
-    serie->attachAxis(x);
-    serie->attachAxis(y);
-    x->setVisible(mnuEjes->isChecked());
-    y->setVisible(mnuEjes->isChecked());
+    for (const QString& label : m_ejeX->categoriesLabels())
+        m_ejeX->remove(label);
+    for (const QString& label : categorias)
+        m_ejeX->append(label, label.toDouble() - 1);
+    m_ejeX->setRange(-0.5, n - 0.5);
+    m_ejeY->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+    m_ejeY->setLabelFormat(maximo > 0 && maximo < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    serie->attachAxis(m_ejeX);
+    serie->attachAxis(m_ejeY);
+    m_ejeX->setVisible(mnuEjes->isChecked());
+    m_ejeY->setVisible(mnuEjes->isChecked());
 }
 
 void TfrmEstadisticas::muestraGrafica3D()
@@ -443,9 +455,9 @@ void TfrmEstadisticas::mnu3DClick()
         if (!m_barras3D) {
             m_barras3D = new Q3DBars;
             m_barras3D->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
-            m_barras3D->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetFront);
-            m_barras3D->scene()->activeCamera()->setYRotation(18);
-            m_barras3D->scene()->activeCamera()->setXRotation(-12);
+            m_barras3D->setBarThickness(1.0f);
+            m_barras3D->setBarSpacing(QSizeF(0.4, 0.4));
+            m_barras3D->scene()->activeCamera()->setCameraPosition(-15, 15, 85);
             m_contenedor3D = QWidget::createWindowContainer(m_barras3D, pnlGrafica);
             m_contenedor3D->setObjectName(QStringLiteral("ChartIncidencias3D"));
             // The 3D view is a window of its own: its right click (without
@@ -476,9 +488,9 @@ bool TfrmEstadisticas::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmEstadisticas::mnuEjesClick()
 {
-    const bool ejes = mnuEjes->isChecked();
-    for (QAbstractAxis* a : m_chart->axes())
-        a->setVisible(ejes);
+    const bool ejes = mnuEjes->isChecked() && !m_estadistica.barras.isEmpty();
+    m_ejeX->setVisible(ejes);
+    m_ejeY->setVisible(ejes);
     if (m_barras3D)
         muestraGrafica3D();
 }

@@ -24,7 +24,9 @@ class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 
+class QCategoryAxis;
 class QChart;
+class QValueAxis;
 class QChartView;
 class Q3DBars;
 
@@ -115,6 +117,8 @@ private:
     std::unique_ptr<EstadisticasController> m_ctl;
     Estadistica m_estadistica;
     QChart* m_chart = nullptr;
+    QCategoryAxis* m_ejeX = nullptr;
+    QValueAxis* m_ejeY = nullptr;
     Q3DBars* m_barras3D = nullptr;
     QWidget* m_contenedor3D = nullptr;
     QPoint m_clicDerecho;
