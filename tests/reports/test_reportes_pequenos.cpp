@@ -9,7 +9,9 @@
 #include "shared/db/numbering.h"
 #include "tests/dialogs/gridreport_fixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -136,4 +138,48 @@ TEST_F(ReportesPequenosTest, WindowsByTheirClasses)
         std::unique_ptr<QWidget> w(factory(*env->services, nullptr));
         EXPECT_EQ(w->objectName(), QString::fromLatin1(cls));
     }
+}
+
+// The demo company's database: the seeded vacation rules and the audit rows
+// of a session (login, a change, logout) listed today. Pictures for the
+// documentation when TARVEX_SCREENSHOT_DIR names a folder.
+TEST(ReportesPequenosDemo, SeededRulesAndTodaysAudit)
+{
+    auto t = test::TestDatabase::create(QStringLiteral("demo"));
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    test::ServicesFixture fx(*t, QStringLiteral("demo"));
+    ASSERT_TRUE(fx.connection.ConnectDB());
+    fx.state.iBitacora = 1;
+    fx.audit.RegBitacora(100, QStringLiteral("Ingresó al Sistema"));
+    fx.audit.RegBitacora(1, QStringLiteral("Clave: 31"));
+    fx.audit.RegBitacora(101, QStringLiteral("Salió del Sistema"));
+
+    std::unique_ptr<GridReportWindow> reglas(abreGridReport(reporteReglasVacacionales(), *fx.services, nullptr));
+    const int detalle = s.scalar(QStringLiteral("SELECT COUNT(*) FROM ReglaVacacionalDetalle")).toInt();
+    ASSERT_GT(detalle, 0);
+    EXPECT_EQ(reglas->gcRegistros->model().sourceRowCount(), detalle);
+
+    const QDate hoy = s.scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate();
+    TfraReporteBitacora bitacora(*fx.services);
+    bitacora.abre();
+    bitacora.dtFechaINI->setDate(hoy);
+    bitacora.dtFechaFIN->setDate(hoy);
+    bitacora.btnRefreshClick();
+    const grid::GridModel& m = bitacora.gcRegistros->model();
+    ASSERT_EQ(m.sourceRowCount(), 3);
+    EXPECT_EQ(m.displayText(2, m.columnIndex(QStringLiteral("DescripcionConcepto"))), QStringLiteral("Salió del Sistema"));
+    EXPECT_EQ(m.displayText(2, m.columnIndex(QStringLiteral("Login"))).trimmed(), t->settings().user);
+
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    reglas->resize(700, 560);
+    reglas->show();
+    reglas->gcRegistros->expandAll();
+    bitacora.resize(1300, 400);
+    bitacora.show();
+    QApplication::processEvents();
+    reglas->grab().save(QDir(dir).filePath(QStringLiteral("reporte-reglas-vacacionales.png")));
+    bitacora.grab().save(QDir(dir).filePath(QStringLiteral("reporte-bitacora.png")));
 }

@@ -27,8 +27,8 @@ GridReportDef reporteReglasVacacionales()
         "From ReglaVacacionalDetalle D Left Join ReglaVacacionalMaestro M On M.ClaveRegla = D.ClaveRegla");
     d.order = QStringLiteral("Order By D.ClaveRegla, D.Antiguedad");
     d.columns = {
-        column("Antiguedad", QStringLiteral("Antiguedad "), 110, EditItem::Label),
-        column("Dias", QStringLiteral("Días "), 110, EditItem::Label),
+        column("Antiguedad", QStringLiteral("Antiguedad "), 180, EditItem::Label),
+        column("Dias", QStringLiteral("Días "), 180, EditItem::Label),
         hiddenColumn("Regla", QStringLiteral("Regla ")),
     };
     d.grouping = {QStringLiteral("Regla")};
@@ -50,7 +50,8 @@ GridReportDef reporteBitacora()
         + QStringLiteral(" End As Nombre From Bitacora B "
                          "Left Join BitacoraConceptos C On C.ClaveConcepto = B.ClaveConcepto "
                          "Left Join UsuariosSistema U On U.Login = B.Login");
-    d.order = QStringLiteral("Order By B.FechaEvento");
+    // Events of the same instant keep the order they were written in.
+    d.order = QStringLiteral("Order By B.FechaEvento, B.NumEvento");
     d.columns = {
         column("NumEvento", QStringLiteral("ID"), 70, EditItem::Label),
         column("Login", QStringLiteral("Login "), 100),
