@@ -39,6 +39,16 @@ QString condicionAlcance(const ConsultaEstadistica& c, const QString& empleado)
     return {};
 }
 
+// The employee row, read only where the scope is an organisation key (the
+// General scope names the employee by the row's own key). An inner join: a
+// row without its employee is in no department, position or branch.
+QString joinEmpleados(const ConsultaEstadistica& c, const QString& alias)
+{
+    return c.alcance == Alcance::General
+        ? QString()
+        : QStringLiteral(" JOIN Empleados E ON E.ClaveEmpleado = %1.ClaveEmpleado").arg(alias);
+}
+
 bool conClave(const ConsultaEstadistica& c) { return c.alcance != Alcance::General || c.clave > 0; }
 
 const QString kAgrupa = QStringLiteral(" GROUP BY 1 ORDER BY 1");
@@ -107,25 +117,28 @@ QString sqlValor(const ConsultaEstadistica& c)
     switch (c.metrica) {
     case Metrica::Faltas: {
         // Plan days of normal and attendance-control schedules, missing the
-        // entry or the exit, that are no holiday and are already past.
-        const QString p = periodo(g, QStringLiteral("PD.Fecha"));
+        // entry or the exit, that are no holiday and are already past. The
+        // plan days are narrowed first (schedule and holiday read once per
+        // day, not once per employee), then paired with the employees of
+        // the plan and their attendance rows.
+        const QString p = periodo(g, QStringLiteral("P.Fecha"));
         return QStringLiteral("SELECT ") + p
-            + QStringLiteral(", COUNT(*) FROM PlanAsistenciaDetalle PD "
-                             "JOIN Empleados E ON E.ClavePlan = PD.ClavePlan "
-                             "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = PD.Fecha "
-                             "LEFT JOIN Festivos FES ON FES.Fecha = PD.Fecha "
+            + QStringLiteral(", COUNT(*) FROM (SELECT PD.ClavePlan, PD.Fecha, H.Tipo AS TipoHorario "
+                             "FROM PlanAsistenciaDetalle PD "
                              "LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
-                             "WHERE PD.Fecha >= ? AND PD.Fecha < ? AND PD.Fecha < ? "
-                             "AND COALESCE(A.Tipo, H.Tipo, -1) IN (0, 2) "
-                             "AND (COALESCE(A.StatusEntrada, 'N') = 'N' OR COALESCE(A.StatusSalida, 'N') = 'N') "
-                             "AND COALESCE(FES.Tipo, -1) = -1")
+                             "LEFT JOIN Festivos FES ON FES.Fecha = PD.Fecha "
+                             "WHERE PD.Fecha >= ? AND PD.Fecha < ? AND PD.Fecha < ? AND COALESCE(FES.Tipo, -1) = -1) P "
+                             "JOIN Empleados E ON E.ClavePlan = P.ClavePlan "
+                             "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = P.Fecha "
+                             "WHERE COALESCE(A.Tipo, P.TipoHorario, -1) IN (0, 2) "
+                             "AND (COALESCE(A.StatusEntrada, 'N') = 'N' OR COALESCE(A.StatusSalida, 'N') = 'N')")
             + condicionAlcance(c, QStringLiteral("E.ClaveEmpleado")) + kAgrupa;
     }
     case Metrica::NumeroDeRetardos: {
         const QString p = periodo(g, QStringLiteral("A.Entrada"));
         return QStringLiteral("SELECT ") + p
-            + QStringLiteral(", COUNT(*) FROM Asistencia A LEFT JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
-                             "WHERE A.Entrada >= ? AND A.Entrada < ? AND A.Entrada < ? "
+            + QStringLiteral(", COUNT(*) FROM Asistencia A") + joinEmpleados(c, QStringLiteral("A"))
+            + QStringLiteral(" WHERE A.Entrada >= ? AND A.Entrada < ? AND A.Entrada < ? "
                              "AND A.StatusEntrada = 'S' AND A.Retardo > A.Tolerancia")
             + condicionAlcance(c, QStringLiteral("A.ClaveEmpleado")) + kAgrupa;
     }
@@ -146,9 +159,7 @@ QString sqlValor(const ConsultaEstadistica& c)
         suma = QStringLiteral("COALESCE(A.Retardo, 0)");
         registros = QStringLiteral(" AND A.StatusEntrada = 'S'");
     }
-    const QString join = c.alcance == Alcance::General
-        ? QString()
-        : QStringLiteral(" JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado");
+    const QString join = joinEmpleados(c, QStringLiteral("A"));
     return QStringLiteral("SELECT ") + periodo(g, QStringLiteral("A.Entrada")) + QStringLiteral(", SUM(") + suma
         + QStringLiteral(") FROM Asistencia A") + join
         + QStringLiteral(" WHERE A.Entrada >= ? AND A.Entrada < ? AND A.Entrada < ?") + registros
@@ -159,8 +170,8 @@ QString sqlIncidencias(const ConsultaEstadistica& c)
 {
     // Vacation days (incident 200) are no incident of either metric.
     return QStringLiteral("SELECT ") + periodo(c.granularidad, QStringLiteral("I.FechaIncidencia"))
-        + QStringLiteral(", COUNT(*) FROM Incidencias I LEFT JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
-                         "WHERE I.FechaIncidencia >= ? AND I.FechaIncidencia < ? "
+        + QStringLiteral(", COUNT(*) FROM Incidencias I") + joinEmpleados(c, QStringLiteral("I"))
+        + QStringLiteral(" WHERE I.FechaIncidencia >= ? AND I.FechaIncidencia < ? "
                          "AND COALESCE(I.ClaveIncidencia, -1) <> 200")
         + condicionAlcance(c, QStringLiteral("I.ClaveEmpleado")) + kAgrupa;
 }
