@@ -270,7 +270,7 @@ void TfrmEstadisticas::trae(Alcance alcance, int clave)
         edits[i]->setText(QString::number(clave));
         claves[i]->setText(QString::number(clave));
         descripciones[i]->setText(b.descripcion);
-    } else if (alcance != Alcance::General && b.estado != Busqueda::Cero) {
+    } else if (alcance != Alcance::General && b.estado == Busqueda::NoRegistrada) {
         // The key chosen before stays; only its description goes.
         descripciones[i]->clear();
     }
