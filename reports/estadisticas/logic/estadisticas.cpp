@@ -41,12 +41,15 @@ QString condicionAlcance(const ConsultaEstadistica& c, const QString& empleado)
 
 // The employee row, read only where the scope is an organisation key (the
 // General scope names the employee by the row's own key). An inner join: a
-// row without its employee is in no department, position or branch.
+// row without its employee is in no department, position or branch. The
+// "+ 0" keeps the engine from probing the employee of every row: it reads
+// the employees first and each one's rows through the employee-and-date
+// index (a department's year in milliseconds instead of a second).
 QString joinEmpleados(const ConsultaEstadistica& c, const QString& alias)
 {
     return c.alcance == Alcance::General
         ? QString()
-        : QStringLiteral(" JOIN Empleados E ON E.ClaveEmpleado = %1.ClaveEmpleado").arg(alias);
+        : QStringLiteral(" JOIN Empleados E ON %1.ClaveEmpleado = E.ClaveEmpleado + 0").arg(alias);
 }
 
 bool conClave(const ConsultaEstadistica& c) { return c.alcance != Alcance::General || c.clave > 0; }
@@ -118,13 +121,12 @@ QString sqlValor(const ConsultaEstadistica& c)
     case Metrica::Faltas: {
         // Plan days of normal and attendance-control schedules, missing the
         // entry or the exit, that are no holiday and are already past. The
-        // plan days are narrowed first (schedule and holiday read once per
-        // day, not once per employee), then paired with the employees of
-        // the plan and their attendance rows.
-        const QString p = periodo(g, QStringLiteral("P.Fecha"));
-        return QStringLiteral("SELECT ") + p
-            + QStringLiteral(", COUNT(*) FROM (SELECT PD.ClavePlan, PD.Fecha, H.Tipo AS TipoHorario "
-                             "FROM PlanAsistenciaDetalle PD "
+        // plan days are narrowed first (schedule, holiday and period read
+        // once per day, not once per employee), then paired with the
+        // employees of the plan and their attendance rows.
+        return QStringLiteral("SELECT P.Periodo, COUNT(*) FROM (SELECT PD.ClavePlan, PD.Fecha, H.Tipo AS TipoHorario, ")
+            + periodo(g, QStringLiteral("PD.Fecha"))
+            + QStringLiteral(" AS Periodo FROM PlanAsistenciaDetalle PD "
                              "LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
                              "LEFT JOIN Festivos FES ON FES.Fecha = PD.Fecha "
                              "WHERE PD.Fecha >= ? AND PD.Fecha < ? AND PD.Fecha < ? AND COALESCE(FES.Tipo, -1) = -1) P "
