@@ -204,7 +204,12 @@ TfrmEstadisticas::TfrmEstadisticas(core::CoreServices& services, QWidget* parent
     resize(1180, 600);
 }
 
-TfrmEstadisticas::~TfrmEstadisticas() = default;
+TfrmEstadisticas::~TfrmEstadisticas()
+{
+    // The 3D view goes with the children, after this object's own part.
+    if (m_barras3D)
+        m_barras3D->removeEventFilter(this);
+}
 
 QWidget* TfrmEstadisticas::pestana(Alcance alcance, QLineEdit*& edit, QToolButton*& picker, QLabel*& clave,
                                    QLabel*& descripcion)
