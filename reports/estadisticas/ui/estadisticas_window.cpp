@@ -201,7 +201,7 @@ TfrmEstadisticas::TfrmEstadisticas(core::CoreServices& services, QWidget* parent
     NuevoEmpleado();
     cxPageControl->setCurrentIndex(0);
     m_estadistica = periodosVacios(Granularidad::Mensual);
-    resize(1180, 600);
+    resize(1180, 560);
 }
 
 TfrmEstadisticas::~TfrmEstadisticas()
