@@ -17,6 +17,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -199,6 +200,11 @@ TEST_F(EstadisticasWindowTest, ChartMenu)
     EXPECT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), w->ChartIncidencias->size());
     EXPECT_EQ(QDir(env->folder).entryList({QStringLiteral("*.bmp")}).size(), 1);
+
+    // "Copiar": the picture on the clipboard.
+    QApplication::clipboard()->clear();
+    w->mnuCopiarGrafica->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), w->ChartIncidencias->size());
 
     if (!hay3D())
         GTEST_SKIP() << "the 3D view needs an OpenGL screen";
