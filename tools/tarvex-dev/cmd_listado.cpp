@@ -7,6 +7,7 @@
 #include "grid_text.h"
 
 #include "dialogs/gridreport/logic/catalogue_reports.h"
+#include "dialogs/gridreport/logic/reportes_pequenos.h"
 #include "dialogs/gridreport/logic/schedule_reports.h"
 #include "platform/grid/exports.h"
 #include "shared/db/session.h"
@@ -21,7 +22,7 @@ using namespace tarvex;
 const char* const kUso =
     "BASE {TfraReporteDepartamentos|TfraReportePuestos|TfraReporteSucursales|TfraReporteCentrosDeCosto|"
     "TfraReporteHorarios|TfraReporteCalendarios|TfraReporteFestivos|TfraReportePlanes|TfraReporteCatalogoIncidencias|"
-    "TfrmReporteTipoDocumento} "
+    "TfrmReporteTipoDocumento|TfrmReporteReglasVacacionales} "
     "[ARCHIVO.html|.xml|.txt|.xls]";
 
 int runListado(const QStringList& args)
@@ -33,7 +34,8 @@ int runListado(const QStringList& args)
         return 2;
     }
     gridreport::GridReportDef def;
-    for (const gridreport::GridReportDef& d : gridreport::catalogueReports() + gridreport::scheduleReports())
+    for (const gridreport::GridReportDef& d :
+         gridreport::catalogueReports() + gridreport::scheduleReports() + QList{gridreport::reporteReglasVacacionales()})
         if (d.windowClass.compare(args[1], Qt::CaseInsensitive) == 0)
             def = d;
     if (def.windowClass.isEmpty()) {
