@@ -1,7 +1,9 @@
 // Loads the attendance control list of one period (31 days by default) for
 // 500 employees whose days were built by the attendance engine from two to
 // four punches a day, and prints its time beside a floor: one plain SELECT
-// of the same Asistencia rows copied into memory; then their ratio.
+// of the same Asistencia rows copied into memory; then their ratio, and a
+// digest of the list's rows (every field's type and text), which a change
+// made for speed must leave as it was.
 //
 //   bench_control [--employees N] [--days D] [--runs R] [--help]
 #include "attendance/engine/calculaasistencia.h"
@@ -9,11 +11,13 @@
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
 #include "dbtool/creation/runner.h"
+#include "dbtool/creation/write_mode.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -39,6 +43,21 @@ bool ejecuta(db::Session& s, const QString& sql, const QVariantList& v = {})
         return false;
     }
     return true;
+}
+
+// Every field of every row in order: its type and its text, null apart.
+QByteArray digest(const std::vector<QVariantList>& filas)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QVariantList& fila : filas) {
+        for (const QVariant& v : fila) {
+            h.addData(QByteArray::number(v.typeId()));
+            h.addData(v.isNull() ? QByteArrayView("\x01null") : QByteArrayView(v.toString().toUtf8()));
+            h.addData(QByteArrayView("\x1f"));
+        }
+        h.addData(QByteArrayView("\x1e"));
+    }
+    return h.result().toHex().left(16);
 }
 
 const char* const kUso =
@@ -81,7 +100,9 @@ int main(int argc, char** argv)
     db::ConnectionSettings cs;
     cs.database = QDir(tmp.path()).filePath(QStringLiteral("control.fdb"));
     cs.password = QStringLiteral("masterkey");
-    const QDate hoy = QDate::currentDate();
+    // A fixed "today" (the creation's and the status words'), so the digest
+    // does not move with the calendar.
+    const QDate hoy(2026, 1, 15);
     {
         dbtool::QuietCreationObserver q;
         dbtool::CreationRunner runner(q);
@@ -93,6 +114,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The punches below only fill the bench's own file: without forced
+    // writes they take minutes less, and the reads measured are the same.
+    dbtool::setForcedWrites(cs, false);
     db::Session s;
     QString error;
     if (!s.open(cs, &error)) {
@@ -174,16 +198,21 @@ int main(int argc, char** argv)
     f.NumPeriodo = 1;
     f.FechaINI = ini;
     f.FechaFIN = fin;
+    f.hoy = hoy;
     qint64 lista = std::numeric_limits<qint64>::max();
     size_t filasLista = 0;
+    QByteArray huella;
     for (int r = 0; r < corridas; ++r) {
         t.restart();
         const auto l = control.OpenDataRegistros(f);
         lista = std::min<qint64>(lista, t.nsecsElapsed());
         filasLista = l ? l->filas.size() : 0;
+        if (r == 0 && l)
+            huella = digest(l->filas);
     }
     printf("piso (SELECT de Asistencia a memoria): %zu filas en %.3f s\n", filasPiso, piso / 1e9);
     printf("lista de Control de Asistencia:        %zu filas en %.3f s\n", filasLista, lista / 1e9);
-    printf("razón lista / piso: %.2f (meta: <= 3 y menos de 1 s)\n", double(lista) / double(piso));
+    printf("razón lista / piso: %.2f (meta: <= 1.5)\n", double(lista) / double(piso));
+    printf("huella de las filas: %s\n", huella.constData());
     return 0;
 }
