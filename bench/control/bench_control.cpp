@@ -64,7 +64,7 @@ const char* const kUso =
     "uso: bench_control [--employees N] [--days D] [--runs R] [--help]\n"
     "  --employees N  empleados (por omisión 500)\n"
     "  --days D       días del periodo (por omisión 31)\n"
-    "  --runs R       lecturas medidas de cada lado; se toma la mejor (por omisión 5)\n";
+    "  --runs R       lecturas medidas de cada lado, alternadas; se toma la mejor (por omisión 5)\n";
 
 } // namespace
 
@@ -168,27 +168,6 @@ int main(int argc, char** argv)
     printf("%d empleados x %d días: %d checadas por el motor (%.1f s), %d filas de Asistencia\n", empleados, dias, checadas,
            t.elapsed() / 1000.0, filasAsistencia);
 
-    // Floor: the same attendance rows, every column, into memory.
-    qint64 piso = std::numeric_limits<qint64>::max();
-    size_t filasPiso = 0;
-    for (int r = 0; r < corridas; ++r) {
-        t.restart();
-        QSqlQuery q;
-        if (!s.select(q, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin}))
-            return 1;
-        std::vector<QVariantList> filas;
-        const int n = q.record().count();
-        while (q.next()) {
-            QVariantList fila;
-            fila.reserve(n);
-            for (int i = 0; i < n; ++i)
-                fila << q.value(i);
-            filas.push_back(std::move(fila));
-        }
-        piso = std::min<qint64>(piso, t.nsecsElapsed());
-        filasPiso = filas.size();
-    }
-
     core::LoginState login;
     TextLog log(tmp.path());
     RelojSistema reloj;
@@ -199,10 +178,32 @@ int main(int argc, char** argv)
     f.FechaINI = ini;
     f.FechaFIN = fin;
     f.hoy = hoy;
-    qint64 lista = std::numeric_limits<qint64>::max();
-    size_t filasLista = 0;
+
+    // Floor: the same attendance rows, every column, into memory. Floor and
+    // list take turns, so a busy machine slows both alike; the best of each
+    // counts.
+    qint64 piso = std::numeric_limits<qint64>::max(), lista = piso;
+    size_t filasPiso = 0, filasLista = 0;
     QByteArray huella;
     for (int r = 0; r < corridas; ++r) {
+        t.restart();
+        {
+            QSqlQuery q;
+            if (!s.select(q, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin}))
+                return 1;
+            std::vector<QVariantList> filas;
+            const int n = q.record().count();
+            while (q.next()) {
+                QVariantList fila;
+                fila.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    fila << q.value(i);
+                filas.push_back(std::move(fila));
+            }
+            piso = std::min<qint64>(piso, t.nsecsElapsed());
+            filasPiso = filas.size();
+        }
+
         t.restart();
         const auto l = control.OpenDataRegistros(f);
         lista = std::min<qint64>(lista, t.nsecsElapsed());
