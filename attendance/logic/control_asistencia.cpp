@@ -1,7 +1,6 @@
 #include "attendance/logic/control_asistencia.h"
 
 #include "attendance/engine/daystatus.h"
-#include "attendance/engine/timecalc.h"
 #include "core/logic/audit.h"
 #include "core/logic/restriction.h"
 #include "dialogs/logic/picker.h"

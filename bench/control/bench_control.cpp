@@ -13,6 +13,7 @@
 #include "dbtool/creation/runner.h"
 #include "dbtool/creation/write_mode.h"
 #include "platform/ui/seams.h"
+#include "shared/db/index_statistics.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
@@ -215,5 +216,23 @@ int main(int argc, char** argv)
     printf("lista de Control de Asistencia:        %zu filas en %.3f s\n", filasLista, lista / 1e9);
     printf("razón lista / piso: %.2f (meta: <= 1.5)\n", double(lista) / double(piso));
     printf("huella de las filas: %s\n", huella.constData());
+
+    // The statistics of the indexes, made on empty tables, recomputed as the
+    // programs do after bulk work; the list read again with them.
+    t.restart();
+    const db::ResultadoEstadisticas e = db::recalculaEstadisticas(s);
+    printf("estadísticas de %d índices recalculadas en %.3f s%s\n", e.recalculados, t.nsecsElapsed() / 1e9,
+           e.ok() ? "" : " (con fallas)");
+    qint64 listaConEstadisticas = std::numeric_limits<qint64>::max();
+    QByteArray huellaConEstadisticas;
+    for (int r = 0; r < corridas; ++r) {
+        t.restart();
+        const auto l = control.OpenDataRegistros(f);
+        listaConEstadisticas = std::min<qint64>(listaConEstadisticas, t.nsecsElapsed());
+        if (r == 0 && l)
+            huellaConEstadisticas = digest(l->filas);
+    }
+    printf("lista con estadísticas: %.3f s, razón %.2f, huella %s\n", listaConEstadisticas / 1e9,
+           double(listaConEstadisticas) / double(piso), huellaConEstadisticas.constData());
     return 0;
 }
