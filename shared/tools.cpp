@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <iterator>
+
 namespace tarvex {
 
 namespace {
@@ -86,7 +88,23 @@ double ExtraeNumero(const QString& text)
 
 QString MinutosAHoras(quint32 minutes)
 {
-    return QString::asprintf("%.2u:%.2u", minutes / 60u, minutes % 60u);
+    // Written digit by digit: long lists format several of these per row,
+    // and a printf per value was a tenth of their time.
+    char16_t text[16];
+    char16_t* p = std::end(text);
+    const quint32 m = minutes % 60u;
+    *--p = char16_t(u'0' + m % 10u);
+    *--p = char16_t(u'0' + m / 10u);
+    *--p = u':';
+    quint32 h = minutes / 60u;
+    const bool unDigito = h < 10u;
+    do {
+        *--p = char16_t(u'0' + h % 10u);
+        h /= 10u;
+    } while (h);
+    if (unDigito)
+        *--p = u'0';
+    return QString(reinterpret_cast<const QChar*>(p), std::end(text) - p);
 }
 
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)

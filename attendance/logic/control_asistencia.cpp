@@ -1,7 +1,6 @@
 #include "attendance/logic/control_asistencia.h"
 
 #include "attendance/engine/daystatus.h"
-#include "attendance/engine/timecalc.h"
 #include "core/logic/audit.h"
 #include "core/logic/restriction.h"
 #include "dialogs/logic/picker.h"
@@ -23,31 +22,44 @@ namespace {
 
 const QVariant kNulo;
 
-// Employees x dates of the period; each pair joined to its attendance rows,
-// else to the planned turns of the employee's plan for that date. The
-// holiday is a flag so several holiday rows of a date do not repeat the day.
-// The employees x dates of the period with their day rows and plan turns.
-// The incident slots of the period and the small tables (schedules, incident
-// descriptions, plans, organisation names, holidays) are read once beside it
-// (Catalogos), and
-// the rows are put in order here: a sort of such wide rows in the engine
-// costs more than the whole read.
-const char* kSelect =
-    "SELECT F.Fecha AS Fecha, E.ClaveEmpleado, %1 AS Nombre, E.ClavePlan, "
-    "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, PD.ClaveHorario AS PDClaveHorario, "
-    "A.ClavePlan AS AClavePlan, PD.ClavePlan AS PDClavePlan, "
-    "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
+// The list is every listed employee times every date of the period, each
+// pair with its day rows, else with the planned turns of the employee's plan
+// for that date, else alone. The employees, the dates, the period's day rows
+// and the period's plan turns are four reads into memory and the pairs are
+// made here: a join of the plan turns costs an index lookup on every row,
+// and the rows are put in order here too (a sort of such wide rows in the
+// engine costs more than the whole read). The incident slots of the period
+// and the small tables (schedules, incident descriptions, plans,
+// organisation names, holidays) are read once beside them (Catalogos).
+const char* kEmpleados =
+    "SELECT E.ClaveEmpleado, %1 AS Nombre, E.ClavePlan, E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, "
+    "E.ClaveSucursal, E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida, E.Referencia FROM Empleados E";
+
+const char* kFechas = "SELECT Fecha FROM Fechas WHERE Fecha BETWEEN ? AND ?";
+
+// Registered and planned marks come as a date and a time of day: a
+// timestamp would be made a local date-time (a time-zone look-up) per value,
+// and the list shows only the time.
+const char* kDias =
+    "SELECT A.ClaveEmpleado, A.Fecha, A.NumAsistencia, A.Tipo, A.ClaveHorario, A.ClavePlan, "
+    "CAST(A.RegistroEntrada AS DATE) AS FechaEntrada, CAST(A.RegistroEntrada AS TIME) AS RegistroEntrada, "
+    "CAST(A.RegistroSalida AS TIME) AS RegistroSalida, "
+    "CAST(A.RegistroEntradaComida AS DATE) AS FechaEntradaComida, "
+    "CAST(A.RegistroEntradaComida AS TIME) AS RegistroEntradaComida, "
+    "CAST(A.RegistroSalidaComida AS DATE) AS FechaSalidaComida, "
+    "CAST(A.RegistroSalidaComida AS TIME) AS RegistroSalidaComida, "
     "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
-    "A.MinutosTrabajados, A.MinutosDeComida AS AMinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
-    "A.Retardo, A.Tolerancia, "
-    "A.Entrada AS AEntrada, A.Salida AS ASalida, A.EntradaComida AS AEntradaComida, A.SalidaComida AS ASalidaComida, "
-    "E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, E.ClaveSucursal, "
-    "E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida AS EDescontarComida, "
-    "E.Referencia AS EReferencia, A.ClaveIncidencia_1 AS AClaveIncidencia1 "
-    "FROM Empleados E "
-    "JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
-    "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-    "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha";
+    "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, A.Retardo, A.Tolerancia, "
+    "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
+    "CAST(A.EntradaComida AS TIME) AS EntradaComida, CAST(A.SalidaComida AS TIME) AS SalidaComida, "
+    "A.ClaveIncidencia_1 "
+    "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
+
+// The turns of the listed employees' plans in the period.
+const char* kTurnos =
+    "SELECT PD.ClavePlan, PD.Fecha, PD.ClaveHorario "
+    "FROM (SELECT DISTINCT E.ClavePlan FROM Empleados E%1) P "
+    "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = P.ClavePlan AND PD.Fecha BETWEEN ? AND ?";
 
 // The incidents in the three slots of the listed employees' days of the
 // period; the first stored of a slot stands for it.
@@ -205,6 +217,81 @@ QVariant horaOVacio(const QVariant& v)
 
 int entero(const QVariant& v, int siNulo) { return v.isNull() ? siNulo : v.toInt(); }
 
+// The key and lateness columns every row of an employee shows as read, and
+// the organisation keys whose names it shows.
+const char* const kOrganizacion[] = {"ClaveDepartamento", "ClavePuesto", "ClaveSucursal", "ClaveCentroDeCosto",
+                                     "ControlDeRetardos", "NumeroDeRetardos"};
+constexpr size_t kNombresOrganizacion = 4;   // the first four of kOrganizacion
+
+// One listed employee, with what each of his rows takes from the catalogues.
+struct EmpleadoControl {
+    QVariant clave, plan, descripcionPlan;
+    QString nombre, referencia;
+    int descontar = 0;
+    std::array<QVariant, std::size(kOrganizacion)> organizacion;
+    std::array<QVariant, kNombresOrganizacion> nombresOrganizacion;
+};
+
+// One day row of the period; registered and planned marks as times of day.
+struct DiaControl {
+    QVariant num, tipo, horario, plan;
+    QDate fechaRE, fechaREC, fechaRSC;
+    QVariant RE, RS, REC, RSC;
+    QString se, ss, sec, ssc;
+    QVariant MT, MC, TE, TEA, Ret, Tol, E, S, EC, SC, inc1;
+};
+
+// One planned turn of a plan on a date.
+struct TurnoPlan {
+    QVariant plan, horario;
+};
+
+struct PlanDia {
+    int plan;
+    qint64 dia;
+    bool operator==(const PlanDia&) const = default;
+};
+
+size_t qHash(const PlanDia& k, size_t seed = 0) { return qHashMulti(seed, k.plan, k.dia); }
+
+// Minutes between two marks given as date and time of day (0 when either is
+// missing), as the engine counts them between date-times.
+int minutosEntreMarcas(const QDate& fa, const QVariant& ta, const QDate& fb, const QVariant& tb)
+{
+    const QTime a = horaDe(ta), b = horaDe(tb);
+    if (!fa.isValid() || !fb.isValid() || !a.isValid() || !b.isValid())
+        return 0;
+    const qint64 ms = (fb.toJulianDay() - fa.toJulianDay()) * 86400000LL + b.msecsSinceStartOfDay()
+        - a.msecsSinceStartOfDay();
+    return int(std::llabs(ms) / 60000);
+}
+
+// The sort key of a registered entry given as date and time of day.
+qint64 claveOrdenMarca(const QDate& fecha, const QVariant& hora)
+{
+    if (hora.isNull() || !fecha.isValid())
+        return -1;
+    return fecha.toJulianDay() * 86400000LL + horaDe(hora).msecsSinceStartOfDay();
+}
+
+// Runs `sql` and hands each row to `lee` with the column of each name asked
+// for; false and *error when it fails.
+template <size_t N, typename Lee>
+bool leeFilas(db::Session& s, const QString& sql, const QVariantList& valores, const char* const (&nombres)[N],
+              QString* error, Lee&& lee)
+{
+    QSqlQuery q;
+    if (!s.select(q, sql, valores, error))
+        return false;
+    const QSqlRecord r = q.record();
+    std::array<int, N> col{};
+    for (size_t i = 0; i < N; ++i)
+        col[i] = r.indexOf(QLatin1String(nombres[i]));
+    while (q.next())
+        lee(q, col);
+    return true;
+}
+
 } // namespace
 
 const QVariant& ListaControl::valor(int fila, const QString& nombre) const
@@ -302,9 +389,106 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     Catalogos cat;
     QString error;
     bool ok = leeCatalogos(m_session, f.FechaINI, f.FechaFIN, w, cat, &error);
-    QSqlQuery q;
-    const QString sql = QString::fromLatin1(kSelect).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where();
-    ok = ok && m_session.select(q, sql, QVariantList{f.FechaINI, f.FechaFIN} + w.values(), &error);
+    const QVariantList periodo{f.FechaINI, f.FechaFIN};
+
+    std::vector<EmpleadoControl> empleados;
+    QHash<int, int> posEmpleado;   // key -> position in `empleados`
+    static const char* const cEmpleado[] = {"ClaveEmpleado", "Nombre", "ClavePlan", "DescontarComida", "Referencia",
+                                            "ClaveDepartamento", "ClavePuesto", "ClaveSucursal",
+                                            "ClaveCentroDeCosto", "ControlDeRetardos", "NumeroDeRetardos"};
+    const std::array<const QHash<int, QVariant>*, kNombresOrganizacion> tablasNombres = {
+        &cat.departamentos, &cat.puestos, &cat.sucursales, &cat.centros};
+    ok = ok
+        && leeFilas(m_session,
+                    QString::fromLatin1(kEmpleados).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where(),
+                    w.values(), cEmpleado, &error, [&](QSqlQuery& q, const auto& c) {
+                        EmpleadoControl e;
+                        e.clave = q.value(c[0]);
+                        e.nombre = q.value(c[1]).toString().simplified();
+                        e.plan = q.value(c[2]);
+                        e.descontar = q.value(c[3]).toInt();
+                        e.referencia = q.value(c[4]).toString().trimmed();
+                        for (size_t i = 0; i < e.organizacion.size(); ++i)
+                            e.organizacion[i] = q.value(c[5 + i]);
+                        for (size_t i = 0; i < kNombresOrganizacion; ++i)
+                            e.nombresOrganizacion[i] = descripcionDe(*tablasNombres[i], e.organizacion[i]);
+                        e.descripcionPlan = descripcionDe(cat.planes, e.plan);
+                        posEmpleado.insert(e.clave.toInt(), int(empleados.size()));
+                        empleados.push_back(std::move(e));
+                    });
+
+    std::vector<QDate> fechas;   // as Fechas holds them
+    QHash<qint64, int> posDia;   // Julian day -> position among the distinct dates
+    static const char* const cFecha[] = {"Fecha"};
+    ok = ok && leeFilas(m_session, QString::fromLatin1(kFechas), periodo, cFecha, &error, [&](QSqlQuery& q, const auto& c) {
+             const QDate d = q.value(c[0]).toDate();
+             fechas.push_back(d);
+             if (!posDia.contains(d.toJulianDay()))
+                 posDia.insert(d.toJulianDay(), int(posDia.size()));
+         });
+
+    // Day rows chained per employee and date, in the order read.
+    std::vector<DiaControl> dias;
+    std::vector<int> cabeza(empleados.size() * size_t(posDia.size()), -1), ultimo(cabeza.size(), -1), siguiente;
+    static const char* const cDia[] = {
+        "ClaveEmpleado", "Fecha", "NumAsistencia", "Tipo", "ClaveHorario", "ClavePlan", "FechaEntrada",
+        "RegistroEntrada", "RegistroSalida", "FechaEntradaComida", "RegistroEntradaComida", "FechaSalidaComida",
+        "RegistroSalidaComida", "StatusEntrada", "StatusSalida", "StatusEntradaComida", "StatusSalidaComida",
+        "MinutosTrabajados", "MinutosDeComida", "TiempoExtra", "TiempoExtraAutorizado", "Retardo", "Tolerancia",
+        "Entrada", "Salida", "EntradaComida", "SalidaComida", "ClaveIncidencia_1"};
+    ok = ok
+        && leeFilas(m_session, QString::fromLatin1(kDias) + w.where(), periodo + w.values(), cDia, &error,
+                    [&](QSqlQuery& q, const auto& c) {
+                        const auto e = posEmpleado.constFind(q.value(c[0]).toInt());
+                        const auto d = posDia.constFind(q.value(c[1]).toDate().toJulianDay());
+                        if (e == posEmpleado.cend() || d == posDia.cend())
+                            return;
+                        DiaControl a;
+                        a.num = q.value(c[2]);
+                        a.tipo = q.value(c[3]);
+                        a.horario = q.value(c[4]);
+                        a.plan = q.value(c[5]);
+                        a.fechaRE = q.value(c[6]).toDate();
+                        a.RE = q.value(c[7]);
+                        a.RS = q.value(c[8]);
+                        a.fechaREC = q.value(c[9]).toDate();
+                        a.REC = q.value(c[10]);
+                        a.fechaRSC = q.value(c[11]).toDate();
+                        a.RSC = q.value(c[12]);
+                        a.se = q.value(c[13]).toString().trimmed();
+                        a.ss = q.value(c[14]).toString().trimmed();
+                        a.sec = q.value(c[15]).toString().trimmed();
+                        a.ssc = q.value(c[16]).toString().trimmed();
+                        a.MT = q.value(c[17]);
+                        a.MC = q.value(c[18]);
+                        a.TE = q.value(c[19]);
+                        a.TEA = q.value(c[20]);
+                        a.Ret = q.value(c[21]);
+                        a.Tol = q.value(c[22]);
+                        a.E = q.value(c[23]);
+                        a.S = q.value(c[24]);
+                        a.EC = q.value(c[25]);
+                        a.SC = q.value(c[26]);
+                        a.inc1 = q.value(c[27]);
+                        const size_t celda = size_t(e.value()) * size_t(posDia.size()) + size_t(d.value());
+                        const int i = int(dias.size());
+                        dias.push_back(std::move(a));
+                        siguiente.push_back(-1);
+                        if (ultimo[celda] < 0)
+                            cabeza[celda] = i;
+                        else
+                            siguiente[size_t(ultimo[celda])] = i;
+                        ultimo[celda] = i;
+                    });
+
+    QHash<PlanDia, std::vector<TurnoPlan>> turnos;
+    static const char* const cTurno[] = {"ClavePlan", "Fecha", "ClaveHorario"};
+    ok = ok
+        && leeFilas(m_session, QString::fromLatin1(kTurnos).arg(w.where()), w.values() + periodo, cTurno, &error,
+                    [&](QSqlQuery& q, const auto& c) {
+                        const QVariant plan = q.value(c[0]);
+                        turnos[{plan.toInt(), q.value(c[1]).toDate().toJulianDay()}].push_back({plan, q.value(c[2])});
+                    });
     if (!ok) {
         m_log.error(QStringLiteral("Consultar Registros"), QStringLiteral("Error al leer la tabla"), error);
         if (falla)
@@ -314,19 +498,6 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
 
     ListaControl lista;
     lista.campos = camposControl();
-    const QSqlRecord r = q.record();
-    auto col = [&r](const QString& nombre) { return r.indexOf(nombre); };
-    auto c = [&col](const char* nombre) { return col(QLatin1String(nombre)); };
-    const int cFecha = c("Fecha"), cClave = c("ClaveEmpleado"), cNombre = c("Nombre"), cPlan = c("ClavePlan"),
-              cNum = c("NumAsistencia"), cATipo = c("ATipo"), cAHor = c("AClaveHorario"),
-              cPDHor = c("PDClaveHorario"), cAPlan = c("AClavePlan"),
-              cPDPlan = c("PDClavePlan"), cRE = c("RegistroEntrada"), cRS = c("RegistroSalida"),
-              cREC = c("RegistroEntradaComida"), cRSC = c("RegistroSalidaComida"), cSE = c("StatusEntrada"),
-              cSS = c("StatusSalida"), cSEC = c("StatusEntradaComida"), cSSC = c("StatusSalidaComida"),
-              cMT = c("MinutosTrabajados"), cMC = c("AMinutosDeComida"), cTE = c("TiempoExtra"),
-              cTEA = c("TiempoExtraAutorizado"), cRet = c("Retardo"), cTol = c("Tolerancia"), cAE = c("AEntrada"),
-              cAS = c("ASalida"), cAEC = c("AEntradaComida"), cASC = c("ASalidaComida"),
-              cDesc = c("EDescontarComida"), cRef = c("EReferencia"), cInc1 = c("AClaveIncidencia1");
     const int n = lista.campos.size();
     QHash<QString, int> at;
     for (int i = 0; i < n; ++i)
@@ -362,48 +533,47 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
                               at.value(QStringLiteral("Observaciones") + l),
                               at.value(QStringLiteral("I") + l + QStringLiteral("Tipo"))};
     }
-    std::vector<std::pair<int, int>> organizacion;   // query column, list field
-    for (const char* o : {"ClaveDepartamento", "ClavePuesto", "ClaveSucursal", "ClaveCentroDeCosto",
-                          "ControlDeRetardos", "NumeroDeRetardos"})
-        organizacion.emplace_back(c(o), k(o));
-    // Organisation keys and the tables of their names, with the name's field.
-    const std::tuple<int, const QHash<int, QVariant>*, int> nombres[] = {
-        {c("ClaveDepartamento"), &cat.departamentos, k("DescripcionDepartamento")},
-        {c("ClavePuesto"), &cat.puestos, k("DescripcionPuesto")},
-        {c("ClaveSucursal"), &cat.sucursales, k("DescripcionSucursal")},
-        {c("ClaveCentroDeCosto"), &cat.centros, k("DescripcionCentroDeCosto")}};
+    std::array<int, std::size(kOrganizacion)> camposOrganizacion{};
+    for (size_t i = 0; i < camposOrganizacion.size(); ++i)
+        camposOrganizacion[i] = k(kOrganizacion[i]);
+    const std::array<int, kNombresOrganizacion> camposNombres = {
+        k("DescripcionDepartamento"), k("DescripcionPuesto"), k("DescripcionSucursal"), k("DescripcionCentroDeCosto")};
     std::vector<OrdenFila> orden;
     const QString S = QStringLiteral("S"), N = QStringLiteral("N"), textoReg = QStringLiteral("Reg"),
                   textoAjuste = QStringLiteral("Ajuste"), si = QStringLiteral("Si"), no = QStringLiteral("No");
 
-    while (q.next()) {
+    // One row: the employee's date with its day row `a`, or with the plan
+    // turn `t`, or with neither.
+    auto agrega = [&](const EmpleadoControl& emp, const QDate& fecha, const DiaControl* a, const TurnoPlan* t) {
         QVariantList fila(n);
-        const bool conAsistencia = !q.value(cNum).isNull();
-        const QString se = conAsistencia ? q.value(cSE).toString().trimmed() : N;
-        const QString ss = conAsistencia ? q.value(cSS).toString().trimmed() : N;
-        const QString sec = conAsistencia ? q.value(cSEC).toString().trimmed() : N;
-        const QString ssc = conAsistencia ? q.value(cSSC).toString().trimmed() : N;
-        const QDate fecha = q.value(cFecha).toDate();
+        const bool conAsistencia = a != nullptr;
+        const QString& se = conAsistencia ? a->se : N;
+        const QString& ss = conAsistencia ? a->ss : N;
+        const QString& sec = conAsistencia ? a->sec : N;
+        const QString& ssc = conAsistencia ? a->ssc : N;
         const bool festivo = cat.festivos.contains(fecha);
-        // The day row's schedule, else the plan turn's (read only for a date without a day row).
-        const HorarioControl* h = busca(cat.horarios, q.value(cAHor));
-        const HorarioControl* hp = busca(cat.horarios, q.value(cPDHor));
+        const QVariant claveHorario = a ? a->horario : QVariant(), claveHorarioPlan = t ? t->horario : QVariant();
+        // The day row's schedule, else the plan turn's.
+        const HorarioControl* h = busca(cat.horarios, claveHorario);
+        const HorarioControl* hp = busca(cat.horarios, claveHorarioPlan);
         auto plan = [h, hp](QVariant HorarioControl::*m) { return primero({h ? h->*m : QVariant(), hp ? hp->*m : QVariant()}); };
         const QVariant planEntrada = plan(&HorarioControl::entrada), planSalida = plan(&HorarioControl::salida),
                        planEntradaComida = plan(&HorarioControl::entradaComida),
                        planSalidaComida = plan(&HorarioControl::salidaComida);
-        const int tipoDia = entero(q.value(cATipo), entero(h ? h->tipo : QVariant(), entero(hp ? hp->tipo : QVariant(), -1)));
-        const int descontar = q.value(cDesc).toInt();
+        const int tipoDia = entero(a ? a->tipo : QVariant(),
+                                   entero(h ? h->tipo : QVariant(), entero(hp ? hp->tipo : QVariant(), -1)));
+        const int descontar = emp.descontar;
 
         // The day's three slots and the catalogue row of each.
-        const int claveEmpleado = q.value(cClave).toInt();
+        const int claveEmpleado = emp.clave.toInt();
         std::array<const RanuraControl*, 3> enRanura{};
         std::array<const IncidenciaControl*, 3> incidencia{};
-        for (size_t i = 0; i < 3; ++i) {
-            const auto it = cat.ranuras.constFind({claveEmpleado, fecha.toJulianDay(), ranuras[i].letra});
-            enRanura[i] = it == cat.ranuras.cend() ? nullptr : &it.value();
-            incidencia[i] = enRanura[i] ? busca(cat.incidencias, enRanura[i]->clave) : nullptr;
-        }
+        if (!cat.ranuras.isEmpty())
+            for (size_t i = 0; i < 3; ++i) {
+                const auto it = cat.ranuras.constFind({claveEmpleado, fecha.toJulianDay(), ranuras[i].letra});
+                enRanura[i] = it == cat.ranuras.cend() ? nullptr : &it.value();
+                incidencia[i] = enRanura[i] ? busca(cat.incidencias, enRanura[i]->clave) : nullptr;
+            }
         auto tipo = [&](size_t i) { return entero(incidencia[i] ? incidencia[i]->tipo : QVariant(), -1); };
 
         engine::DiaStatusEntrada d;
@@ -413,9 +583,9 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         d.TipoA = tipo(0);
         d.TipoB = tipo(1);
         d.TipoC = tipo(2);
-        d.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
-        d.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
-        d.ClavePlanEmpleado = entero(q.value(cPlan), 0);
+        d.ClavePlanAsistencia = entero(a ? a->plan : QVariant(), 0);
+        d.ClavePlanDetalle = entero(t ? t->plan : QVariant(), 0);
+        d.ClavePlanEmpleado = entero(emp.plan, 0);
         d.Entrada = se == S;
         d.Salida = ss == S;
         d.TipoDia = tipoDia;
@@ -425,45 +595,44 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         fila[fFecha] = fecha;
         fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);
         fila[fStatus] = engine::StatusDia(d, engine::VarianteStatus::Control);
-        fila[fClave] = q.value(cClave);
-        fila[fNombre] = q.value(cNombre).toString().simplified();
+        fila[fClave] = emp.clave;
+        fila[fNombre] = emp.nombre;
         fila[fReg] = textoReg;
         fila[fAjuste] = textoAjuste;
-        fila[fNum] = conAsistencia ? q.value(cNum).toInt() : 0;
-        fila[fRef] = q.value(cRef).toString().trimmed();
+        fila[fNum] = conAsistencia ? a->num.toInt() : 0;
+        fila[fRef] = emp.referencia;
         if (conAsistencia) {
             if (se == S)
-                fila[fRE] = horaOVacio(q.value(cRE));
+                fila[fRE] = horaOVacio(a->RE);
             if (ss == S)
-                fila[fRS] = horaOVacio(q.value(cRS));
+                fila[fRS] = horaOVacio(a->RS);
             if (sec == S)
-                fila[fREC] = horaOVacio(q.value(cREC));
+                fila[fREC] = horaOVacio(a->REC);
             if (ssc == S)
-                fila[fRSC] = horaOVacio(q.value(cRSC));
+                fila[fRSC] = horaOVacio(a->RSC);
         }
         fila[fSE] = se;
         fila[fSS] = ss;
         fila[fSEC] = sec;
         fila[fSSC] = ssc;
         if (conAsistencia) {
-            const int trabajados = q.value(cMT).toInt() - (descontar == 1 ? q.value(cMC).toInt() : 0);
+            const int trabajados = a->MT.toInt() - (descontar == 1 ? a->MC.toInt() : 0);
             fila[fMT] = trabajados;
             fila[fHT] = horasMinutos(trabajados);
             const bool comidas = sec == S && ssc == S;
-            fila[fMC] =
-                horasMinutos(comidas ? int(engine::MinutosEntre(q.value(cREC).toDateTime(), q.value(cRSC).toDateTime())) : 0);
-            fila[fTE] = horasMinutos(q.value(cTE).toInt());
-            fila[fTEA] = horasMinutos(q.value(cTEA).toInt());
-            fila[fRet] = horasMinutos(q.value(cRet).toInt());
-            fila[fTol] = horasMinutos(q.value(cTol).toInt());
-            fila[fInc1] = entero(q.value(cInc1), 0);
-            fila[fMRet] = q.value(cRet).toInt();
-            fila[fMTol] = q.value(cTol).toInt();
-            fila[fMTEA] = q.value(cTEA).toInt();
-            fila[fE] = horaOVacio(q.value(cAE));
-            fila[fS] = horaOVacio(q.value(cAS));
-            fila[fEC] = horaOVacio(q.value(cAEC));
-            fila[fSC] = horaOVacio(q.value(cASC));
+            fila[fMC] = horasMinutos(comidas ? minutosEntreMarcas(a->fechaREC, a->REC, a->fechaRSC, a->RSC) : 0);
+            fila[fTE] = horasMinutos(a->TE.toInt());
+            fila[fTEA] = horasMinutos(a->TEA.toInt());
+            fila[fRet] = horasMinutos(a->Ret.toInt());
+            fila[fTol] = horasMinutos(a->Tol.toInt());
+            fila[fInc1] = entero(a->inc1, 0);
+            fila[fMRet] = a->Ret.toInt();
+            fila[fMTol] = a->Tol.toInt();
+            fila[fMTEA] = a->TEA.toInt();
+            fila[fE] = horaOVacio(a->E);
+            fila[fS] = horaOVacio(a->S);
+            fila[fEC] = horaOVacio(a->EC);
+            fila[fSC] = horaOVacio(a->SC);
         } else {
             fila[fE] = horaOVacio(planEntrada);
             fila[fS] = horaOVacio(planSalida);
@@ -474,10 +643,10 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         fila[fPS] = horaOVacio(planSalida);
         fila[fPEC] = horaOVacio(planEntradaComida);
         fila[fPSC] = horaOVacio(planSalidaComida);
-        fila[fHor] = entero(q.value(cAHor), entero(q.value(cPDHor), 0));
+        fila[fHor] = entero(claveHorario, entero(claveHorarioPlan, 0));
         fila[fDHor] = primero({plan(&HorarioControl::descripcion), QString()});
-        fila[fPlan] = q.value(cPlan);
-        fila[fDescPlan] = descripcionDe(cat.planes, q.value(cPlan));
+        fila[fPlan] = emp.plan;
+        fila[fDescPlan] = emp.descripcionPlan;
         fila[fDesc] = descontar == 0 ? no : si;
         for (size_t i = 0; i < 3; ++i) {
             const Ranura& x = ranuras[i];
@@ -488,14 +657,36 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
             fila[x.fObs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
             fila[x.fTipo] = tipo(i);
         }
-        for (const auto& [columna, campo] : organizacion)
-            fila[campo] = q.value(columna);
-        for (const auto& [columna, tabla, campo] : nombres)
-            fila[campo] = descripcionDe(*tabla, q.value(columna));
-        orden.push_back({fila[fClave].toInt(), fecha.toJulianDay(),
+        for (size_t i = 0; i < camposOrganizacion.size(); ++i)
+            fila[camposOrganizacion[i]] = emp.organizacion[i];
+        for (size_t i = 0; i < kNombresOrganizacion; ++i)
+            fila[camposNombres[i]] = emp.nombresOrganizacion[i];
+        orden.push_back({claveEmpleado, fecha.toJulianDay(),
                          {claveOrden(hp ? hp->entrada : QVariant()), claveOrden(h ? h->entrada : QVariant()),
-                          claveOrden(conAsistencia ? q.value(cRE) : QVariant())}});
+                          conAsistencia ? claveOrdenMarca(a->fechaRE, a->RE) : -1}});
         lista.filas.push_back(std::move(fila));
+    };
+
+    lista.filas.reserve(std::max(dias.size(), empleados.size() * fechas.size()));
+    orden.reserve(lista.filas.capacity());
+    for (size_t e = 0; e < empleados.size(); ++e) {
+        const EmpleadoControl& emp = empleados[e];
+        for (const QDate& fecha : fechas) {
+            const size_t celda = e * size_t(posDia.size()) + size_t(posDia.value(fecha.toJulianDay()));
+            if (cabeza[celda] >= 0) {
+                for (int i = cabeza[celda]; i >= 0; i = siguiente[size_t(i)])
+                    agrega(emp, fecha, &dias[size_t(i)], nullptr);
+                continue;
+            }
+            const auto turnosDia =
+                emp.plan.isNull() ? turnos.cend() : turnos.constFind({emp.plan.toInt(), fecha.toJulianDay()});
+            if (turnosDia == turnos.cend()) {
+                agrega(emp, fecha, nullptr, nullptr);
+                continue;
+            }
+            for (const TurnoPlan& t : turnosDia.value())
+                agrega(emp, fecha, nullptr, &t);
+        }
     }
     // Rows with equal keys keep the order they came in, as the engine's sort
     // left them unordered too.

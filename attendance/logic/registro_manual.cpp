@@ -81,7 +81,8 @@ const QList<FormatoCSV>& formatosCSV()
 
 RegistroManual::RegistroManual(db::Session& session, const core::LoginState& login, const TextLog& log,
                                core::AuditTrail& audit)
-    : m_session(session), m_login(login), m_log(log), m_audit(audit), m_motor(session, log)
+    : m_session(session), m_login(login), m_log(log), m_audit(audit), m_motor(session, log),
+      m_estadisticas(log, QStringLiteral("Registro Manual"))
 {
 }
 
@@ -567,6 +568,7 @@ ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
             pendientes();
     }
     r.resumen = QStringLiteral("Se procesaron %1 checadas de %2 registros").arg(r.checadas).arg(r.registros);
+    if (r.checadas >= db::kChecadasMasivas) m_estadisticas.inicia(m_session.settings());
     audita(QStringLiteral("Por Archivo"));
     return r;
 }
@@ -689,6 +691,7 @@ ResultadoArchivo RegistroManual::LeeArchivoCSV(const QString& ruta, const Format
     if (mensajes)
         mensajes(QStringLiteral("Se proceso el Archivo CSV: \t") + ruta);
     r.resumen = QStringLiteral("Se procesaron %1 checadas del archivo CSV ").arg(r.checadas) + ruta;
+    if (r.checadas >= db::kChecadasMasivas) m_estadisticas.inicia(m_session.settings());
     audita(QStringLiteral("Por Archivo CSV"));
     return r;
 }

@@ -7,6 +7,7 @@
 #include "attendance/engine/calculaasistencia.h"
 #include "core/logic/login_state.h"
 #include "dialogs/logic/employee_filter.h"
+#include "shared/db/index_statistics.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -146,6 +147,9 @@ private:
     int m_clave = 0;
     QString m_nombre;
     DiaPlaneado m_dia;   // the last TraePlan: its marks and lTipo feed "Aplicar"
+    // After a file of many punches, on a connection of its own; the
+    // destructor waits for it.
+    db::EstadisticasEnSegundoPlano m_estadisticas;
 };
 
 // A CSV line split at commas; a value in double quotes may hold commas and

@@ -9,6 +9,7 @@
 #include "core/logic/restriction.h"
 #include "platform/ui/seams.h"
 #include "shared/ansi.h"
+#include "shared/db/index_statistics.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
@@ -391,6 +392,7 @@ bool ReprocesoEnHilo::inicia(const SolicitudReproceso& s)
                 a.estado = [this](const QString& t) { emit estado(t); };
                 a.mensaje = [this](const QString& t) { emit mensaje(t); };
                 r = corrida.ejecuta(s, a, &m_cancelar);
+                if (r.reprocesados > 0) db::actualizaEstadisticas(session, h->log, QStringLiteral("Reproceso Empleados"));
                 session.close();
             }
         }

@@ -5,6 +5,7 @@
 #include "shared/db/accounts.h"
 #include "shared/db/creation_state.h"
 #include "shared/db/failure_text.h"
+#include "shared/db/index_statistics.h"
 #include "shared/textlog.h"
 
 #include <QFileInfo>
@@ -102,6 +103,10 @@ public:
     void marcaCompleta();
     // Hands the file back with forced writes; a failure is a failed step.
     void restoreForcedWrites();
+    // The indexes were made on empty tables: their statistics are computed
+    // once the seed and generated rows are in. A failure is logged; the
+    // database is complete without them.
+    void recalculaEstadisticas();
     void finish();
 
 private:
@@ -595,6 +600,7 @@ bool Run::creaTablas()
     if (table(QStringLiteral("Consultas"), GoOn, Grant::IfMade))
         generator(QStringLiteral("ClaveConsulta"));
 
+    recalculaEstadisticas();
     m_obs.status(QStringLiteral("Fin"));
     return true;
 }
@@ -756,6 +762,14 @@ void Run::generaPlanAsistencia(int plan, const QString& description, int calenda
     }
     if (!allOk)
         fail(stepName);
+}
+
+void Run::recalculaEstadisticas()
+{
+    if (!connect())
+        return;
+    for (const QString& falla : db::recalculaEstadisticas(m_session).fallidos)
+        logError(QStringLiteral("Error al actualizar las estadísticas de los índices"), falla);
 }
 
 void Run::restoreForcedWrites()

@@ -36,7 +36,10 @@ QList<grid::GridColumn> columnasRegistros()
             column("IP", QStringLiteral(" IP "), 110)};
 }
 
-LecturaDeRegistros::LecturaDeRegistros(const Entorno& env) : m_env(env) {}
+LecturaDeRegistros::LecturaDeRegistros(const Entorno& env)
+    : m_env(env), m_estadisticas(env.log, QStringLiteral("Procesar Regisgtros"))
+{
+}
 
 void LecturaDeRegistros::setStatus(const QString& s)
 {
@@ -151,6 +154,7 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
         if (pendientes)
             pendientes();
     }
+    if (res.procesados >= db::kChecadasMasivas) m_estadisticas.inicia(m_env.session.settings());
     if (res.procesados == 0) {
         setStatus(QStringLiteral("Proceso concluido. No se procesaron registros"));
         return res;

@@ -5,6 +5,7 @@
 // to the attendance engine one by one, in the order the grid shows them.
 // Every punch goes through the engine's ExisteChecada / RegistraChecada.
 #include "platform/grid/gridmodel.h"
+#include "shared/db/index_statistics.h"
 #include "terminals/logic/entorno.h"
 #include "terminals/logic/terminales.h"
 
@@ -59,6 +60,9 @@ private:
 
     Entorno m_env;
     ListaTerminales m_terminales;
+    // After a walk that stored many punches, on a connection of its own; the
+    // destructor waits for it.
+    db::EstadisticasEnSegundoPlano m_estadisticas;
 };
 
 } // namespace tarvex::terminals

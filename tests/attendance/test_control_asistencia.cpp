@@ -232,6 +232,97 @@ TEST_F(ControlTest, RowsInEmployeeDateAndTurnOrderWithTheirNames)
     EXPECT_EQ(filas, esperadas);
 }
 
+// The pairs the list is made of, checked against one statement that joins
+// them the plain way (employees x dates, their day rows, else their plan's
+// turns): the same rows for the whole list and for a filtered one; and the
+// marks and lunch minutes of a day row, a lunch past midnight included.
+TEST_F(ControlTest, RowsAreTheEmployeeDatePairsWithTheirDayRowsElseTheirPlanTurns)
+{
+    horario(904, "22:00", "06:00", "23:30", "00:30", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 420, 60);
+    plan(92);
+    empleado(1, 91, {{QStringLiteral("ClaveDepartamento"), 97}});
+    empleado(2, 92);
+    empleado(3, 0);
+    empleado(4, 91, {{QStringLiteral("Status"), 2}});   // "Baja": not listed
+    const QDate d = hoy.addDays(-6);
+    for (int i = 0; i < 4; ++i) {
+        planDia(91, d.addDays(i), 901);
+        if (i % 2 == 0)
+            planDia(92, d.addDays(i), 904);
+        planDia(92, d.addDays(i), 901);
+    }
+    asistencia(1, d, "S", "S");
+    asistencia(2, d.addDays(1), "S", "N", 0, 904, 2);
+    asistencia(3, d.addDays(1), "S", "S", 0, 901, 2);
+    asistencia(4, d.addDays(2), "S", "S", 0, 901, 4);
+    sql(QStringLiteral("UPDATE Asistencia SET RegistroEntradaComida = ?, RegistroSalidaComida = ?, "
+                       "StatusEntradaComida = 'S', StatusSalidaComida = 'S', RegistroEntrada = ? WHERE NumAsistencia = 2"),
+        {QDateTime(d.addDays(1), QTime(23, 41, 30)), QDateTime(d.addDays(2), QTime(0, 37, 10)),
+         QDateTime(d.addDays(1), QTime(21, 58, 45))});
+    festivo(d.addDays(3));
+
+    auto referencia = [this](const QDate& ini, const QDate& fin, const QString& condicion) {
+        QStringList out;
+        QSqlQuery q;
+        EXPECT_TRUE(db().select(
+            q,
+            QStringLiteral("SELECT E.ClaveEmpleado, F.Fecha, A.NumAsistencia, COALESCE(A.ClaveHorario, PD.ClaveHorario, 0) "
+                           "FROM Empleados E JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
+                           "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
+                           "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan "
+                           "AND PD.Fecha = F.Fecha WHERE E.Status = 0")
+                + condicion,
+            {ini, fin}));
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toDate().toString(Qt::ISODate))
+                       .arg(q.value(2).toInt())
+                       .arg(q.value(3).toInt());
+        out.sort();
+        return out;
+    };
+    auto pares = [](const ListaControl& l) {
+        QStringList out;
+        for (int i = 0; i < int(l.filas.size()); ++i)
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(l.valor(i, QStringLiteral("ClaveEmpleado")).toInt())
+                       .arg(l.valor(i, QStringLiteral("Fecha")).toDate().toString(Qt::ISODate))
+                       .arg(l.valor(i, QStringLiteral("NumAsistencia")).toInt())
+                       .arg(l.valor(i, QStringLiteral("ClaveHorario")).toInt());
+        out.sort();
+        return out;
+    };
+    const auto todo = control().OpenDataRegistros(filtro(d, d.addDays(3)));
+    ASSERT_TRUE(todo);
+    EXPECT_EQ(pares(*todo), referencia(d, d.addDays(3), QString()));
+    // Employee 1: a row a date; 2: two turns on d and d+2, two day rows on
+    // d+1, one turn on d+3; 3, without plan: a row a date.
+    EXPECT_EQ(todo->filas.size(), size_t(4 + (2 + 2 + 2 + 1) + 4));
+
+    FiltroControl f = filtro(d, d.addDays(3));
+    f.filtro.fClaveDepartamento = 97;
+    const auto depto = control().OpenDataRegistros(f);
+    ASSERT_TRUE(depto);
+    EXPECT_EQ(pares(*depto), referencia(d, d.addDays(3), QStringLiteral(" AND E.ClaveDepartamento = 97")));
+
+    // Employee 2's night turn: marks as times of day, lunch of 55 minutes
+    // past midnight (whole minutes, as the engine counts them).
+    int fila = -1;
+    for (int i = 0; i < int(todo->filas.size()); ++i)
+        if (todo->valor(i, QStringLiteral("NumAsistencia")).toInt() == 2)
+            fila = i;
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(todo->valor(fila, QStringLiteral("RegistroEntrada")), QVariant(QTime(21, 58, 45)));
+    EXPECT_EQ(todo->valor(fila, QStringLiteral("RegistroEntradaComida")), QVariant(QTime(23, 41, 30)));
+    EXPECT_EQ(todo->valor(fila, QStringLiteral("RegistroSalidaComida")), QVariant(QTime(0, 37, 10)));
+    EXPECT_FALSE(todo->valor(fila, QStringLiteral("RegistroSalida")).isValid());
+    EXPECT_EQ(todo->valor(fila, QStringLiteral("MinutosDeComida")).toString(), QStringLiteral("00:55"));
+    EXPECT_EQ(todo->valor(fila, QStringLiteral("Entrada")), QVariant(QTime(8, 2)));
+    // The turn registered at 21:58 on that date sorts after the 08:00 one.
+    EXPECT_EQ(todo->valor(fila - 1, QStringLiteral("NumAsistencia")).toInt(), 3);
+}
+
 TEST_F(ControlTest, EmployeesWithoutPlanOrNamePartsAreListed)
 {
     empleado(2, 0, {{QStringLiteral("Nombre"), QStringLiteral("ANA")}, {QStringLiteral("ApellidoMaterno"), QVariant()}});

@@ -116,6 +116,39 @@ TEST_F(RegistroManualTest, DatFileSkipsBadLinesKeepsWhatWasReadAndStopsAtAShortL
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas")), 2);
 }
 
+// A file of many punches ends with the index statistics recomputed on a
+// connection of its own (the controller waits for it when it goes); a small
+// file leaves them as they were.
+TEST_F(RegistroManualTest, DatFileOfManyPunchesRecomputesIndexStatistics)
+{
+    auto estadistica = [this] {
+        return db().scalar(QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                          "'IX_CHECADASIDFECHA'"))
+            .toDouble();
+    };
+    QByteArray pocas, muchas;
+    int n = 0;
+    for (QDate d(2025, 3, 1); d <= QDate(2025, 3, 31); d = d.addDays(1))
+        for (int clave : {1, 15, 20})
+            for (int h = 6; h <= 22; ++h) {
+                const QByteArray linea = QByteArray::number(clave) + '\t'
+                    + d.toString(Qt::ISODate).toLatin1() + ' ' + QByteArray::number(h).rightJustified(2, '0')
+                    + ":0" + QByteArray::number(clave % 10) + ":00\t4\t0\n";
+                muchas += linea;
+                if (++n <= 10)
+                    pocas += linea;
+            }
+    ASSERT_GE(n, db::kChecadasMasivas);
+
+    EXPECT_EQ(ctl().LeeArchivoDat(archivo(QStringLiteral("Pocas.dat"), pocas)).checadas, 10);
+    m_ctl.reset();
+    EXPECT_EQ(estadistica(), 0.0);
+
+    EXPECT_EQ(ctl().LeeArchivoDat(archivo(QStringLiteral("Muchas.dat"), muchas)).checadas, n);
+    m_ctl.reset();
+    EXPECT_NEAR(estadistica(), 1.0 / n, 1e-9);
+}
+
 TEST_F(RegistroManualTest, DatLineOfAnEmployeeTheEngineCannotStoreIsReportedNotCounted)
 {
     const ResultadoArchivo r = ctl().LeeArchivoDat(

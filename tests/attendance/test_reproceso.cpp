@@ -425,5 +425,37 @@ TEST_F(ReprocesoTest, TheThreadedRunMatchesAndCanBeCancelled)
     EXPECT_EQ(figuras(), antes);
 }
 
+// The punches and days written after the creation leave their indexes with
+// the empty tables' statistics; the threaded run ends by recomputing them
+// (the test database's login is the administrator), with the same figures.
+TEST_F(ReprocesoTest, TheThreadedRunRecomputesIndexStatistics)
+{
+    auto estadistica = [this](const char* indice) {
+        return db().scalar(QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                           {QString::fromLatin1(indice)})
+            .toDouble();
+    };
+    ASSERT_EQ(estadistica("IX_CHECADASIDFECHA"), 0.0);
+    ASSERT_EQ(estadistica("ID_ASISTENCIA"), 0.0);
+    const QString antes = figuras();
+    attendance::ReprocesoEnHilo hilo(testDb().settings(), log, carpeta.path(), [this] { return ahora; });
+    std::optional<ResultadoReproceso> fin;
+    QObject::connect(&hilo, &attendance::ReprocesoEnHilo::termino, &hilo, [&](const ResultadoReproceso& r) { fin = r; });
+    SolicitudReproceso s;
+    s.periodo = {kLunes, kViernes};
+    s.empleados = {1, 2};
+    ASSERT_TRUE(hilo.inicia(s));
+    QElapsedTimer t;
+    t.start();
+    while (!fin && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(fin.has_value());
+    EXPECT_EQ(fin->reprocesados, 2);
+    EXPECT_EQ(figuras(), antes);
+    // 30 punches on 30 distinct (ID, Fecha) keys; 10 day rows, 10 keys.
+    EXPECT_NEAR(estadistica("IX_CHECADASIDFECHA"), 1.0 / 30, 1e-6);
+    EXPECT_NEAR(estadistica("ID_ASISTENCIA"), 1.0 / 10, 1e-6);
+}
+
 } // namespace
 } // namespace tarvex::test

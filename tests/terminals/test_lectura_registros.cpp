@@ -141,6 +141,29 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("SER-X"));
 }
 
+// A walk that stores many punches ends with the index statistics recomputed
+// on a connection of its own; the controller waits for it when it goes.
+TEST_F(LecturaRegistrosTest, WalkOfManyPunchesRecomputesIndexStatistics)
+{
+    auto estadistica = [this] {
+        return scalar(QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_CHECADASIDFECHA'"))
+            .toDouble();
+    };
+    const int empleados = 10, porEmpleado = (db::kChecadasMasivas + empleados - 1) / empleados;
+    for (int e = 0; e < empleados; ++e) {
+        empleado(60 + e, plan);
+        for (int m = 0; m < porEmpleado; ++m)
+            record(60 + e, QDateTime(dia, QTime(6, 0)).addSecs(60 * m), QStringLiteral("SER-1"));
+    }
+    ASSERT_EQ(estadistica(), 0.0);
+    {
+        LecturaDeRegistros ctl(env());
+        ASSERT_TRUE(ctl.OpenDataRegistrosPorProcesar(grid));
+        EXPECT_EQ(ctl.Procesar(grid).procesados, empleados * porEmpleado);
+    }
+    EXPECT_NEAR(estadistica(), 1.0 / (empleados * porEmpleado), 1e-9);
+}
+
 TEST_F(LecturaRegistrosTest, WalkFollowsTheGridSortAndFilterAndKeepsVerdictsWhenNothingWasStored)
 {
     empleado(52, plan);
