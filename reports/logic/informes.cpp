@@ -1,10 +1,34 @@
 #include "reports/logic/informes.h"
 
+#include "reports/logic/empleado_dia.h"
+#include "reports/logic/miembros_dia.h"
+
 namespace tarvex::reports {
 
 const std::vector<InformeDev>& informesDev()
 {
-    static const std::vector<InformeDev> lista = {};
+    static const std::vector<InformeDev> lista = {
+        {QStringLiteral("TfraReportePuntualidad"), {}, {}, QStringLiteral("(plantilla -7)"),
+         [](const QMap<QString, QString>&) { return miembroPuntualidad(); }},
+        {QStringLiteral("TfraReporteTiempoExtra"), {}, {}, QStringLiteral("(plantilla -8)"),
+         [](const QMap<QString, QString>&) { return miembroTiempoExtra(); }},
+        {QStringLiteral("TfraReporteTiempoLaborado"), {}, {}, QStringLiteral("(plantilla -14)"),
+         [](const QMap<QString, QString>&) { return miembroTiempoLaborado(); }},
+        // --tipo: the kind list's index or text, "Falta Salida" when absent.
+        {QStringLiteral("TfraReporteDiasIncompletos"), {QStringLiteral("tipo")}, {},
+         QStringLiteral("[--tipo 0|1|2|3 (Falta Entrada, Falta Salida, Falta Inicio de Comida, Falta Final de Comida)] "
+                        "(plantilla -29)"),
+         [](const QMap<QString, QString>& o) {
+             const QString t = o.value(QStringLiteral("tipo"));
+             bool numero = false;
+             int tipo = t.toInt(&numero);
+             if (!numero)
+                 tipo = t.isEmpty() ? 1 : int(tiposDiasIncompletos().indexOf(t));
+             return miembroDiasIncompletos(tipo);
+         }},
+        {QStringLiteral("TfraReporteIncidencias"), {}, {}, QStringLiteral("(plantilla -13)"),
+         [](const QMap<QString, QString>&) { return miembroIncidencias(); }},
+    };
     return lista;
 }
 
