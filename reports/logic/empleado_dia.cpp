@@ -129,10 +129,12 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
                         "AS TiempoExtraAutorizado")
       << comoHora(QStringLiteral("COALESCE(A.Retardo, 0)")) + QStringLiteral(" AS Retardo")
       << comoHora(QStringLiteral("COALESCE(A.Tolerancia, 0)")) + QStringLiteral(" AS Tolerancia")
-      << QStringLiteral("COALESCE(A.StatusEntrada, 'N') AS StatusEntrada")
-      << QStringLiteral("COALESCE(A.StatusSalida, 'N') AS StatusSalida")
-      << QStringLiteral("COALESCE(A.StatusEntradaComida, 'N') AS StatusEntradaComida")
-      << QStringLiteral("COALESCE(A.StatusSalidaComida, 'N') AS StatusSalidaComida")
+      // Trimmed: a CHAR read through the connection's character set comes
+      // padded, and the templates compare the mark's status with "S".
+      << QStringLiteral("TRIM(COALESCE(A.StatusEntrada, 'N')) AS StatusEntrada")
+      << QStringLiteral("TRIM(COALESCE(A.StatusSalida, 'N')) AS StatusSalida")
+      << QStringLiteral("TRIM(COALESCE(A.StatusEntradaComida, 'N')) AS StatusEntradaComida")
+      << QStringLiteral("TRIM(COALESCE(A.StatusSalidaComida, 'N')) AS StatusSalidaComida")
       << QStringLiteral("COALESCE(A.ClaveHorario, PD.ClaveHorario, 0) AS ClaveHorario");
     if (r == ReporteDia::Puntualidad)
         // The registered entry without its seconds against the planned one.

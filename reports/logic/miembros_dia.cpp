@@ -5,6 +5,13 @@
 #include "reports/logic/empleado_dia.h"
 #include "reports/logic/incidencias_reporte.h"
 
+// The built-in templates live in this static library: their resource is
+// registered by the code that names them, so no linker drops it.
+static void registraPlantillas()
+{
+    Q_INIT_RESOURCE(plantillas_familia);
+}
+
 namespace tarvex::reports {
 
 namespace {
@@ -112,6 +119,7 @@ QList<GridColumn> ocultas(const QStringList& mas)
 MiembroReporte base(ReporteDia r, const char* clase, const QString& caption, const QString& area,
                     const QString& asunto, const char* opcion, int tipo = 1)
 {
+    registraPlantillas();
     const ConsultaEmpleadoDia q = consultaEmpleadoDia(r, tipo);
     MiembroReporte m;
     m.grid.windowClass = QString::fromLatin1(clase);
@@ -249,6 +257,7 @@ MiembroReporte miembroDiasIncompletos(int tipo)
 
 MiembroReporte miembroIncidencias()
 {
+    registraPlantillas();
     const ConsultaEmpleadoDia q = consultaIncidencias();
     MiembroReporte m;
     m.grid.windowClass = QStringLiteral("TfraReporteIncidencias");

@@ -7,6 +7,15 @@
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
 
+#include "platform/report/commands.h"
+#include "platform/report/data.h"
+#include "platform/report/render.h"
+#include "platform/report/template.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QProcess>
+
 
 using namespace tarvex;
 using namespace tarvex::reports;
@@ -68,17 +77,19 @@ protected:
     // The report's rows over the week as the window loads them (the frame's
     // conditions, the unregistered marks blanked), as column -> value with
     // upper-case names; the grid model is kept in `modelo`.
-    QList<QVariantMap> filas(ReporteDia r, int tipo = 1)
+    QList<QVariantMap> filas(ReporteDia r, int tipo = 1) { return filas(miembro(r, tipo)); }
+    QList<QVariantMap> filas(const MiembroReporte& m)
     {
         if (!svc)
             svc = std::make_unique<test::ServicesFixture>(testDb(), QStringLiteral("dia"));
-        MarcoReporte marco(miembro(r, tipo), db(), svc->state, svc->log);
+        MarcoReporte marco(m, db(), svc->state, svc->log);
         marco.filtro.NumPeriodo = 1;
         marco.filtro.FechaINI = kLun;
         marco.filtro.FechaFIN = kLun.addDays(6);
         modelo.setColumns(marco.miembro().grid.columns);
         modelo.setGrouping(gridreport::groupingColumns(marco.miembro().grid));
         marco.OpenDataRegistros(modelo);
+        datos = marco.reportData(modelo, QStringLiteral("INDUSTRIAS NORTE"));
         EXPECT_FALSE(svc->logText().contains(QStringLiteral("Error"))) << svc->logText().toStdString();
         QList<QVariantMap> out;
         for (int row = 0; row < modelo.sourceRowCount(); ++row) {
@@ -119,7 +130,26 @@ protected:
         return out;
     }
 
+    // The member's built-in template over the last load, as the text of
+    // its PDF's pages.
+    QStringList pdf(const MiembroReporte& m)
+    {
+        auto tmpl = std::make_shared<report::ReportTemplate>();
+        QString error;
+        EXPECT_TRUE(tmpl->parse(report::builtinTemplate(m.plantillas.value(0).recurso), &error)) << error.toStdString();
+        const report::RenderedReport r = report::renderReport(tmpl, datos);
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(u'\n').toStdString();
+        const QString archivo = test::tempDir(QStringLiteral("pdf")) + QStringLiteral("/r.pdf");
+        EXPECT_TRUE(report::exportPdf(r, archivo, m.plantillas.value(0).titulo, &error)) << error.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), archivo, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'), Qt::SkipEmptyParts);
+    }
+    static QString simple(const QString& s) { return s.simplified(); }
+
     int m_num = 0;
+    report::ReportData datos;
     std::unique_ptr<test::ServicesFixture> svc;
     grid::GridModel modelo;
 };
@@ -252,6 +282,84 @@ TEST_F(ReportesDiaTest, IncompleteDayKinds)
             EXPECT_TRUE(r.value("PLANENTRADA").isNull());
     }
     EXPECT_EQ(valores(filas(ReporteDia::DiasIncompletos, 1), "MinutosTrabajados"), QStringList{"00:00"});
+}
+
+// Each built-in template prints its title, its headers and the loaded
+// rows with their times as hh:mm.
+TEST_F(ReportesDiaTest, BuiltInTemplatesPrintTheLoadedRows)
+{
+    empleado(1, 91, {{"Nombre", QStringLiteral("ANA")}, {"ApellidoPaterno", QStringLiteral("RUIZ")}});
+    asis(1, kLun, "08:00", "17:00", {"08:04", "18:30", "13:00", ""},
+         {{"Retardo", 4}, {"Tolerancia", 10}, {"TiempoExtra", 90}, {"TiempoExtraAutorizado", 75},
+          {"MinutosTrabajados", 540}});
+    struct Caso {
+        MiembroReporte m;
+        QStringList textos;
+    } casos[] = {
+        {miembroPuntualidad(), {"Reporte de Puntualidad", "Puntualidad", "03/03/2025 1 ANA RUIZ M Tolerancia 08:04 00:04 00:10"}},
+        {miembroTiempoExtra(), {"Reporte de Tiempo Extra", "Autorizado", "03/03/2025 1 ANA RUIZ M 08:04 18:30 01:30 01:15"}},
+        {miembroTiempoLaborado(), {"Reporte de Tiempo Laborado", "Checadas", "03/03/2025 1 ANA RUIZ M 08:04 18:30 09:00 10:26"}},
+        {miembroDiasIncompletos(3), {"Reporte de Días Incompletos", "Calendario", "03/03/2025 1 ANA RUIZ M 08:04 18:30 13:00 Pág"}},
+    };
+    for (Caso& c : casos) {
+        SCOPED_TRACE(c.m.grid.caption.toStdString());
+        ASSERT_EQ(filas(c.m).size(), 1);
+        const QStringList paginas = pdf(c.m);
+        ASSERT_EQ(paginas.size(), 1);
+        const QString texto = simple(paginas[0]);
+        for (const QString& t : c.textos)
+            EXPECT_TRUE(texto.contains(t)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("INDUSTRIAS NORTE"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Pág.: 1 de 1"))) << texto.toStdString();
+    }
+}
+
+// The incidents report: rows of Incidencias in the range whose employee
+// exists, the type word, and the short description painted in the
+// catalogue's colours (black on black when the entry is missing).
+TEST_F(ReportesDiaTest, IncidentsListedAndPainted)
+{
+    empleado(1, 91);
+    auto catalogo = [this](int clave, const char* corta, QList<int> rgb) {
+        QVariantMap row{{"ClaveIncidencia", clave}, {"DescripcionIncidencia", QString::fromUtf8(corta) + QStringLiteral(" larga")},
+                        {"DescripcionIncidenciaCorta", QString::fromUtf8(corta)}, {"Tipo", 0}};
+        const char* campos[] = {"Red", "Green", "Blue", "FontRed", "FontGreen", "FontBlue"};
+        for (int i = 0; i < rgb.size(); ++i)
+            row[QString::fromLatin1(campos[i])] = rgb[i];
+        insert(QStringLiteral("CatalogoIncidencias"), row);
+    };
+    catalogo(901, "PC", {10, 20, 30, 200, 100, 50});
+    catalogo(902, "DF", {});   // default colours
+    int num = 0;
+    auto incidencia = [&](int emp, const QDate& fecha, const char* slot, int clave, int tipo) {
+        insert(QStringLiteral("Incidencias"), {{"NumIncidencia", ++num}, {"Incidencia", QString::fromLatin1(slot)},
+                                               {"ClaveIncidencia", clave}, {"Tipo", tipo}, {"ClaveEmpleado", emp},
+                                               {"FechaIncidencia", fecha}, {"Folio", QStringLiteral("F%1").arg(num)}});
+    };
+    incidencia(1, kLun, "A", 901, 0);
+    incidencia(1, kLun.addDays(1), "B", 902, 1);
+    incidencia(1, kLun.addDays(2), "A", 999, 2);      // no catalogue entry
+    incidencia(77, kLun, "A", 901, 0);                // the employee no longer exists
+    incidencia(1, kLun.addDays(7), "A", 901, 0);      // after the range
+    incidencia(1, kLun.addDays(-1), "A", 901, 0);     // before it
+    const auto rows = filas(miembroIncidencias());
+    EXPECT_EQ(valores(rows, "FechaIncidencia"), (QStringList{"03", "04", "05"}));
+    EXPECT_EQ(valores(rows, "Tipo"), (QStringList{"Manual", "Automática", "Automática"}));
+    EXPECT_EQ(valores(rows, "DescripcionIncidenciaCorta"), (QStringList{"PC", "DF", ""}));
+    const int corta = modelo.columnIndex(QStringLiteral("DescripcionIncidenciaCorta"));
+    auto color = [&](int row, int role) { return modelo.data(modelo.index(row, corta), role).value<QBrush>().color(); };
+    EXPECT_EQ(color(0, Qt::BackgroundRole), QColor(10, 20, 30));
+    EXPECT_EQ(color(0, Qt::ForegroundRole), QColor(200, 100, 50));
+    EXPECT_EQ(color(1, Qt::BackgroundRole), QColor(Qt::white));
+    EXPECT_EQ(color(1, Qt::ForegroundRole), QColor(Qt::black));
+    EXPECT_EQ(color(2, Qt::BackgroundRole), QColor(Qt::black));
+    EXPECT_EQ(color(2, Qt::ForegroundRole), QColor(Qt::black));
+    // Other columns keep the grid's colours.
+    EXPECT_FALSE(modelo.data(modelo.index(0, 0), Qt::BackgroundRole).isValid());
+
+    // The template prints the date month first.
+    const QString texto = simple(pdf(miembroIncidencias()).value(0));
+    EXPECT_TRUE(texto.contains(QStringLiteral("03/04/2025 1 EMPLEADO P M 902 DF DF larga"))) << texto.toStdString();
 }
 
 } // namespace
