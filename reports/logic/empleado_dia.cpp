@@ -97,10 +97,10 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
         const QString m = minutosMenosComida(QStringLiteral("A.MinutosTrabajados"));
         c << QStringLiteral("(%1) AS MinutosTrabajados").arg(m);
         // Hours keep every digit (a two-character cut would hide 100 hours).
-        c << QStringLiteral("CASE WHEN (%1) IS NULL THEN NULL ELSE "
-                            "CASE WHEN ABS(%1) < 600 THEN '0' ELSE '' END || CAST(TRUNC((%1) / 60) AS VARCHAR(12)) "
-                            "|| ':' || CASE WHEN MOD(%1, 60) < 10 THEN '0' ELSE '' END || CAST(MOD(%1, 60) AS VARCHAR(3)) "
-                            "END AS HorasTrabajadas")
+        c << QStringLiteral("CASE WHEN (%1) IS NULL THEN NULL "
+                            "WHEN (%1) < 600 THEN '0' || CAST(TRUNC((%1) / 60) AS VARCHAR(12)) "
+                            "ELSE CAST(TRUNC((%1) / 60) AS VARCHAR(12)) END "
+                            "|| ':' || LPAD(CAST(MOD(%1, 60) AS VARCHAR(3)), 2, '0') AS HorasTrabajadas")
                  .arg(m);
         break;
     }
@@ -138,11 +138,11 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
       << QStringLiteral("COALESCE(A.ClaveHorario, PD.ClaveHorario, 0) AS ClaveHorario");
     if (r == ReporteDia::Puntualidad)
         // The registered entry without its seconds against the planned one.
-        c << QStringLiteral("CASE WHEN CAST(A.RegistroEntrada AS DATE) + (TIME '00:00:00' "
+        c << QStringLiteral("TRIM(CASE WHEN CAST(A.RegistroEntrada AS DATE) + (TIME '00:00:00' "
                             "+ EXTRACT(HOUR FROM A.RegistroEntrada) * 3600 + EXTRACT(MINUTE FROM A.RegistroEntrada) * 60) "
                             "<= A.Entrada THEN 'A Tiempo' "
                             "WHEN A.Retardo > 0 AND A.Retardo <= A.Tolerancia THEN 'Tolerancia' "
-                            "ELSE 'Retrasado' END AS StatusPuntualidad");
+                            "ELSE 'Retrasado' END) AS StatusPuntualidad");
     c << QStringLiteral("A.Entrada") << QStringLiteral("A.Salida") << QStringLiteral("A.EntradaComida")
       << QStringLiteral("A.SalidaComida") << QStringLiteral("HP.Entrada AS PlanEntrada")
       << QStringLiteral("HP.Salida AS PlanSalida") << QStringLiteral("HP.EntradaComida AS PlanEntradaComida")

@@ -14,7 +14,7 @@ ConsultaEmpleadoDia consultaIncidencias()
         + QStringLiteral(
             " AS Nombre, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, I.Folio, "
             "CI.DescripcionIncidenciaCorta, CI.DescripcionIncidencia, "
-            "CASE WHEN I.Tipo = 0 THEN 'Manual' ELSE 'Automática' END AS Tipo, "
+            "TRIM(CASE WHEN I.Tipo = 0 THEN 'Manual' ELSE 'Automática' END) AS Tipo, "
             "E.ClavePlan, PM.DescripcionPlan, E.ClaveDepartamento, D.DescripcionDepartamento, "
             "E.ClavePuesto, P.DescripcionPuesto, E.ClaveSucursal, S.DescripcionSucursal, "
             "E.ClaveCentroDeCosto, CC.DescripcionCentroDeCosto, I.Observaciones, "

@@ -20,9 +20,10 @@ using grid::EditItem;
 using grid::GridColumn;
 using grid::Summary;
 
+// Wide enough for its caption on one line.
 GridColumn col(const char* field, const QString& caption, int width, EditItem item = EditItem::Label)
 {
-    return gridreport::column(field, caption, width, item);
+    return gridreport::column(field, caption, std::max(width, int(caption.size()) * 7 + 16), item);
 }
 GridColumn oculta(const char* field, const QString& caption = QString())
 {
@@ -33,7 +34,7 @@ GridColumn oculta(const char* field, const QString& caption = QString())
 GridColumn comun(const QString& caption)
 {
     static const QList<GridColumn> todas = {
-        col("Fecha", QStringLiteral("Calendario"), 110, EditItem::Date2),
+        col("Fecha", QStringLiteral("Calendario"), 150, EditItem::Date2),
         col("ClaveEmpleado", QStringLiteral("Clave Empleado"), 70),
         col("Nombre", QStringLiteral("Nombre"), 220, EditItem::LabelLeft),
         col("RegistroEntrada", QStringLiteral("Entrada"), 60, EditItem::Time),
@@ -81,15 +82,12 @@ QList<GridColumn> incidencias()
     QList<GridColumn> out;
     for (const char* s : {"A", "B", "C"}) {
         const QString l = QString::fromLatin1(s);
-        GridColumn clave(QStringLiteral("ClaveIncidencia") + l, QStringLiteral("Clave Incidencia ") + l, EditItem::Label);
-        clave.width = 70;
-        GridColumn corta(QStringLiteral("DescripcionIncidenciaCorta") + l, QStringLiteral("Descripción Corta ") + l,
-                         EditItem::Label);
-        corta.width = 70;
-        GridColumn larga(QStringLiteral("DescripcionIncidencia") + l, QStringLiteral("Descripción ") + l,
-                         EditItem::LabelLeft);
-        larga.width = 160;
-        out << clave << corta << larga;
+        const QByteArray clave = "ClaveIncidencia" + l.toLatin1();
+        const QByteArray corta = "DescripcionIncidenciaCorta" + l.toLatin1();
+        const QByteArray larga = "DescripcionIncidencia" + l.toLatin1();
+        out << col(clave.constData(), QStringLiteral("Clave Incidencia ") + l, 70)
+            << col(corta.constData(), QStringLiteral("Descripción Corta ") + l, 70)
+            << col(larga.constData(), QStringLiteral("Descripción ") + l, 160, EditItem::LabelLeft);
     }
     return out;
 }

@@ -41,8 +41,11 @@ DiasIncompletosWindow::DiasIncompletosWindow(core::CoreServices& services, QWidg
     cbTipo->setCurrentIndex(1);
     panelMiembro()->addWidget(etiqueta);
     panelMiembro()->addWidget(cbTipo);
-    connect(cbTipo, &QComboBox::currentIndexChanged, this,
-            [this](int i) { marco().miembro().condicionFecha = condicionDiasIncompletos(i); });
+}
+
+void DiasIncompletosWindow::antesDeCargar()
+{
+    marco().miembro().condicionFecha = condicionDiasIncompletos(cbTipo->currentIndex());
 }
 
 TARVEX_REGISTER_WINDOW("TfraReportePuntualidad", [](core::CoreServices& s, QWidget* p) -> QWidget* {

@@ -18,6 +18,9 @@ public:
     // "Tipo:  " with "Falta Entrada" ... "Falta Final de Comida"; a change
     // applies at the next load (refresh, F5 or a filter dialog).
     QComboBox* cbTipo = nullptr;
+
+protected:
+    void antesDeCargar() override;
 };
 
 } // namespace tarvex::reports

@@ -177,9 +177,11 @@ TEST_F(ReportesDiaTest, EmployeeWithoutPlanAndMealDiscount)
     empleado(2, 0, {{"DescontarComida", 1}, {"Nombre", QVariant()}});
     asis(2, kLun, "08:00", "17:00", {"08:00", "17:00"},
          {{"ClaveHorario", 93}, {"ClavePlan", 0}, {"MinutosTrabajados", 480}, {"MinutosDeComida", 60}});
+    asis(2, kLun.addDays(1), "08:00", "17:00", {"07:40", "20:00"},
+         {{"ClaveHorario", 93}, {"ClavePlan", 0}, {"MinutosTrabajados", 800}, {"MinutosDeComida", 60}});
     const auto rows = filas(ReporteDia::Puntualidad);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(valores(rows, "HorasTrabajadas"), QStringList{"07:00"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(valores(rows, "HorasTrabajadas"), (QStringList{"07:00", "12:20"}));
     EXPECT_EQ(rows[0].value("CLAVEHORARIO").toInt(), 93);
     EXPECT_TRUE(rows[0].value("PLANENTRADA").isNull());
     EXPECT_EQ(rows[0].value("NOMBRE").toString(), QStringLiteral(" P M"));  // a null name part is listed
