@@ -15,9 +15,12 @@ namespace tarvex::reports {
 
 namespace {
 
+// The user sorts by any column header and groups by dragging a header into
+// the grid's group box.
 void permiteOrdenar(MarcoReporteWindow* w)
 {
     w->gcRegistros->view()->setSortingEnabled(true);
+    w->gcRegistros->setGroupBoxVisible(true);
 }
 
 } // namespace

@@ -8,7 +8,8 @@ class QComboBox;
 
 namespace tarvex::reports {
 
-// The grid of these members lets the user sort by any column header.
+// The grid of these members lets the user sort by any column header and
+// group by dragging a header into its group box.
 MarcoReporteWindow* abreMiembroDia(MiembroReporte miembro, core::CoreServices& services, QWidget* parent);
 
 class DiasIncompletosWindow : public MarcoReporteWindow {

@@ -7,6 +7,7 @@
 #include "core/logic/login_state.h"
 #include "core/ui/window_factory.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/groupbox.h"
 #include "reports/ui/miembros_dia_windows.h"
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
@@ -74,6 +75,7 @@ TEST_F(VentanasDiaTest, EachWindowOpensWithItsTextsAndASortableGrid)
         ASSERT_TRUE(w);
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.titulo));
         EXPECT_TRUE(w->gcRegistros->view()->isSortingEnabled());
+        EXPECT_FALSE(w->gcRegistros->groupBox()->isHidden());
         EXPECT_EQ(w->modelo().columns().value(0).caption, QString::fromLatin1(c.primera));
         EXPECT_EQ(!w->modelo().grouping().isEmpty(), c.agrupa);
         EXPECT_FALSE(w->marco().miembro().plantillas.isEmpty());
