@@ -215,6 +215,40 @@ TEST_F(ReportesDiaTest, TwoTurnsTwoRowsGiveTwoRows)
     EXPECT_EQ(pies("Tiempo Trabajado"), QStringList{"12:00"});
 }
 
+// One plan turn and two attendance rows: both rows are listed, the second
+// without a turn of its own; two turns and one row: one row, with the first.
+TEST_F(ReportesDiaTest, MoreRowsThanTurnsAndTheReverse)
+{
+    empleado(1, 91);
+    asis(1, kLun, "08:00", "17:00", {"08:00", "12:00"});
+    asis(1, kLun, "18:00", "22:00", {"18:00", "22:00"}, {{"ClaveHorario", 92}});
+    planDia(91, kLun.addDays(1), 92);
+    asis(1, kLun.addDays(1), "08:00", "17:00", {"08:00", "17:00"});
+    const auto rows = filas(ReporteDia::Puntualidad);
+    EXPECT_EQ(valores(rows, "Entrada"), (QStringList{"03 08:00", "03 18:00", "04 08:00"}));
+    EXPECT_EQ(valores(rows, "PlanEntrada"), (QStringList{"08:00", "", "08:00"}));
+    EXPECT_EQ(valores(rows, "ClaveHorario"), (QStringList{"91", "92", "91"}));
+}
+
+// A login restricted to a department sees only its employees' incidents and
+// days, whatever the report.
+TEST_F(ReportesDiaTest, RestrictedLoginSeesItsDepartmentOnly)
+{
+    empleado(1, 91, {{"ClaveDepartamento", 5}});
+    empleado(2, 91, {{"ClaveDepartamento", 6}});
+    for (int e : {1, 2}) {
+        asis(e, kLun, "08:00", "17:00", {"08:00", ""});
+        insert(QStringLiteral("Incidencias"), {{"NumIncidencia", e}, {"Incidencia", QStringLiteral("A")},
+                                               {"ClaveIncidencia", 100}, {"ClaveEmpleado", e}, {"FechaIncidencia", kLun}});
+    }
+    svc = std::make_unique<test::ServicesFixture>(testDb(), QStringLiteral("restringido"));
+    svc->state.iClaveDepartamentoUsuario = 6;
+    for (const MiembroReporte& m : {miembroPuntualidad(), miembroDiasIncompletos(1), miembroIncidencias()}) {
+        SCOPED_TRACE(m.grid.windowClass.toStdString());
+        EXPECT_EQ(valores(filas(m), "ClaveEmpleado"), QStringList{"2"});
+    }
+}
+
 TEST_F(ReportesDiaTest, OvertimeListsAuthorisedDaysWithBothMarks)
 {
     empleado(1, 91);
