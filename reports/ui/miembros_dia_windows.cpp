@@ -61,7 +61,9 @@ TARVEX_REGISTER_WINDOW("TfraReporteTiempoLaborado", [](core::CoreServices& s, QW
     return abreMiembroDia(miembroTiempoLaborado(), s, p);
 });
 TARVEX_REGISTER_WINDOW("TfraReporteIncidencias", [](core::CoreServices& s, QWidget* p) -> QWidget* {
-    return abreMiembroDia(miembroIncidencias(), s, p);
+    MarcoReporteWindow* w = abreMiembroDia(miembroIncidencias(), s, p);
+    w->gcRegistros->setObjectName(QStringLiteral("gcIncidencias"));
+    return w;
 });
 TARVEX_REGISTER_WINDOW("TfraReporteDiasIncompletos", [](core::CoreServices& s, QWidget* p) -> QWidget* {
     auto* w = new DiasIncompletosWindow(s, p);
