@@ -320,6 +320,20 @@ TEST_F(ReportesDiaTest, IncompleteDayKinds)
     EXPECT_EQ(valores(filas(ReporteDia::DiasIncompletos, 1), "MinutosTrabajados"), QStringList{"00:00"});
 }
 
+// The incomplete-days grid has no groups at opening; grouped by the user,
+// each group sums its overtime minutes under the two overtime columns.
+TEST_F(ReportesDiaTest, IncompleteDaysFootersWhenGrouped)
+{
+    empleado(1, 91);
+    asis(1, kLun, "08:00", "17:00", {"08:00", ""}, {{"TiempoExtra", 700}, {"TiempoExtraAutorizado", 30}});
+    asis(1, kLun.addDays(1), "08:00", "17:00", {"08:00", ""}, {{"TiempoExtra", 900}, {"TiempoExtraAutorizado", 45}});
+    ASSERT_EQ(filas(ReporteDia::DiasIncompletos, 1).size(), 2);
+    EXPECT_TRUE(modelo.grouping().isEmpty());
+    modelo.setGrouping({modelo.columnIndex(QStringLiteral("ClaveEmpleado"))});
+    EXPECT_EQ(pies("Tiempo Extra"), QStringList{"26:40"});
+    EXPECT_EQ(pies("Tiempo Extra Autorizado"), QStringList{"01:15"});
+}
+
 // Each built-in template prints its title, its headers and the loaded
 // rows with their times as hh:mm.
 TEST_F(ReportesDiaTest, BuiltInTemplatesPrintTheLoadedRows)
