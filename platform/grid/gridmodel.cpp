@@ -423,11 +423,15 @@ QString GridModel::summaryText(int column, Summary summary, int fromOrder, int t
     if (summary == Summary::None || column < 0 || column >= m_columns.size())
         return QString();
     const GridColumn& c = m_columns[column];
+    const int source = c.totalMinutesOf.isEmpty() ? column : columnIndex(c.totalMinutesOf);
+    if (source < 0)
+        return QString();
+    const bool minutes = c.minutes || source != column;
     double sum = 0, mn = 0, mx = 0;
     int count = 0;
     bool integral = true;
     for (int i = fromOrder; i < toOrder; ++i) {
-        const QVariant& v = m_rows[size_t(m_order[size_t(i)])].at(column);
+        const QVariant& v = m_rows[size_t(m_order[size_t(i)])].at(source);
         if (v.isNull())
             continue;
         if (summary == Summary::Count) {
@@ -454,7 +458,7 @@ QString GridModel::summaryText(int column, Summary summary, int fromOrder, int t
     case Summary::Max: result = mx; break;
     default: break;
     }
-    if (c.minutes)
+    if (minutes)
         return (result < 0 ? QStringLiteral("-") : QString()) + MinutosAHoras(quint32(std::llround(std::fabs(result))));
     const QString format = c.displayFormat.isEmpty() ? editItemSettings(c.item).displayFormat : c.displayFormat;
     if (!format.isEmpty() && c.item != EditItem::Time && c.item != EditItem::Date && c.item != EditItem::DateTime)

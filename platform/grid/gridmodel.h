@@ -38,6 +38,10 @@ struct GridColumn {
     bool minutes = false;           // values are minutes: shown as "hh:mm"
     Summary footer = Summary::None; // total in the grid footer
     Summary groupFooter = Summary::None;  // total in each group footer
+    // The totals of this column are taken over another column's minutes and
+    // shown as hours and minutes (a time-of-day column totalled from its
+    // minute count, which a time of day cannot hold past 24 hours).
+    QString totalMinutesOf;
     int width = 100;                // pixels
     QString band;                   // caption of the band above the header
     bool visible = true;

@@ -1,5 +1,7 @@
 #include "platform/grid/gridview.h"
 
+#include "platform/grid/groupbox.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -218,9 +220,12 @@ TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel
     m_view->setHeader(m_header);
     m_bands = new GridBandBar(m_view, m_model, this);
     m_footer = new GridFooterBar(m_view, m_model, this);
+    m_groupBox = new GridGroupBox(m_model, m_header, this);
+    m_groupBox->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_groupBox);
     layout->addWidget(m_bands);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
@@ -263,6 +268,8 @@ TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel
 }
 
 TarvexGrid::~TarvexGrid() = default;
+
+void TarvexGrid::setGroupBoxVisible(bool visible) { m_groupBox->setVisible(visible); }
 
 void TarvexGrid::setColumns(const QList<GridColumn>& columns)
 {

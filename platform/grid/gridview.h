@@ -12,6 +12,7 @@ namespace tarvex::grid {
 
 class GridBandBar;
 class GridFooterBar;
+class GridGroupBox;
 class GridHeaderView;
 class GridItemDelegate;
 
@@ -43,6 +44,11 @@ public:
     // Adds a data row to the selection; false when no shown row holds it.
     bool selectSourceRow(int sourceRow);
 
+    // The group box over the headers: the user drags a header into it to
+    // group the rows by that column (hidden unless a window asks for it).
+    void setGroupBoxVisible(bool visible);
+    GridGroupBox* groupBox() const { return m_groupBox; }
+
     // Groups are expanded after every reload or resort unless this is off.
     void setExpandGroupsOnLoad(bool expand) { m_expandOnLoad = expand; }
     void expandAll();
@@ -70,6 +76,7 @@ private:
     GridHeaderView* m_header;
     GridBandBar* m_bands;
     GridFooterBar* m_footer;
+    GridGroupBox* m_groupBox;
     GridItemDelegate* m_delegate = nullptr;
     bool m_expandOnLoad = true;
 };

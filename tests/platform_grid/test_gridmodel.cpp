@@ -333,3 +333,28 @@ TEST(GridModel, CellColoursFromTheRow)
     m.setColumns(cols);
     EXPECT_FALSE(m.data(m.index(1, 0), Qt::BackgroundRole).isValid());
 }
+
+// A time-of-day column totalled from its minute column: the footer passes
+// 24 hours where the times themselves would wrap.
+TEST(GridModel, TotalsFromAnotherColumnsMinutes)
+{
+    GridColumn grupo{QStringLiteral("Empleado"), QStringLiteral("Empleado")};
+    GridColumn hora{QStringLiteral("TiempoExtra"), QStringLiteral("Tiempo Extra"), EditItem::Time};
+    hora.totalMinutesOf = QStringLiteral("MinutosExtra");
+    hora.groupFooter = Summary::Sum;
+    hora.footer = Summary::Sum;
+    GridColumn minutos{QStringLiteral("MinutosExtra"), QStringLiteral("Minutos Extra")};
+    minutos.groupFooter = Summary::Sum;
+    GridModel m;
+    m.setColumns({grupo, hora, minutos});
+    const QDateTime base(QDate(1991, 1, 1), QTime(0, 0));
+    m.setRows({{QStringLiteral("1 A"), base.addSecs(900 * 60), 900},
+               {QStringLiteral("1 A"), base.addSecs(607 * 60), 607},
+               {QStringLiteral("2 B"), base.addSecs(30 * 60), 30}});
+    m.setGrouping({0});
+    EXPECT_EQ(gridLines(m), (QStringList{QStringLiteral("G0 Empleado: 1 A"), QStringLiteral("D 1 A|15:00|900"),
+                                         QStringLiteral("D 1 A|10:07|607"), QStringLiteral("F |25:07|1507"),
+                                         QStringLiteral("G0 Empleado: 2 B"), QStringLiteral("D 2 B|00:30|30"),
+                                         QStringLiteral("F |00:30|30")}));
+    EXPECT_EQ(m.footerText(1), QStringLiteral("25:37"));
+}

@@ -1,8 +1,12 @@
 #include "platform/grid/gridview.h"
+#include "platform/grid/groupbox.h"
 #include "tests/platform_grid/grid_fixture.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QToolButton>
 #include <QPixmap>
 #include <QDir>
 #include <QHeaderView>
@@ -209,4 +213,49 @@ TEST(GridView, PictureCellsAndSelectedRows)
     EXPECT_EQ(g.selectedSourceRows(), (QList<int>{2, 0}));
     g.selectAllRows();
     EXPECT_EQ(g.selectedSourceRows().size(), 3);
+}
+
+// A header dropped into the group box groups the rows by its column (the
+// group footers follow); the column's button in the box ungroups it.
+TEST(GridView, GroupBoxGroupsByADroppedHeader)
+{
+    TarvexGrid grid;
+    grid.resize(760, 320);
+    QList<GridColumn> cols = tarvex::test::employeeColumns();
+    cols[4].groupFooter = Summary::Sum;
+    grid.setColumns(cols);
+    grid.model().setRows(tarvex::test::employeeRows());
+    grid.setGroupBoxVisible(true);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    GridGroupBox* box = grid.groupBox();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_TRUE(grid.model().grouping().isEmpty());
+
+    std::unique_ptr<QMimeData> mime(GridGroupBox::columnMime(0));
+    QDragEnterEvent enter(QPoint(10, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+    EXPECT_EQ(grid.model().grouping(), QList<int>{0});
+    EXPECT_EQ(grid.model().rowCount(), 2);
+    EXPECT_EQ(grid.model().data(grid.model().index(1, 0)).toString(), QStringLiteral("Departamento: Ventas"));
+    EXPECT_TRUE(grid.view()->isExpanded(grid.model().index(0, 0)));
+    // The same column again changes nothing; an unknown mime is refused.
+    QApplication::sendEvent(box, &drop);
+    EXPECT_EQ(grid.model().grouping(), QList<int>{0});
+    QMimeData texto;
+    texto.setText(QStringLiteral("0"));
+    QDragEnterEvent otro(QPoint(10, 5), Qt::CopyAction, &texto, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &otro);
+    EXPECT_FALSE(otro.isAccepted());
+
+    QApplication::processEvents();
+    const auto botones = box->findChildren<QToolButton*>();
+    ASSERT_EQ(botones.size(), 1);
+    EXPECT_TRUE(botones[0]->text().startsWith(QStringLiteral("Departamento")));
+    botones[0]->click();
+    EXPECT_TRUE(grid.model().grouping().isEmpty());
+    EXPECT_EQ(grid.model().rowCount(), 5);
 }

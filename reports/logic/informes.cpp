@@ -1,0 +1,62 @@
+#include "reports/logic/informes.h"
+
+#include "reports/logic/reporte_asistencia.h"
+#include "reports/logic/empleado_dia.h"
+#include "reports/logic/miembros_dia.h"
+
+namespace tarvex::reports {
+
+const std::vector<InformeDev>& informesDev()
+{
+    static const std::vector<InformeDev> lista = {
+        {QStringLiteral("TfraReporteAsistencia"),
+         {QStringLiteral("orden")},
+         {QStringLiteral("por-departamento"), QStringLiteral("foto")},
+         QStringLiteral("[--orden clave|nombre|apellido] [--por-departamento] [--foto]"),
+         [](const QMap<QString, QString>& o) {
+             auto op = std::make_shared<OpcionesAsistencia>();
+             const QString orden = o.value(QStringLiteral("orden"));
+             op->orden = orden == QLatin1String("nombre")     ? OrdenAsistencia::Nombre
+                 : orden == QLatin1String("apellido") ? OrdenAsistencia::Apellido
+                                                      : OrdenAsistencia::Clave;
+             op->porDepartamento = o.contains(QStringLiteral("por-departamento"));
+             op->incluirFoto = o.contains(QStringLiteral("foto"));
+             return reporteAsistencia(op);
+         }},
+        {QStringLiteral("TfraReportePuntualidad"), {}, {}, QStringLiteral("(plantilla -7)"),
+         [](const QMap<QString, QString>&) { return miembroPuntualidad(); }},
+        {QStringLiteral("TfraReporteTiempoExtra"), {}, {}, QStringLiteral("(plantilla -8)"),
+         [](const QMap<QString, QString>&) { return miembroTiempoExtra(); }},
+        {QStringLiteral("TfraReporteTiempoLaborado"), {}, {}, QStringLiteral("(plantilla -14)"),
+         [](const QMap<QString, QString>&) { return miembroTiempoLaborado(); }},
+        // --tipo: the kind list's index or text, "Falta Salida" when absent.
+        {QStringLiteral("TfraReporteDiasIncompletos"), {QStringLiteral("tipo")}, {},
+         QStringLiteral("[--tipo 0|1|2|3 (Falta Entrada, Falta Salida, Falta Inicio de Comida, Falta Final de Comida)] "
+                        "(plantilla -29)"),
+         [](const QMap<QString, QString>& o) {
+             const QString t = o.value(QStringLiteral("tipo"));
+             bool numero = false;
+             int tipo = t.toInt(&numero);
+             if (!numero)
+                 tipo = t.isEmpty() ? 1 : int(tiposDiasIncompletos().indexOf(t));
+             return miembroDiasIncompletos(tipo);
+         }},
+        {QStringLiteral("TfraReporteIncidencias"), {}, {}, QStringLiteral("(plantilla -13)"),
+         [](const QMap<QString, QString>&) { return miembroIncidencias(); }},
+    };
+    return lista;
+}
+
+const InformeDev* informeDev(const QString& nombre)
+{
+    for (const InformeDev& i : informesDev()) {
+        if (i.clase.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &i;
+        const MiembroReporte m = i.crea({});
+        if (m.opcion.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &i;
+    }
+    return nullptr;
+}
+
+} // namespace tarvex::reports

@@ -1,0 +1,86 @@
+// tarvex-dev informe over the incomplete-days and punctuality members: the
+// kind chosen by index or by text, and the window's default kind.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const kEscenario =
+    "hoy 2025-03-10\n"
+    "horario 100 Entrada=08:00 Salida=17:00 EntradaComida=13:00 SalidaComida=14:00 EntradaAntes=60 "
+    "EntradaDespues=120 SalidaAntes=60 SalidaDespues=240 EntradaComidaAntes=10 EntradaComidaDespues=10 "
+    "SalidaComidaAntes=10 SalidaComidaDespues=10 Tolerancia=10 MinutosPorTrabajar=540 MinutosParaComida=60\n"
+    "plan 51\n"
+    "plandia 51 2025-03-01..2025-03-09 100\n"
+    "empleado 1 plan=51\n"
+    "empleado 2 plan=51\n"
+    "checada 1 2025-03-03 17:05\n"       // exit only
+    "checada 2 2025-03-04 07:58\n";      // entry only
+
+QString devtool() { return qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"); }
+
+struct Salida {
+    int code = -1;
+    QString out;
+};
+
+Salida corre(const QStringList& args)
+{
+    QProcess p;
+    p.start(devtool(), args);
+    p.waitForFinished(180000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+// The employee keys of the listed rows (second column of the grid text).
+QStringList claves(const Salida& s)
+{
+    QStringList out;
+    const QStringList lineas = s.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lineas.size(); ++i)   // "N reg en ..." and the header
+        out << lineas[i].section(QLatin1Char('\t'), 1, 1);
+    return out;
+}
+
+TEST(DevtoolInforme, IncompleteDaysByKind)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("b.fdb"));
+    ASSERT_EQ(corre({QStringLiteral("mkdb"), QStringLiteral("--path"), base}).code, 0);
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kEscenario);
+    f.close();
+    ASSERT_EQ(corre({QStringLiteral("scenario"), f.fileName(), QStringLiteral("--base"), base}).code, 0);
+
+    const QStringList comun = {QStringLiteral("informe"), QStringLiteral("TfraReporteDiasIncompletos"),
+                               QStringLiteral("--base"), base, QStringLiteral("--del"), QStringLiteral("2025-03-03"),
+                               QStringLiteral("--al"), QStringLiteral("2025-03-09")};
+    struct Caso {
+        QStringList mas;
+        QStringList claves;
+    } const casos[] = {
+        {{}, {QStringLiteral("2")}},                                                      // "Falta Salida" at opening
+        {{QStringLiteral("--tipo"), QStringLiteral("0")}, {QStringLiteral("1")}},
+        {{QStringLiteral("--tipo"), QStringLiteral("Falta Entrada")}, {QStringLiteral("1")}},
+        {{QStringLiteral("--tipo"), QStringLiteral("Falta Final de Comida")}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mas.join(u' ').toStdString());
+        const Salida s = corre(comun + c.mas);
+        EXPECT_EQ(claves(s), c.claves) << s.out.toStdString();
+    }
+    // The member's option name reaches the same window.
+    const Salida p = corre({QStringLiteral("informe"), QStringLiteral("ReportePuntualidad"), QStringLiteral("--base"), base,
+                            QStringLiteral("--del"), QStringLiteral("2025-03-03"), QStringLiteral("--al"),
+                            QStringLiteral("2025-03-09")});
+    EXPECT_EQ(p.code, 0);
+    EXPECT_EQ(claves(p), QStringList{QStringLiteral("2")}) << p.out.toStdString();
+    EXPECT_TRUE(p.out.contains(QStringLiteral("A Tiempo"))) << p.out.toStdString();
+}
+
+} // namespace
