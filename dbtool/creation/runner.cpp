@@ -553,6 +553,9 @@ bool Run::creaTablas()
         && execSql(db::vistaUsuarioActualSql(), db::kVistaUsuarioActual))
         execSql(QStringLiteral("GRANT SELECT ON ") + db::kVistaUsuarioActual + QStringLiteral(" TO PUBLIC"),
                 db::kVistaUsuarioActual);
+    if (execSql(db::vistaNombresUsuariosSql(), db::kVistaNombresUsuarios))
+        execSql(QStringLiteral("GRANT SELECT ON ") + db::kVistaNombresUsuarios + QStringLiteral(" TO PUBLIC"),
+                db::kVistaNombresUsuarios);
     STOP_IF_NEEDED();
     // 43
     step();

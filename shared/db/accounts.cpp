@@ -16,6 +16,13 @@ QString vistaUsuarioActualSql()
         .arg(kVistaUsuarioActual);
 }
 
+QString vistaNombresUsuariosSql()
+{
+    return QStringLiteral("CREATE VIEW %1 (Login, Nombre, ApellidoPaterno, ApellidoMaterno) AS "
+                          "SELECT Login, Nombre, ApellidoPaterno, ApellidoMaterno FROM UsuariosSistema")
+        .arg(kVistaNombresUsuarios);
+}
+
 std::optional<bool> hasRelation(Session& session, const QString& name, QString* error)
 {
     QString e;

@@ -18,6 +18,13 @@ inline const QString kVistaUsuarioActual = QStringLiteral("UsuarioSistemaActual"
 // The CREATE VIEW text of kVistaUsuarioActual.
 QString vistaUsuarioActualSql();
 
+// Every system user's login and name, nothing else: what the audit trail's
+// listing shows beside each event, readable by every account.
+inline const QString kVistaNombresUsuarios = QStringLiteral("NombresUsuariosSistema");
+
+// The CREATE VIEW text of kVistaNombresUsuarios.
+QString vistaNombresUsuariosSql();
+
 // Whether the open database has a table or view of this name (compared in
 // capitals, as unquoted names are stored). nullopt (and *error) when the
 // catalogue cannot be read.

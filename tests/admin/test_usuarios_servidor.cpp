@@ -10,6 +10,8 @@
 #include "core/logic/login_flow.h"
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
+#include "dialogs/gridreport/logic/reportes_pequenos.h"
+#include "platform/grid/gridmodel.h"
 #include "tests/support/fbserver.h"
 #include "tests/support/services_fixture.h"
 
@@ -255,6 +257,43 @@ TEST_F(UsuariosServidor, AnAccountReadsItsOwnRowAndNoPassword)
             EXPECT_EQ(v.toInt(), 1);
         }
     }
+}
+
+// The audit trail's listing shows each event's user by name to an account
+// that holds its right but may not read the users' table.
+TEST_F(UsuariosServidor, AnAccountWithTheAuditRightSeesTheUsersNames)
+{
+    {
+        UsuariosSistemaWindow w(**fx);
+        guardaEnVentana(w, QStringLiteral("Auditora"), kPassword, {1, 68});
+        ASSERT_EQ(w.pnlMensaje->text(), QStringLiteral("Se actualizarón los datos"));
+    }
+    ASSERT_EQ(entra(QStringLiteral("Auditora"), kPassword), core::LoginOutcome::Connected)
+        << fx->boxes.texts().join(QLatin1Char('|')).toStdString();
+    db::Session& s = fx->connection.session();
+    QString err;
+    // The trigger writes the connection's own login and the server's time.
+    ASSERT_TRUE(s.execInTransaction(QStringLiteral("INSERT INTO Bitacora (Login, ClaveConcepto, Referencia) "
+                                                   "VALUES ('otro', 1, 'evento de prueba')"),
+                                    {}, &err))
+        << err.toStdString();
+    const gridreport::GridReportDef def = gridreport::reporteBitacora(&s);
+    grid::GridModel model;
+    model.setColumns(def.columns);
+    const QDate hoy = s.scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate();
+    ASSERT_TRUE(gridreport::OpenDataRegistros(s, fx->log, def, gridreport::condicionesBitacora(hoy, hoy), model))
+        << fx->logText().toStdString();
+    const int login = model.columnIndex(QStringLiteral("Login"));
+    const int nombre = model.columnIndex(QStringLiteral("Nombre"));
+    ASSERT_GE(login, 0);
+    ASSERT_GE(nombre, 0);
+    bool visto = false;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.value(r, login).toString().compare(QStringLiteral("Auditora"), Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(model.value(r, nombre).toString().trimmed(), QStringLiteral("Juana Núñez"));
+            visto = true;
+        }
+    EXPECT_TRUE(visto) << "no event of the login in today's audit trail";
 }
 
 // A database made before the view existed: every account reads the table,

@@ -565,7 +565,8 @@ TEST(SchemaTables, GrantsToEveryAccountWithoutGrantOption)
         // The system users are read and written by the administrator only
         // (every account reads its own row through the view); the audit
         // trail is read and appended to, never changed.
-        {"UsuariosSistema", ""}, {"UsuarioSistemaActual", "S"}, {"Bitacora", "IS"},
+        {"UsuariosSistema", ""}, {"UsuarioSistemaActual", "S"}, {"NombresUsuariosSistema", "S"},
+        {"Bitacora", "IS"},
     };
     for (const auto& [table, rights] : grants) {
         QString withOption;

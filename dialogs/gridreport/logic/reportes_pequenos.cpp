@@ -2,6 +2,7 @@
 
 #include "core/logic/restriction.h"
 #include "dialogs/logic/picker.h"
+#include "shared/db/accounts.h"
 
 #include <QDateTime>
 
@@ -35,21 +36,24 @@ GridReportDef reporteReglasVacacionales()
     return d;
 }
 
-GridReportDef reporteBitacora()
+GridReportDef reporteBitacora(db::Session* session)
 {
+    const bool vista = session && db::hasRelation(*session, db::kVistaNombresUsuarios).value_or(false);
     GridReportDef d;
     d.windowClass = QStringLiteral("TfraReporteBitacora");
     d.caption = QStringLiteral("Reporte Bitácora");
     d.area = QStringLiteral("Reporte Bitácora");
     d.exportTitle = QStringLiteral("Tarvex Bitácora");
     // A login without a system-user row has an empty name; a user with an
-    // empty name part is still named.
+    // empty name part is still named. A login is one user in any letter case
+    // (the audit trigger writes the server's capitals for a changed login).
     d.statement = QStringLiteral("Select B.NumEvento, B.FechaEvento, B.Login, B.ClaveConcepto, C.DescripcionConcepto, "
                                  "B.Referencia, Case When U.Login Is Null Then '' Else ")
         + dialogs::fullNameExpr(QStringLiteral("U"))
         + QStringLiteral(" End As Nombre From Bitacora B "
                          "Left Join BitacoraConceptos C On C.ClaveConcepto = B.ClaveConcepto "
-                         "Left Join UsuariosSistema U On U.Login = B.Login");
+                         "Left Join ")
+        + (vista ? db::kVistaNombresUsuarios : QStringLiteral("UsuariosSistema")) + QStringLiteral(" U On Upper(Trim(U.Login)) = Upper(Trim(B.Login))");
     // Events of the same instant keep the order they were written in.
     d.order = QStringLiteral("Order By B.FechaEvento, B.NumEvento");
     d.columns = {

@@ -1,6 +1,7 @@
 // The windows of the vacation-rule and audit-trail listings.
 #include "dialogs/gridreport/ui/reportes_pequenos_windows.h"
 
+#include "core/logic/connection.h"
 #include "core/ui/window_factory.h"
 #include "dialogs/gridreport/logic/reportes_pequenos.h"
 #include "platform/ui/seams.h"
@@ -12,7 +13,7 @@
 namespace tarvex::gridreport {
 
 TfraReporteBitacora::TfraReporteBitacora(core::CoreServices& services, QWidget* parent)
-    : GridReportWindow(reporteBitacora(), services, parent)
+    : GridReportWindow(reporteBitacora(&services.connection.session()), services, parent)
 {
     QHBoxLayout* top = topPanel();
     int at = 1;   // right of the refresh button
