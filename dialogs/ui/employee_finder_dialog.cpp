@@ -74,6 +74,7 @@ EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget
     m_cbClave->setInsertPolicy(QComboBox::NoInsert);
     m_cbClave->setCompleter(nullptr);
     m_cbClave->setValidator(new QIntValidator(0, 999999999, m_cbClave));
+    m_cbClave->installEventFilter(this);
     m_cbClave->lineEdit()->installEventFilter(this);
     m_cbNombre = new QComboBox(this);
     m_cbNombre->setObjectName(QStringLiteral("cbNombre"));
@@ -148,7 +149,7 @@ EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget
 
 bool EmployeeFinderDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_cbClave->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_cbClave || watched == m_cbClave->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             buscaClave(m_cbClave->currentText());

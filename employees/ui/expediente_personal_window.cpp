@@ -382,10 +382,7 @@ QWidget* ExpedientePersonalWindow::editor(const QString& columna)
         break;
     }
     case TipoCampo::FechaHora: {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(QStringLiteral("dt") + columna);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        w = d;
+        w = ui::campoFecha(this, QStringLiteral("dt") + columna);
         break;
     }
     }

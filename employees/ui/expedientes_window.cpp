@@ -11,6 +11,7 @@
 #include "platform/report/widgets/designer.h"
 #include "platform/report/widgets/preview.h"
 #include "shared/version.h"
+#include "platform/ui/date_edit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -193,11 +194,8 @@ QCheckBox* ExpedientesWindow::marca(const char* columna, const QString& caption)
 
 QDateTimeEdit* ExpedientesWindow::fecha(const char* columna)
 {
-    auto* d = new QDateTimeEdit(this);
     const QString c = QLatin1String(columna);
-    d->setObjectName(QStringLiteral("dt") + c);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
+    QDateTimeEdit* d = ui::campoFechaHora(this, QStringLiteral("dt") + c, QDateTime(), QStringLiteral("dd/MM/yyyy"));
     m_fechas.insert(c, d);
     return d;
 }

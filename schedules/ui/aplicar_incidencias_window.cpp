@@ -14,6 +14,7 @@
 #include "platform/ui/seams.h"
 #include "schedules/logic/catalogo_incidencias.h"
 #include "shared/textlog.h"
+#include "platform/ui/number_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,7 +64,7 @@ QLineEdit* editClave(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), e));
+    ui::soloNumeros(e);
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(90);
     return e;

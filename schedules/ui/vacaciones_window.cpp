@@ -13,6 +13,7 @@
 #include "platform/ui/seams.h"
 #include "schedules/ui/bloque_empleados.h"
 #include "shared/textlog.h"
+#include "platform/ui/number_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,7 +120,7 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     auto* claveRow = new QHBoxLayout;
     edClaveEmpleado = new QLineEdit(pEmpleado);
     edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
-    edClaveEmpleado->setValidator(new QIntValidator(0, 2147483647, edClaveEmpleado));
+    ui::soloNumeros(edClaveEmpleado);
     edClaveEmpleado->setMaximumWidth(90);
     catalogue::installEnterHandler(edClaveEmpleado, [this] {
         const int clave = edClaveEmpleado->text().toInt();

@@ -152,9 +152,9 @@ TEST_F(Finder, TypedKeyAndEnterLoadThatEmployee)
         QLineEdit* edit = d.cbClaveEmpleado()->lineEdit();
         ASSERT_NE(edit, nullptr);
         edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(c.tecleo));
+        QTest::keyClicks(d.cbClaveEmpleado(), QString::fromLatin1(c.tecleo));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.tecleo));   // nothing completed
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(d.cbClaveEmpleado(), Qt::Key_Return);
         EXPECT_EQ(d.claveEncontrada(), c.found);
         if (c.found)
             EXPECT_EQ(text(d, "lblClaveEmpleado"), QStringLiteral("  %1").arg(c.found));
@@ -163,7 +163,7 @@ TEST_F(Finder, TypedKeyAndEnterLoadThatEmployee)
     }
     // Letters never reach the key box.
     EmployeeFinderDialog d(*fx);
-    QTest::keyClicks(d.cbClaveEmpleado()->lineEdit(), QStringLiteral("abc"));
+    QTest::keyClicks(d.cbClaveEmpleado(), QStringLiteral("abc"));
     EXPECT_TRUE(d.cbClaveEmpleado()->currentText().isEmpty());
     // Choosing a key from the list loads it too.
     d.cargaListas();
