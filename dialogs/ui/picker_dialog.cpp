@@ -208,6 +208,18 @@ void placeDialog(QWidget* dialog, Placement placement, QWidget* button)
         break;
     }
     }
+    // Whatever the placement, the whole dialog stays on the screen it opens
+    // on, so its buttons and last rows can be reached.
+    QScreen* screen = button ? button->screen() : dialog->screen();
+    if (!screen)
+        return;
+    const QRect pantalla = screen->availableGeometry();
+    QRect r = dialog->frameGeometry();
+    r.moveRight(std::min(r.right(), pantalla.right()));
+    r.moveBottom(std::min(r.bottom(), pantalla.bottom()));
+    r.moveLeft(std::max(r.left(), pantalla.left()));
+    r.moveTop(std::max(r.top(), pantalla.top()));
+    dialog->move(r.topLeft());
 }
 
 std::unique_ptr<PickerDialog> creaSelector(core::CoreServices& services, const PickerDef& def, const QString& opcion,
