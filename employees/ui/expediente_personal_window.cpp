@@ -33,6 +33,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvex::employees {
@@ -318,7 +319,12 @@ void ExpedientePersonalWindow::clickFoto(int i)
 
 void ExpedientePersonalWindow::agregaPagina(QWidget* pagina, const QString& titulo)
 {
-    m_tabs->addTab(pagina, titulo);
+    // A page taller than the window scrolls instead of being cut.
+    auto* desplazable = new QScrollArea(m_tabs);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(pagina);
+    m_tabs->addTab(desplazable, titulo);
 }
 
 void ExpedientePersonalWindow::seleccionaPrimeraPagina()
