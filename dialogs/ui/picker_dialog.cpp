@@ -99,6 +99,7 @@ PickerDialog::PickerDialog(core::CoreServices& services, const PickerDef& def, Q
     if (def.centredHeaders)
         m_grid->view()->header()->setDefaultAlignment(Qt::AlignCenter);
     v->addWidget(m_grid, 1);
+    m_grid->view()->viewport()->installEventFilter(this);
     connect(m_grid, &grid::TarvexGrid::rowDoubleClicked, this, [this](int) { pick(); });
 
     int width = 480;
@@ -152,9 +153,39 @@ bool PickerDialog::OpenData()
         if (!isVisible())
             resize(std::clamp(width, 480, 1100), height());
     }
+    ocupaAncho();
     if (m_grid->model().visibleRowCount() > 0)
         m_grid->view()->setCurrentIndex(m_grid->model().index(0, 0));
     return ok;
+}
+
+bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->view()->viewport() && event->type() == QEvent::Resize)
+        ocupaAncho();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PickerDialog::ocupaAncho()
+{
+    // The name or description column takes the room the others leave.
+    QTreeView* view = m_grid->view();
+    int nombre = -1;
+    int otras = 0;
+    for (int c = 0; c < m_def.columns.size() && c < m_grid->model().columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const QString& f = m_def.columns[c].field;
+        if (nombre < 0 && (f.startsWith(QLatin1String("Descripcion")) || f == QLatin1String("Nombre")))
+            nombre = c;
+        else
+            otras += view->columnWidth(c);
+    }
+    if (nombre < 0)
+        return;
+    const int libre = view->viewport()->width() - otras;
+    if (libre > view->columnWidth(nombre))
+        view->setColumnWidth(nombre, libre);
 }
 
 void PickerDialog::pick()

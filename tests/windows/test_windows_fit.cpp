@@ -18,6 +18,7 @@
 #include "dialogs/ui/incident_filter_dialog.h"
 #include "dialogs/ui/period_filter_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
+#include "platform/grid/gridview.h"
 #include "platform/report/widgets/preview.h"
 #include "platform/ui/recording_seams.h"
 #include "shared/cipher.h"
@@ -48,6 +49,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 using namespace tarvex;
 
@@ -259,6 +261,7 @@ protected:
     int modal(QDialog* d)
     {
         if (auto* login = qobject_cast<core::LoginWindow*>(d)) {
+            revisaDialogo(login, QStringLiteral("pantalla-login"));
             login->edUserName->setText(QStringLiteral("SYSDBA"));
             login->btnAceptarClick();
             return login->result();
@@ -336,9 +339,7 @@ TEST_F(VentanasEnPantalla, CadaDialogoCabe)
     QList<Caso> casos;
     for (const dialogs::PickerDef& def : dialogs::pickerDefs())
         casos.append({archivoDe(def.windowClass), [this, def] {
-                          auto* d = new dialogs::PickerDialog(services(), def, main.get());
-                          d->adjustSize();
-                          return d;
+                          return dialogs::creaSelector(services(), def, QString(), nullptr, main->mdiArea()).release();
                       }});
     casos.append({QStringLiteral("pantalla-buscar-empleado"), [this] {
                       auto* d = new dialogs::EmployeeFinderDialog(services(), main.get());
@@ -374,6 +375,19 @@ TEST_F(VentanasEnPantalla, CadaDialogoCabe)
         SCOPED_TRACE(c.archivo.toStdString());
         QWidget* d = c.crea();
         revisaDialogo(d, c.archivo);
+        if (auto* picker = qobject_cast<dialogs::PickerDialog*>(d)) {
+            // The name column takes the room the other columns leave.
+            QTreeView* view = picker->grid()->view();
+            int ocupado = 0;
+            for (int i = 0; i < view->model()->columnCount(); ++i)
+                ocupado += view->isColumnHidden(i) ? 0 : view->columnWidth(i);
+            const bool conNombre = std::any_of(picker->def().columns.begin(), picker->def().columns.end(), [](const auto& col) {
+                return col.visible && (col.field.startsWith(QLatin1String("Descripcion")) || col.field == QLatin1String("Nombre"));
+            });
+            if (conNombre) {
+                EXPECT_GE(ocupado, view->viewport()->width() - 2) << "espacio sin usar a la derecha";
+            }
+        }
         d->close();
         delete d;
     }
