@@ -5,6 +5,7 @@
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/ui/seams.h"
 #include "shared/textlog.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -28,19 +29,6 @@ namespace {
 constexpr int kFotoAncho = 150;
 constexpr int kFotoAlto = 180;
 
-// The placeholder picture shown while no photo is.
-QPixmap fotoFondo()
-{
-    QPixmap pm(kFotoAncho, kFotoAlto);
-    pm.fill(QColor(0xE8, 0xE8, 0xE8));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xB0, 0xB0, 0xB0));
-    p.drawEllipse(QPoint(kFotoAncho / 2, 62), 32, 36);
-    p.drawRoundedRect(QRect(kFotoAncho / 2 - 55, 108, 110, 90), 40, 40);
-    return pm;
-}
 
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
@@ -55,7 +43,7 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 
 EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget* parent)
     : QDialog(parent), m_services(services),
-      m_finder(services.connection.session(), services.state, services.log), m_fondo(fotoFondo())
+      m_finder(services.connection.session(), services.state, services.log), m_fondo(ui::sinFoto(QSize(kFotoAncho, kFotoAlto)))
 {
     setObjectName(QStringLiteral("TfrmFiltrarPorEmpleado"));
     setWindowTitle(QStringLiteral("Buscar Empleado"));

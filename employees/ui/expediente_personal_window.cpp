@@ -12,6 +12,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -40,22 +41,6 @@ namespace tarvex::employees {
 
 namespace {
 
-// The built-in "no photo" picture.
-QPixmap sinFoto(const QSize& size)
-{
-    QPixmap p(size);
-    p.fill(QColor(0xEE, 0xEE, 0xEE));
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.setBrush(QColor(0xBB, 0xBB, 0xBB));
-    const int w = size.width(), h = size.height();
-    g.drawEllipse(QPointF(w / 2.0, h * 0.38), w * 0.18, w * 0.18);
-    g.drawChord(QRectF(w * 0.18, h * 0.62, w * 0.64, h * 0.6), 0, 180 * 16);
-    g.setPen(QColor(0x88, 0x88, 0x88));
-    g.drawText(QRect(0, h - 22, w, 20), Qt::AlignCenter, QStringLiteral("Sin Foto"));
-    return p;
-}
 
 class Foto : public QLabel {
 public:
@@ -303,7 +288,7 @@ void ExpedientePersonalWindow::muestraFotos()
         QPixmap p;
         if (i >= 0 && !m_ctl->fotos[size_t(i)].isEmpty() && p.loadFromData(m_ctl->fotos[size_t(i)], "JPEG"))
             return p;
-        return sinFoto(s);
+        return ui::sinFoto(s - QSize(4, 4));   // the size Foto::pon shows
     };
     static_cast<Foto*>(imgFotoActiva)->pon(pixmap(m_ctl->fotoGrande, imgFotoActiva->size()));
     for (int i = 0; i < kFotos; ++i)

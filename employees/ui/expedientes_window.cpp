@@ -12,6 +12,7 @@
 #include "platform/report/widgets/preview.h"
 #include "shared/version.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -488,9 +489,7 @@ void ExpedientesWindow::muestraDocumentos()
 void ExpedientesWindow::muestraFoto()
 {
     if (m_ctl.foto.isNull()) {
-        imgFoto->setPixmap(QIcon::fromTheme(QStringLiteral("avatar-default"),
-                                            QIcon::fromTheme(QStringLiteral("image-missing")))
-                               .pixmap(96, 96));
+        imgFoto->setPixmap(ui::sinFoto(imgFoto->contentsRect().size()));
         return;
     }
     imgFoto->setPixmap(QPixmap::fromImage(m_ctl.foto.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

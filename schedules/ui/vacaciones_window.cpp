@@ -14,6 +14,7 @@
 #include "schedules/ui/bloque_empleados.h"
 #include "shared/textlog.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -323,7 +324,7 @@ void TfrmVacaciones::muestraEmpleado()
 void TfrmVacaciones::TraeFoto()
 {
     const EmpleadoVacaciones& e = m_ctl->empleado();
-    imgFoto->setPixmap(ui::icono(QStringLiteral("image-missing")).pixmap(64, 64));
+    imgFoto->setPixmap(ui::sinFoto(imgFoto->contentsRect().size()));
     const QImage image = dialogs::fotoEmpleado(e.foto, e.clave, m_services.log, QStringLiteral("Vacaciones"));
     if (image.isNull())
         return;

@@ -21,6 +21,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/report/widgets/preview.h"
 #include "platform/ui/recording_seams.h"
+#include "platform/ui/sin_foto.h"
 #include "shared/cipher.h"
 #include "shared/secrets.h"
 #include "tests/support/testdb.h"
@@ -176,6 +177,12 @@ QStringList revisa(QWidget* top, const QRect& area)
         if (e->text().contains(QLatin1String("abc")))
             fallas << nombre(e) + QStringLiteral(" acepta letras");
         e->setText(antes);
+    }
+    // Where no photo is loaded, the one "no photo" picture.
+    for (QLabel* l : top->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^imgFoto")))) {
+        const QPixmap pm = l->pixmap();
+        if (l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
+            fallas << nombre(l) + QStringLiteral(" no muestra la imagen \"Sin Foto\"");
     }
     fallas.removeDuplicates();
     return fallas;
@@ -344,7 +351,7 @@ TEST_F(VentanasEnPantalla, CadaDialogoCabe)
     casos.append({QStringLiteral("pantalla-buscar-empleado"), [this] {
                       auto* d = new dialogs::EmployeeFinderDialog(services(), main.get());
                       d->adjustSize();
-                      d->TraeEmpleado(1, QString(), dialogs::PorClave);
+                      d->TraeEmpleado(4, QString(), dialogs::PorClave);   // no photo
                       return d;
                   }});
     casos.append({QStringLiteral("pantalla-filtrar-empleados"),
