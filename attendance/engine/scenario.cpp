@@ -417,7 +417,9 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
     } else if (it.tipo == QLatin1String("empleado")) {
         if (!necesita(1, QStringLiteral("empleado CLAVE Columna=valor ...")) || !numero(pos[0], QStringLiteral("clave"), &a))
             return false;
-        QMap<QString, char> permitidos{{QStringLiteral("FechaDeContratacion"), 'd'}};
+        QMap<QString, char> permitidos{{QStringLiteral("FechaDeContratacion"), 'd'},
+                                       {QStringLiteral("FechaDeNacimiento"), 'd'},
+                                       {QStringLiteral("Sexo"), 't'}};
         for (const QString& t : kEmpleadoEnteros)
             permitidos[t] = 'i';
         for (const QString& t : kEmpleadoTextos)
