@@ -23,6 +23,7 @@
 #include "platform/ui/recording_seams.h"
 #include "platform/ui/sin_foto.h"
 #include "shared/cipher.h"
+#include "shared/db/session.h"
 #include "shared/secrets.h"
 #include "tests/support/testdb.h"
 
@@ -303,6 +304,55 @@ protected:
     std::unique_ptr<core::MainWindow> main;
     int revisadas = 0;
 };
+
+// The demo company shows every feature on first start: each row a clerk
+// would miss is there.
+TEST_F(VentanasEnPantalla, LaEmpresaDeDemostracionTraeDeTodo)
+{
+    db::Session& s = services().connection.session();
+    const int anio = QDate::currentDate().year();
+    const struct {
+        const char* que;
+        const char* sql;
+        QVariantList valores;
+        int minimo;
+    } casos[] = {
+        {"razón social", "SELECT COUNT(*) FROM Empresa WHERE ID = 1 AND RazonSocial <> ''", {}, 1},
+        {"departamento de más alta jerarquía", "SELECT COUNT(*) FROM Departamentos WHERE Jerarquia = 2", {}, 1},
+        {"departamentos bajo él", "SELECT COUNT(*) FROM Departamentos WHERE ClavePadre <> 0", {}, 5},
+        {"puestos distintos", "SELECT COUNT(DISTINCT ClavePuesto) FROM Empleados", {}, 10},
+        {"mujeres", "SELECT COUNT(*) FROM Empleados WHERE Sexo = 'F'", {}, 10},
+        {"hombres", "SELECT COUNT(*) FROM Empleados WHERE Sexo = 'M'", {}, 10},
+        {"años de contratación distintos", "SELECT COUNT(DISTINCT EXTRACT(YEAR FROM FechaDeContratacion)) FROM Empleados",
+         {}, 8},
+        {"empleados adultos", "SELECT COUNT(*) FROM Empleados WHERE FechaDeNacimiento <= DATEADD(-18 YEAR TO CURRENT_DATE)",
+         {}, 31},
+        {"con la regla de vacaciones", "SELECT COUNT(*) FROM Empleados WHERE ClaveRegla = 1", {}, 31},
+        {"periodos semanales de este año", "SELECT COUNT(*) FROM Periodos WHERE TipoPeriodo = 0 AND EXTRACT(YEAR FROM FechaINI) = ?",
+         {anio}, 52},
+        {"periodos semanales del siguiente", "SELECT COUNT(*) FROM Periodos WHERE TipoPeriodo = 0 AND EXTRACT(YEAR FROM FechaINI) = ?",
+         {anio + 1}, 52},
+        {"checadas sin nombre de terminal",
+         "SELECT -COUNT(*) FROM Checadas C LEFT JOIN Terminales T ON T.Estacion = C.Estacion "
+         "WHERE C.Estacion <> 0 AND COALESCE(T.Descripcion, '') = ''",
+         {}, 0},
+    };
+    for (const auto& c : casos) {
+        QString error;
+        const QVariant v = s.scalar(QString::fromLatin1(c.sql), c.valores, &error);
+        ASSERT_TRUE(v.isValid()) << c.que << ": " << error.toStdString();
+        EXPECT_GE(v.toInt(), c.minimo) << c.que;
+    }
+    // Hire dates spread over years; the sex as the first name says.
+    const QStringList mujeres = {QStringLiteral("MARÍA FERNANDA"), QStringLiteral("ANA SOFÍA"), QStringLiteral("GABRIELA"),
+                                 QStringLiteral("VERÓNICA"), QStringLiteral("TERESA")};
+    for (const QString& n : mujeres)
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT MIN(Sexo) FROM Empleados WHERE Nombre = ?"), {n}).toString(),
+                  QStringLiteral("F"))
+            << n.toStdString();
+    EXPECT_NE(main->state().sRazonSocial, QStringLiteral("Inválida"));
+    EXPECT_FALSE(main->state().sRazonSocial.isEmpty());
+}
 
 // Every command of the ribbon that opens a window of its own: children in the
 // tabbed area of the maximised main window, modal windows as they show.
