@@ -1,6 +1,7 @@
 // The shared date box and number boxes as a clerk types into them.
 #include "platform/ui/date_edit.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/sin_foto.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,27 @@ TEST(CajaNumero, RefusesLettersAndSigns)
         ui::soloNumeros(&box);
         QTest::keyClicks(&box, QString::fromLatin1(c.tecleo));
         EXPECT_EQ(box.text(), QString::fromLatin1(c.queda));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The "no photo" picture: the size asked for, only greys (never a colour
+// that reads as an error), and its caption below the silhouette.
+TEST(SinFoto, GreySilhouetteOfTheSizeAskedFor)
+{
+    for (const QSize size : {QSize(150, 180), QSize(110, 130), QSize(40, 40)}) {
+        SCOPED_TRACE(size.width());
+        const QImage img = ui::sinFoto(size).toImage();
+        ASSERT_EQ(img.size(), size);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                ASSERT_TRUE(std::abs(c.red() - c.green()) <= 2 && std::abs(c.green() - c.blue()) <= 2)
+                    << x << "," << y;
+            }
     }
 }
 
