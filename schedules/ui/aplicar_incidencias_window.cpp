@@ -15,6 +15,7 @@
 #include "schedules/logic/catalogo_incidencias.h"
 #include "shared/textlog.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -517,8 +518,7 @@ void AplicarIncidenciasWindow::muestraEmpleado()
     lblReferencia->setText(e.lblReferencia);
     lblDepto->setText(e.lblDepto);
     lblPlan->setText(e.lblPlan);
-    imgFoto->setPixmap(QPixmap());
-    imgFoto->setText(QStringLiteral("Foto"));
+    imgFoto->setPixmap(ui::sinFoto(imgFoto->contentsRect().size()));
     const QImage image = dialogs::fotoEmpleado(e.foto, e.clave, m_services.log, kAreaAplicar);
     if (image.isNull())
         return;

@@ -182,7 +182,9 @@ QStringList revisa(QWidget* top, const QRect& area)
     // Where no photo is loaded, the one "no photo" picture.
     for (QLabel* l : top->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^imgFoto")))) {
         const QPixmap pm = l->pixmap();
-        if (l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
+        if (l->isVisibleTo(top) && pm.isNull() && !l->text().isEmpty())
+            fallas << nombre(l) + QStringLiteral(" muestra un texto en lugar de la imagen \"Sin Foto\"");
+        else if (l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
             fallas << nombre(l) + QStringLiteral(" no muestra la imagen \"Sin Foto\"");
     }
     fallas.removeDuplicates();
@@ -372,6 +374,13 @@ TEST_F(VentanasEnPantalla, CadaVentanaDelMenuCabe)
         if (!sub || !sub->widget() || qobject_cast<core::PlaceholderWindow*>(sub->widget()))
             continue;   // a modal window (looked at by the runner) or one not built
         QWidget* w = sub->widget();
+        // Lists are read as a clerk first reads them, so columns hold rows.
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
+            if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
+                b->click();
+        }
+        QApplication::processEvents();
         const QRect area(mdi->viewport()->mapTo(main.get(), QPoint(0, 0)), mdi->viewport()->size());
         const QStringList fallas = revisa(w, area);
         EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
