@@ -168,6 +168,17 @@ QStringList revisa(QWidget* top, const QRect& area)
                               .arg(h->sectionSize(i))
                               .arg(anchoEncabezado(h, i));
     }
+    // Every tab of a tab bar in sight, none behind its scroll arrows.
+    for (QTabBar* b : top->findChildren<QTabBar*>()) {
+        if (!b->isVisibleTo(top) || b->count() == 0 || qobject_cast<QMdiArea*>(b->parentWidget()))
+            continue;
+        int ultima = 0;
+        for (int i = 0; i < b->count(); ++i)
+            if (b->isTabVisible(i))
+                ultima = std::max(ultima, b->tabRect(i).right());
+        if (ultima > b->width())
+            fallas << QStringLiteral("pestañas cortadas: ") + b->tabText(b->count() - 1);
+    }
     // Key boxes take digits only.
     for (QLineEdit* e : top->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^edClave")))) {
         if (!e->isEnabled() || e->isReadOnly())
