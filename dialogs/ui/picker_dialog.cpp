@@ -143,15 +143,25 @@ bool PickerDialog::OpenData()
     bool ok = false;
     m_grid->model().setRows(loadPickerRows(m_services.connection.session(), m_def, m_services.state, search,
                                            m_services.log, &ok));
-    if (!m_def.designedColumns) {
+    {
+        // Columns show their contents whole (designed columns never get
+        // narrower than designed); the first list sizes the dialog to its
+        // columns, within the screen.
+        QTreeView* view = m_grid->view();
         int width = 40;
         for (int c = 0; c < m_grid->model().columnCount(); ++c) {
-            m_grid->view()->resizeColumnToContents(c);
-            width += m_grid->view()->columnWidth(c);
+            const int antes = view->columnWidth(c);
+            view->resizeColumnToContents(c);
+            if (m_def.designedColumns && view->columnWidth(c) < antes)
+                view->setColumnWidth(c, antes);
+            if (!view->isColumnHidden(c))
+                width += view->columnWidth(c);
         }
-        // The first list sizes the dialog to its columns.
+        int maximo = 1100;
+        if (const QScreen* pantalla = screen(); pantalla && m_def.designedColumns)
+            maximo = std::max(480, pantalla->availableGeometry().width() - 40);
         if (!isVisible())
-            resize(std::clamp(width, 480, 1100), height());
+            resize(std::clamp(width, 480, maximo), height());
     }
     ocupaAncho();
     if (m_grid->model().visibleRowCount() > 0)
@@ -176,7 +186,9 @@ void PickerDialog::ocupaAncho()
         if (view->isColumnHidden(c))
             continue;
         const QString& f = m_def.columns[c].field;
-        if (nombre < 0 && (f.startsWith(QLatin1String("Descripcion")) || f == QLatin1String("Nombre")))
+        const bool esNombre = (f.startsWith(QLatin1String("Descripcion")) && !f.endsWith(QLatin1String("Corta")))
+            || f == QLatin1String("Nombre");
+        if (nombre < 0 && esNombre)
             nombre = c;
         else
             otras += view->columnWidth(c);

@@ -4,7 +4,9 @@
 // outside the screen or outside the part of its window that shows it, when a
 // column is narrower than its caption, or when a key box takes letters.
 //
-// With TARVEX_SCREENSHOT_DIR set, each window is saved there as it looked.
+// ctest gives the offscreen platform a 1366x768 screen (pantalla_1366x768.json)
+// so dialogs size and place themselves as on that laptop. With
+// TARVEX_SCREENSHOT_DIR set, each window is saved there as it looked.
 #include "attendance/ui/ajuste_dia_window.h"
 #include "attendance/ui/aplicar_incidencia_dialog.h"
 #include "core/logic/commands.h"
