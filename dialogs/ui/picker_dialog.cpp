@@ -178,24 +178,31 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
 
 void PickerDialog::ocupaAncho()
 {
-    // The name or description column takes the room the others leave.
+    // The name or description column takes the room the others leave: the
+    // first Descripcion... (not a short one) or Nombre column, else the
+    // widest column after the first (the key).
     QTreeView* view = m_grid->view();
     int nombre = -1;
-    int otras = 0;
-    for (int c = 0; c < m_def.columns.size() && c < m_grid->model().columnCount(); ++c) {
+    int masAncha = -1;
+    int total = 0;
+    const int columnas = std::min(int(m_def.columns.size()), m_grid->model().columnCount());
+    for (int c = 0; c < columnas; ++c) {
         if (view->isColumnHidden(c))
             continue;
+        total += view->columnWidth(c);
         const QString& f = m_def.columns[c].field;
         const bool esNombre = (f.startsWith(QLatin1String("Descripcion")) && !f.endsWith(QLatin1String("Corta")))
             || f == QLatin1String("Nombre");
         if (nombre < 0 && esNombre)
             nombre = c;
-        else
-            otras += view->columnWidth(c);
+        if (c > 0 && (masAncha < 0 || view->columnWidth(c) > view->columnWidth(masAncha)))
+            masAncha = c;
     }
     if (nombre < 0)
+        nombre = masAncha;
+    if (nombre < 0)
         return;
-    const int libre = view->viewport()->width() - otras;
+    const int libre = view->viewport()->width() - (total - view->columnWidth(nombre));
     if (libre > view->columnWidth(nombre))
         view->setColumnWidth(nombre, libre);
 }

@@ -460,12 +460,7 @@ TEST_F(VentanasEnPantalla, CadaDialogoCabe)
             int ocupado = 0;
             for (int i = 0; i < view->model()->columnCount(); ++i)
                 ocupado += view->isColumnHidden(i) ? 0 : view->columnWidth(i);
-            const bool conNombre = std::any_of(picker->def().columns.begin(), picker->def().columns.end(), [](const auto& col) {
-                return col.visible && (col.field.startsWith(QLatin1String("Descripcion")) || col.field == QLatin1String("Nombre"));
-            });
-            if (conNombre) {
-                EXPECT_GE(ocupado, view->viewport()->width() - 2) << "espacio sin usar a la derecha";
-            }
+            EXPECT_GE(ocupado, view->viewport()->width() - 2) << "espacio sin usar a la derecha";
         }
         d->close();
         delete d;
