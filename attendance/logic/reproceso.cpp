@@ -12,6 +12,7 @@
 #include "shared/db/index_statistics.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
+#include "dialogs/logic/employee_words.h"
 
 #include <QDir>
 #include <QFile>
@@ -435,17 +436,15 @@ bool Reproceso::OpenDataEmpleados()
         return false;
     }
     const core::Condiciones w = dialogs::condicionesListaEmpleados(m_filtro, m_env.login, fClaveEmpleado);
-    const QString sql = QStringLiteral(
-        "SELECT E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, "
-        "TRIM(CASE E.TipoNomina WHEN 0 THEN 'Semanal' WHEN 1 THEN 'Quincenal' WHEN 2 THEN 'Mensual' "
-        " WHEN 3 THEN 'Catorcenal' ELSE 'Especial' END), "
-        "TRIM(CASE E.TipoContrato WHEN 0 THEN 'Base o Permanente' WHEN 1 THEN 'Temporal o Eventual' "
-        " WHEN 2 THEN 'Honorarios' ELSE 'Otro' END), "
-        "TRIM(CASE E.TipoRelacion WHEN 0 THEN 'Sindicalizado' WHEN 1 THEN 'Confianza' ELSE 'Externo' END), "
-        "E.Salario, D.DescripcionDepartamento, P.DescripcionPuesto, C.DescripcionCentroDeCosto, "
-        "S.DescripcionSucursal, PL.DescripcionPlan, E.RFC, E.CURP, E.SeguroSocial, E.Referencia, "
-        "TRIM(CASE WHEN E.Sexo = 'M' THEN 'Masculino' ELSE 'Femenino' END), "
-        "TRIM(CASE E.Status WHEN 0 THEN 'Alta' WHEN 1 THEN 'Baja Temporal' WHEN 2 THEN 'Baja' ELSE '' END), "
+    const QString e = QStringLiteral("E");
+    const QString sql = QStringLiteral("SELECT E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, ")
+        + dialogs::tipoNominaExpr(e) + QStringLiteral(", ") + dialogs::tipoContratoExpr(e) + QStringLiteral(", ")
+        + dialogs::tipoRelacionExpr(e)
+        + QStringLiteral(
+        ", E.Salario, D.DescripcionDepartamento, P.DescripcionPuesto, C.DescripcionCentroDeCosto, "
+        "S.DescripcionSucursal, PL.DescripcionPlan, E.RFC, E.CURP, E.SeguroSocial, E.Referencia, ")
+        + dialogs::sexoExpr(e) + QStringLiteral(", ") + dialogs::statusExpr(e)
+        + QStringLiteral(", "
         "E.TelefonoCasa, E.TelefonoCelular, E.EMail "
         "FROM Empleados E "
         "LEFT JOIN Departamentos D ON D.ClaveDepartamento = E.ClaveDepartamento "

@@ -84,7 +84,10 @@ QList<grid::GridColumn> columnasChecadas()
     return c;
 }
 
-QString hhmm(const QDateTime& d) { return d.time().toString(QStringLiteral("HH:mm")); }
+// A missing mark is stored as a placeholder time; it shows as an empty cell.
+bool sinMarca(const QDateTime& d) { return !d.isValid() || d == AjusteDia::sinRegistro(); }
+
+QString hhmm(const QDateTime& d) { return sinMarca(d) ? QString() : d.time().toString(QStringLiteral("HH:mm")); }
 
 } // namespace
 
@@ -195,11 +198,13 @@ AjusteDiaWindow::AjusteDiaWindow(core::CoreServices& services, QWidget* parent)
         m_ajuste->CambiaTipo(filaTurno(), m_tipo->currentText());
         muestraTurnos();
     });
+    // Two values a row, so the dialog stays within a 1366-pixel screen.
     for (int m = 0; m < 4; ++m) {
-        eg->addWidget(new QLabel(QStringLiteral("Horario ") + QString::fromUtf8(kMarcas[m]), edicion), 1, m * 2);
+        eg->addWidget(new QLabel(QStringLiteral("Horario ") + QString::fromUtf8(kMarcas[m]), edicion), 1 + m / 2,
+                      (m % 2) * 2);
         m_horas[m] = new QTimeEdit(edicion);
         m_horas[m]->setDisplayFormat(QStringLiteral("HH:mm"));
-        eg->addWidget(m_horas[m], 1, m * 2 + 1);
+        eg->addWidget(m_horas[m], 1 + m / 2, (m % 2) * 2 + 1);
         connect(m_horas[m], &QTimeEdit::editingFinished, this, [this, m] {
             if (m_llenando)
                 return;
@@ -208,10 +213,10 @@ AjusteDiaWindow::AjusteDiaWindow(core::CoreServices& services, QWidget* parent)
         });
     }
     for (int i = 0; i < 8; ++i) {
-        eg->addWidget(new QLabel(QString::fromUtf8(kVentanas[i]), edicion), 2 + i / 4, (i % 4) * 2);
+        eg->addWidget(new QLabel(QString::fromUtf8(kVentanas[i]), edicion), 3 + i / 2, (i % 2) * 2);
         m_ventanas[i] = new QSpinBox(edicion);
         m_ventanas[i]->setRange(0, 1440);
-        eg->addWidget(m_ventanas[i], 2 + i / 4, (i % 4) * 2 + 1);
+        eg->addWidget(m_ventanas[i], 3 + i / 2, (i % 2) * 2 + 1);
         connect(m_ventanas[i], &QSpinBox::editingFinished, this, [this, i] {
             if (m_llenando)
                 return;
@@ -335,7 +340,7 @@ void AjusteDiaWindow::muestraTurnos()
         for (int m = 0; m < 4; ++m)
             r << t.Hora[m];
         for (int m = 0; m < 4; ++m)
-            r << t.Registro[m];
+            r << (sinMarca(t.Registro[m]) ? QVariant() : QVariant(t.Registro[m]));
         r << t.Tolerancia << t.ClaveHorario << t.Descripcion;
         for (int v : t.Ventanas)
             r << v;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +41,11 @@ AplicarIncidenciaDialog::AplicarIncidenciaDialog(core::CoreServices& services, Q
     cbCorta = new QComboBox(this);
     for (QComboBox* c : {cbClave, cbDescripcion, cbCorta})
         c->setEditable(true);
+    // Wide enough for an incident's description and for the four tabs.
+    cbDescripcion->setMinimumWidth(300);
+    cbDescripcion->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbClave->setMinimumWidth(90);
+    cbCorta->setMinimumWidth(120);
     cajas->addRow(QStringLiteral("Clave: "), cbClave);
     cajas->addRow(QStringLiteral("Descripción: "), cbDescripcion);
     cajas->addRow(QStringLiteral("Desc. Corta: "), cbCorta);
@@ -108,6 +114,7 @@ AplicarIncidenciaDialog::AplicarIncidenciaDialog(core::CoreServices& services, Q
     fNoi->addRow(QStringLiteral("Certificado IMSS "), edCertificado);
     pages->addTab(pNoi, QStringLiteral("DatosNOI"));
     lay->addWidget(pages, 1);
+    setMinimumWidth(std::max(560, pages->tabBar()->sizeHint().width() + 40));
     pages->setCurrentIndex(0);
     Nuevo();
 

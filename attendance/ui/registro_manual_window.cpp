@@ -11,6 +11,7 @@
 #include "platform/ui/seams.h"
 #include "schedules/ui/bloque_empleados.h"
 #include "shared/textlog.h"
+#include "platform/ui/number_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +124,7 @@ QWidget* RegistroManualWindow::paginaPorDia()
     edClaveEmpleado = new QLineEdit(p);
     edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
     edClaveEmpleado->setMaximumWidth(90);
+    ui::soloNumeros(edClaveEmpleado);
     connect(edClaveEmpleado, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const int clave = edClaveEmpleado->text().trimmed().toInt(&ok);

@@ -13,6 +13,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "shared/textlog.h"
+#include "platform/ui/number_box.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -73,7 +74,9 @@ void TarjetaAsistenciaWindow::construye()
     auto* cajaEmpleado = new QGroupBox(QStringLiteral("Empleado"), this);
     auto* ge = new QGridLayout(cajaEmpleado);
     edClaveEmpleado = new QLineEdit(cajaEmpleado);
+    edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
     edClaveEmpleado->setMaximumWidth(90);
+    ui::soloNumeros(edClaveEmpleado);
     auto* btnSeleccionar = new QToolButton(cajaEmpleado);
     btnSeleccionar->setText(QStringLiteral("..."));
     btnSeleccionar->setToolTip(QStringLiteral("Seleccionar Empleado"));

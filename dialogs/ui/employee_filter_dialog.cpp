@@ -3,11 +3,11 @@
 
 #include "core/logic/connection.h"
 #include "dialogs/ui/picker_dialog.h"
+#include "platform/ui/number_box.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +42,7 @@ QLineEdit* claveEdit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), e));
+    ui::soloNumeros(e);
     e->setFixedWidth(90);
     return e;
 }

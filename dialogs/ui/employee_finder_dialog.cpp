@@ -5,6 +5,7 @@
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/ui/seams.h"
 #include "shared/textlog.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -12,6 +13,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -25,19 +29,6 @@ namespace {
 constexpr int kFotoAncho = 150;
 constexpr int kFotoAlto = 180;
 
-// The placeholder picture shown while no photo is.
-QPixmap fotoFondo()
-{
-    QPixmap pm(kFotoAncho, kFotoAlto);
-    pm.fill(QColor(0xE8, 0xE8, 0xE8));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xB0, 0xB0, 0xB0));
-    p.drawEllipse(QPoint(kFotoAncho / 2, 62), 32, 36);
-    p.drawRoundedRect(QRect(kFotoAncho / 2 - 55, 108, 110, 90), 40, 40);
-    return pm;
-}
 
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
@@ -52,7 +43,7 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 
 EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget* parent)
     : QDialog(parent), m_services(services),
-      m_finder(services.connection.session(), services.state, services.log), m_fondo(fotoFondo())
+      m_finder(services.connection.session(), services.state, services.log), m_fondo(ui::sinFoto(QSize(kFotoAncho, kFotoAlto)))
 {
     setObjectName(QStringLiteral("TfrmFiltrarPorEmpleado"));
     setWindowTitle(QStringLiteral("Buscar Empleado"));
@@ -61,9 +52,18 @@ EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget
     auto* v = new QVBoxLayout(this);
     v->setSizeConstraint(QLayout::SetFixedSize);
     auto* boxes = new QGridLayout;
+    // The key box takes a typed key: Enter loads exactly that employee. Its
+    // list only offers keys; no completion or keyboard search may turn "1"
+    // into "10".
     m_cbClave = new QComboBox(this);
     m_cbClave->setObjectName(QStringLiteral("cbClaveEmpleado"));
     m_cbClave->setMinimumWidth(90);
+    m_cbClave->setEditable(true);
+    m_cbClave->setInsertPolicy(QComboBox::NoInsert);
+    m_cbClave->setCompleter(nullptr);
+    m_cbClave->setValidator(new QIntValidator(0, 999999999, m_cbClave));
+    m_cbClave->installEventFilter(this);
+    m_cbClave->lineEdit()->installEventFilter(this);
     m_cbNombre = new QComboBox(this);
     m_cbNombre->setObjectName(QStringLiteral("cbNombre"));
     m_cbNombre->setMinimumWidth(280);
@@ -125,11 +125,7 @@ EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget
     v->addLayout(bottom);
     connect(btnAceptar, &QPushButton::clicked, this, &EmployeeFinderDialog::btnAceptarClick);
 
-    connect(m_cbClave, &QComboBox::currentIndexChanged, this, [this] {
-        bool isNumber = false;
-        const int key = m_cbClave->currentText().trimmed().toInt(&isNumber);
-        TraeEmpleado(isNumber ? key : 0, QString(), PorClave);
-    });
+    connect(m_cbClave, &QComboBox::activated, this, [this](int index) { buscaClave(m_cbClave->itemText(index)); });
     connect(m_cbClaves, &QComboBox::currentIndexChanged, this,
             [this] { TraeEmpleado(0, m_cbClaves->currentText().trimmed(), xClavesTipo); });
     connect(m_cbNombre, &QComboBox::currentIndexChanged, this,
@@ -137,6 +133,25 @@ EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget
 
     m_services.connection.ConnectDB();
     Nuevo();
+}
+
+bool EmployeeFinderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_cbClave || watched == m_cbClave->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            buscaClave(m_cbClave->currentText());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EmployeeFinderDialog::buscaClave(const QString& texto)
+{
+    bool isNumber = false;
+    const int key = texto.trimmed().toInt(&isNumber);
+    TraeEmpleado(isNumber ? key : 0, QString(), PorClave);
 }
 
 void EmployeeFinderDialog::setOpener(const QString& opcion, QObject* opener)
@@ -162,9 +177,12 @@ void EmployeeFinderDialog::refill(QComboBox* box, const std::optional<QStringLis
     if (!items || items->isEmpty())
         return;
     const QSignalBlocker block(box);
+    const QString typed = box->isEditable() ? box->currentText() : QString();
     box->clear();
     box->addItems(*items);
     box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->setEditText(typed);   // a key being typed survives a message box
 }
 
 void EmployeeFinderDialog::TraeClaveEmpleado()

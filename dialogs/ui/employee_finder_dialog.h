@@ -56,7 +56,11 @@ public:
     QLabel* label(const QString& name) const;
     bool showsPhoto() const { return m_hasPhoto; }
 
+    // The lookup of the key typed or chosen in the key box.
+    void buscaClave(const QString& texto);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -99,6 +99,7 @@ PickerDialog::PickerDialog(core::CoreServices& services, const PickerDef& def, Q
     if (def.centredHeaders)
         m_grid->view()->header()->setDefaultAlignment(Qt::AlignCenter);
     v->addWidget(m_grid, 1);
+    m_grid->view()->viewport()->installEventFilter(this);
     connect(m_grid, &grid::TarvexGrid::rowDoubleClicked, this, [this](int) { pick(); });
 
     int width = 480;
@@ -142,19 +143,68 @@ bool PickerDialog::OpenData()
     bool ok = false;
     m_grid->model().setRows(loadPickerRows(m_services.connection.session(), m_def, m_services.state, search,
                                            m_services.log, &ok));
-    if (!m_def.designedColumns) {
+    {
+        // Columns show their contents whole (designed columns never get
+        // narrower than designed); the first list sizes the dialog to its
+        // columns, within the screen.
+        QTreeView* view = m_grid->view();
         int width = 40;
         for (int c = 0; c < m_grid->model().columnCount(); ++c) {
-            m_grid->view()->resizeColumnToContents(c);
-            width += m_grid->view()->columnWidth(c);
+            const int antes = view->columnWidth(c);
+            view->resizeColumnToContents(c);
+            if (m_def.designedColumns && view->columnWidth(c) < antes)
+                view->setColumnWidth(c, antes);
+            if (!view->isColumnHidden(c))
+                width += view->columnWidth(c);
         }
-        // The first list sizes the dialog to its columns.
+        int maximo = 1100;
+        if (const QScreen* pantalla = screen(); pantalla && m_def.designedColumns)
+            maximo = std::max(480, pantalla->availableGeometry().width() - 40);
         if (!isVisible())
-            resize(std::clamp(width, 480, 1100), height());
+            resize(std::clamp(width, 480, maximo), height());
     }
+    ocupaAncho();
     if (m_grid->model().visibleRowCount() > 0)
         m_grid->view()->setCurrentIndex(m_grid->model().index(0, 0));
     return ok;
+}
+
+bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->view()->viewport() && event->type() == QEvent::Resize)
+        ocupaAncho();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PickerDialog::ocupaAncho()
+{
+    // The name or description column takes the room the others leave: the
+    // first Descripcion... (not a short one) or Nombre column, else the
+    // widest column after the first (the key).
+    QTreeView* view = m_grid->view();
+    int nombre = -1;
+    int masAncha = -1;
+    int total = 0;
+    const int columnas = std::min(int(m_def.columns.size()), m_grid->model().columnCount());
+    for (int c = 0; c < columnas; ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        total += view->columnWidth(c);
+        const QString& f = m_def.columns[c].field;
+        const bool esNombre = (f.startsWith(QLatin1String("Descripcion")) && !f.endsWith(QLatin1String("Corta")))
+            || f == QLatin1String("Nombre");
+        if (nombre < 0 && esNombre)
+            nombre = c;
+        if (c > 0 && (masAncha < 0 || view->columnWidth(c) > view->columnWidth(masAncha)))
+            masAncha = c;
+    }
+    if (nombre < 0)
+        nombre = masAncha;
+    if (nombre < 0)
+        return;
+    const int libre = view->viewport()->width() - (total - view->columnWidth(nombre));
+    if (libre > view->columnWidth(nombre))
+        view->setColumnWidth(nombre, libre);
 }
 
 void PickerDialog::pick()
@@ -208,6 +258,18 @@ void placeDialog(QWidget* dialog, Placement placement, QWidget* button)
         break;
     }
     }
+    // Whatever the placement, the whole dialog stays on the screen it opens
+    // on, so its buttons and last rows can be reached.
+    QScreen* screen = button ? button->screen() : dialog->screen();
+    if (!screen)
+        return;
+    const QRect pantalla = screen->availableGeometry();
+    QRect r = dialog->frameGeometry();
+    r.moveRight(std::min(r.right(), pantalla.right()));
+    r.moveBottom(std::min(r.bottom(), pantalla.bottom()));
+    r.moveLeft(std::max(r.left(), pantalla.left()));
+    r.moveTop(std::max(r.top(), pantalla.top()));
+    dialog->move(r.topLeft());
 }
 
 std::unique_ptr<PickerDialog> creaSelector(core::CoreServices& services, const PickerDef& def, const QString& opcion,

@@ -51,12 +51,18 @@ public:
     void place(QWidget* button);
 
     const PickerDef& def() const { return m_def; }
+
     grid::TarvexGrid* grid() const { return m_grid; }
     QLineEdit* nombreEdit() const { return m_nombre; }
     QComboBox* continenteBox() const { return m_continente; }
     QPushButton* searchButton() const { return m_search; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ocupaAncho();
+
     core::CoreServices& m_services;
     const PickerDef m_def;
     grid::TarvexGrid* m_grid = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -33,28 +34,13 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvex::employees {
 
 namespace {
 
-// The built-in "no photo" picture.
-QPixmap sinFoto(const QSize& size)
-{
-    QPixmap p(size);
-    p.fill(QColor(0xEE, 0xEE, 0xEE));
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.setBrush(QColor(0xBB, 0xBB, 0xBB));
-    const int w = size.width(), h = size.height();
-    g.drawEllipse(QPointF(w / 2.0, h * 0.38), w * 0.18, w * 0.18);
-    g.drawChord(QRectF(w * 0.18, h * 0.62, w * 0.64, h * 0.6), 0, 180 * 16);
-    g.setPen(QColor(0x88, 0x88, 0x88));
-    g.drawText(QRect(0, h - 22, w, 20), Qt::AlignCenter, QStringLiteral("Sin Foto"));
-    return p;
-}
 
 class Foto : public QLabel {
 public:
@@ -302,7 +288,7 @@ void ExpedientePersonalWindow::muestraFotos()
         QPixmap p;
         if (i >= 0 && !m_ctl->fotos[size_t(i)].isEmpty() && p.loadFromData(m_ctl->fotos[size_t(i)], "JPEG"))
             return p;
-        return sinFoto(s);
+        return ui::sinFoto(s - QSize(4, 4));   // the size Foto::pon shows
     };
     static_cast<Foto*>(imgFotoActiva)->pon(pixmap(m_ctl->fotoGrande, imgFotoActiva->size()));
     for (int i = 0; i < kFotos; ++i)
@@ -318,7 +304,12 @@ void ExpedientePersonalWindow::clickFoto(int i)
 
 void ExpedientePersonalWindow::agregaPagina(QWidget* pagina, const QString& titulo)
 {
-    m_tabs->addTab(pagina, titulo);
+    // A page taller than the window scrolls instead of being cut.
+    auto* desplazable = new QScrollArea(m_tabs);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(pagina);
+    m_tabs->addTab(desplazable, titulo);
 }
 
 void ExpedientePersonalWindow::seleccionaPrimeraPagina()
@@ -382,10 +373,7 @@ QWidget* ExpedientePersonalWindow::editor(const QString& columna)
         break;
     }
     case TipoCampo::FechaHora: {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(QStringLiteral("dt") + columna);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        w = d;
+        w = ui::campoFecha(this, QStringLiteral("dt") + columna);
         break;
     }
     }

@@ -11,6 +11,8 @@
 #include "platform/report/widgets/designer.h"
 #include "platform/report/widgets/preview.h"
 #include "shared/version.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -193,11 +195,8 @@ QCheckBox* ExpedientesWindow::marca(const char* columna, const QString& caption)
 
 QDateTimeEdit* ExpedientesWindow::fecha(const char* columna)
 {
-    auto* d = new QDateTimeEdit(this);
     const QString c = QLatin1String(columna);
-    d->setObjectName(QStringLiteral("dt") + c);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
+    QDateTimeEdit* d = ui::campoFechaHora(this, QStringLiteral("dt") + c, QDateTime(), QStringLiteral("dd/MM/yyyy"));
     m_fechas.insert(c, d);
     return d;
 }
@@ -490,9 +489,7 @@ void ExpedientesWindow::muestraDocumentos()
 void ExpedientesWindow::muestraFoto()
 {
     if (m_ctl.foto.isNull()) {
-        imgFoto->setPixmap(QIcon::fromTheme(QStringLiteral("avatar-default"),
-                                            QIcon::fromTheme(QStringLiteral("image-missing")))
-                               .pixmap(96, 96));
+        imgFoto->setPixmap(ui::sinFoto(imgFoto->contentsRect().size()));
         return;
     }
     imgFoto->setPixmap(QPixmap::fromImage(m_ctl.foto.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

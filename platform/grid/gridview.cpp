@@ -113,6 +113,16 @@ public:
             s.setHeight(fixedHeight);
         return s;
     }
+
+    // The narrowest width that shows the caption of `logical` whole.
+    int anchoMinimo(int logical) const
+    {
+        const QString text = model() ? model()->headerData(logical, orientation()).toString() : QString();
+        if (text.isEmpty())
+            return 0;
+        const int completo = fontMetrics().horizontalAdvance(text);
+        return std::max(completo, sectionSizeFromContents(logical).width()) + 4;
+    }
 };
 
 // Row of band captions over groups of adjacent columns.
@@ -281,6 +291,7 @@ void TarvexGrid::setHeaderHeight(int pixels)
 {
     m_header->fixedHeight = pixels;
     m_header->updateGeometry();
+    applyColumnLayout();
     m_view->doItemsLayout();
 }
 
@@ -346,7 +357,8 @@ void TarvexGrid::applyColumnLayout()
 {
     const auto& cols = m_model->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        m_view->setColumnWidth(i, cols[i].width);
+        // A column is never narrower than its caption.
+        m_view->setColumnWidth(i, std::max(cols[i].width, m_header->anchoMinimo(i)));
         m_view->setColumnHidden(i, !cols[i].visible);
     }
     m_bands->setVisible(m_bands->hasBands());

@@ -2,24 +2,58 @@
 
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 namespace tarvex::ui {
 
+namespace {
+
+// A click into the text selects the part under the pointer (day, month,
+// year, hour...), so digits typed next replace that part at once, as clerks
+// expect; the arrows, the wheel and the calendar keep Qt's behaviour.
+template <class Base>
+class CajaFecha : public Base {
+public:
+    explicit CajaFecha(QWidget* parent) : Base(parent) { this->lineEdit()->installEventFilter(this); }
+
+protected:
+    // The press has placed the cursor by the time the button is released;
+    // a drag that selected text is left as it is.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == this->lineEdit() && event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !this->lineEdit()->hasSelectedText()) {
+            const auto parte = this->currentSection();
+            if (parte != QDateTimeEdit::NoSection)
+                this->setSelectedSection(parte);
+        }
+        return Base::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 QDateEdit* campoFecha(QWidget* parent, const QString& objectName, const QDate& fecha)
 {
-    auto* e = fecha.isValid() ? new QDateEdit(fecha, parent) : new QDateEdit(parent);
+    auto* e = new CajaFecha<QDateEdit>(parent);
+    if (fecha.isValid())
+        e->setDate(fecha);
     e->setObjectName(objectName);
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return e;
 }
 
-QDateTimeEdit* campoFechaHora(QWidget* parent, const QString& objectName, const QDateTime& fecha)
+QDateTimeEdit* campoFechaHora(QWidget* parent, const QString& objectName, const QDateTime& fecha,
+                              const QString& formato)
 {
-    auto* e = new QDateTimeEdit(fecha, parent);
+    auto* e = new CajaFecha<QDateTimeEdit>(parent);
     e->setObjectName(objectName);
     e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    e->setDisplayFormat(formato);
+    if (fecha.isValid())
+        e->setDateTime(fecha);
     return e;
 }
 

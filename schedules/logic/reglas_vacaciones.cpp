@@ -8,6 +8,7 @@
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
+#include "dialogs/logic/employee_words.h"
 
 #include <QSqlQuery>
 
@@ -372,11 +373,16 @@ bool AsignarReglasController::OpenDataEmpleados()
     const core::Condiciones w = dialogs::condicionesListaEmpleados(m_filtro, m_env.login, fClaveEmpleado);
     const QString sql =
         QStringLiteral("SELECT E.ClaveEmpleado, ") + dialogs::fullNameExpr(QStringLiteral("E"))
-        + QStringLiteral(" AS Nombre, E.ClaveRegla, R.DescripcionRegla, E.TipoNomina, E.TipoContrato, "
-                         "E.TipoRelacion, E.Salario, E.ClaveDepartamento, D.DescripcionDepartamento, E.ClavePuesto, "
+        // Coded columns read as words, as every other employee list shows them.
+        + QStringLiteral(" AS Nombre, E.ClaveRegla, R.DescripcionRegla, ") + dialogs::tipoNominaExpr(QStringLiteral("E"))
+        + QStringLiteral(", ") + dialogs::tipoContratoExpr(QStringLiteral("E")) + QStringLiteral(", ")
+        + dialogs::tipoRelacionExpr(QStringLiteral("E"))
+        + QStringLiteral(", E.Salario, E.ClaveDepartamento, D.DescripcionDepartamento, E.ClavePuesto, "
                          "P.DescripcionPuesto, E.ClaveSucursal, S.DescripcionSucursal, E.ClaveCentroDeCosto, "
                          "C.DescripcionCentroDeCosto, E.ClavePlan, PL.DescripcionPlan, E.RFC, E.CURP, E.SeguroSocial, "
-                         "E.Referencia, E.Sexo, E.Status, E.TelefonoCasa, E.TelefonoCelular, E.EMail "
+                         "E.Referencia, ")
+        + dialogs::sexoExpr(QStringLiteral("E")) + QStringLiteral(", ") + dialogs::statusExpr(QStringLiteral("E"))
+        + QStringLiteral(", E.TelefonoCasa, E.TelefonoCelular, E.EMail "
                          "FROM Empleados E "
                          "LEFT JOIN ReglaVacacionalMaestro R ON R.ClaveRegla = E.ClaveRegla "
                          "LEFT JOIN Departamentos D ON D.ClaveDepartamento = E.ClaveDepartamento "

@@ -14,6 +14,8 @@
 #include "platform/ui/seams.h"
 #include "schedules/logic/catalogo_incidencias.h"
 #include "shared/textlog.h"
+#include "platform/ui/number_box.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +25,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,7 +65,7 @@ QLineEdit* editClave(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), e));
+    ui::soloNumeros(e);
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(90);
     return e;
@@ -517,8 +518,7 @@ void AplicarIncidenciasWindow::muestraEmpleado()
     lblReferencia->setText(e.lblReferencia);
     lblDepto->setText(e.lblDepto);
     lblPlan->setText(e.lblPlan);
-    imgFoto->setPixmap(QPixmap());
-    imgFoto->setText(QStringLiteral("Foto"));
+    imgFoto->setPixmap(ui::sinFoto(imgFoto->contentsRect().size()));
     const QImage image = dialogs::fotoEmpleado(e.foto, e.clave, m_services.log, kAreaAplicar);
     if (image.isNull())
         return;

@@ -6,10 +6,10 @@
 #include "dialogs/catalogue/ui/catalogue_window.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/number_box.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,7 +72,7 @@ CalendariosWindow::CalendariosWindow(core::CoreServices& services, QWidget* pare
     auto* claveFila = new QHBoxLayout;
     edClaveCalendario = new QLineEdit(this);
     edClaveCalendario->setObjectName(QStringLiteral("edClaveCalendario"));
-    edClaveCalendario->setValidator(new QIntValidator(0, 999999999, edClaveCalendario));
+    ui::soloNumeros(edClaveCalendario, 0, 999999999);
     edClaveCalendario->setMaximumWidth(90);
     catalogue::installEnterHandler(edClaveCalendario, [this] { TraeCalendario(edClaveCalendario->text().toInt()); });
     lblClaveCalendario = new QLabel(this);
@@ -152,6 +152,7 @@ CalendariosWindow::CalendariosWindow(core::CoreServices& services, QWidget* pare
     edClaveHorario = new QLineEdit(this);
     edClaveHorario->setObjectName(QStringLiteral("edClaveHorario"));
     edClaveHorario->setMaximumWidth(70);
+    ui::soloNumeros(edClaveHorario);
     catalogue::installEnterHandler(edClaveHorario, [this] { TraeHorarioSelect(edClaveHorario->text().toInt()); });
     turno->addWidget(edClaveHorario);
     turno->addSpacing(16);

@@ -10,6 +10,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
+#include "platform/ui/number_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,7 +87,7 @@ PlanAsistenciaWindow::PlanAsistenciaWindow(core::CoreServices& services, QWidget
     auto* claveFila = new QHBoxLayout;
     edClavePlan = new QLineEdit(this);
     edClavePlan->setObjectName(QStringLiteral("edClavePlan"));
-    edClavePlan->setValidator(new QIntValidator(0, 999999999, edClavePlan));
+    ui::soloNumeros(edClavePlan, 0, 999999999);
     edClavePlan->setMaximumWidth(90);
     catalogue::installEnterHandler(edClavePlan, [this] { TraePlan(edClavePlan->text().toInt()); });
     lblClavePlan = new QLabel(this);

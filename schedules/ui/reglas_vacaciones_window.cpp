@@ -11,6 +11,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
 #include "schedules/ui/bloque_empleados.h"
+#include "platform/ui/number_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +50,7 @@ QLineEdit* edicionClave(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setValidator(new QIntValidator(0, 2147483647, e));
+    ui::soloNumeros(e);
     e->setMaximumWidth(90);
     return e;
 }

@@ -13,6 +13,8 @@
 #include "platform/ui/seams.h"
 #include "schedules/ui/bloque_empleados.h"
 #include "shared/textlog.h"
+#include "platform/ui/number_box.h"
+#include "platform/ui/sin_foto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +22,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,7 +121,7 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     auto* claveRow = new QHBoxLayout;
     edClaveEmpleado = new QLineEdit(pEmpleado);
     edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
-    edClaveEmpleado->setValidator(new QIntValidator(0, 2147483647, edClaveEmpleado));
+    ui::soloNumeros(edClaveEmpleado);
     edClaveEmpleado->setMaximumWidth(90);
     catalogue::installEnterHandler(edClaveEmpleado, [this] {
         const int clave = edClaveEmpleado->text().toInt();
@@ -323,7 +324,7 @@ void TfrmVacaciones::muestraEmpleado()
 void TfrmVacaciones::TraeFoto()
 {
     const EmpleadoVacaciones& e = m_ctl->empleado();
-    imgFoto->setPixmap(ui::icono(QStringLiteral("image-missing")).pixmap(64, 64));
+    imgFoto->setPixmap(ui::sinFoto(imgFoto->contentsRect().size()));
     const QImage image = dialogs::fotoEmpleado(e.foto, e.clave, m_services.log, QStringLiteral("Vacaciones"));
     if (image.isNull())
         return;

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 using namespace tarvex;
 using namespace tarvex::admin;
 
@@ -195,7 +197,8 @@ TEST_F(EmpresaTest, WindowStateLookupAndTerminalKind)
 TEST_F(EmpresaTest, TheStatePickerOpensCentredOnTheMainWindowAndFillsTheState)
 {
     QWidget principal;   // stands for the main window holding the company window
-    principal.setGeometry(100, 80, 1000, 700);
+    // Within the screen: a dialog never leaves the screen it opens on.
+    principal.setGeometry(principal.screen()->availableGeometry().adjusted(20, 20, -20, -20));
     auto* w = new EmpresaWindow(**fx, &principal);
     principal.show();
     std::unique_ptr<dialogs::PickerDialog> dlg = w->selectorEstado();

@@ -6,6 +6,7 @@
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -99,6 +100,30 @@ TEST_F(AjusteDiaWindowTest, ApplyAsksFirstAndWritesTheShownDay)
     EXPECT_EQ(statusSalida(), "N");
     EXPECT_TRUE(w.cambiado());
     EXPECT_EQ(fx->boxes.messages.size(), 2);   // no error box
+}
+
+// A missing mark is stored as a placeholder time; the turn grid shows an
+// empty cell for it, never 01/01/1980 00:00.
+TEST_F(AjusteDiaWindowTest, MissingMarkIsAnEmptyCell)
+{
+    {
+        attendance::AjusteDiaWindow w(**fx);
+        w.abre(7, QDate(2025, 3, 10));
+        w.quita(attendance::AjSalida);
+        auto* turnos = w.findChild<grid::TarvexGrid*>(QStringLiteral("gcHorarios"));
+        EXPECT_TRUE(turnos->model().value(0, QStringLiteral("RegistroSalida")).isNull());
+        fx->boxes.answers.push_back(ui::MsgAnswer::Yes);
+        w.btnAplicarClick();
+        ASSERT_EQ(statusSalida(), "N");
+    }
+    // Opened again over the stored day.
+    attendance::AjusteDiaWindow w(**fx);
+    w.abre(7, QDate(2025, 3, 10));
+    const grid::GridModel& m = w.findChild<grid::TarvexGrid*>(QStringLiteral("gcHorarios"))->model();
+    EXPECT_EQ(m.value(0, QStringLiteral("RegistroEntrada")).toDateTime(), at("2025-03-10 08:05"));
+    EXPECT_TRUE(m.value(0, QStringLiteral("RegistroSalida")).isNull());
+    for (QLabel* l : w.findChildren<QLabel*>())
+        EXPECT_NE(l->text(), QStringLiteral("00:00")) << "etiqueta de checada con la hora de relleno";
 }
 
 TEST_F(AjusteDiaWindowTest, RefusedTurnListShowsTheErrorBox)

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -152,10 +153,22 @@ TEST(EscenarioControl, DemoCompanyShowsRealDaysInTheControlWindow)
 {
     auto t = TestDatabase::create(QStringLiteral("demo"));
     ASSERT_TRUE(t);
-    QFile f(qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    const Corrida c = corre(t->session(), QString::fromUtf8(f.readAll()));
-    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    // The demo company as ./scripts/run.sh loads it: through tarvex-dev, which
+    // also registers the window items the file uses (the embedded database
+    // is closed here meanwhile).
+    t->session().close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
+            {QStringLiteral("scenario"),
+             qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"),
+             QStringLiteral("--base"), t->path()});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QString error;
+    ASSERT_TRUE(t->session().open(t->settings(), &error)) << error.toStdString();
     db::Session& s = t->session();
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Empleados")).toInt(), 30);
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(DISTINCT ClaveDepartamento) FROM Empleados")).toInt(), 5);

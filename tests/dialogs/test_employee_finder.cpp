@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace tarvex;
 using namespace tarvex::dialogs;
@@ -37,6 +39,7 @@ protected:
         test::addEmpleado(s, 1, "Ana", "Lopez", "Ruiz", 2, 1, 1, 1, "LORA800101AA1", "LORA800101MDFPZN01", "R-1");
         test::addEmpleado(s, 2, "Juan", "Perez", "Soto", 2, 3, 1, 2, "PESJ790202BB2", "PESJ790202HDFRTN02", "R-2");
         test::addEmpleado(s, 3, "Mariana", "Diaz", "Luna", 3, 3, 2, 1, "DILM850303CC3", "DILM850303MDFZNR03", "R-3");
+        test::addEmpleado(s, 10, "Diego", "Ortiz", "Paz", 3, 3, 2, 1, "OIPD900404DD4", "OIPD900404HDFRZG04", "R-10");
         test::addEmpleado(s, 4, "Luis", "Vega", QVariant(QMetaType(QMetaType::QString)), 2, 1, 1, 1, "  ", "", "");
         const QString ins = QStringLiteral("INSERT INTO UsuariosTerminal (ID, FotoActiva, Foto1, Foto2) VALUES (?, ?, ?, ?)");
         const QVariant none(QMetaType(QMetaType::QByteArray));
@@ -125,6 +128,49 @@ TEST_F(Finder, FoundEmployeeFillsTheLabelsAndTheBoxes)
         d.TraeEmpleado(1, QString(), PorClave);   // the one with a photo
         d.grab().save(dir + QStringLiteral("/buscar-empleado.png"));
     }
+}
+
+// A key typed into the key box and Enter loads exactly that employee,
+// whatever the box showed before (the list holds 1 and 10).
+TEST_F(Finder, TypedKeyAndEnterLoadThatEmployee)
+{
+    struct Case {
+        const char* antes;   // key loaded before typing ("" none)
+        const char* tecleo;
+        int found;
+    };
+    const Case cases[] = {
+        {"", "1", 1}, {"1", "1", 1}, {"10", "1", 1}, {"1", "10", 10}, {"3", "2", 2}, {"1", "99", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.antes) + " -> " + c.tecleo);
+        fx.boxes.messages.clear();
+        EmployeeFinderDialog d(*fx);
+        d.show();
+        if (*c.antes)
+            d.TraeEmpleado(QString::fromLatin1(c.antes).toInt(), QString(), PorClave);
+        QLineEdit* edit = d.cbClaveEmpleado()->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(d.cbClaveEmpleado(), QString::fromLatin1(c.tecleo));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.tecleo));   // nothing completed
+        QTest::keyClick(d.cbClaveEmpleado(), Qt::Key_Return);
+        EXPECT_EQ(d.claveEncontrada(), c.found);
+        if (c.found)
+            EXPECT_EQ(text(d, "lblClaveEmpleado"), QStringLiteral("  %1").arg(c.found));
+        else
+            EXPECT_EQ(fx.boxes.texts(), QStringList{QStringLiteral("La clave de Empleado 99 no ha sido registrada")});
+    }
+    // Letters never reach the key box.
+    EmployeeFinderDialog d(*fx);
+    QTest::keyClicks(d.cbClaveEmpleado(), QStringLiteral("abc"));
+    EXPECT_TRUE(d.cbClaveEmpleado()->currentText().isEmpty());
+    // Choosing a key from the list loads it too.
+    d.cargaListas();
+    const int i = d.cbClaveEmpleado()->findText(QStringLiteral("10"));
+    ASSERT_GE(i, 0);
+    d.cbClaveEmpleado()->activated(i);
+    EXPECT_EQ(d.claveEncontrada(), 10);
 }
 
 TEST_F(Finder, ListsHoldOnlyTheUsersEmployees)

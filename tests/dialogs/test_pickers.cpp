@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
@@ -346,6 +348,21 @@ TEST_F(Pickers, OpensBelowTheButtonOrCentred)
     EXPECT_EQ(centred->frameGeometry().center(), button->screen()->availableGeometry().center());
 
     EXPECT_EQ(creaSelector(*fx, QStringLiteral("TfrmSeleccionarNada"), QString(), &opener, button), nullptr);
+
+    // A button near the screen's lower or right edge: the picker moves up or
+    // left so all of it shows.
+    const QRect pantalla = button->screen()->availableGeometry();
+    for (const QPoint esquina : {QPoint(40, pantalla.height() - 60), QPoint(pantalla.width() - 60, 40),
+                                 QPoint(pantalla.width() - 60, pantalla.height() - 60)}) {
+        SCOPED_TRACE(esquina.x());
+        window.setGeometry(pantalla);
+        button->move(esquina);
+        QApplication::processEvents();
+        auto reglas = creaSelector(*fx, QStringLiteral("TfrmSeleccionarReglas"), QStringLiteral("AsignarReglasDeVacaciones"),
+                                   &opener, button);
+        EXPECT_TRUE(pantalla.contains(reglas->frameGeometry()))
+            << reglas->frameGeometry().bottom() << " > " << pantalla.bottom();
+    }
 }
 
 TEST_F(Pickers, FailedListIsLoggedAndLeavesAnEmptyUsableDialog)

@@ -164,6 +164,41 @@ protected:
     }
 };
 
+// Payroll type, contract type, relation, sex and status read as words, as in
+// reprocessing and the bulk tools.
+TEST_F(AsignarReglas, CodedColumnsReadAsWords)
+{
+    struct Caso {
+        int empleado, nomina, contrato, relacion;
+        const char* sexo;
+        int status;
+        QStringList palabras;
+    };
+    const Caso casos[] = {
+        {6101, 0, 0, 0, "M", 0, {"Semanal", "Base o Permanente", "Sindicalizado", "Masculino", "Alta"}},
+        {6102, 1, 1, 1, "F", 0, {"Quincenal", "Temporal o Eventual", "Confianza", "Femenino", "Alta"}},
+        {6103, 4, 2, 2, "F", 0, {"Especial", "Honorarios", "Externo", "Femenino", "Alta"}},
+    };
+    for (const Caso& c : casos)
+        ASSERT_TRUE(db->session().exec(QStringLiteral("UPDATE Empleados SET TipoNomina = ?, TipoContrato = ?, "
+                                                      "TipoRelacion = ?, Sexo = ?, Status = ? WHERE ClaveEmpleado = ?"),
+                                       {c.nomina, c.contrato, c.relacion, QString::fromLatin1(c.sexo), c.status,
+                                        c.empleado}));
+    schedules::AsignarReglasController ctl(aenv());
+    abre(ctl);
+    const QStringList cols = schedules::AsignarReglasController::columnasEmpleados();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.empleado);
+        const auto fila = std::find_if(ctl.empleados().begin(), ctl.empleados().end(),
+                                       [&](const QVariantList& r) { return r[0].toInt() == c.empleado; });
+        ASSERT_NE(fila, ctl.empleados().end());
+        QStringList leidas;
+        for (const char* col : {"TipoNomina", "TipoContrato", "TipoRelacion", "Sexo", "Status"})
+            leidas << (*fila)[cols.indexOf(QLatin1String(col))].toString();
+        EXPECT_EQ(leidas, c.palabras);
+    }
+}
+
 TEST_F(AsignarReglas, WithoutRuleNothingIsAssigned)
 {
     schedules::AsignarReglasController ctl(aenv());

@@ -5,6 +5,7 @@
 #include "dialogs/logic/picker.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/ui/seams.h"
+#include "platform/ui/number_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvex::admin {
@@ -82,6 +84,7 @@ EmpresaWindow::EmpresaWindow(core::CoreServices& services, QWidget* parent)
     direccion->addRow(QStringLiteral("Ciudad: "), edCiudad);
     auto* estado = new QHBoxLayout;
     edClaveEstado->setMaximumWidth(70);
+    ui::soloNumeros(edClaveEstado);
     estado->addWidget(edClaveEstado);
     estado->addWidget(btnEstado);
     estado->addWidget(lblEstado, 1);
@@ -102,10 +105,23 @@ EmpresaWindow::EmpresaWindow(core::CoreServices& services, QWidget* parent)
     botones->addStretch();
     botones->addWidget(btnGuardar);
 
+    // The form scrolls when the window is short; "Guardar" and the message
+    // panel stay in sight below it.
+    auto* forma = new QWidget;
+    auto* campos = new QVBoxLayout(forma);
+    campos->setContentsMargins(0, 0, 0, 0);
+    campos->addLayout(identidad);
+    campos->addWidget(gbDireccion);
+    campos->addWidget(gbAdms);
+    campos->addStretch();
+    auto* desplazable = new QScrollArea;
+    desplazable->setObjectName(QStringLiteral("sbForma"));
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(forma);
+
     auto* main = new QVBoxLayout(this);
-    main->addLayout(identidad);
-    main->addWidget(gbDireccion);
-    main->addWidget(gbAdms);
+    main->addWidget(desplazable, 1);
     main->addLayout(botones);
     main->addWidget(pnlMensaje);
 

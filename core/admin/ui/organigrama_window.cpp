@@ -32,6 +32,7 @@ OrganigramaWindow::OrganigramaWindow(core::CoreServices& services, QWidget* pare
     setAttribute(Qt::WA_DeleteOnClose);
 
     btnRefresh = boton(QString(), QStringLiteral(":/icons/view-refresh.png"));
+    btnRefresh->setToolTip(QStringLiteral("Actualizar"));
     btnZoom = boton(QStringLiteral("Zoom"), QStringLiteral(":/icons/system-search.png"));
     btnZoom->setCheckable(true);
     btnRotate = boton(QStringLiteral("Rotar"), QStringLiteral(":/icons/go-down.png"));

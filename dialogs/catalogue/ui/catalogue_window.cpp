@@ -7,12 +7,12 @@
 #include "platform/grid/exports.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/number_box.h"
 
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,7 +250,7 @@ void CatalogueWindow::construye()
     auto* keyRow = new QHBoxLayout;
     m_keyEdit = new QLineEdit(right);
     m_keyEdit->setObjectName(def.keyEditName);
-    m_keyEdit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_keyEdit));
+    ui::soloNumeros(m_keyEdit);
     m_keyEdit->setAlignment(Qt::AlignRight);
     m_keyEdit->setMaximumWidth(110);
     installEnterHandler(m_keyEdit, [this] { claveEnter(); });

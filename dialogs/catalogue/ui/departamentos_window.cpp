@@ -7,12 +7,12 @@
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/number_box.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -56,7 +56,7 @@ QLineEdit* editClave(QWidget* parent, const QString& name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), e));
+    ui::soloNumeros(e);
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(110);
     return e;

@@ -9,6 +9,7 @@
 #include "platform/report/widgets/printbutton.h"
 #include "platform/ui/seams.h"
 #include "shared/textlog.h"
+#include "platform/ui/date_edit.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -34,15 +35,9 @@ ReporteChecadasWindow::ReporteChecadasWindow(core::CoreServices& services, QWidg
     int at = 1;   // right of the refresh button
     auto pon = [&](QWidget* w) { top->insertWidget(at++, w); };
     auto* lblDel = new QLabel(QStringLiteral("Del  "), this);
-    dtFechaINI = new QDateTimeEdit(this);
-    dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
-    dtFechaINI->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtFechaINI->setCalendarPopup(true);
+    dtFechaINI = ui::campoFechaHora(this, QStringLiteral("dtFechaINI"), QDateTime(), QStringLiteral("dd/MM/yyyy"));
     auto* lblAl = new QLabel(QStringLiteral("al "), this);
-    dtFechaFIN = new QDateTimeEdit(this);
-    dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
-    dtFechaFIN->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtFechaFIN->setCalendarPopup(true);
+    dtFechaFIN = ui::campoFechaHora(this, QStringLiteral("dtFechaFIN"), QDateTime(), QStringLiteral("dd/MM/yyyy"));
     cbMostrarFoto = new QCheckBox(QStringLiteral("Mostrar Foto"), this);
     cbMostrarFoto->setObjectName(QStringLiteral("cbMostrarFoto"));
     pon(lblDel);

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,7 +134,11 @@ ReportPreview::ReportPreview(std::shared_ptr<const RenderedReport> report, const
 {
     setWindowTitle(QStringLiteral("Vista previa - %1").arg(title));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(980, 760);
+    // Within a 1366x768 screen with its taskbar, and within the screen it opens on.
+    QSize tamano(980, 680);
+    if (const QScreen* pantalla = parent ? parent->screen() : screen())
+        tamano = tamano.boundedTo(pantalla->availableGeometry().size() - QSize(0, 40));
+    resize(tamano);
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

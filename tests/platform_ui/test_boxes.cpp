@@ -1,0 +1,117 @@
+// The shared date box and number boxes as a clerk types into them.
+#include "platform/ui/date_edit.h"
+#include "platform/ui/number_box.h"
+#include "platform/ui/sin_foto.h"
+
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tarvex;
+
+namespace {
+
+// The point of the text box over character `pos` of the shown text.
+QPoint sobreCaracter(QDateTimeEdit* box, int pos)
+{
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    const QFontMetrics fm(edit->font());
+    const QString text = edit->text();
+    const int x = fm.horizontalAdvance(text.left(pos)) + fm.horizontalAdvance(text.mid(pos, 1)) / 2;
+    return QPoint(edit->textMargins().left() + edit->contentsMargins().left() + 2 + x, edit->height() / 2);
+}
+
+TEST(CajaFecha, OneClickAndDigitsWriteThatPart)
+{
+    struct Case {
+        int caracter;          // clicked over this character of "17/12/2026"
+        const char* tecleo;
+        QDate esperada;
+    };
+    const Case cases[] = {
+        {0, "05", QDate(2026, 12, 5)},     // day
+        {1, "09", QDate(2026, 12, 9)},
+        {4, "03", QDate(2026, 3, 17)},     // month
+        {8, "2025", QDate(2025, 12, 17)},  // year
+        {0, "0501", QDate(2026, 1, 5)},    // day, then on into the month
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.caracter) + " " + c.tecleo);
+        QWidget w;
+        QDateEdit* box = ui::campoFecha(&w, QStringLiteral("dtFecha"), QDate(2026, 12, 17));
+        box->resize(140, 26);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        ASSERT_EQ(edit->text(), QStringLiteral("17/12/2026"));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, sobreCaracter(box, c.caracter));
+        QTest::keyClicks(box, QString::fromLatin1(c.tecleo));   // keys go to the box, as they do with focus
+        EXPECT_EQ(box->date().toString(Qt::ISODate).toStdString(), c.esperada.toString(Qt::ISODate).toStdString());
+    }
+}
+
+TEST(CajaFecha, ArrowsCalendarAndTimeKeepWorking)
+{
+    QWidget w;
+    QDateEdit* box = ui::campoFecha(&w, QStringLiteral("dtFecha"), QDate(2026, 12, 17));
+    box->resize(140, 26);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, sobreCaracter(box, 0));
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->date(), QDate(2026, 12, 18));
+    EXPECT_TRUE(box->calendarPopup());
+    box->calendarWidget()->setSelectedDate(QDate(2026, 2, 1));
+    emit box->calendarWidget()->clicked(QDate(2026, 2, 1));
+    EXPECT_EQ(box->date(), QDate(2026, 2, 1));
+
+    QDateTimeEdit* hora = ui::campoFechaHora(&w, QStringLiteral("dtHora"), QDateTime(QDate(2026, 12, 17), QTime(8, 30)));
+    hora->resize(200, 26);
+    hora->show();
+    QLineEdit* editHora = hora->findChild<QLineEdit*>();
+    QTest::mouseClick(editHora, Qt::LeftButton, {}, sobreCaracter(hora, 12));   // the hour
+    QTest::keyClicks(hora, QStringLiteral("09"));
+    EXPECT_EQ(hora->dateTime(), QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+}
+
+TEST(CajaNumero, RefusesLettersAndSigns)
+{
+    const struct {
+        const char* tecleo;
+        const char* queda;
+    } cases[] = {{"abc", ""}, {"12a3", "123"}, {"-5", "5"}, {" 7", "7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tecleo);
+        QLineEdit box;
+        ui::soloNumeros(&box);
+        QTest::keyClicks(&box, QString::fromLatin1(c.tecleo));
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.queda));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The "no photo" picture: the size asked for, only greys (never a colour
+// that reads as an error), and its caption below the silhouette.
+TEST(SinFoto, GreySilhouetteOfTheSizeAskedFor)
+{
+    for (const QSize size : {QSize(150, 180), QSize(110, 130), QSize(40, 40)}) {
+        SCOPED_TRACE(size.width());
+        const QImage img = ui::sinFoto(size).toImage();
+        ASSERT_EQ(img.size(), size);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                ASSERT_TRUE(std::abs(c.red() - c.green()) <= 2 && std::abs(c.green() - c.blue()) <= 2)
+                    << x << "," << y;
+            }
+    }
+}
+
+} // namespace

@@ -1,0 +1,470 @@
+// Every window and dialog of the main program on a 1366x768 laptop screen,
+// on the demo company the way ./scripts/run.sh builds it: each opens through
+// the main window as a clerk opens it, and the test fails when a widget lies
+// outside the screen or outside the part of its window that shows it, when a
+// column is narrower than its caption, or when a key box takes letters.
+//
+// ctest gives the offscreen platform a 1366x768 screen (pantalla_1366x768.json)
+// so dialogs size and place themselves as on that laptop. With
+// TARVEX_SCREENSHOT_DIR set, each window is saved there as it looked.
+#include "attendance/ui/ajuste_dia_window.h"
+#include "attendance/ui/aplicar_incidencia_dialog.h"
+#include "core/logic/commands.h"
+#include "core/ui/login_window.h"
+#include "core/ui/main_window.h"
+#include "core/ui/placeholder_window.h"
+#include "core/ui/window_factory.h"
+#include "dialogs/logic/picker.h"
+#include "dialogs/ui/employee_filter_dialog.h"
+#include "dialogs/ui/employee_finder_dialog.h"
+#include "dialogs/ui/incident_filter_dialog.h"
+#include "dialogs/ui/period_filter_dialog.h"
+#include "dialogs/ui/picker_dialog.h"
+#include "platform/grid/gridview.h"
+#include "platform/report/widgets/preview.h"
+#include "platform/ui/recording_seams.h"
+#include "platform/ui/sin_foto.h"
+#include "shared/cipher.h"
+#include "shared/db/session.h"
+#include "shared/secrets.h"
+#include "tests/support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScrollArea>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+using namespace tarvex;
+
+namespace {
+
+// The screen of a 1366x768 laptop less its taskbar (40 px) and a window's
+// title bar (30 px): what a maximised main window or a dialog has for its
+// contents.
+const QSize kPantalla(1366, 768 - 40 - 30);
+
+bool corre(const QStringList& args, QString* salida)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("masterkey"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"), args);
+    const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    *salida = QString::fromUtf8(p.readAllStandardError()).right(2000);
+    return ok;
+}
+
+// The widgets a clerk reads or uses; Qt's own inner parts are left out.
+bool deUsuario(const QWidget* w)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QGroupBox*>(w)
+        || qobject_cast<const QTabWidget*>(w) || (qobject_cast<const QLabel*>(w) && !static_cast<const QLabel*>(w)->text().isEmpty());
+}
+
+// True when the widget sits inside scrolled content or inside a part Qt
+// manages itself (an item view's editors, a tab bar's scroll buttons, a
+// calendar, a combo's own line edit).
+bool desplazableOInterno(const QWidget* w, const QWidget* top)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTabBar*>(p)
+            || qobject_cast<const QCalendarWidget*>(p) || qobject_cast<const QComboBox*>(p)
+            || qobject_cast<const QAbstractSpinBox*>(p))
+            return true;
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()))
+            if (area->viewport() == p)
+                return true;
+    }
+    return false;
+}
+
+QString nombre(const QWidget* w)
+{
+    QString n = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        n += QLatin1Char(' ') + w->objectName();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        n += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        n += QStringLiteral(" \"") + l->text().left(40) + QLatin1Char('"');
+    return n;
+}
+
+// The width a header caption needs on one line.
+int anchoEncabezado(const QHeaderView* h, int logical)
+{
+    const QString text = h->model()->headerData(logical, Qt::Horizontal).toString();
+    if (text.isEmpty())
+        return 0;
+    return h->fontMetrics().horizontalAdvance(text) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+}
+
+// What is wrong with `top` as it shows inside `area` (its rectangle in the
+// coordinates of `top`'s window).
+QStringList revisa(QWidget* top, const QRect& area)
+{
+    QStringList fallas;
+    const QRect propio(top->mapTo(top->window(), QPoint(0, 0)), top->size());
+    if (!area.contains(propio))
+        fallas << QStringLiteral("la ventana (%1x%2) no cabe en %3x%4")
+                      .arg(top->width()).arg(top->height()).arg(area.width()).arg(area.height());
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(top) || !deUsuario(w) || desplazableOInterno(w, top))
+            continue;
+        const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+        if (r.isEmpty())
+            continue;
+        if (!QRect(QPoint(0, 0), top->size()).contains(r)) {
+            fallas << nombre(w) + QStringLiteral(" fuera de la ventana");
+            continue;
+        }
+        for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
+            const QRect rp(p->mapTo(top, QPoint(0, 0)), p->size());
+            if (!rp.contains(r)) {
+                fallas << nombre(w) + QStringLiteral(" cortado por ") + nombre(p);
+                break;
+            }
+        }
+        if (const auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+            for (int i = 0; i < h->count(); ++i)
+                if (!h->isSectionHidden(i) && h->sectionSize(i) > 0 && h->sectionSize(i) < anchoEncabezado(h, i))
+                    fallas << QStringLiteral("columna \"%1\" más angosta que su encabezado")
+                                  .arg(h->model()->headerData(i, Qt::Horizontal).toString());
+        }
+    }
+    // Headers are inside their views (scroll areas): looked at apart.
+    for (QHeaderView* h : top->findChildren<QHeaderView*>()) {
+        if (h->orientation() != Qt::Horizontal || !h->isVisibleTo(top) || !h->model())
+            continue;
+        for (int i = 0; i < h->count(); ++i)
+            if (!h->isSectionHidden(i) && h->sectionSize(i) > 0 && h->sectionSize(i) < anchoEncabezado(h, i))
+                fallas << QStringLiteral("columna \"%1\" (%2 px) más angosta que su encabezado (%3 px)")
+                              .arg(h->model()->headerData(i, Qt::Horizontal).toString())
+                              .arg(h->sectionSize(i))
+                              .arg(anchoEncabezado(h, i));
+    }
+    // Every tab of a tab bar in sight, none behind its scroll arrows.
+    for (QTabBar* b : top->findChildren<QTabBar*>()) {
+        if (!b->isVisibleTo(top) || b->count() == 0 || qobject_cast<QMdiArea*>(b->parentWidget()))
+            continue;
+        int ultima = 0;
+        for (int i = 0; i < b->count(); ++i)
+            if (b->isTabVisible(i))
+                ultima = std::max(ultima, b->tabRect(i).right());
+        if (ultima > b->width())
+            fallas << QStringLiteral("pestañas cortadas: ") + b->tabText(b->count() - 1);
+    }
+    // Key boxes take digits only.
+    for (QLineEdit* e : top->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^edClave")))) {
+        if (!e->isEnabled() || e->isReadOnly())
+            continue;
+        const QString antes = e->text();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("abc"));
+        if (e->text().contains(QLatin1String("abc")))
+            fallas << nombre(e) + QStringLiteral(" acepta letras");
+        e->setText(antes);
+    }
+    // Where no photo is loaded, the one "no photo" picture.
+    for (QLabel* l : top->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^imgFoto")))) {
+        const QPixmap pm = l->pixmap();
+        if (l->isVisibleTo(top) && pm.isNull() && !l->text().isEmpty())
+            fallas << nombre(l) + QStringLiteral(" muestra un texto en lugar de la imagen \"Sin Foto\"");
+        else if (l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
+            fallas << nombre(l) + QStringLiteral(" no muestra la imagen \"Sin Foto\"");
+    }
+    fallas.removeDuplicates();
+    return fallas;
+}
+
+void captura(QWidget* w, const QString& archivo)
+{
+    const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+    if (dir.isEmpty() || archivo.isEmpty())
+        return;
+    w->grab().save(QDir(dir).filePath(archivo + QStringLiteral(".png")));
+}
+
+// The screenshot file of a window class: its own class name in lower case.
+QString archivoDe(const QString& clase) { return QStringLiteral("pantalla-") + clase.toLower(); }
+
+class VentanasEnPantalla : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        carpeta = new QString(test::tempDir(QStringLiteral("programa")));
+        const QString base = *carpeta + QStringLiteral("/TarvexDB.fdb");
+        const QString fuente = qEnvironmentVariable("TARVEX_SOURCE_DIR");
+        QString salida;
+        // The demo company exactly as ./scripts/run.sh lays it.
+        ASSERT_TRUE(corre({QStringLiteral("mkdb"), QStringLiteral("--path"), base, QStringLiteral("--user"),
+                           QStringLiteral("SYSDBA"), QStringLiteral("--password"), QStringLiteral("masterkey")},
+                          &salida))
+            << salida.toStdString();
+        for (const char* demo : {"demo_asistencia.txt", "demo_terminales.txt"})
+            ASSERT_TRUE(corre({QStringLiteral("scenario"), fuente + QStringLiteral("/scripts/") + QLatin1String(demo),
+                               QStringLiteral("--base"), base},
+                              &salida))
+                << demo << ": " << salida.toStdString();
+        const QString pw = Encripta(QStringLiteral("masterkey"), Secrets::defaults().claveBaseDatos);
+        QFile ini(*carpeta + QStringLiteral("/Tarvex.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Firebird]\r\nServer=embebido\r\nDataBase=" + base + "\r\nUserName=SYSDBA\r\nPassword=" + pw
+                   + "\r\nGP=1\r\nPort=3050\r\n[Tarvex]\r\nSkin=Office2010Blue\r\n")
+                      .toLatin1());
+        ini.close();
+        const QString nombre = QStringLiteral("empresas-demo");
+        {
+            QSqlDatabase sq = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            sq.setDatabaseName(*carpeta + QStringLiteral("/Empresas.db"));
+            ASSERT_TRUE(sq.open());
+            QSqlQuery q(sq);
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Empresas (ID INTEGER PRIMARY KEY, Empresa TEXT, Server TEXT, "
+                                              "DB TEXT, UserName TEXT, Password TEXT)")));
+            q.prepare(QStringLiteral("INSERT INTO Empresas VALUES (1, ?, 'embebido', ?, 'SYSDBA', ?)"));
+            q.addBindValue(QStringLiteral("Empresa de demostración"));
+            q.addBindValue(base);
+            q.addBindValue(pw);
+            ASSERT_TRUE(q.exec());
+            sq.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+
+    void SetUp() override
+    {
+        if (HasFatalFailure() || !carpeta)
+            GTEST_SKIP();
+        deps.programFolder = *carpeta;
+        deps.boxes = &boxes;
+        deps.dialogs = &dialogs;
+        deps.shell = &shell;
+        deps.clock = &clock;
+        deps.exit = &salir;
+        deps.registryFile = *carpeta + QStringLiteral("/registro.ini");
+        clock.time = QDateTime(QDate::currentDate(), QTime(12, 0));
+        main = std::make_unique<core::MainWindow>(deps);
+        main->setModalRunner([this](QDialog* d) { return modal(d); });
+        main->resize(kPantalla);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_TRUE(main->muestraLogin());
+        QApplication::processEvents();
+    }
+
+    // The main window's modal runner: the login logs in as SYSDBA; any other
+    // modal window is looked at, then closed.
+    int modal(QDialog* d)
+    {
+        if (auto* login = qobject_cast<core::LoginWindow*>(d)) {
+            revisaDialogo(login, QStringLiteral("pantalla-login"));
+            login->edUserName->setText(QStringLiteral("SYSDBA"));
+            login->btnAceptarClick();
+            return login->result();
+        }
+        revisaDialogo(d, archivoDe(d->objectName()));
+        d->reject();
+        return QDialog::Rejected;
+    }
+
+    // A dialog as it first shows; its title bar is outside its geometry.
+    void revisaDialogo(QWidget* d, const QString& archivo)
+    {
+        d->show();
+        d->move(0, 0);
+        QApplication::processEvents();
+        const QStringList fallas = revisa(d, QRect(QPoint(0, 0), kPantalla));
+        EXPECT_TRUE(fallas.isEmpty()) << d->objectName().toStdString() << " \"" << d->windowTitle().toStdString()
+                                      << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
+        captura(d, archivo);
+        ++revisadas;
+    }
+
+    core::CoreServices& services() { return main->services(); }
+
+    static inline QString* carpeta = nullptr;
+    core::MainWindowDeps deps;
+    ui::RecordingMessageBoxes boxes;
+    ui::RecordingFileDialogs dialogs;
+    ui::RecordingShellOpener shell;
+    ui::FixedClock clock;
+    ui::RecordingAppExit salir;
+    std::unique_ptr<core::MainWindow> main;
+    int revisadas = 0;
+};
+
+// The demo company shows every feature on first start: each row a clerk
+// would miss is there.
+TEST_F(VentanasEnPantalla, LaEmpresaDeDemostracionTraeDeTodo)
+{
+    db::Session& s = services().connection.session();
+    const int anio = QDate::currentDate().year();
+    const struct {
+        const char* que;
+        const char* sql;
+        QVariantList valores;
+        int minimo;
+    } casos[] = {
+        {"razón social", "SELECT COUNT(*) FROM Empresa WHERE ID = 1 AND RazonSocial <> ''", {}, 1},
+        {"departamento de más alta jerarquía", "SELECT COUNT(*) FROM Departamentos WHERE Jerarquia = 2", {}, 1},
+        {"departamentos bajo él", "SELECT COUNT(*) FROM Departamentos WHERE ClavePadre <> 0", {}, 5},
+        {"puestos distintos", "SELECT COUNT(DISTINCT ClavePuesto) FROM Empleados", {}, 10},
+        {"mujeres", "SELECT COUNT(*) FROM Empleados WHERE Sexo = 'F'", {}, 10},
+        {"hombres", "SELECT COUNT(*) FROM Empleados WHERE Sexo = 'M'", {}, 10},
+        {"años de contratación distintos", "SELECT COUNT(DISTINCT EXTRACT(YEAR FROM FechaDeContratacion)) FROM Empleados",
+         {}, 8},
+        {"empleados adultos", "SELECT COUNT(*) FROM Empleados WHERE FechaDeNacimiento <= DATEADD(-18 YEAR TO CURRENT_DATE)",
+         {}, 31},
+        {"con la regla de vacaciones", "SELECT COUNT(*) FROM Empleados WHERE ClaveRegla = 1", {}, 31},
+        {"periodos semanales de este año", "SELECT COUNT(*) FROM Periodos WHERE TipoPeriodo = 0 AND EXTRACT(YEAR FROM FechaINI) = ?",
+         {anio}, 52},
+        {"periodos semanales del siguiente", "SELECT COUNT(*) FROM Periodos WHERE TipoPeriodo = 0 AND EXTRACT(YEAR FROM FechaINI) = ?",
+         {anio + 1}, 52},
+        {"checadas sin nombre de terminal",
+         "SELECT -COUNT(*) FROM Checadas C LEFT JOIN Terminales T ON T.Estacion = C.Estacion "
+         "WHERE C.Estacion <> 0 AND COALESCE(T.Descripcion, '') = ''",
+         {}, 0},
+    };
+    for (const auto& c : casos) {
+        QString error;
+        const QVariant v = s.scalar(QString::fromLatin1(c.sql), c.valores, &error);
+        ASSERT_TRUE(v.isValid()) << c.que << ": " << error.toStdString();
+        EXPECT_GE(v.toInt(), c.minimo) << c.que;
+    }
+    // Hire dates spread over years; the sex as the first name says.
+    const QStringList mujeres = {QStringLiteral("MARÍA FERNANDA"), QStringLiteral("ANA SOFÍA"), QStringLiteral("GABRIELA"),
+                                 QStringLiteral("VERÓNICA"), QStringLiteral("TERESA")};
+    for (const QString& n : mujeres)
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT MIN(Sexo) FROM Empleados WHERE Nombre = ?"), {n}).toString(),
+                  QStringLiteral("F"))
+            << n.toStdString();
+    EXPECT_NE(main->state().sRazonSocial, QStringLiteral("Inválida"));
+    EXPECT_FALSE(main->state().sRazonSocial.isEmpty());
+}
+
+// Every command of the ribbon that opens a window of its own: children in the
+// tabbed area of the maximised main window, modal windows as they show.
+TEST_F(VentanasEnPantalla, CadaVentanaDelMenuCabe)
+{
+    QMdiArea* mdi = main->mdiArea();
+    captura(main.get(), QStringLiteral("pantalla-principal"));
+    for (const core::CommandDef& c : core::commandTable()) {
+        if (c.windowClass.isEmpty() || !core::windowFactory(c.windowClass)
+            || c.kind == core::OpenKind::CompanyChange || c.kind == core::OpenKind::Skins)
+            continue;
+        SCOPED_TRACE(c.id.toStdString() + " " + c.windowClass.toStdString());
+        boxes.messages.clear();
+        main->ejecuta(c.id);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = mdi->activeSubWindow();
+        if (!sub || !sub->widget() || qobject_cast<core::PlaceholderWindow*>(sub->widget()))
+            continue;   // a modal window (looked at by the runner) or one not built
+        QWidget* w = sub->widget();
+        // Lists are read as a clerk first reads them, so columns hold rows.
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
+            if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
+                b->click();
+        }
+        QApplication::processEvents();
+        const QRect area(mdi->viewport()->mapTo(main.get(), QPoint(0, 0)), mdi->viewport()->size());
+        const QStringList fallas = revisa(w, area);
+        EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
+                                      << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
+        captura(main.get(), archivoDe(c.windowClass));
+        ++revisadas;
+        sub->close();
+        QApplication::processEvents();
+    }
+    EXPECT_GT(revisadas, 40);
+}
+
+// The dialogs the windows open: every picker, the finder and the filters,
+// the day adjustment, the apply-incident dialog and the print preview.
+TEST_F(VentanasEnPantalla, CadaDialogoCabe)
+{
+    const QDate dia = QDate::currentDate().addDays(-3);
+    struct Caso {
+        QString archivo;
+        std::function<QWidget*()> crea;
+    };
+    QList<Caso> casos;
+    for (const dialogs::PickerDef& def : dialogs::pickerDefs())
+        casos.append({archivoDe(def.windowClass), [this, def] {
+                          return dialogs::creaSelector(services(), def, QString(), nullptr, main->mdiArea()).release();
+                      }});
+    casos.append({QStringLiteral("pantalla-buscar-empleado"), [this] {
+                      auto* d = new dialogs::EmployeeFinderDialog(services(), main.get());
+                      d->adjustSize();
+                      d->TraeEmpleado(4, QString(), dialogs::PorClave);   // no photo
+                      return d;
+                  }});
+    casos.append({QStringLiteral("pantalla-filtrar-empleados"),
+                  [this] { return new dialogs::FiltrarEmpleadosDialog(services(), main.get()); }});
+    casos.append({QStringLiteral("pantalla-filtrar-periodo"),
+                  [this] { return new dialogs::FiltrarPorPeriodoDialog(services(), main.get()); }});
+    casos.append({QStringLiteral("pantalla-filtrar-incidencia"),
+                  [this] { return new dialogs::FiltrarPorIncidenciaDialog(services(), main.get()); }});
+    casos.append({QStringLiteral("pantalla-ajuste-dia"), [this, dia] {
+                      auto* d = new attendance::AjusteDiaWindow(services(), main.get());
+                      d->abre(9, dia.addDays(-(dia.dayOfWeek() > 5 ? dia.dayOfWeek() - 5 : 0)));
+                      return d;
+                  }});
+    casos.append({QStringLiteral("pantalla-aplicar-incidencia"), [this, dia] {
+                      auto* d = new attendance::AplicarIncidenciaDialog(services(), main.get());
+                      d->ClaveEmpleado = 1;
+                      d->Incidencia = QStringLiteral("A");
+                      d->Fecha = dia;
+                      return d;
+                  }});
+    casos.append({QStringLiteral("pantalla-vista-previa"), [this] {
+                      auto r = std::make_shared<report::RenderedReport>();
+                      r->pageSize = QSizeF(215.9, 279.4);
+                      r->pages.resize(2);
+                      return new report::ReportPreview(r, QStringLiteral("Vista previa"), dialogs, boxes, main.get());
+                  }});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo.toStdString());
+        QWidget* d = c.crea();
+        revisaDialogo(d, c.archivo);
+        if (auto* picker = qobject_cast<dialogs::PickerDialog*>(d)) {
+            // The name column takes the room the other columns leave.
+            QTreeView* view = picker->grid()->view();
+            int ocupado = 0;
+            for (int i = 0; i < view->model()->columnCount(); ++i)
+                ocupado += view->isColumnHidden(i) ? 0 : view->columnWidth(i);
+            EXPECT_GE(ocupado, view->viewport()->width() - 2) << "espacio sin usar a la derecha";
+        }
+        d->close();
+        delete d;
+    }
+}
+
+} // namespace
