@@ -7,6 +7,7 @@
 #include "attendance/logic/escenario_control.h"
 #include "attendance/ui/control_asistencia_window.h"
 #include "tests/attendance/engine_fixture.h"
+#include "tests/support/demo.h"
 #include "tests/support/services_fixture.h"
 
 #include <QApplication>
@@ -156,19 +157,8 @@ TEST(EscenarioControl, DemoCompanyShowsRealDaysInTheControlWindow)
     // The demo company as ./scripts/run.sh loads it: through tarvex-dev, which
     // also registers the window items the file uses (the embedded database
     // is closed here meanwhile).
-    t->session().close();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
-            {QStringLiteral("scenario"),
-             qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"),
-             QStringLiteral("--base"), t->path()});
-    ASSERT_TRUE(p.waitForFinished(300000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QString error;
-    ASSERT_TRUE(t->session().open(t->settings(), &error)) << error.toStdString();
+    ASSERT_TRUE(test::cargaDemo(*t, {}, &error)) << error.toStdString();
     db::Session& s = t->session();
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Empleados")).toInt(), 30);
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(DISTINCT ClaveDepartamento) FROM Empleados")).toInt(), 5);

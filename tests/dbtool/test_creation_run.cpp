@@ -98,12 +98,13 @@ TEST(CreationRun, MakesEveryTableInOrderWithGeneratorsAndIndexes)
     const QStringList tables = readColumn(s, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
                                                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$RELATION_ID"));
     // The mark of a finished creation comes before every table of the order.
-    // The view of the account's own system-user row follows its table.
+    // The views of the account's own system-user row and of the users' names
+    // follow their table.
     QStringList want{QStringLiteral("ESTADOCREACION")};
     for (const QString& t : kCreationOrder) {
         want << t.toUpper();
         if (t == QLatin1String("UsuariosSistema"))
-            want << QStringLiteral("USUARIOSISTEMAACTUAL");
+            want << QStringLiteral("USUARIOSISTEMAACTUAL") << QStringLiteral("NOMBRESUSUARIOSSISTEMA");
     }
     EXPECT_EQ(kCreationOrder.size(), 71);
     EXPECT_EQ(tables.join(' ').toStdString(), want.join(' ').toStdString());
@@ -125,16 +126,19 @@ TEST(CreationRun, MakesEveryTableInOrderWithGeneratorsAndIndexes)
               "ID_INCIDENCIASFECHAINCIDENCIA ID_NOMBRE ID_REFERENCIA ID_REGLAVACACIONALDETALLE IX_CHECADASIDFECHA IX_CHECADASREPIDFECHA "
               "IX_PLANASISTENCIADETALLEFECHA");
 
-    // No foreign keys, checks or procedures; one view, of the account's own
-    // system-user row; the one trigger numbers the audit trail.
+    // No foreign keys, checks or procedures; two views, of the account's own
+    // system-user row and of the users' names; the one trigger numbers the
+    // audit trail.
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ('FOREIGN KEY', 'CHECK')").toInt(), 0);
     EXPECT_EQ(s.scalar("SELECT LIST(TRIM(RDB$TRIGGER_NAME) || ' ' || TRIM(RDB$RELATION_NAME)) FROM RDB$TRIGGERS "
                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toString(),
               QStringLiteral("BITACORA_NUMEVENTO BITACORA"));
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 0);
-    EXPECT_EQ(s.scalar("SELECT LIST(TRIM(RDB$RELATION_NAME)) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL "
-                       "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toString(),
-              QStringLiteral("USUARIOSISTEMAACTUAL"));
+    EXPECT_EQ(readColumn(s, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL "
+                                           "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))
+                  .join(' ')
+                  .toStdString(),
+              "NOMBRESUSUARIOSSISTEMA USUARIOSISTEMAACTUAL");
 }
 
 TEST(CreationRun, FileFormatTextAndWriteMode)

@@ -11,6 +11,7 @@
 #include "platform/grid/gridview.h"
 #include "reports/estadisticas/ui/estadisticas_window.h"
 #include "tests/dialogs/gridreport_fixture.h"
+#include "tests/support/demo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,13 +224,8 @@ TEST(EstadisticasDemo, DemoCompanyWeeks)
 {
     auto t = test::TestDatabase::create(QStringLiteral("demo"));
     ASSERT_TRUE(t);
-    QFile f(qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    attendance::registraTiposEscenarioControl();
-    engine::Escenario e;
     QString error;
-    ASSERT_TRUE(e.carga(QString::fromUtf8(f.readAll()), &error)) << error.toStdString();
-    ASSERT_TRUE(e.ejecuta(t->session(), [](const QString&) {}, &error)) << error.toStdString();
+    ASSERT_TRUE(test::cargaDemo(*t, {}, &error)) << error.toStdString();
 
     test::ServicesFixture fx(*t, QStringLiteral("demo"));
     ASSERT_TRUE(fx.connection.ConnectDB());

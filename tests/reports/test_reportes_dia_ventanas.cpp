@@ -10,6 +10,7 @@
 #include "platform/grid/groupbox.h"
 #include "reports/ui/miembros_dia_windows.h"
 #include "tests/attendance/engine_fixture.h"
+#include "tests/support/demo.h"
 #include "tests/support/services_fixture.h"
 
 #include <QApplication>
@@ -114,19 +115,14 @@ TEST(VentanasDiaDemo, ScreenshotsOverTheDemoCompany)
         GTEST_SKIP() << "TARVEX_SCREENSHOT_DIR no está definido";
     auto t = test::TestDatabase::create(QStringLiteral("demo"));
     ASSERT_TRUE(t);
-    QFile f(qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // Some authorised overtime, incidents and painted catalogue entries on
     // top of the demo company.
     const QString extra = QStringLiteral(
         "\ntiempoextra 4 hoy-3 01:15\ntiempoextra 4 hoy-4 01:20\ntiempoextra 4 hoy-5 01:10\n"
         "tiempoextra 1 hoy-3 01:00\ntiempoextra 2 hoy-4 00:45\n"
         "incidencia 20 hoy-8 A 100\nincidencia 20 hoy-7 A 100\nincidencia 5 hoy-9 A 1\nincidencia 18 hoy-2 B 2\n");
-    attendance::registraTiposEscenarioControl();
-    engine::Escenario e;
     QString error;
-    ASSERT_TRUE(e.carga(QString::fromUtf8(f.readAll()) + extra, &error)) << error.toStdString();
-    ASSERT_TRUE(e.ejecuta(t->session(), [](const QString&) {}, &error)) << error.toStdString();
+    ASSERT_TRUE(test::cargaDemo(*t, extra, &error)) << error.toStdString();
     ASSERT_TRUE(t->session().exec(QStringLiteral("UPDATE CatalogoIncidencias SET Red = 192, Green = 0, Blue = 0, FontRed = 255, "
                                                  "FontGreen = 255, FontBlue = 255 WHERE ClaveIncidencia = 100")));
     ASSERT_TRUE(t->session().exec(QStringLiteral("UPDATE CatalogoIncidencias SET Red = 255, Green = 235, Blue = 156 "
