@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <tuple>
+#include <unordered_map>
 
 static void iniciaPlantillasReportes()
 {
@@ -234,9 +235,35 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
     const QLocale es(QLocale::Spanish, QLocale::Mexico);
     std::vector<OrdenFila> orden;
 
+    // Field positions by the address of their literal: looked up once per load.
+    std::unordered_map<const char*, int> posiciones;
+    auto posicion = [&](const char* campo) {
+        const auto it = posiciones.find(campo);
+        if (it != posiciones.end())
+            return it->second;
+        const int i = k(campo);
+        posiciones.emplace(campo, i);
+        return i;
+    };
+    struct CamposRanura {
+        int tipo, clave, corta, descripcion, obs;
+    };
+    std::array<CamposRanura, 3> camposRanura{};
+    for (int i = 0; i < 3; ++i) {
+        const QString l(QChar(u'A' + i));
+        camposRanura[size_t(i)] = {at.value(QStringLiteral("I") + l + QStringLiteral("Tipo")),
+                                   at.value(QStringLiteral("ClaveIncidencia") + l),
+                                   at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
+                                   at.value(QStringLiteral("DescripcionIncidencia") + l),
+                                   at.value(QStringLiteral("Observaciones") + l)};
+    }
+    std::array<QString, 8> dias;
+    for (int d = 1; d <= 7; ++d)
+        dias[size_t(d)] = es.dayName(d);
+
     while (q.next()) {
         QVariantList fila(n);
-        auto pon = [&](const char* campo, const QVariant& v) { fila[k(campo)] = v; };
+        auto pon = [&](const char* campo, const QVariant& v) { fila[posicion(campo)] = v; };
         const bool conAsistencia = !q.value(cNum).isNull();
         const QString se = conAsistencia ? q.value(cSE).toString().trimmed() : N;
         const QString ss = conAsistencia ? q.value(cSS).toString().trimmed() : N;
@@ -287,12 +314,11 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         pon("Referencia", q.value(cRef).toString().trimmed());
         pon("ClaveEmpleado", claveEmpleado);
         pon("Nombre", nombre);
-        pon("Status", engine::StatusDia(d, engine::VarianteStatus::Reporte).isEmpty()
-                          ? QVariant()
-                          : QVariant(engine::StatusDia(d, engine::VarianteStatus::Reporte)));
+        const QString status = engine::StatusDia(d, engine::VarianteStatus::Reporte);
+        pon("Status", status.isEmpty() ? QVariant() : QVariant(status));
         pon("TipoDia", tipoDia);
         pon("Tipo", engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia));
-        pon("Dia", es.dayName(fecha.dayOfWeek()));
+        pon("Dia", dias[size_t(fecha.dayOfWeek())]);
         pon("NumAsistencia", conAsistencia ? q.value(cNum).toInt() : 0);
         if (conAsistencia) {
             if (se == S)
@@ -305,14 +331,13 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
                 pon("RegistroSalidaComida", q.value(cRSC));
         }
         for (size_t i = 0; i < 3; ++i) {
-            const QString l(letras[i]);
-            fila[at.value(l.at(0) == QLatin1Char('A') ? QStringLiteral("IATipo")
-                          : l.at(0) == QLatin1Char('B') ? QStringLiteral("IBTipo") : QStringLiteral("ICTipo"))] = tipo(i);
+            const CamposRanura& x = camposRanura[i];
+            fila[x.tipo] = tipo(i);
             const QVariant clave = enRanura[i] ? enRanura[i]->clave : QVariant();
-            fila[at.value(QStringLiteral("ClaveIncidencia") + l)] = i == 0 ? QVariant(entero(clave, 0)) : clave;
-            fila[at.value(QStringLiteral("DescripcionIncidenciaCorta") + l)] = incidencia[i] ? incidencia[i]->corta : QVariant();
-            fila[at.value(QStringLiteral("DescripcionIncidencia") + l)] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
-            fila[at.value(QStringLiteral("Observaciones") + l)] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
+            fila[x.clave] = i == 0 ? QVariant(entero(clave, 0)) : clave;
+            fila[x.corta] = incidencia[i] ? incidencia[i]->corta : QVariant();
+            fila[x.descripcion] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
+            fila[x.obs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
         }
         const int descontar = q.value(cDesc).toInt();
         if (conAsistencia && !q.value(cMT).isNull()) {
