@@ -64,9 +64,9 @@ struct Columna {
 const Columna kColumnas[] = {
     {"Fecha", "Calendario", EditItem::Date2Centrada, 120},
     {"Tipo", "Tipo ", EditItem::LabelLeft, 90},
-    {"Status", "Status", EditItem::LabelLeft, 125},
+    {"Status", "Status", EditItem::LabelLeft, 175},
     {"ClaveEmpleado", "Clave Empleado", EditItem::Label, 95},
-    {"Nombre", "Nombre", EditItem::LabelLeft, 200},
+    {"Nombre", "Nombre", EditItem::LabelLeft, 250},
     {"RegistroEntrada", "Entrada", EditItem::Time, 60},
     {"RegistroSalida", "Salida", EditItem::Time, 60},
     {"HorasTrabajadas", "Tiempo Trabajado", EditItem::Label, 110},
@@ -143,7 +143,8 @@ QList<grid::GridColumn> columnas()
     QList<grid::GridColumn> cols;
     for (const Columna& c : kColumnas) {
         grid::GridColumn g(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.item);
-        g.width = c.ancho;
+        // Wide enough for the caption on one line.
+        g.width = c.ancho > 0 ? std::max(c.ancho, 14 + 7 * int(g.caption.size())) : 0;
         g.visible = c.ancho > 0;
         cols << g;
     }

@@ -164,7 +164,7 @@ TEST(HumanSite, RowsOfAbsencesAndIncidents)
     EXPECT_FALSE(h.value(QStringLiteral("gridlines")).toBool());
     EXPECT_EQ(texto(h, "D1"), QStringLiteral("NÚMERO DE EMPLEADO"));
     const QJsonObject cab = celda(h, "A1");
-    EXPECT_EQ(cab.value(QStringLiteral("fill")).toInt(), 49);
+    EXPECT_EQ(cab.value(QStringLiteral("fill")).toInt(), 56);   // ColorIndex 49, #003366
     EXPECT_EQ(cab.value(QStringLiteral("font")).toObject().value(QStringLiteral("colour")).toInt(), 9);
     EXPECT_EQ(cab.value(QStringLiteral("font")).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Calibri"));
     EXPECT_EQ(cab.value(QStringLiteral("halign")).toInt(), 2);
@@ -324,11 +324,12 @@ TEST(Quenmar, ListWithCertificationBlocks)
     EXPECT_EQ(h.value(QStringLiteral("name")).toString(), QStringLiteral("Tarvex 3.2 (Reporte de Asistenc"));
     EXPECT_FALSE(h.value(QStringLiteral("gridlines")).toBool());
     EXPECT_EQ(texto(h, "A1"), QStringLiteral("Lista de Asistencia"));
+    EXPECT_EQ(celda(h, "A1").value(QStringLiteral("halign")).toInt(), 1);   // left, over the centred column
     EXPECT_EQ(texto(h, "D1"), QStringLiteral("ALMACÉN"));   // the focused row's department
     EXPECT_EQ(texto(h, "A2"), QStringLiteral("Emitido el 14/12/2026 09:30:05"));
     EXPECT_EQ(texto(h, "D2"), QStringLiteral("Del 07/12/2026 al 13/12/2026"));
     EXPECT_EQ(texto(h, "I1"), QStringLiteral("CERTIFICO QUE LAS HORAS ANOTADAS HAN SIDO MARCADAS POR MI."));
-    EXPECT_EQ(celda(h, "A3").value(QStringLiteral("fill")).toInt(), 15);
+    EXPECT_EQ(celda(h, "A3").value(QStringLiteral("fill")).toInt(), 22);   // ColorIndex 15, #C0C0C0
     EXPECT_EQ(celda(h, "A3").value(QStringLiteral("halign")).toInt(), 7);
     EXPECT_EQ(celda(h, "E3").value(QStringLiteral("halign")).toInt(), 2);
     EXPECT_TRUE(celda(h, "G3").value(QStringLiteral("wrap")).toBool());
@@ -341,7 +342,7 @@ TEST(Quenmar, ListWithCertificationBlocks)
     EXPECT_EQ(texto(h, "D11"), QStringLiteral("00:00"));   // no authorized overtime
     EXPECT_EQ(texto(h, "E11"), QStringLiteral(""));        // placeholder date before 2000
     EXPECT_EQ(texto(h, "C11"), QStringLiteral("Falta"));
-    EXPECT_EQ(celda(h, "A4").value(QStringLiteral("fill")).toInt(), 15);     // row 4 is even
+    EXPECT_EQ(celda(h, "A4").value(QStringLiteral("fill")).toInt(), 22);     // row 4 is even
     EXPECT_TRUE(celda(h, "A5").value(QStringLiteral("fill")).isNull());
     EXPECT_EQ(celda(h, "A4").value(QStringLiteral("font")).toObject().value(QStringLiteral("size")).toDouble(), 8);
     // I1:I3, the seven rows of employee 1 (I4:I10) and the signature E17:G17.
