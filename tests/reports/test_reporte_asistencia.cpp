@@ -11,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 
 using namespace tarvex;
 using namespace tarvex::reports;
@@ -273,4 +276,31 @@ TEST_F(ReporteTest, WindowLoadsTheChosenPeriodAndWarnsAboutPhotos)
     EXPECT_EQ(cols[1].caption, QStringLiteral("Tipo "));
     EXPECT_FALSE(cols[w.modelo().columnIndex(QStringLiteral("StatusEntrada"))].visible);
     EXPECT_EQ(w.gcRegistros->objectName(), QStringLiteral("gcAsistencia"));
+}
+
+TEST_F(ReporteTest, WindowMenuItemsRunTheExports)
+{
+    // No period holds today: nothing is loaded and the summary only says so.
+    sql(QStringLiteral("DELETE FROM Periodos"));
+    ReporteAsistenciaWindow w(**svc);
+    w.FormCreate();
+    EXPECT_EQ(w.mnuResumenIncidenciasClick(), ResultadoExporta::SinRegistros);
+    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("No hay registros")});
+
+    w.TraeFechasPeriodo(QDateTime(kLunes, QTime()), QDateTime(kLunes.addDays(1), QTime()));
+    w.TraePeriodo(10, QStringLiteral("Período: 10 Semanal"));
+    w.btnRefreshClick();
+    // Brontal: "más departamento" ticked, the switch off again, the file opened.
+    const QString xls = QDir(test::tempDir(QStringLiteral("ventana"))).filePath(QStringLiteral("b.xls"));
+    svc->dialogs.answers.push_back(xls);
+    EXPECT_EQ(w.mnuBrontalClick(), ResultadoExporta::Escrito);
+    EXPECT_TRUE(w.cbOdenarPorDepartamento->isChecked());
+    EXPECT_FALSE(w.opciones().bBrontal);
+    EXPECT_TRUE(QFile::exists(xls));
+    // The Human Site panel: the year of the first date, hidden again by its button.
+    w.mnuHumanSiteClick();
+    EXPECT_TRUE(w.pnlHumanSite->isVisibleTo(&w));
+    EXPECT_EQ(w.edAnio->text(), QStringLiteral("2025"));
+    EXPECT_EQ(w.btnGenerarReporteHumanSiteClick(), ResultadoExporta::Cancelado);
+    EXPECT_FALSE(w.pnlHumanSite->isVisibleTo(&w));
 }
