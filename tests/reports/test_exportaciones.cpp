@@ -307,6 +307,15 @@ TEST(Brontal, FormulaTextWithDecimalPoint)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->kind, xls::CellKind::Formula);
     EXPECT_EQ(c->text, QStringLiteral("=4.5*1/4.5"));
+
+    // Working days with nothing planned nor worked: 0, never a division by zero.
+    Filas cero;
+    cero.dia(2, kLunes, {{"MinutosPorTrabajar", 0}, {"Status", "Falta"}});
+    const xls::Workbook l2 = libroBrontal(cero.m, kLunes, kLunes);
+    const xls::Cell* t = const_cast<xls::Workbook&>(l2).sheet(0).findCell(4, 5);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind, xls::CellKind::Number);
+    EXPECT_EQ(t->number, 0);
 }
 
 TEST(Quenmar, ListWithCertificationBlocks)
