@@ -216,14 +216,19 @@ int main(int argc, char** argv)
     }
     const report::ReportData datos = marco.reportData(model, QStringLiteral("Empresa de prueba"));
     report::RenderedReport hecho;
+    qint64 disposicion = std::numeric_limits<qint64>::max();
     const qint64 pdf = mejor(corridas, [&] {
+        QElapsedTimer d;
+        d.start();
         hecho = report::renderReport(tmpl, datos);
+        disposicion = std::min<qint64>(disposicion, d.nsecsElapsed());
         QString error;
         if (!report::exportPdf(hecho, QDir(carpeta).filePath(QStringLiteral("reporte.pdf")), QString(), &error))
             fprintf(stderr, "%s\n", qPrintable(error));
     });
     const qint64 pisoPdf = mejor(corridas, [&] { dibujaPiso(hecho); });
     printf("PDF de la plantilla -4:                  %d páginas en %.3f s\n", int(hecho.pages.size()), pdf / 1e9);
+    printf("  de ellos, disposición de las páginas:  %.3f s\n", disposicion / 1e9);
     printf("piso (QPainter con los mismos textos):   %.3f s\n", pisoPdf / 1e9);
     printf("razón PDF / piso: %.2f (meta: <= 1.5)\n", double(pdf) / double(pisoPdf));
     return 0;
