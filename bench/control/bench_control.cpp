@@ -6,7 +6,7 @@
 // made for speed must leave as it was.
 //
 //   bench_control [--employees N] [--days D] [--runs R] [--help]
-#include "attendance/engine/calculaasistencia.h"
+#include "bench/support/banco_control.h"
 #include "attendance/logic/control_asistencia.h"
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
@@ -35,16 +35,6 @@ namespace {
 struct RelojSistema final : ui::Clock {
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
-
-bool ejecuta(db::Session& s, const QString& sql, const QVariantList& v = {})
-{
-    QString error;
-    if (!s.exec(sql, v, &error)) {
-        fprintf(stderr, "falló: %s\n%s\n", qPrintable(error), qPrintable(sql.left(200)));
-        return false;
-    }
-    return true;
-}
 
 // Every field of every row in order: its type and its text, null apart.
 QByteArray digest(const std::vector<QVariantList>& filas)
@@ -98,76 +88,15 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tarvex-bench-control-XXXXXX"));
-    db::ConnectionSettings cs;
-    cs.database = QDir(tmp.path()).filePath(QStringLiteral("control.fdb"));
-    cs.password = QStringLiteral("masterkey");
     // A fixed "today" (the creation's and the status words'), so the digest
     // does not move with the calendar.
     const QDate hoy(2026, 1, 15);
-    {
-        dbtool::QuietCreationObserver q;
-        dbtool::CreationRunner runner(q);
-        dbtool::CreationOptions co;
-        co.settings = cs;
-        co.today = hoy;
-        if (!runner.run(co).success()) {
-            fprintf(stderr, "no se pudo crear la base de datos: %s\n", qPrintable(q.errors.join(QStringLiteral(" | "))));
-            return 1;
-        }
-    }
-    // The punches below only fill the bench's own file: without forced
-    // writes they take minutes less, and the reads measured are the same.
-    dbtool::setForcedWrites(cs, false);
     db::Session s;
-    QString error;
-    if (!s.open(cs, &error)) {
-        fprintf(stderr, "%s\n", qPrintable(error));
+    bench::BancoControl banco;
+    if (!bench::creaBancoControl(tmp.path(), QStringLiteral("control.fdb"), empleados, dias, s, &banco, hoy))
         return 1;
-    }
-    const QDate ini = hoy.addDays(-dias), fin = hoy.addDays(-1);
-    if (!ejecuta(s, QStringLiteral("INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida, EntradaComida, "
-                                   "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
-                                   "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues, Tolerancia, MinutosPorTrabajar, "
-                                   "MinutosParaComida) VALUES (100, 'Banco', 0, '08:00', '17:00', '13:00', '14:00', 60, 120, 60, "
-                                   "240, 20, 20, 20, 20, 10, 540, 60)"))
-        || !ejecuta(s, QStringLiteral("INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (51, 'Banco')"))
-        || !ejecuta(s, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                                      "INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) "
-                                      "VALUES (51, :i + 1, DATEADD(:i DAY TO DATE '%2'), 100); i = i + 1; END END")
-                           .arg(dias + 2)
-                           .arg(ini.toString(Qt::ISODate)))
-        || !ejecuta(s, QStringLiteral("EXECUTE BLOCK AS DECLARE e INTEGER = 1; BEGIN WHILE (e <= %1) DO BEGIN "
-                                      "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan) "
-                                      "VALUES (:e, 'EMPLEADO', 'BANCO', 'PRUEBA', 51); e = e + 1; END END")
-                           .arg(empleados)))
-        return 1;
-
-    // Two to four punches a day through the engine: entry and exit, and on
-    // some days the lunch break.
+    const QDate ini = banco.ini, fin = banco.fin;
     QElapsedTimer t;
-    t.start();
-    engine::CalculaAsistencia motor(s, [](const QString& l) { fprintf(stderr, "%s\n", qPrintable(l)); },
-                                    [] { return QDateTime::currentDateTime(); });
-    int checadas = 0;
-    for (int d = 0; d < dias; ++d) {
-        const QDate f = ini.addDays(d);
-        for (int e = 1; e <= empleados; ++e) {
-            QList<QTime> horas = {QTime(8, (e + d) % 15), QTime(17, 5 + (e * d) % 20)};
-            if ((e + d) % 3 == 0)
-                horas = {horas[0], QTime(13, 2), QTime(13, 58), horas[1]};
-            for (const QTime& h : horas) {
-                if (!motor.RegistraChecada(e, engine::TRecordTerminal::manual(), engine::OrigenTerminal, QDateTime(f, h))) {
-                    fprintf(stderr, "el motor no guardó la checada de %d el %s\n", e, qPrintable(f.toString(Qt::ISODate)));
-                    return 1;
-                }
-                ++checadas;
-            }
-        }
-    }
-    const int filasAsistencia = s.scalar(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE Fecha BETWEEN ? AND ?"),
-                                         {ini, fin}).toInt();
-    printf("%d empleados x %d días: %d checadas por el motor (%.1f s), %d filas de Asistencia\n", empleados, dias, checadas,
-           t.elapsed() / 1000.0, filasAsistencia);
 
     core::LoginState login;
     TextLog log(tmp.path());

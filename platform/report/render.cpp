@@ -641,6 +641,12 @@ bool usesTotalPages(const ReportTemplate& t)
 void drawFrame(QPainter& p, const QRectF& r, const FrameSides& f, const QPen& pen)
 {
     p.setPen(pen);
+    if (f.left && f.top && f.right && f.bottom) {
+        // One path instead of four lines: the same outline, drawn once.
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
     if (f.left)
         p.drawLine(r.topLeft(), r.bottomLeft());
     if (f.top)
@@ -679,6 +685,7 @@ void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QFont* lastFont = nullptr;
     for (const DrawItem& it : report.pages[page].items) {
         const ReportObject& o = *it.object;
         const QRectF r = px(it.rect);
@@ -687,7 +694,11 @@ void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
             if (o.fill.isValid())
                 p.fillRect(r, o.fill);
             if (!it.text.isEmpty()) {
-                p.setFont(o.font);
+                // Consecutive texts of one style keep the painter's font and pen.
+                if (lastFont != &o.font) {
+                    p.setFont(o.font);
+                    lastFont = &o.font;
+                }
                 p.setPen(o.color);
                 const double pad = kTextPadding * dpm;
                 const QRectF tr = r.adjusted(pad, 0, -pad, 0);
@@ -724,6 +735,7 @@ void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
             p.setRenderHint(QPainter::Antialiasing, true);
             if (o.showText && !it.text.isEmpty() && !it.bars.isEmpty()) {
                 p.setFont(o.font);
+                lastFont = &o.font;
                 p.setPen(Qt::black);
                 QRectF tr = r;
                 tr.setTop(r.top() + r.height() * 0.75);

@@ -22,6 +22,10 @@ constexpr int kNoFill = -1;
 constexpr int kMaxRows = 65536;
 constexpr int kMaxColumns = 256;
 
+// The palette index of an Excel ColorIndex number (1 to 56, the numbers
+// spreadsheet macros use): ColorIndex 15 is grey #C0C0C0, 49 dark blue #003366.
+constexpr int fromColorIndex(int colorIndex) { return colorIndex + 7; }
+
 // Common palette indices.
 namespace colour {
 constexpr int Black = 8, White = 9, Red = 10, BrightGreen = 11, Blue = 12, Yellow = 13, Pink = 14,

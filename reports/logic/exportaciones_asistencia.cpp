@@ -22,8 +22,8 @@ using xls::LineStyle;
 using xls::Range;
 using xls::VAlign;
 
-constexpr int kGris = 15;       // Excel colour index 15: #C0C0C0
-constexpr int kAzul = 49;       // Excel colour index 49: #003366
+constexpr int kGris = xls::fromColorIndex(15);   // #C0C0C0
+constexpr int kAzul = xls::fromColorIndex(49);   // #003366
 
 // The value of a field of a loaded row.
 struct Fila {
@@ -562,17 +562,6 @@ xls::Workbook libroQuenmar(const grid::GridModel& filas, int filaActual, const Q
                 f.hAlign = a;
         });
     };
-    const int actual = std::clamp(filaActual, 0, std::max(0, filas.sourceRowCount() - 1));
-    s.setText(0, 0, QStringLiteral("Lista de Asistencia"));
-    tam(0, 0, 12, HAlign::Left);
-    s.setText(0, 3, Fila{filas, actual}.v("DescripcionDepartamento").toString());
-    tam(0, 3, 12);
-    s.setText(1, 0, QStringLiteral("Emitido el ") + ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    tam(1, 0, 10, HAlign::Left);
-    s.setText(1, 3, QStringLiteral("Del ") + ini.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" al ")
-                        + fin.toString(QStringLiteral("dd/MM/yyyy")));
-    tam(1, 3, 10);
-
     struct Col {
         const char* titulo;
         double ancho;
@@ -588,6 +577,17 @@ xls::Workbook libroQuenmar(const grid::GridModel& filas, int filaActual, const Q
         const HAlign a = cols[c].columna;
         s.updateColumnFormat(c, [a](Format& f) { f.hAlign = a; });
     }
+    const int actual = std::clamp(filaActual, 0, std::max(0, filas.sourceRowCount() - 1));
+    s.setText(0, 0, QStringLiteral("Lista de Asistencia"));
+    tam(0, 0, 12, HAlign::Left);
+    s.setText(0, 3, Fila{filas, actual}.v("DescripcionDepartamento").toString());
+    tam(0, 3, 12);
+    s.setText(1, 0, QStringLiteral("Emitido el ") + ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    tam(1, 0, 10, HAlign::Left);
+    s.setText(1, 3, QStringLiteral("Del ") + ini.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" al ")
+                        + fin.toString(QStringLiteral("dd/MM/yyyy")));
+    tam(1, 3, 10);
+
     s.setRowHeight(2, 28);
     for (int c = 0; c < 8; ++c) {
         s.setText(2, c, QString::fromUtf8(cols[c].titulo));

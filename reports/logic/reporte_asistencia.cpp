@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <tuple>
+#include <unordered_map>
 
 static void iniciaPlantillasReportes()
 {
@@ -63,9 +64,9 @@ struct Columna {
 const Columna kColumnas[] = {
     {"Fecha", "Calendario", EditItem::Date2Centrada, 120},
     {"Tipo", "Tipo ", EditItem::LabelLeft, 90},
-    {"Status", "Status", EditItem::LabelLeft, 125},
+    {"Status", "Status", EditItem::LabelLeft, 175},
     {"ClaveEmpleado", "Clave Empleado", EditItem::Label, 95},
-    {"Nombre", "Nombre", EditItem::LabelLeft, 200},
+    {"Nombre", "Nombre", EditItem::LabelLeft, 250},
     {"RegistroEntrada", "Entrada", EditItem::Time, 60},
     {"RegistroSalida", "Salida", EditItem::Time, 60},
     {"HorasTrabajadas", "Tiempo Trabajado", EditItem::Label, 110},
@@ -142,7 +143,8 @@ QList<grid::GridColumn> columnas()
     QList<grid::GridColumn> cols;
     for (const Columna& c : kColumnas) {
         grid::GridColumn g(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.item);
-        g.width = c.ancho;
+        // Wide enough for the caption on one line.
+        g.width = c.ancho > 0 ? std::max(c.ancho, 14 + 7 * int(g.caption.size())) : 0;
         g.visible = c.ancho > 0;
         cols << g;
     }
@@ -234,21 +236,53 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
     const QLocale es(QLocale::Spanish, QLocale::Mexico);
     std::vector<OrdenFila> orden;
 
+    // Field positions by the address of their literal: looked up once per load.
+    std::unordered_map<const char*, int> posiciones;
+    auto posicion = [&](const char* campo) {
+        const auto it = posiciones.find(campo);
+        if (it != posiciones.end())
+            return it->second;
+        const int i = k(campo);
+        posiciones.emplace(campo, i);
+        return i;
+    };
+    struct CamposRanura {
+        int tipo, clave, corta, descripcion, obs;
+    };
+    std::array<CamposRanura, 3> camposRanura{};
+    for (int i = 0; i < 3; ++i) {
+        const QString l(QChar(u'A' + i));
+        camposRanura[size_t(i)] = {at.value(QStringLiteral("I") + l + QStringLiteral("Tipo")),
+                                   at.value(QStringLiteral("ClaveIncidencia") + l),
+                                   at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
+                                   at.value(QStringLiteral("DescripcionIncidencia") + l),
+                                   at.value(QStringLiteral("Observaciones") + l)};
+    }
+    std::array<QString, 8> dias;
+    for (int d = 1; d <= 7; ++d)
+        dias[size_t(d)] = es.dayName(d);
+
+    // Each column of a row read once.
+    const int columnasConsulta = r.count();
+    QVariantList v(columnasConsulta);
+    auto V = [&v](int c) -> const QVariant& { return v[c]; };
     while (q.next()) {
+        for (int i = 0; i < columnasConsulta; ++i)
+            v[i] = q.value(i);
         QVariantList fila(n);
-        auto pon = [&](const char* campo, const QVariant& v) { fila[k(campo)] = v; };
-        const bool conAsistencia = !q.value(cNum).isNull();
-        const QString se = conAsistencia ? q.value(cSE).toString().trimmed() : N;
-        const QString ss = conAsistencia ? q.value(cSS).toString().trimmed() : N;
-        const QString sec = conAsistencia ? q.value(cSEC).toString().trimmed() : N;
-        const QString ssc = conAsistencia ? q.value(cSSC).toString().trimmed() : N;
-        const QDate fecha = q.value(cFecha).toDate();
+        auto pon = [&](const char* campo, const QVariant& v) { fila[posicion(campo)] = v; };
+        const bool conAsistencia = !V(cNum).isNull();
+        const QString se = conAsistencia ? V(cSE).toString().trimmed() : N;
+        const QString ss = conAsistencia ? V(cSS).toString().trimmed() : N;
+        const QString sec = conAsistencia ? V(cSEC).toString().trimmed() : N;
+        const QString ssc = conAsistencia ? V(cSSC).toString().trimmed() : N;
+        const QDate fecha = V(cFecha).toDate();
         const bool festivo = cat.festivos.contains(fecha);
-        const HorarioControl* h = busca(cat.horarios, q.value(cAHor));
-        const HorarioControl* hp = busca(cat.horarios, q.value(cPDHor));
+        const HorarioControl* h = busca(cat.horarios, V(cAHor));
+        const HorarioControl* hp = busca(cat.horarios, V(cPDHor));
         auto deH = [](const HorarioControl* x, QVariant HorarioControl::*m) { return x ? x->*m : QVariant(); };
-        const int tipoDia = entero(q.value(cATipo), entero(deH(h, &HorarioControl::tipo), entero(deH(hp, &HorarioControl::tipo), -1)));
-        const int claveEmpleado = q.value(cClave).toInt();
+        const int tipoDia = entero(V(cATipo), entero(deH(h, &HorarioControl::tipo), entero(deH(hp, &HorarioControl::tipo), -1)));
+        const int claveEmpleado = V(cClave).toInt();
 
         std::array<const RanuraControl*, 3> enRanura{};
         std::array<const IncidenciaControl*, 3> incidencia{};
@@ -263,97 +297,95 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         engine::DiaStatusEntrada d;
         d.Fecha = fecha;
         d.Hoy = c.hoy;
-        d.FechaContratacion = q.value(cContrato).toDate();
+        d.FechaContratacion = V(cContrato).toDate();
         d.ClaveIncidenciaA = enRanura[0] ? entero(enRanura[0]->clave, 0) : 0;
         d.TipoA = tipo(0);
         d.TipoB = tipo(1);
         d.TipoC = tipo(2);
-        d.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
-        d.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
-        d.ClavePlanEmpleado = entero(q.value(cPlan), 0);
+        d.ClavePlanAsistencia = entero(V(cAPlan), 0);
+        d.ClavePlanDetalle = entero(V(cPDPlan), 0);
+        d.ClavePlanEmpleado = entero(V(cPlan), 0);
         d.Entrada = se == S;
         d.Salida = ss == S;
         d.TipoDia = tipoDia;
         d.Registros = entero(deH(h, &HorarioControl::registros), entero(deH(hp, &HorarioControl::registros), -1));
         d.Festivo = festivo;
         if (conAsistencia) {
-            d.Retardo = q.value(cRet).toInt();
-            d.Tolerancia = q.value(cTol).toInt();
+            d.Retardo = V(cRet).toInt();
+            d.Tolerancia = V(cTol).toInt();
         }
 
         const QString nombre =
-            nombreOrdenado(op.orden, q.value(cN).toString(), q.value(cP).toString(), q.value(cM).toString());
+            nombreOrdenado(op.orden, V(cN).toString(), V(cP).toString(), V(cM).toString());
         pon("Fecha", fecha);
-        pon("Referencia", q.value(cRef).toString().trimmed());
+        pon("Referencia", V(cRef).toString().trimmed());
         pon("ClaveEmpleado", claveEmpleado);
         pon("Nombre", nombre);
-        pon("Status", engine::StatusDia(d, engine::VarianteStatus::Reporte).isEmpty()
-                          ? QVariant()
-                          : QVariant(engine::StatusDia(d, engine::VarianteStatus::Reporte)));
+        const QString status = engine::StatusDia(d, engine::VarianteStatus::Reporte);
+        pon("Status", status.isEmpty() ? QVariant() : QVariant(status));
         pon("TipoDia", tipoDia);
         pon("Tipo", engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia));
-        pon("Dia", es.dayName(fecha.dayOfWeek()));
-        pon("NumAsistencia", conAsistencia ? q.value(cNum).toInt() : 0);
+        pon("Dia", dias[size_t(fecha.dayOfWeek())]);
+        pon("NumAsistencia", conAsistencia ? V(cNum).toInt() : 0);
         if (conAsistencia) {
             if (se == S)
-                pon("RegistroEntrada", q.value(cRE));
+                pon("RegistroEntrada", V(cRE));
             if (ss == S)
-                pon("RegistroSalida", q.value(cRS));
+                pon("RegistroSalida", V(cRS));
             if (sec == S)
-                pon("RegistroEntradaComida", q.value(cREC));
+                pon("RegistroEntradaComida", V(cREC));
             if (ssc == S)
-                pon("RegistroSalidaComida", q.value(cRSC));
+                pon("RegistroSalidaComida", V(cRSC));
         }
         for (size_t i = 0; i < 3; ++i) {
-            const QString l(letras[i]);
-            fila[at.value(l.at(0) == QLatin1Char('A') ? QStringLiteral("IATipo")
-                          : l.at(0) == QLatin1Char('B') ? QStringLiteral("IBTipo") : QStringLiteral("ICTipo"))] = tipo(i);
+            const CamposRanura& x = camposRanura[i];
+            fila[x.tipo] = tipo(i);
             const QVariant clave = enRanura[i] ? enRanura[i]->clave : QVariant();
-            fila[at.value(QStringLiteral("ClaveIncidencia") + l)] = i == 0 ? QVariant(entero(clave, 0)) : clave;
-            fila[at.value(QStringLiteral("DescripcionIncidenciaCorta") + l)] = incidencia[i] ? incidencia[i]->corta : QVariant();
-            fila[at.value(QStringLiteral("DescripcionIncidencia") + l)] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
-            fila[at.value(QStringLiteral("Observaciones") + l)] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
+            fila[x.clave] = i == 0 ? QVariant(entero(clave, 0)) : clave;
+            fila[x.corta] = incidencia[i] ? incidencia[i]->corta : QVariant();
+            fila[x.descripcion] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
+            fila[x.obs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
         }
-        const int descontar = q.value(cDesc).toInt();
-        if (conAsistencia && !q.value(cMT).isNull()) {
-            const int trabajados = q.value(cMT).toInt() - (descontar == 1 ? q.value(cMC).toInt() : 0);
+        const int descontar = V(cDesc).toInt();
+        if (conAsistencia && !V(cMT).isNull()) {
+            const int trabajados = V(cMT).toInt() - (descontar == 1 ? V(cMC).toInt() : 0);
             pon("MinutosTrabajados", trabajados);
             pon("HorasTrabajadas", horasTrabajadas(trabajados));
         }
         if (conAsistencia) {
             const bool comidas = sec == S && ssc == S;
             pon("MinutosDeComida",
-                horaDeMinutos(comidas ? int(engine::MinutosEntre(q.value(cREC).toDateTime(), q.value(cRSC).toDateTime())) : 0));
-            pon("TiempoExtra", horaDeMinutos(q.value(cTE)));
-            pon("TiempoExtraAutorizado", horaDeMinutos(q.value(cTEA)));
-            pon("Retardo", horaDeMinutos(q.value(cRet)));
-            pon("Tolerancia", horaDeMinutos(q.value(cTol)));
+                horaDeMinutos(comidas ? int(engine::MinutosEntre(V(cREC).toDateTime(), V(cRSC).toDateTime())) : 0));
+            pon("TiempoExtra", horaDeMinutos(V(cTE)));
+            pon("TiempoExtraAutorizado", horaDeMinutos(V(cTEA)));
+            pon("Retardo", horaDeMinutos(V(cRet)));
+            pon("Tolerancia", horaDeMinutos(V(cTol)));
         }
-        pon("TiempoEA", entero(q.value(cTEA), 0));
-        pon("MinutosRetardo", entero(q.value(cRet), 0));
-        pon("EntradaTolerancia", entero(q.value(cTol), 0));
+        pon("TiempoEA", entero(V(cTEA), 0));
+        pon("MinutosRetardo", entero(V(cRet), 0));
+        pon("EntradaTolerancia", entero(V(cTol), 0));
         pon("StatusEntrada", se);
         pon("StatusSalida", ss);
         pon("StatusEntradaComida", sec);
         pon("StatusSalidaComida", ssc);
-        pon("Modificado", entero(q.value(cMod), 0));
-        pon("MinutosPorTrabajarModificado", entero(q.value(cAMPT), 0));
-        pon("ClaveHorario", entero(q.value(cAHor), entero(q.value(cPDHor), 0)));
+        pon("Modificado", entero(V(cMod), 0));
+        pon("MinutosPorTrabajarModificado", entero(V(cAMPT), 0));
+        pon("ClaveHorario", entero(V(cAHor), entero(V(cPDHor), 0)));
         QString descripcion = primero({deH(h, &HorarioControl::descripcion), deH(hp, &HorarioControl::descripcion),
                                        QString()}).toString();
         const QVariant tipoPlan = deH(hp, &HorarioControl::tipo);
-        if (conAsistencia && ((!q.value(cATipo).isNull() && !tipoPlan.isNull() && q.value(cATipo).toInt() != tipoPlan.toInt())
-                              || entero(q.value(cMod), 0) == 1))
+        if (conAsistencia && ((!V(cATipo).isNull() && !tipoPlan.isNull() && V(cATipo).toInt() != tipoPlan.toInt())
+                              || entero(V(cMod), 0) == 1))
             descripcion += modificado;
         pon("DescripcionHorario", descripcion);
         // Times: the row's own for a day row; the planned schedule's otherwise.
         const HorarioControl* plan = conAsistencia ? h : hp;
         if (conAsistencia) {
-            pon("Entrada", horaOVacio(q.value(cAE)));
-            pon("Salida", horaOVacio(q.value(cAS)));
-            pon("EntradaComida", horaOVacio(q.value(cAEC)));
-            pon("SalidaComida", horaOVacio(q.value(cASC)));
-            pon("MinutosPorTrabajar", q.value(cAMPT));
+            pon("Entrada", horaOVacio(V(cAE)));
+            pon("Salida", horaOVacio(V(cAS)));
+            pon("EntradaComida", horaOVacio(V(cAEC)));
+            pon("SalidaComida", horaOVacio(V(cASC)));
+            pon("MinutosPorTrabajar", V(cAMPT));
         } else {
             pon("Entrada", horaOVacio(deH(hp, &HorarioControl::entrada)));
             pon("Salida", horaOVacio(deH(hp, &HorarioControl::salida)));
@@ -366,32 +398,32 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         pon("PlanEntradaComida", horaOVacio(deH(plan, &HorarioControl::entradaComida)));
         pon("PlanSalidaComida", horaOVacio(deH(plan, &HorarioControl::salidaComida)));
         pon("MinutosPorTrabajarPlan", deH(hp, &HorarioControl::minutosPorTrabajar));
-        pon("ClavePlan", q.value(cPlan));
-        pon("DescripcionPlan", descripcionDe(cat.planes, q.value(cPlan)));
-        pon("ClaveDepartamento", q.value(cDep));
-        pon("DescripcionDepartamento", descripcionDe(cat.departamentos, q.value(cDep)));
-        pon("ClavePuesto", q.value(cPue));
-        pon("DescripcionPuesto", descripcionDe(cat.puestos, q.value(cPue)));
-        pon("ClaveSucursal", q.value(cSuc));
-        pon("DescripcionSucursal", descripcionDe(cat.sucursales, q.value(cSuc)));
-        pon("ClaveCentroDeCosto", q.value(cCC));
-        pon("DescripcionCentroDeCosto", descripcionDe(cat.centros, q.value(cCC)));
-        pon("ControlDeRetardos", q.value(cCR));
-        pon("NumeroDeRetardos", q.value(cNR));
+        pon("ClavePlan", V(cPlan));
+        pon("DescripcionPlan", descripcionDe(cat.planes, V(cPlan)));
+        pon("ClaveDepartamento", V(cDep));
+        pon("DescripcionDepartamento", descripcionDe(cat.departamentos, V(cDep)));
+        pon("ClavePuesto", V(cPue));
+        pon("DescripcionPuesto", descripcionDe(cat.puestos, V(cPue)));
+        pon("ClaveSucursal", V(cSuc));
+        pon("DescripcionSucursal", descripcionDe(cat.sucursales, V(cSuc)));
+        pon("ClaveCentroDeCosto", V(cCC));
+        pon("DescripcionCentroDeCosto", descripcionDe(cat.centros, V(cCC)));
+        pon("ControlDeRetardos", V(cCR));
+        pon("NumeroDeRetardos", V(cNR));
         pon("DescontarComida", descontar == 0 ? no : si);
-        pon("TiempoExtraAntes", q.value(cTEAn));
-        pon("TiempoExtraDespues", q.value(cTEDe));
+        pon("TiempoExtraAntes", V(cTEAn));
+        pon("TiempoExtraDespues", V(cTEDe));
         if (op.incluirFoto)
             pon("Foto", fotos.value(claveEmpleado));
 
         OrdenFila o;
-        o.departamento = op.porDepartamento ? q.value(cDep).toInt() : 0;
+        o.departamento = op.porDepartamento ? V(cDep).toInt() : 0;
         if (op.orden != OrdenAsistencia::Clave)
             o.nombre = nombre;
         o.empleado = op.orden == OrdenAsistencia::Clave ? claveEmpleado : 0;
         o.fecha = fecha.toJulianDay();
         o.planEntrada = claveOrden(deH(hp, &HorarioControl::entrada));
-        o.registroEntrada = claveOrden(conAsistencia ? q.value(cRE) : QVariant());
+        o.registroEntrada = claveOrden(conAsistencia ? V(cRE) : QVariant());
         orden.push_back(std::move(o));
         filas.push_back(std::move(fila));
     }

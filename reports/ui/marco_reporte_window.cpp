@@ -84,6 +84,8 @@ MarcoReporteWindow::MarcoReporteWindow(MiembroReporte miembro, core::CoreService
                                           this);
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnImprimir->setText(QStringLiteral("Imprimir"));
+    btnImprimir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnImprimir->setIconSize(QSize(24, 24));
     for (const PlantillaReporte& p : m_marco.miembro().plantillas)
         btnImprimir->addTemplate(p.clave, p.recurso, p.titulo, true, [this] {
             return m_marco.reportData(gcRegistros->model(), m_services.state.sRazonSocial);

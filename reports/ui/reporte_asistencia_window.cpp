@@ -38,7 +38,7 @@ ReporteAsistenciaWindow::ReporteAsistenciaWindow(std::shared_ptr<OpcionesAsisten
     cbSort->addItems({QStringLiteral("Clave Empleado"), QStringLiteral("Nombre + Apellido Paterno + Apellido Materno"),
                       QStringLiteral("Apellido Paterno + Apellido Materno + Nombre")});
     cbSort->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbSort->setMinimumContentsLength(18);
+    cbSort->setMinimumContentsLength(14);
     cbOdenarPorDepartamento = new QCheckBox(QStringLiteral("más departamento "), this);
     cbOdenarPorDepartamento->setObjectName(QStringLiteral("cbOdenarPorDepartamento"));
     cbIncluirFoto = new QCheckBox(QStringLiteral("Incluir foto"), this);

@@ -1,0 +1,235 @@
+// The attendance report of one period (31 days by default) for 500
+// employees whose days the attendance engine built from two to four punches
+// a day, each beside its floor in one run:
+// - the load into the grid, against one plain SELECT of the same Asistencia
+//   rows copied into memory;
+// - each workbook export of the loaded list (goal: under a second each);
+// - the PDF of the general template (-4), against a bare QPainter program
+//   that draws the same texts and lines on the same pages.
+//
+//   bench_reports [--employees N] [--days D] [--runs R] [--base FILE.fdb] [--help]
+//
+// --base keeps the database: a file that exists is opened as it is (made
+// by an earlier run with the same sizes), saving the engine's minutes.
+#include "bench/support/banco_control.h"
+#include "core/logic/login_state.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/report/commands.h"
+#include "platform/report/render.h"
+#include "reports/logic/exportaciones_asistencia.h"
+#include "reports/logic/reporte_asistencia.h"
+#include "shared/textlog.h"
+#include "shared/tools.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+using namespace tarvex;
+
+namespace {
+
+const char* const kUso =
+    "uso: bench_reports [--employees N] [--days D] [--runs R] [--base ARCHIVO.fdb] [--help]\n"
+    "  --employees N  empleados (por omisión 500)\n"
+    "  --days D       días del periodo (por omisión 31)\n"
+    "  --runs R       mediciones de cada lado; se toma la mejor (por omisión 3)\n"
+    "  --base RUTA    conserva la base de datos (si existe, se usa como está)\n";
+
+template <typename F>
+qint64 mejor(int corridas, F&& f)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    QElapsedTimer t;
+    for (int r = 0; r < corridas; ++r) {
+        t.start();
+        f();
+        best = std::min<qint64>(best, t.nsecsElapsed());
+    }
+    return best;
+}
+
+// The floor of the PDF: the laid-out texts and lines drawn with QPainter
+// straight into a PDF in memory, without the report's layout or styles.
+void dibujaPiso(const report::RenderedReport& r)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter w(&buffer);
+    w.setPageSize(QPageSize(r.pageSize, QPageSize::Millimeter));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setResolution(300);
+    QPainter p(&w);
+    const double dpm = 300 / 25.4;
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8);
+    p.setFont(f);
+    for (int i = 0; i < r.pages.size(); ++i) {
+        if (i > 0)
+            w.newPage();
+        for (const report::DrawItem& it : r.pages[i].items) {
+            const QRectF rect(it.rect.x() * dpm, it.rect.y() * dpm, it.rect.width() * dpm, it.rect.height() * dpm);
+            if (it.object && it.object->kind == report::ReportObject::Line)
+                p.drawLine(rect.topLeft(), rect.bottomRight());
+            else if (!it.text.isEmpty())
+                p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, it.text);
+        }
+    }
+    p.end();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int empleados = 500, dias = 31, corridas = 3;
+    QString base;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--help")) {
+            printf("%s", kUso);
+            return 0;
+        }
+        if (args[i] == QLatin1String("--base") && i + 1 < args.size()) {
+            base = QFileInfo(args[++i]).absoluteFilePath();
+            continue;
+        }
+        const int v = i + 1 < args.size() ? args[i + 1].toInt() : 0;
+        if (v < 1) {
+            fprintf(stderr, "%s", kUso);
+            return 2;
+        }
+        if (args[i] == QLatin1String("--employees"))
+            empleados = v;
+        else if (args[i] == QLatin1String("--days"))
+            dias = v;
+        else if (args[i] == QLatin1String("--runs"))
+            corridas = v;
+        else {
+            fprintf(stderr, "%s", kUso);
+            return 2;
+        }
+        ++i;
+    }
+
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tarvex-bench-reports-XXXXXX"));
+    db::Session s;
+    bench::BancoControl banco;
+    if (!base.isEmpty() && QFileInfo::exists(base)) {
+        db::ConnectionSettings cs;
+        cs.database = base;
+        cs.password = QStringLiteral("masterkey");
+        QString error;
+        if (!s.open(cs, &error)) {
+            fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        banco.ini = QDate::currentDate().addDays(-dias);
+        banco.fin = QDate::currentDate().addDays(-1);
+    } else {
+        const QString carpeta = base.isEmpty() ? tmp.path() : QFileInfo(base).absolutePath();
+        const QString nombre = base.isEmpty() ? QStringLiteral("reportes.fdb") : QFileInfo(base).fileName();
+        if (!bench::creaBancoControl(carpeta, nombre, empleados, dias, s, &banco))
+            return 1;
+    }
+    const QDate ini = banco.ini, fin = banco.fin;
+
+    // Floor of the load: the same attendance rows, every column, into memory.
+    size_t filasPiso = 0;
+    const qint64 piso = mejor(corridas, [&] {
+        QSqlQuery q;
+        if (!s.select(q, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin}))
+            return;
+        std::vector<QVariantList> filas;
+        const int n = q.record().count();
+        while (q.next()) {
+            QVariantList fila;
+            fila.reserve(n);
+            for (int i = 0; i < n; ++i)
+                fila << q.value(i);
+            filas.push_back(std::move(fila));
+        }
+        filasPiso = filas.size();
+    });
+
+    core::LoginState login;
+    TextLog log(tmp.path());
+    auto opciones = std::make_shared<reports::OpcionesAsistencia>();
+    reports::MarcoReporte marco(reports::reporteAsistencia(opciones), s, login, log);
+    marco.filtro.NumPeriodo = 1;
+    marco.filtro.FechaINI = ini;
+    marco.filtro.FechaFIN = fin;
+    grid::GridModel model;
+    model.setColumns(marco.miembro().grid.columns);
+    const qint64 carga = mejor(corridas, [&] { marco.OpenDataRegistros(model); });
+    printf("piso (SELECT de Asistencia a memoria):  %zu filas en %.3f s\n", filasPiso, piso / 1e9);
+    printf("Reporte de Asistencia en la rejilla:     %d filas en %.3f s\n", model.sourceRowCount(), carga / 1e9);
+    printf("razón carga / piso: %.2f (meta: <= 1.5)\n", double(carga) / double(piso));
+
+    // Each export of the loaded list, written to a file.
+    const QString carpeta = tmp.path();
+    auto libro = [&](const char* nombre, const std::function<xls::Workbook()>& f) {
+        QString error;
+        const qint64 ns = mejor(corridas, [&] {
+            if (!f().save(QDir(carpeta).filePath(QString::fromLatin1(nombre)), &error))
+                fprintf(stderr, "%s: %s\n", nombre, qPrintable(error));
+        });
+        printf("%-34s %.3f s (meta: < 1 s)\n", nombre, ns / 1e9);
+    };
+    {
+        const qint64 ns = mejor(corridas, [&] {
+            writeFileAtomically(QDir(carpeta).filePath(QStringLiteral("sinube.csv")), reports::archivoSinube(model));
+        });
+        printf("%-34s %.3f s (meta: < 1 s)\n", "sinube.csv", ns / 1e9);
+    }
+    libro("humansite.xls", [&] { return reports::libroHumanSite(model, {}); });
+    libro("resumen.xls", [&] { return reports::libroResumenIncidencias(reports::cuentaResumenIncidencias(model, true)); });
+    libro("quenmar.xls", [&] { return reports::libroQuenmar(model, 0, ini, fin, QDateTime::currentDateTime()); });
+    {
+        // Brontal reads the list as its own reload leaves it.
+        grid::GridModel brontal;
+        brontal.setColumns(marco.miembro().grid.columns);
+        opciones->porDepartamento = true;
+        opciones->bBrontal = true;
+        marco.OpenDataRegistros(brontal);
+        opciones->bBrontal = false;
+        libro("brontal.xls", [&] { return reports::libroBrontal(brontal, ini, fin); });
+    }
+
+    // The PDF of template -4 against the bare drawing of the same pages.
+    auto tmpl = std::make_shared<report::ReportTemplate>();
+    QString detalle;
+    if (!tmpl->parse(report::builtinTemplate(QStringLiteral(":/reports/asistencia_normal.fr3")), &detalle)) {
+        fprintf(stderr, "plantilla: %s\n", qPrintable(detalle));
+        return 1;
+    }
+    const report::ReportData datos = marco.reportData(model, QStringLiteral("Empresa de prueba"));
+    report::RenderedReport hecho;
+    qint64 disposicion = std::numeric_limits<qint64>::max();
+    const qint64 pdf = mejor(corridas, [&] {
+        QElapsedTimer d;
+        d.start();
+        hecho = report::renderReport(tmpl, datos);
+        disposicion = std::min<qint64>(disposicion, d.nsecsElapsed());
+        QString error;
+        if (!report::exportPdf(hecho, QDir(carpeta).filePath(QStringLiteral("reporte.pdf")), QString(), &error))
+            fprintf(stderr, "%s\n", qPrintable(error));
+    });
+    const qint64 pisoPdf = mejor(corridas, [&] { dibujaPiso(hecho); });
+    printf("PDF de la plantilla -4:                  %d páginas en %.3f s\n", int(hecho.pages.size()), pdf / 1e9);
+    printf("  de ellos, disposición de las páginas:  %.3f s\n", disposicion / 1e9);
+    printf("piso (QPainter con los mismos textos):   %.3f s\n", pisoPdf / 1e9);
+    printf("razón PDF / piso: %.2f (meta: <= 1.5)\n", double(pdf) / double(pisoPdf));
+    return 0;
+}

@@ -1,0 +1,306 @@
+// The attendance report's rows on a small database: two turns a day, a day
+// without data, a night turn, two planned turns without attendance rows,
+// the report's day-status rules, the three name orders and "más
+// departamento", the photo read once per employee, and the window's load
+// and photo warning.
+#include "reports/logic/reporte_asistencia.h"
+#include "reports/ui/reporte_asistencia_window.h"
+#include "platform/grid/gridview.h"
+#include "tests/attendance/engine_fixture.h"
+#include "tests/support/services_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+using namespace tarvex;
+using namespace tarvex::reports;
+
+namespace {
+
+const QDate kLunes(2025, 3, 3);
+
+class ReporteTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        svc = std::make_unique<test::ServicesFixture>(testDb(), QStringLiteral("reporte"));
+        horario(901, "08:00", "14:00", "11:00", "11:30", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 360, 30);
+        horario(902, "15:00", "21:00", "18:00", "18:30", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 360, 30);
+        horario(903, "22:00", "06:00", "02:00", "02:30", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 480, 30);
+        horarioTipo(904, 3, 0);   // rest day
+        plan(81);
+        plan(82);
+        for (int k : {810, 820})
+            insert(QStringLiteral("Departamentos"), {{QStringLiteral("ClaveDepartamento"), k},
+                                                     {QStringLiteral("DescripcionDepartamento"), QStringLiteral("D%1").arg(k)}});
+        const QVariantMap alta{{QStringLiteral("FechaDeContratacion"), QDateTime(QDate(2020, 1, 1), QTime())}};
+        auto con = [&](QVariantMap m, const QVariantMap& extra) {
+            for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+                m[it.key()] = it.value();
+            return m;
+        };
+        empleado(1, 81, con(alta, {{QStringLiteral("Nombre"), QStringLiteral("ZOE")},
+                                   {QStringLiteral("ApellidoPaterno"), QStringLiteral("ALBA")},
+                                   {QStringLiteral("ClaveDepartamento"), 820},
+                                   {QStringLiteral("Referencia"), QStringLiteral("R-1")}}));
+        empleado(2, 82, con(alta, {{QStringLiteral("Nombre"), QStringLiteral("ANA")},
+                                   {QStringLiteral("ApellidoPaterno"), QStringLiteral("ZAPATA")},
+                                   {QStringLiteral("ClaveDepartamento"), 810}}));
+        // Hired on Tuesday: Monday reads "¿Fecha de Contratación?".
+        empleado(3, 82, {{QStringLiteral("Nombre"), QStringLiteral("  LUIS ")},
+                         {QStringLiteral("ApellidoPaterno"), QStringLiteral("MEZA")},
+                         {QStringLiteral("ClaveDepartamento"), 810},
+                         {QStringLiteral("FechaDeContratacion"), QDateTime(kLunes.addDays(1), QTime(9, 0))}});
+        // Employee 1: two turns on Monday, worked; Tuesday nothing planned, nothing worked.
+        planDia(81, kLunes, 901);
+        planDia(81, kLunes, 902);
+        asistencia(11, 1, kLunes, 901, "07:58", "14:01", 0);
+        asistencia(12, 1, kLunes, 902, "15:20", "21:00", 0, 20, 10);
+        // Employee 2: a night turn on Monday; two planned turns on Tuesday without rows.
+        planDia(82, kLunes, 903);
+        planDia(82, kLunes.addDays(1), 901);
+        planDia(82, kLunes.addDays(1), 902);
+        asistencia(21, 2, kLunes, 903, "21:55", "06:10", 1);
+    }
+
+    // An attendance row with its registered entry and exit (the exit on the
+    // next day when `diasSalida` is 1).
+    void asistencia(int num, int empleado, const QDate& fecha, int clave, const char* entrada, const char* salida,
+                    int diasSalida, int retardo = 0, int tolerancia = 10)
+    {
+        const QTime e = QTime::fromString(QString::fromLatin1(entrada), QStringLiteral("HH:mm"));
+        const QTime s = QTime::fromString(QString::fromLatin1(salida), QStringLiteral("HH:mm"));
+        insert(QStringLiteral("Asistencia"), {{QStringLiteral("NumAsistencia"), num},
+                                              {QStringLiteral("ClaveEmpleado"), empleado},
+                                              {QStringLiteral("Tipo"), 0},
+                                              {QStringLiteral("ClavePlan"), empleado == 1 ? 81 : 82},
+                                              {QStringLiteral("ClaveHorario"), clave},
+                                              {QStringLiteral("Fecha"), fecha},
+                                              {QStringLiteral("Entrada"), QDateTime(fecha, e)},
+                                              {QStringLiteral("Salida"), QDateTime(fecha.addDays(diasSalida), s)},
+                                              {QStringLiteral("RegistroEntrada"), QDateTime(fecha, e)},
+                                              {QStringLiteral("RegistroSalida"), QDateTime(fecha.addDays(diasSalida), s)},
+                                              {QStringLiteral("StatusEntrada"), QStringLiteral("S")},
+                                              {QStringLiteral("StatusSalida"), QStringLiteral("S")},
+                                              {QStringLiteral("Retardo"), retardo},
+                                              {QStringLiteral("Tolerancia"), tolerancia},
+                                              {QStringLiteral("MinutosPorTrabajar"), 360},
+                                              {QStringLiteral("MinutosTrabajados"), 365},
+                                              {QStringLiteral("TiempoExtraAutorizado"), 65}});
+    }
+
+    std::unique_ptr<grid::GridModel> carga(OpcionesAsistencia op = {}, FiltroReporte f = {})
+    {
+        auto opciones = std::make_shared<OpcionesAsistencia>(op);
+        MarcoReporte marco(reporteAsistencia(opciones), db(), svc->state, svc->log);
+        f.NumPeriodo = 1;
+        if (!f.FechaINI.isValid()) {
+            f.FechaINI = kLunes;
+            f.FechaFIN = kLunes.addDays(1);
+        }
+        f.hoy = kLunes.addDays(10);
+        marco.filtro = f;
+        auto m = std::make_unique<grid::GridModel>();
+        m->setColumns(marco.miembro().grid.columns);
+        EXPECT_TRUE(marco.OpenDataRegistros(*m)) << svc->logText().toStdString();
+        return m;
+    }
+
+    // "key date status entry-exit" per row.
+    static QStringList lineas(const grid::GridModel& m)
+    {
+        QStringList out;
+        for (int r = 0; r < m.sourceRowCount(); ++r) {
+            auto v = [&](const char* c) { return m.value(r, QLatin1String(c)); };
+            out << QStringLiteral("%1 %2 %3 %4-%5 #%6")
+                       .arg(v("ClaveEmpleado").toInt())
+                       .arg(v("Fecha").toDate().toString(QStringLiteral("dd")))
+                       .arg(v("Status").toString())
+                       .arg(v("RegistroEntrada").toDateTime().toString(QStringLiteral("dd HH:mm")))
+                       .arg(v("RegistroSalida").toDateTime().toString(QStringLiteral("dd HH:mm")))
+                       .arg(v("NumAsistencia").toInt());
+        }
+        return out;
+    }
+
+    std::unique_ptr<test::ServicesFixture> svc;
+};
+
+} // namespace
+
+TEST_F(ReporteTest, RowsOfTurnsDaysWithoutDataAndNightTurns)
+{
+    const auto pm = carga();
+    const grid::GridModel& m = *pm;
+    EXPECT_EQ(lineas(m), (QStringList{
+                             "1 03 Asistencia 03 07:58-03 14:01 #11",
+                             "1 03 Asistencia con Retardo 03 15:20-03 21:00 #12",
+                             "1 04  - #0",   // no turn, no row: T = -1, no rule holds
+                             "2 03 Asistencia 03 21:55-04 06:10 #21",
+                             "2 04 Falta - #0",
+                             "2 04 Falta - #0",
+                             "3 03 ¿Fecha de Contratación? - #0",
+                             "3 04 Falta - #0",   // hired that morning: the date counts, not the time
+                             "3 04 Falta - #0",
+                         }));
+    // The second turn: its own schedule, worked time and times of day.
+    const int r = 1;
+    EXPECT_EQ(m.value(r, QStringLiteral("DescripcionHorario")).toString(), QStringLiteral("H902"));
+    EXPECT_EQ(m.value(r, QStringLiteral("HorasTrabajadas")).toString(), QStringLiteral("06:05"));
+    EXPECT_EQ(m.value(r, QStringLiteral("TiempoExtraAutorizado")).toTime(), QTime(1, 5));
+    EXPECT_EQ(m.value(r, QStringLiteral("TiempoEA")).toInt(), 65);
+    EXPECT_EQ(m.value(r, QStringLiteral("Retardo")).toTime(), QTime(0, 20));
+    EXPECT_EQ(m.value(r, QStringLiteral("MinutosRetardo")).toInt(), 20);
+    EXPECT_EQ(m.value(r, QStringLiteral("PlanEntrada")).toTime(), QTime(15, 0));
+    EXPECT_EQ(m.value(r, QStringLiteral("Tipo")).toString(), QStringLiteral("Normal"));
+    EXPECT_EQ(m.value(r, QStringLiteral("Referencia")).toString(), QStringLiteral("R-1"));
+    // Planned turns without rows: the plan's times and minutes, no punches.
+    EXPECT_EQ(m.value(4, QStringLiteral("Entrada")).toTime(), QTime(8, 0));
+    EXPECT_EQ(m.value(5, QStringLiteral("Entrada")).toTime(), QTime(15, 0));
+    EXPECT_EQ(m.value(4, QStringLiteral("MinutosPorTrabajar")).toInt(), 360);
+    EXPECT_TRUE(m.value(4, QStringLiteral("MinutosDeComida")).isNull());
+    EXPECT_EQ(m.value(4, QStringLiteral("StatusEntrada")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(m.value(2, QStringLiteral("Tipo")).toString(), QStringLiteral("Sin Plan"));
+    EXPECT_EQ(m.value(2, QStringLiteral("ClaveIncidenciaA")).toInt(), 0);
+    EXPECT_TRUE(m.value(2, QStringLiteral("ClaveIncidenciaB")).isNull());
+    // Key order trims each name part.
+    EXPECT_EQ(m.value(6, QStringLiteral("Nombre")).toString(), QStringLiteral("LUIS MEZA M"));
+}
+
+TEST_F(ReporteTest, NameOrdersAndDepartmentsFirst)
+{
+    auto orden = [](const grid::GridModel& m) {
+        QList<int> out;
+        for (int r = 0; r < m.sourceRowCount(); ++r) {
+            const int k = m.value(r, QStringLiteral("ClaveEmpleado")).toInt();
+            if (out.isEmpty() || out.last() != k)
+                out << k;
+        }
+        return out;
+    };
+    FiltroReporte lunes;
+    lunes.FechaINI = lunes.FechaFIN = kLunes;
+    struct Case {
+        OrdenAsistencia orden;
+        bool departamento;
+        QList<int> esperado;
+        const char* nombre2;
+    };
+    const Case cases[] = {
+        {OrdenAsistencia::Clave, false, {1, 2, 3}, "ANA ZAPATA M"},
+        {OrdenAsistencia::Nombre, false, {2, 3, 1}, "ANA ZAPATA M"},   // "LUIS  MEZA M": parts untrimmed, the whole trimmed
+        {OrdenAsistencia::Apellido, false, {1, 3, 2}, "ZAPATA M ANA"},
+        {OrdenAsistencia::Clave, true, {2, 3, 1}, "ANA ZAPATA M"},
+        {OrdenAsistencia::Apellido, true, {3, 2, 1}, "ZAPATA M ANA"},
+    };
+    for (const Case& c : cases) {
+        const auto pm = carga({c.orden, c.departamento, false, false}, lunes);
+        const grid::GridModel& m = *pm;
+        EXPECT_EQ(orden(m), c.esperado) << int(c.orden) << c.departamento;
+        for (int r = 0; r < m.sourceRowCount(); ++r) {
+            if (m.value(r, QStringLiteral("ClaveEmpleado")).toInt() == 2) {
+                EXPECT_EQ(m.value(r, QStringLiteral("Nombre")).toString(), QString::fromLatin1(c.nombre2));
+            }
+        }
+    }
+}
+
+TEST_F(ReporteTest, BrontalJoinsThePlannedTurnOnEveryDate)
+{
+    FiltroReporte lunes;
+    lunes.FechaINI = lunes.FechaFIN = kLunes;
+    OpcionesAsistencia op;
+    op.bBrontal = true;
+    const auto pm = carga(op, lunes);
+    const grid::GridModel& m = *pm;
+    // Employee 1: two rows x two planned turns; the planned minutes on every row.
+    int filas1 = 0;
+    for (int r = 0; r < m.sourceRowCount(); ++r)
+        if (m.value(r, QStringLiteral("ClaveEmpleado")).toInt() == 1) {
+            ++filas1;
+            EXPECT_EQ(m.value(r, QStringLiteral("MinutosPorTrabajarPlan")).toInt(), 360);
+        }
+    EXPECT_EQ(filas1, 4);
+}
+
+TEST_F(ReporteTest, PhotoReadOncePerEmployee)
+{
+    const QByteArray foto("\xff\xd8\xff\xe0 foto uno");
+    insert(QStringLiteral("UsuariosTerminal"), {{QStringLiteral("ID"), 1},
+                                                {QStringLiteral("Foto2"), foto}, {QStringLiteral("FotoActiva"), 2}});
+    db().resetStatementCount();
+    const auto psin = carga();
+    const grid::GridModel& sin = *psin;
+    const quint64 sinFoto = db().statementCount();
+    OpcionesAsistencia op;
+    op.incluirFoto = true;
+    db().resetStatementCount();
+    const auto pcon = carga(op);
+    const grid::GridModel& con = *pcon;
+    EXPECT_EQ(db().statementCount(), sinFoto + 1);
+    for (int r = 0; r < con.sourceRowCount(); ++r) {
+        const bool suyo = con.value(r, QStringLiteral("ClaveEmpleado")).toInt() == 1;
+        EXPECT_EQ(con.value(r, QStringLiteral("Foto")).toByteArray(), suyo ? foto : QByteArray()) << r;
+        EXPECT_TRUE(sin.value(r, QStringLiteral("Foto")).isNull());
+    }
+}
+
+TEST_F(ReporteTest, WorkedHoursText)
+{
+    EXPECT_EQ(horasTrabajadas(600), QStringLiteral("10:00"));
+    EXPECT_EQ(horasTrabajadas(65), QStringLiteral("01:05"));
+    EXPECT_EQ(horasTrabajadas(6005), QStringLiteral("100:05"));
+}
+
+TEST_F(ReporteTest, WindowLoadsTheChosenPeriodAndWarnsAboutPhotos)
+{
+    ReporteAsistenciaWindow w(**svc);
+    w.FormCreate();
+    w.TraeFechasPeriodo(QDateTime(kLunes, QTime()), QDateTime(kLunes.addDays(1), QTime()));
+    w.TraePeriodo(10, QStringLiteral("Período: 10 Semanal"));
+    w.cbSort->setCurrentIndex(2);
+    w.btnRefreshClick();
+    EXPECT_EQ(w.modelo().sourceRowCount(), 9);
+    EXPECT_EQ(w.modelo().value(0, QStringLiteral("Nombre")).toString(), QStringLiteral("ALBA M ZOE"));
+    w.cbIncluirFoto->click();
+    ASSERT_EQ(svc->boxes.texts().size(), 1);
+    EXPECT_TRUE(svc->boxes.texts().first().startsWith(QStringLiteral("Incluir la foto del empleado en este reporte\n\r")));
+    EXPECT_TRUE(w.cbIncluirFoto->isChecked());
+    // The grid's designed columns: captions in order, hidden statuses.
+    const auto& cols = w.modelo().columns();
+    EXPECT_EQ(cols[0].caption, QStringLiteral("Calendario"));
+    EXPECT_EQ(cols[1].caption, QStringLiteral("Tipo "));
+    EXPECT_FALSE(cols[w.modelo().columnIndex(QStringLiteral("StatusEntrada"))].visible);
+    EXPECT_EQ(w.gcRegistros->objectName(), QStringLiteral("gcAsistencia"));
+}
+
+TEST_F(ReporteTest, WindowMenuItemsRunTheExports)
+{
+    // No period holds today: nothing is loaded and the summary only says so.
+    sql(QStringLiteral("DELETE FROM Periodos"));
+    ReporteAsistenciaWindow w(**svc);
+    w.FormCreate();
+    EXPECT_EQ(w.mnuResumenIncidenciasClick(), ResultadoExporta::SinRegistros);
+    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("No hay registros")});
+
+    w.TraeFechasPeriodo(QDateTime(kLunes, QTime()), QDateTime(kLunes.addDays(1), QTime()));
+    w.TraePeriodo(10, QStringLiteral("Período: 10 Semanal"));
+    w.btnRefreshClick();
+    // Brontal: "más departamento" ticked, the switch off again, the file opened.
+    const QString xls = QDir(test::tempDir(QStringLiteral("ventana"))).filePath(QStringLiteral("b.xls"));
+    svc->dialogs.answers.push_back(xls);
+    EXPECT_EQ(w.mnuBrontalClick(), ResultadoExporta::Escrito);
+    EXPECT_TRUE(w.cbOdenarPorDepartamento->isChecked());
+    EXPECT_FALSE(w.opciones().bBrontal);
+    EXPECT_TRUE(QFile::exists(xls));
+    // The Human Site panel: the year of the first date, hidden again by its button.
+    w.mnuHumanSiteClick();
+    EXPECT_TRUE(w.pnlHumanSite->isVisibleTo(&w));
+    EXPECT_EQ(w.edAnio->text(), QStringLiteral("2025"));
+    EXPECT_EQ(w.btnGenerarReporteHumanSiteClick(), ResultadoExporta::Cancelado);
+    EXPECT_FALSE(w.pnlHumanSite->isVisibleTo(&w));
+}
