@@ -9,6 +9,7 @@
 #include "platform/report/commands.h"
 #include "platform/report/widgets/preview.h"
 #include "reports/ui/reporte_asistencia_window.h"
+#include "tests/support/demo.h"
 #include "tests/support/services_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -27,17 +28,12 @@ TEST(Capturas, DemoCompanyInTheAttendanceReport)
 {
     auto t = test::TestDatabase::create(QStringLiteral("demo"));
     ASSERT_TRUE(t);
-    QFile f(qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    attendance::registraTiposEscenarioControl();
-    engine::Escenario e;
     QString error;
-    ASSERT_TRUE(e.carga(QString::fromUtf8(f.readAll()), &error)) << error.toStdString();
-    ASSERT_TRUE(e.ejecuta(t->session(), [](const QString&) {}, &error)) << error.toStdString();
+    ASSERT_TRUE(test::cargaDemo(*t, {}, &error)) << error.toStdString();
 
     test::ServicesFixture fx(*t, QStringLiteral("demo"));
     fx.state.sTarvexs = core::allRights();
-    fx.state.sRazonSocial = QStringLiteral("INDUSTRIAS DEL NORTE S.A. DE C.V.");
+    fx.state.sRazonSocial = QStringLiteral("Manufacturas del Bajío, S.A. de C.V.");
     ASSERT_TRUE(fx.connection.ConnectDB());
     reports::ReporteAsistenciaWindow w(*fx.services);
     w.FormCreate();
