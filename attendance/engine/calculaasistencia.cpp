@@ -150,18 +150,22 @@ const char* const Q_SALIDA_FILA = "SELECT StatusSalida, RegistroSalida FROM Asis
 
 // The punch stored with its type in one statement: when the employee has a
 // punch in its minute (ExisteChecada), the punches at exactly its time take
-// the type; otherwise a new row is inserted with the terminal's fields.
+// the type; otherwise a new row is inserted with the terminal's fields. An
+// empty text of the terminal goes in as empty text, as the driver binds it
+// into a column that takes no NULL.
 const QString GUARDA_CHECADA = QStringLiteral(
     "EXECUTE BLOCK (ID INTEGER = ?, F TIMESTAMP = ?, INI TIMESTAMP = ?, FIN TIMESTAMP = ?, T INTEGER = ?, "
     "V TYPE OF COLUMN Checadas.Verificacion = ?, W TYPE OF COLUMN Checadas.WorkCode = ?, "
-    "SE TYPE OF COLUMN Checadas.Serial = ?, MO TYPE OF COLUMN Checadas.Modelo = ?, IP TYPE OF COLUMN Checadas.IP = ?, "
-    "ES TYPE OF COLUMN Checadas.Estacion = ?, P1 TYPE OF COLUMN Checadas.ID_Programa = ?, "
-    "P2 TYPE OF COLUMN Checadas.ID_ProgramaDia = ?, P3 TYPE OF COLUMN Checadas.ID_Proceso = ?) AS BEGIN "
+    "SE TYPE OF COLUMN Checadas.Serial = ?, MO TYPE OF COLUMN Checadas.Modelo = ?, "
+    "IP TYPE OF COLUMN Checadas.IP = ?, ES TYPE OF COLUMN Checadas.Estacion = ?, "
+    "P1 TYPE OF COLUMN Checadas.ID_Programa = ?, P2 TYPE OF COLUMN Checadas.ID_ProgramaDia = ?, "
+    "P3 TYPE OF COLUMN Checadas.ID_Proceso = ?) AS BEGIN "
     "IF (EXISTS (SELECT 1 FROM Checadas WHERE ID = :ID AND Fecha BETWEEN :INI AND :FIN)) THEN "
     "UPDATE Checadas SET TipoChecada = :T WHERE ID = :ID AND Fecha = :F; "
     "ELSE INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP, "
     "Estacion, ID_Programa, ID_ProgramaDia, ID_Proceso) "
-    "VALUES (GEN_ID(NumChecada, 1), :ID, :F, :T, :V, :W, :SE, :MO, :IP, :ES, :P1, :P2, :P3); END");
+    "VALUES (GEN_ID(NumChecada, 1), :ID, :F, :T, :V, :W, COALESCE(:SE, ''), COALESCE(:MO, ''), COALESCE(:IP, ''), "
+    ":ES, :P1, :P2, :P3); END");
 const QString UPDATE_TIPO_CHECADA =
     QStringLiteral("UPDATE Checadas SET TipoChecada = ? WHERE ID = ? AND Fecha = ?");
 
