@@ -75,12 +75,20 @@ const char* const Q_PLAN_FECHA =
 const char* const Q_EXISTE_CHECADA =
     "SELECT FIRST 1 1 FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?";
 
+// A planned mark lies within two days before and one day after its row's
+// date (a turn's marks run from its entry to its exit; a night exit falls on
+// the next date, an entry punched before midnight dates its row the day
+// before): bounding the date keeps the read to those days of the
+// (ClaveEmpleado, Fecha) index instead of the employee's whole history.
+#define EXISTE_DIA(col)                                                                                   \
+    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND " col " = ? "              \
+    "AND Fecha BETWEEN ? AND ?"
 const char* const Q_EXISTE_DIA[5] = {
     "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha = ?",
-    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND Entrada = ?",
-    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND EntradaComida = ?",
-    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND Salida = ?",
-    "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = ? AND SalidaComida = ?",
+    EXISTE_DIA("Entrada"),
+    EXISTE_DIA("EntradaComida"),
+    EXISTE_DIA("Salida"),
+    EXISTE_DIA("SalidaComida"),
 };
 
 const char* const Q_EXISTE_DIA_ASISTENCIA =
@@ -140,10 +148,24 @@ const char* const Q_JUSTIFICA = "SELECT Tipo FROM CatalogoIncidencias WHERE Clav
 
 const char* const Q_SALIDA_FILA = "SELECT StatusSalida, RegistroSalida FROM Asistencia WHERE NumAsistencia = ?";
 
-const QString INSERT_CHECADA = QStringLiteral(
-    "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP, "
+// The punch stored with its type in one statement: when the employee has a
+// punch in its minute (ExisteChecada), the punches at exactly its time take
+// the type; otherwise a new row is inserted with the terminal's fields. An
+// empty text of the terminal goes in as empty text, as the driver binds it
+// into a column that takes no NULL.
+const QString GUARDA_CHECADA = QStringLiteral(
+    "EXECUTE BLOCK (ID INTEGER = ?, F TIMESTAMP = ?, INI TIMESTAMP = ?, FIN TIMESTAMP = ?, T INTEGER = ?, "
+    "V TYPE OF COLUMN Checadas.Verificacion = ?, W TYPE OF COLUMN Checadas.WorkCode = ?, "
+    "SE TYPE OF COLUMN Checadas.Serial = ?, MO TYPE OF COLUMN Checadas.Modelo = ?, "
+    "IP TYPE OF COLUMN Checadas.IP = ?, ES TYPE OF COLUMN Checadas.Estacion = ?, "
+    "P1 TYPE OF COLUMN Checadas.ID_Programa = ?, P2 TYPE OF COLUMN Checadas.ID_ProgramaDia = ?, "
+    "P3 TYPE OF COLUMN Checadas.ID_Proceso = ?) AS BEGIN "
+    "IF (EXISTS (SELECT 1 FROM Checadas WHERE ID = :ID AND Fecha BETWEEN :INI AND :FIN)) THEN "
+    "UPDATE Checadas SET TipoChecada = :T WHERE ID = :ID AND Fecha = :F; "
+    "ELSE INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP, "
     "Estacion, ID_Programa, ID_ProgramaDia, ID_Proceso) "
-    "VALUES (GEN_ID(NumChecada, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "VALUES (GEN_ID(NumChecada, 1), :ID, :F, :T, :V, :W, COALESCE(:SE, ''), COALESCE(:MO, ''), COALESCE(:IP, ''), "
+    ":ES, :P1, :P2, :P3); END");
 const QString UPDATE_TIPO_CHECADA =
     QStringLiteral("UPDATE Checadas SET TipoChecada = ? WHERE ID = ? AND Fecha = ?");
 
@@ -250,7 +272,7 @@ CalculaAsistencia::~CalculaAsistencia() = default;
 
 void CalculaAsistencia::log(const QString& area, const QString& mensaje)
 {
-    if (m_bitacora)
+    if (m_bitacora && !conflicto())
         m_bitacora(m_reloj().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + area + mensaje);
 }
 
@@ -307,6 +329,14 @@ T CalculaAsistencia::consulta(const char* sql, const QVariantList& valores, cons
 bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error)
 {
     Escritura w{m_session, {}};
+    if (conflicto()) {
+        // The transaction is rolled back and run again: nothing more is
+        // written in it, least of all a fallback that keeps the punch as
+        // not valid.
+        if (error)
+            *error = m_errorConflicto;
+        return false;
+    }
     if (m_enTransaccion) {
         if (m_nivel > 0) {
             // Part of the write of the operation that called it.
@@ -321,6 +351,8 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
         const bool ok = cuerpo(w);
         --m_nivel;
         if (!ok) {
+            if (conflicto() && m_errorConflicto.isEmpty())
+                m_errorConflicto = error ? *error : QString();
             m_session.exec(QStringLiteral("ROLLBACK TO SAVEPOINT CA_ESCRITURA"));
             if (error && error->isEmpty())
                 *error = QStringLiteral("error");
@@ -336,25 +368,67 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
 
 bool CalculaAsistencia::Transaccion(const std::function<bool(QString* error)>& cuerpo, QString* error)
 {
+    return transaccion(0, cuerpo, error);
+}
+
+bool CalculaAsistencia::TransaccionEmpleado(int claveEmpleado, const std::function<bool(QString* error)>& cuerpo,
+                                            QString* error)
+{
+    return transaccion(claveEmpleado, cuerpo, error);
+}
+
+bool CalculaAsistencia::conflicto() const
+{
+    return m_enTransaccion && m_session.conflictCount() != m_conflictosAlInicio;
+}
+
+bool CalculaAsistencia::bloqueaEmpleado(int claveEmpleado, QString* error)
+{
+    // Every registration of the employee's punches updates his row first, so
+    // a second one waits here until the first ends; when the first has
+    // committed, this update fails on a conflict and the whole is run again
+    // in a transaction that sees the first one's rows.
+    return m_session.exec(
+        QStringLiteral("UPDATE Empleados SET ClaveEmpleado = ClaveEmpleado WHERE ClaveEmpleado = ?"), {claveEmpleado},
+        error);
+}
+
+bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(QString* error)>& cuerpo,
+                                    QString* error)
+{
     if (m_enTransaccion)
         return cuerpo(error);
-    if (!m_session.begin(error))
-        return false;
-    // The engine's writes inside the body take savepoints of this transaction.
-    m_enTransaccion = true;
-    const bool ok = cuerpo(error);
-    m_enTransaccion = false;
-    if (!ok) {
+    // Each conflict means another transaction committed in between, so the
+    // work moves on; the bound only stops a workstation that keeps losing.
+    constexpr int kIntentos = 200;
+    QString mensaje;
+    for (int intento = 1;; ++intento) {
+        mensaje.clear();
+        if (!m_session.begin(&mensaje))
+            break;
+        // The engine's writes inside the body take savepoints of this transaction.
+        m_enTransaccion = true;
+        m_conflictosAlInicio = m_session.conflictCount();
+        m_errorConflicto.clear();
+        bool ok = (claveEmpleado <= 0 || bloqueaEmpleado(claveEmpleado, &mensaje)) && cuerpo(&mensaje);
+        const bool choque = conflicto();
+        m_enTransaccion = false;
+        if (ok && !choque) {
+            if (m_session.commit(&mensaje))
+                return true;
+            m_session.rollback();
+            break;
+        }
         m_session.rollback();
-        if (error && error->isEmpty())
-            *error = QStringLiteral("error");
-        return false;
+        if (!choque || intento == kIntentos) {
+            if (choque && !m_errorConflicto.isEmpty())
+                mensaje = m_errorConflicto;
+            break;
+        }
     }
-    if (!m_session.commit(error)) {
-        m_session.rollback();
-        return false;
-    }
-    return true;
+    if (error)
+        *error = mensaje.isEmpty() ? QStringLiteral("error") : mensaje;
+    return false;
 }
 
 bool CalculaAsistencia::escribeUna(const QString& sql, const QVariantList& valores, const QString& area)
@@ -371,6 +445,7 @@ bool CalculaAsistencia::abreLectura()
     if (m_enTransaccion || !m_session.begin())
         return false;
     m_enTransaccion = true;
+    m_conflictosAlInicio = m_session.conflictCount();
     return true;
 }
 
@@ -450,7 +525,10 @@ int CalculaAsistencia::GetTipoFestivo(const QDate& fecha)
 int CalculaAsistencia::ExisteDia(int claveEmpleado, int marca, const QDateTime& fecha)
 {
     const int i = (marca >= 1 && marca <= 4) ? marca : 0;
-    return consulta(Q_EXISTE_DIA[i], {claveEmpleado, fecha}, QStringLiteral("|Existe Día|Error: "), 0,
+    QVariantList valores{claveEmpleado, fecha};
+    if (i != 0)
+        valores << fecha.date().addDays(-2) << fecha.date().addDays(1);
+    return consulta(Q_EXISTE_DIA[i], valores, QStringLiteral("|Existe Día|Error: "), 0,
                     [](QSqlQuery& q) { return q.next() ? q.value(0).toInt() : 0; });
 }
 
@@ -661,23 +739,50 @@ THorario CalculaAsistencia::turnoDe(const Candidato& c, int claveEmpleado) const
 bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen,
                                         const QDateTime& checada)
 {
-    // One punch is one transaction: its reads and its writes (each write
-    // under a savepoint, so a failed one is undone alone and the punch is
-    // still kept) commit together. Inside a caller's transaction it joins it.
-    const bool propia = !m_enTransaccion && m_session.begin();
-    if (propia)
-        m_enTransaccion = true;
-    bool guardada = registraChecada(claveEmpleado, terminal, origen, checada);
-    if (propia) {
-        m_enTransaccion = false;
-        QString error;
-        if (!m_session.commit(&error)) {
-            m_session.rollback();
-            log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
-            guardada = false;
-        }
+    // One punch is one transaction under the employee's lock: its reads and
+    // its writes (each write under a savepoint, so a failed one is undone
+    // alone and the punch is still kept) commit together. Inside a caller's
+    // transaction it joins it.
+    if (m_enTransaccion)
+        return registraChecada(claveEmpleado, terminal, origen, checada);
+    bool guardada = false;
+    QString error;
+    const bool ok = transaccion(
+        claveEmpleado,
+        [&](QString*) {
+            guardada = registraChecada(claveEmpleado, terminal, origen, checada);
+            return !conflicto();
+        },
+        &error);
+    if (!ok) {
+        log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
+        return false;
     }
     return guardada;
+}
+
+CalculaAsistencia::Registro CalculaAsistencia::RegistraChecadaNueva(int claveEmpleado, const TRecordTerminal& terminal,
+                                                                    int origen, const QDateTime& checada)
+{
+    Registro r = Registro::NoRegistrada;
+    auto cuerpo = [&](QString*) {
+        if (ExisteChecada(claveEmpleado, checada)) {
+            r = Registro::Existente;
+            return true;
+        }
+        r = registraChecada(claveEmpleado, terminal, origen, checada) ? Registro::Registrada : Registro::NoRegistrada;
+        return !conflicto();
+    };
+    if (m_enTransaccion) {
+        cuerpo(nullptr);
+        return conflicto() ? Registro::NoRegistrada : r;
+    }
+    QString error;
+    if (!transaccion(claveEmpleado, cuerpo, &error)) {
+        log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
+        return Registro::NoRegistrada;
+    }
+    return r;
 }
 
 bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen,
@@ -893,13 +998,13 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
 }
 
 bool CalculaAsistencia::guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,
-                                      const QDateTime& checada, bool existe, QString* error)
+                                      const QDateTime& checada, QString* error)
 {
-    if (existe)
-        return w.exec(UPDATE_TIPO_CHECADA, {marca, claveEmpleado, checada}, error);
-    return w.exec(INSERT_CHECADA,
-                  {claveEmpleado, checada, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP, t.Estacion,
-                   t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso},
+    const QDateTime ini(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 0, 0));
+    const QDateTime fin(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    return w.exec(GUARDA_CHECADA,
+                  {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
+                   t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso},
                   error);
 }
 
@@ -1001,8 +1106,7 @@ bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*
     QString sentencia;
     const bool ok = escribe(
         [&](Escritura& w) {
-            const bool existe = ExisteChecada(claveEmpleado, checada);
-            if (!guardaChecada(w, claveEmpleado, terminal, marca, checada, existe, &error)) {
+            if (!guardaChecada(w, claveEmpleado, terminal, marca, checada, &error)) {
                 sentencia = w.ultimo;
                 return false;
             }
@@ -1036,8 +1140,7 @@ bool CalculaAsistencia::InsertChecadaNoValida(int claveEmpleado, const TRecordTe
     QString error;
     const bool ok = escribe(
         [&](Escritura& w) {
-            const bool existe = ExisteChecada(claveEmpleado, checada);
-            return guardaChecada(w, claveEmpleado, terminal, MarcaNoValida, checada, existe, &error);
+            return guardaChecada(w, claveEmpleado, terminal, MarcaNoValida, checada, &error);
         },
         &error);
     if (!ok)

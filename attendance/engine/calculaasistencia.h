@@ -49,7 +49,21 @@ public:
     // after the call (with the type the engine decided, 0 when it took no
     // mark), false when it could not be stored: callers must not mark such
     // a punch as processed.
+    //
+    // Punches of one employee are registered one at a time across
+    // connections: the punch's transaction takes the employee's lock first
+    // (an update of his Empleados row that changes nothing), so any
+    // interleaving of workstations gives the rows of the same punches one
+    // after another. An update conflict or deadlock with another transaction
+    // rolls the punch back and registers it again in a new transaction; it is
+    // never stored as not valid because of one.
     bool RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
+    enum class Registro { Registrada, Existente, NoRegistrada };
+    // ExisteChecada and, when it finds nothing, RegistraChecada as one step
+    // under the employee's lock: two workstations feeding the same punch
+    // never store it twice. Existente when a punch of that minute is stored.
+    Registro RegistraChecadaNueva(int claveEmpleado, const TRecordTerminal& terminal, int origen,
+                                  const QDateTime& checada);
     // A punch of the employee in the same minute (hh:mm:00.000 to hh:mm:59.000).
     bool ExisteChecada(int claveEmpleado, const QDateTime& fecha);
     // Recomputes the figures of one attendance row from a turn whose entry
@@ -65,6 +79,12 @@ public:
     // committed or rolled back together. False (and *error) when anything
     // in it or the commit failed.
     bool Transaccion(const std::function<bool(QString* error)>& cuerpo, QString* error);
+    // The same, with the employee's lock taken first, as RegistraChecada
+    // takes it: work that rewrites one employee's punches and attendance
+    // (a reprocess, a day adjustment) runs one at a time with his punches
+    // being registered. A conflict with another transaction runs `cuerpo`
+    // again in a new transaction (so it must start from what it reads).
+    bool TransaccionEmpleado(int claveEmpleado, const std::function<bool(QString* error)>& cuerpo, QString* error);
     static bool EnRango(int antes, int despues, const QDateTime& marca, const QDateTime& checada)
     {
         return engine::EnRango(antes, despues, marca, checada);
@@ -95,8 +115,16 @@ private:
     struct Empleado;
     struct Candidato;
 
-    // Log line: now as "yyyy/MM/dd HH:mm:ss" + area + message.
+    // Log line: now as "yyyy/MM/dd HH:mm:ss" + area + message. Nothing while
+    // the transaction under way has met a conflict: it is run again.
     void log(const QString& area, const QString& mensaje);
+    // Begins a transaction, takes the employee's lock (clave > 0) and runs
+    // `cuerpo`; commits when it answers true, rolls back otherwise, and runs
+    // it all again after an update conflict or a deadlock.
+    bool transaccion(int claveEmpleado, const std::function<bool(QString* error)>& cuerpo, QString* error);
+    bool bloqueaEmpleado(int claveEmpleado, QString* error);
+    // A statement of the transaction under way failed on a conflict.
+    bool conflicto() const;
     // A reading statement (nullptr when it cannot be prepared; the error is
     // in *error), released with suelta() once its rows are read.
     QSqlQuery* lectura(const char* sql, QString* error);
@@ -139,7 +167,7 @@ private:
                              const QDateTime& checada, const QDateTime& entrada);
     void revisaRetardos(int claveEmpleado, const TRetardos& r, const QDateTime& checada);
     bool guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,
-                       const QDateTime& checada, bool existe, QString* error);
+                       const QDateTime& checada, QString* error);
 
     db::Session& m_session;
     Bitacora m_bitacora;
@@ -148,6 +176,8 @@ private:
     int m_profundidad = 0;   // nesting of the automatic exit
     bool m_enTransaccion = false;   // a transaction is open: the engine's own or a caller's
     int m_nivel = 0;                // writes under way inside it
+    quint64 m_conflictosAlInicio = 0;   // the session's conflict count when it began
+    QString m_errorConflicto;           // the first conflict's message
 };
 
 } // namespace tarvex::engine

@@ -525,8 +525,7 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
             t.Estacion = 1;
         }
         // Callers skip a punch already stored in the same minute.
-        if (!motor.ExisteChecada(empleado, cuando))
-            motor.RegistraChecada(empleado, t, origen, cuando);
+        motor.RegistraChecadaNueva(empleado, t, origen, cuando);
     };
     QHash<int, int> idPlan;
     for (const Item& it : m_items) {

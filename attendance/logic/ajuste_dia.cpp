@@ -643,7 +643,8 @@ AjusteDia::Resultado AjusteDia::Aplicar()
     // The day's rows go and the new ones come in one transaction: a failure
     // leaves the day as it was.
     QString error;
-    const bool ok = m_engine.Transaccion(
+    const bool ok = m_engine.TransaccionEmpleado(
+        m_empleado,
         [&](QString* e) {
             if (!borraDia(m_fecha.date(), e)) {
                 log(QStringLiteral("|Asistencia|Error al actualizar el Horario en la DB|Error: |"), e ? *e : QString());

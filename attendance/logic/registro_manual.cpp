@@ -277,11 +277,9 @@ std::optional<std::vector<QVariantList>> RegistroManual::OpenDataChecadas(const 
 bool RegistroManual::registra(int clave, const engine::TRecordTerminal& t, int origen, const QDateTime& checada,
                               bool* guardada)
 {
-    *guardada = false;
-    if (m_motor.ExisteChecada(clave, checada))
-        return true;
-    *guardada = m_motor.RegistraChecada(clave, t, origen, checada);
-    return *guardada;
+    const auto r = m_motor.RegistraChecadaNueva(clave, t, origen, checada);
+    *guardada = r == engine::CalculaAsistencia::Registro::Registrada;
+    return r != engine::CalculaAsistencia::Registro::NoRegistrada;
 }
 
 void RegistroManual::audita(const QString& referencia) { m_audit.RegBitacora(kConceptoRegistroManual, referencia); }
@@ -294,9 +292,10 @@ QString RegistroManual::Aplicar(const QDate& fecha, const QTime& hora, bool gene
     const QDateTime checada(fecha, QTime(hora.hour(), hora.minute(), 0));
     const engine::TRecordTerminal t = engine::TRecordTerminal::manual();
     if (m_dia.lTipo != engine::TipoNormal || !generar || !m_dia.generarVisible) {
-        if (m_motor.ExisteChecada(m_clave, checada))
+        const auto r = m_motor.RegistraChecadaNueva(m_clave, t, engine::OrigenManual, checada);
+        if (r == engine::CalculaAsistencia::Registro::Existente)
             return QStringLiteral("Ya existe un registro igual");
-        if (!m_motor.RegistraChecada(m_clave, t, engine::OrigenManual, checada))
+        if (r != engine::CalculaAsistencia::Registro::Registrada)
             return QStringLiteral("No se pudo registrar la checada del empleado %1 del %2")
                 .arg(m_clave)
                 .arg(textoFechaHora(checada));
@@ -381,10 +380,11 @@ QString RegistroManual::GeneraRango(const QList<int>& claves, bool hayEmpleados,
     const QDateTime checada(checadaDada.date(), QTime(checadaDada.time().hour(), checadaDada.time().minute(), 0));
     const engine::TRecordTerminal t = engine::TRecordTerminal::manual();
     for (int clave : claves) {
-        if (m_motor.ExisteChecada(clave, checada)) {
+        const auto r = m_motor.RegistraChecadaNueva(clave, t, engine::OrigenManual, checada);
+        if (r == engine::CalculaAsistencia::Registro::Existente) {
             if (status)
                 status(QStringLiteral("Ya existe un registro igual"));
-        } else if (!m_motor.RegistraChecada(clave, t, engine::OrigenManual, checada)) {
+        } else if (r != engine::CalculaAsistencia::Registro::Registrada) {
             if (mensajes)
                 mensajes(QStringLiteral("No se pudo registrar la checada del empleado %1 del %2")
                              .arg(clave)

@@ -153,22 +153,14 @@ bool CorridaReproceso::GuardaArchivo(int clave, const PeriodoReproceso& p, bool*
     return true;
 }
 
-bool CorridaReproceso::UpdateReproceso(int clave, const PeriodoReproceso& p)
+bool CorridaReproceso::UpdateReproceso(int clave, const PeriodoReproceso& p, QString* error)
 {
-    QString error;
-    const bool ok = m_session.inTransaction(
-        [&](QString* e) {
-            return m_session.exec(QStringLiteral("DELETE FROM ChecadasRep WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
-                                  {clave, p.desde(), p.hasta()}, e)
-                && m_session.exec(QStringLiteral("INSERT INTO ChecadasRep (") + QLatin1String(kColumnasChecadas)
-                                      + QStringLiteral(") SELECT ") + QLatin1String(kColumnasChecadas)
-                                      + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
-                                  {clave, p.desde(), p.hasta()}, e);
-        },
-        &error);
-    if (!ok)
-        logEscritura(error);
-    return ok;
+    return m_session.exec(QStringLiteral("DELETE FROM ChecadasRep WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
+                          {clave, p.desde(), p.hasta()}, error)
+        && m_session.exec(QStringLiteral("INSERT INTO ChecadasRep (") + QLatin1String(kColumnasChecadas)
+                              + QStringLiteral(") SELECT ") + QLatin1String(kColumnasChecadas)
+                              + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
+                          {clave, p.desde(), p.hasta()}, error);
 }
 
 bool CorridaReproceso::DeleteAsistencia(int clave, const PeriodoReproceso& p, bool aplicaModificados, QString* error)
@@ -242,13 +234,14 @@ bool CorridaReproceso::ReprocesaPeriodo(engine::CalculaAsistencia& motor, int cl
         if (avisos.estado)
             avisos.estado(QStringLiteral("Empleado: ") + QString::number(clave) + QStringLiteral(" Fecha: ")
                           + g.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-        if (motor.ExisteChecada(clave, g.fecha)) {
+        const auto registro = motor.RegistraChecadaNueva(clave, g.origen, engine::OrigenManual, g.fecha);
+        if (registro == engine::CalculaAsistencia::Registro::Existente) {
             if (avisos.mensaje)
                 avisos.mensaje(QStringLiteral("Ya existe un registro igual, Clave Empleado: ") + QString::number(clave)
                                + QStringLiteral(" Fecha: ") + fechaHora(g.fecha));
             continue;
         }
-        if (!motor.RegistraChecada(clave, g.origen, engine::OrigenManual, g.fecha)) {
+        if (registro != engine::CalculaAsistencia::Registro::Registrada) {
             if (error)
                 *error = QStringLiteral("la checada del ") + fechaHora(g.fecha) + QStringLiteral(" no se pudo registrar")
                     + (lineasMotor.isEmpty() ? QString() : QStringLiteral(": ") + lineasMotor.last());
@@ -258,11 +251,14 @@ bool CorridaReproceso::ReprocesaPeriodo(engine::CalculaAsistencia& motor, int cl
     return true;
 }
 
-bool CorridaReproceso::Reprocesa(int clave, const PeriodoReproceso& p, bool aplicaModificados,
-                                 const AvisosReproceso& avisos)
+CorridaReproceso::Paso CorridaReproceso::Reprocesa(int clave, const PeriodoReproceso& p, bool aplicaModificados,
+                                                   const AvisosReproceso& avisos)
 {
-    // Clearing, deletion and re-feed are one transaction of the engine, which
-    // its own writes join: a punch that cannot be stored again rolls the
+    // The backup, the copy, the clearing, the deletion and the re-feed are
+    // one transaction of the engine under the employee's lock, which its own
+    // writes join: a punch of his that arrives meanwhile waits and is
+    // registered afterwards, so the copy, the deletion and the re-feed act on
+    // the same punches, and a punch that cannot be stored again rolls the
     // employee back to what he had.
     QStringList lineasMotor;
     engine::CalculaAsistencia motor(
@@ -273,22 +269,45 @@ bool CorridaReproceso::Reprocesa(int clave, const PeriodoReproceso& p, bool apli
         },
         [this] { return m_log.now(); });
     QString error;
-    bool borrado = false;
-    const bool ok = motor.Transaccion(
+    Paso paso = Paso::Hecho;
+    QString archivoDelIntento;
+    const bool ok = motor.TransaccionEmpleado(
+        clave,
         [&](QString* e) {
-            if (!DeleteAsistencia(clave, p, aplicaModificados, e) || !DeleteChecadas(clave, p, e))
+            // A conflict runs it all again: the backup of the attempt rolled
+            // back gives way to the new one.
+            if (!archivoDelIntento.isEmpty())
+                QFile::remove(archivoDelIntento);
+            bool sinChecadas = false;
+            if (!GuardaArchivo(clave, p, &sinChecadas)) {
+                paso = sinChecadas ? Paso::SinChecadas : Paso::Respaldo;
                 return false;
-            borrado = true;
-            return ReprocesaPeriodo(motor, clave, p, avisos, lineasMotor, e);
+            }
+            archivoDelIntento = m_ultimoArchivo;
+            if (!UpdateReproceso(clave, p, e)) {
+                paso = Paso::Copia;
+                return false;
+            }
+            if (!DeleteAsistencia(clave, p, aplicaModificados, e) || !DeleteChecadas(clave, p, e)) {
+                paso = Paso::Borrado;
+                return false;
+            }
+            paso = Paso::Hecho;
+            if (ReprocesaPeriodo(motor, clave, p, avisos, lineasMotor, e))
+                return true;
+            paso = Paso::Registro;
+            return false;
         },
         &error);
-    if (!ok) {
-        if (borrado)
-            logLectura(error);
-        else
-            logEscritura(error);
+    if (ok)
+        return Paso::Hecho;
+    switch (paso) {
+    case Paso::SinChecadas:
+    case Paso::Respaldo: break;   // logged by GuardaArchivo
+    case Paso::Registro: logLectura(error); break;
+    default: logEscritura(error); break;
     }
-    return ok;
+    return paso == Paso::Hecho ? Paso::Copia : paso;
 }
 
 ResultadoReproceso CorridaReproceso::ejecuta(const SolicitudReproceso& s, const AvisosReproceso& avisos,
@@ -304,31 +323,19 @@ ResultadoReproceso CorridaReproceso::ejecuta(const SolicitudReproceso& s, const 
             return r;
         }
         const int clave = s.empleados[i];
-        bool sinChecadas = false;
-        if (!GuardaArchivo(clave, s.periodo, &sinChecadas)) {
-            if (!sinChecadas) {
-                r.fallidos << clave;
-                if (avisos.mensaje)
-                    avisos.mensaje(QStringLiteral("Empleado: ") + QString::number(clave)
-                                   + QStringLiteral(" sin reprocesar: no se pudo escribir el respaldo"));
-            }
-            continue;
+        QString causa;
+        switch (Reprocesa(clave, s.periodo, s.aplicaModificados, avisos)) {
+        case Paso::Hecho: ++r.reprocesados; continue;
+        case Paso::SinChecadas: continue;
+        case Paso::Respaldo: causa = QStringLiteral("no se pudo escribir el respaldo"); break;
+        case Paso::Copia: causa = QStringLiteral("no se pudo copiar a ChecadasRep"); break;
+        case Paso::Borrado:
+        case Paso::Registro: causa = QStringLiteral("una checada no se pudo registrar de nuevo"); break;
         }
-        if (!UpdateReproceso(clave, s.periodo)) {
-            r.fallidos << clave;
-            if (avisos.mensaje)
-                avisos.mensaje(QStringLiteral("Empleado: ") + QString::number(clave)
-                               + QStringLiteral(" sin reprocesar: no se pudo copiar a ChecadasRep"));
-            continue;
-        }
-        if (!Reprocesa(clave, s.periodo, s.aplicaModificados, avisos)) {
-            r.fallidos << clave;
-            if (avisos.mensaje)
-                avisos.mensaje(QStringLiteral("Empleado: ") + QString::number(clave)
-                               + QStringLiteral(" sin reprocesar: una checada no se pudo registrar de nuevo"));
-            continue;
-        }
-        ++r.reprocesados;
+        r.fallidos << clave;
+        if (avisos.mensaje)
+            avisos.mensaje(QStringLiteral("Empleado: ") + QString::number(clave) + QStringLiteral(" sin reprocesar: ")
+                           + causa);
     }
     return r;
 }

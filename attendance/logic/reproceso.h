@@ -86,10 +86,12 @@ struct AvisosReproceso {
     std::function<void(const QString&)> mensaje;             // the "Mensajes" memo
 };
 
-// The steps of one run on one open session. The rows an employee has when a
-// step fails stay as they were: the backup file and the copy come first, and
-// the clearing, the punch deletion and the re-feed are one transaction that
-// is rolled back as a whole when any punch cannot be stored again.
+// The steps of one run on one open session. Per employee the backup file,
+// the copy into ChecadasRep, the clearing, the punch deletion and the re-feed
+// are one transaction under the employee's lock (the one every registration
+// of his punches takes), rolled back as a whole when any step fails: the rows
+// an employee has when a step fails stay as they were, and a punch that
+// arrives during his reprocess is neither lost nor fed twice.
 class CorridaReproceso {
 public:
     // `carpetaPrograma`: where the folder "Reprocesos" is made. `ahora`: the
@@ -108,11 +110,14 @@ public:
     // false when the employee has no punch in the period (*sinChecadas set)
     // or when the file cannot be written.
     bool GuardaArchivo(int clave, const PeriodoReproceso& p, bool* sinChecadas = nullptr);
-    bool UpdateReproceso(int clave, const PeriodoReproceso& p);
-    // Clearing, deletion and re-feed in one transaction.
-    bool Reprocesa(int clave, const PeriodoReproceso& p, bool aplicaModificados, const AvisosReproceso& avisos);
+    // Where one employee's reprocess ended.
+    enum class Paso { Hecho, SinChecadas, Respaldo, Copia, Borrado, Registro };
+    // Backup, copy, clearing, deletion and re-feed in one transaction.
+    Paso Reprocesa(int clave, const PeriodoReproceso& p, bool aplicaModificados, const AvisosReproceso& avisos);
 
 private:
+    // The copy into ChecadasRep, inside the employee's transaction.
+    bool UpdateReproceso(int clave, const PeriodoReproceso& p, QString* error);
     bool DeleteAsistencia(int clave, const PeriodoReproceso& p, bool aplicaModificados, QString* error);
     bool DeleteChecadas(int clave, const PeriodoReproceso& p, QString* error);
     bool ReprocesaPeriodo(engine::CalculaAsistencia& motor, int clave, const PeriodoReproceso& p,

@@ -1,7 +1,9 @@
 // Reprocesses 500 employees over 15 days (two to four punches a day) on a
 // database holding a year of punches, through the same run the reprocess
 // window starts, and prints its wall time, CPU time and transactions beside
-// the floor program's for the same number of punches.
+// the floor program's for the same number of punches, their ratio and a
+// digest of the rows the run left (the same work must always leave the same
+// digest).
 //
 //   bench_reprocess [--days D] [--keep FOLDER] [--help]
 //
@@ -106,7 +108,8 @@ int main(int argc, char** argv)
     printf("base: %s, %d checadas (un año de historia y el periodo), preparada en %.1f s\n", qPrintable(cs.database),
            s.scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas")).toInt(), t.elapsed() / 1000.0);
 
-    TextLog log(carpeta);
+    // A fixed clock: the rows the engine writes are the same in every run.
+    TextLog log(carpeta, [] { return QDateTime(kHoy, QTime(12, 0)); });
     attendance::CorridaReproceso corrida(s, log, carpeta, [] { return QDateTime::currentDateTime(); });
     attendance::SolicitudReproceso solicitud;
     solicitud.periodo = {kInicioPeriodo, finPeriodo};
@@ -150,5 +153,6 @@ int main(int argc, char** argv)
     printf("\n");
     imprime("piso:     ", pisoM, n);
     printf("\nrazón reproceso/piso: %.2f (tiempo de reloj)\n", double(reproceso.paredNs) / double(pisoM.paredNs));
+    printf("resumen de las filas del reproceso: %s\n", qPrintable(resumenFilas(s, 1, kEmpleados, kInicioPeriodo)));
     return 0;
 }

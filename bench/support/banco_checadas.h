@@ -16,8 +16,19 @@
 #include <QList>
 #include <QString>
 
+#include <QCryptographicHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <cstdio>
 #include <ctime>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <linux/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvex::bench {
 
@@ -132,11 +143,37 @@ inline qint64 transaccion(db::Session& s)
     return numero;
 }
 
-// Wall time, CPU time and transactions of one side of the measurement.
+// Requests this process has sent over TCP so far (data segments out of all
+// its TCP sockets): over a server every request waits for its answer, so
+// the difference between two readings counts the round trips in between.
+// 0 with the embedded engine.
+inline qint64 viajesRed()
+{
+    qint64 total = 0;
+    DIR* d = opendir("/proc/self/fd");
+    if (!d)
+        return 0;
+    while (dirent* e = readdir(d)) {
+        const int fd = atoi(e->d_name);
+        struct stat st{};
+        if (fd <= 2 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && len >= socklen_t(offsetof(tcp_info, tcpi_data_segs_out) + sizeof info.tcpi_data_segs_out))
+            total += info.tcpi_data_segs_out;
+    }
+    closedir(d);
+    return total;
+}
+
+// Wall time, CPU time, transactions and network round trips of one side of
+// the measurement.
 struct Medida {
     qint64 paredNs = 0;
     qint64 cpuNs = 0;
     qint64 transacciones = 0;
+    qint64 viajes = 0;
 };
 
 // Runs `trabajo` and adds its cost to `m`.
@@ -146,11 +183,49 @@ void mide(db::Session& s, Medida& m, F&& trabajo)
     const qint64 t0 = transaccion(s);
     QElapsedTimer t;
     const qint64 c0 = cpuNs();
+    const qint64 v0 = viajesRed();
     t.start();
     trabajo();
     m.paredNs += t.nsecsElapsed();
     m.cpuNs += cpuNs() - c0;
+    m.viajes += viajesRed() - v0;
     m.transacciones += transaccion(s) - t0 - 1;
+}
+
+// A digest of every column of the punches and attendance rows of employees
+// `desde`..`hasta` on and after `inicio`, but the numbers the generators give
+// and the times the database stamps on a new row (an unregistered mark,
+// when a punch row was written):
+// the same work must always leave the same digest.
+inline QString resumenFilas(db::Session& s, int desde, int hasta, const QDate& inicio)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    qint64 filas = 0;
+    for (const char* sql : {"SELECT * FROM Checadas WHERE ID BETWEEN ? AND ? AND Fecha >= ? ORDER BY ID, Fecha, TipoChecada",
+                            "SELECT * FROM Asistencia WHERE ClaveEmpleado BETWEEN ? AND ? AND Fecha >= ? "
+                            "ORDER BY ClaveEmpleado, Fecha, Entrada, RegistroEntrada, RegistroSalida"}) {
+        QSqlQuery q;
+        if (!s.select(q, QString::fromLatin1(sql), {desde, hasta, QDateTime(inicio, QTime(0, 0))}))
+            return QStringLiteral("(error)");
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) {
+                const QString n = r.fieldName(i).toUpper();
+                if (n == QLatin1String("NUMCHECADA") || n == QLatin1String("NUMASISTENCIA")
+                    || n == QLatin1String("FECHAENVIO"))
+                    continue;
+                // An unregistered mark holds the time its row was written.
+                if (n.startsWith(QLatin1String("REGISTRO"))
+                    && q.value(QStringLiteral("STATUS") + n.mid(8)).toString().trimmed() != QLatin1String("S"))
+                    continue;
+                h.addData(q.value(i).toString().trimmed().toUtf8());
+                h.addData(QByteArrayView("\t"));
+            }
+            h.addData(QByteArrayView("\n"));
+            ++filas;
+        }
+    }
+    return QString::fromLatin1(h.result().toHex().left(16)) + QStringLiteral(" (%1 filas)").arg(filas);
 }
 
 // The floor program: each punch in one transaction of its own, inserted with
@@ -158,6 +233,8 @@ void mide(db::Session& s, Medida& m, F&& trabajo)
 // written into the day's row. False (and *error) at the first failure.
 class Piso {
 public:
+    // `primerNumero`: the attendance numbers start after it (one range per process).
+    explicit Piso(int primerNumero = 9000000) : m_num(primerNumero) {}
     bool registra(db::Session& s, const Punch& p, QString* error)
     {
         const QString clave = QString::number(p.empleado) + p.cuando.date().toString(Qt::ISODate);
@@ -183,13 +260,15 @@ public:
 
 private:
     QHash<QString, int> m_filas;
-    int m_num = 9000000;
+    int m_num;
 };
 
 inline void imprime(const char* lado, const Medida& m, int n)
 {
     printf("%s %.3f ms por checada, CPU %.3f ms por checada, %.2f transacciones por checada", lado, m.paredNs / 1e6 / n,
            m.cpuNs / 1e6 / n, double(m.transacciones) / n);
+    if (m.viajes > 0)
+        printf(", %.1f viajes de red por checada", double(m.viajes) / n);
 }
 
 } // namespace tarvex::bench

@@ -140,10 +140,18 @@ bool Session::select(QSqlQuery& q, const QString& sql, const QVariantList& value
     return exec(q, error);
 }
 
+bool isConflict(const QSqlError& e)
+{
+    // SQLCODE -913: "deadlock", "update conflicts with concurrent update".
+    return e.nativeErrorCode() == QLatin1String("-913");
+}
+
 bool Session::exec(QSqlQuery& q, QString* error)
 {
     ++m_statements;
     if (!q.exec()) {
+        if (isConflict(q.lastError()))
+            ++m_conflicts;
         if (error)
             *error = errorText(q);
         return false;
@@ -157,7 +165,7 @@ static bool isDataStatement(const QString& sql)
 {
     static const char* const kinds[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "WITH",
                                         "EXECUTE PROCEDURE", "SAVEPOINT", "RELEASE SAVEPOINT",
-                                        "ROLLBACK TO SAVEPOINT"};
+                                        "ROLLBACK TO SAVEPOINT", "EXECUTE BLOCK"};
     int i = 0;
     while (i < sql.size() && sql.at(i).isSpace())
         ++i;
@@ -166,7 +174,8 @@ static bool isDataStatement(const QString& sql)
         const QLatin1String k(kind);
         if (head.startsWith(k, Qt::CaseInsensitive)
             && (head.size() == k.size() || !(head.at(k.size()).isLetterOrNumber() || head.at(k.size()) == u'_')))
-            return true;
+            // A block may run any statement through EXECUTE STATEMENT.
+            return !(kind == kinds[10] && head.contains(QLatin1String("EXECUTE STATEMENT"), Qt::CaseInsensitive));
     }
     return false;
 }

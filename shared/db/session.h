@@ -116,6 +116,10 @@ public:
 
     quint64 statementCount() const { return m_statements.load(); }
     void resetStatementCount() { m_statements = 0; }
+    // Statements that failed because another transaction changed the same
+    // rows (an update conflict or a deadlock): work worth running again in a
+    // new transaction. Callers compare the count before and after.
+    quint64 conflictCount() const { return m_conflicts; }
 
 private:
     void dropStatements();
@@ -123,9 +127,13 @@ private:
     QString m_name;
     ConnectionSettings m_settings;
     std::atomic<quint64> m_statements{0};
+    quint64 m_conflicts = 0;
     bool m_inTransaction = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statementsKept;
 };
+
+// Whether an error is an update conflict or a deadlock with another transaction.
+bool isConflict(const QSqlError& e);
 
 // The message of the last error of a query or database, as one line.
 QString errorText(const QSqlQuery& q);

@@ -136,10 +136,11 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
             veredicto = kEmpleadoSinAlta;
         } else if (clavePlan == 0) {
             veredicto = kSinPlan;
-        } else if (motor.ExisteChecada(userId, attDate)) {
+        } else if (const auto r = motor.RegistraChecadaNueva(userId, terminal, 3, attDate);
+                   r == engine::CalculaAsistencia::Registro::Existente) {
             UpdateRegistrosPorProcesar(numRecord);
             veredicto = kProcesadoAnteriormente;
-        } else if (motor.RegistraChecada(userId, terminal, 3, attDate)) {
+        } else if (r == engine::CalculaAsistencia::Registro::Registrada) {
             UpdateRegistrosPorProcesar(numRecord);
             veredicto = kProcesado;
             ++res.procesados;

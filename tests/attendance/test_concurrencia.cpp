@@ -1,0 +1,310 @@
+// Several workstations writing attendance at once, on a private Firebird
+// server: each connection is a thread with a session of its own. Whatever
+// the interleaving, the rows must be those of the same work done one after
+// another on a second database.
+#include "attendance/engine/calculaasistencia.h"
+#include "attendance/logic/reproceso.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+#include "tests/support/fbserver.h"
+#include "tests/support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <functional>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+using namespace tarvex;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+namespace {
+
+// The first line where two row lists differ, or nothing when they are equal.
+QString diferencia(const QStringList& a, const QStringList& b)
+{
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return QStringLiteral("fila %1 de %2/%3:\n  %4\n  %5").arg(i).arg(a.size()).arg(b.size()).arg(a.value(i), b.value(i));
+    return {};
+}
+
+const QDate kPrimerDia(2025, 3, 3);
+using Registro = engine::CalculaAsistencia::Registro;
+
+struct Checada {
+    int empleado;
+    QDateTime cuando;
+};
+
+class Concurrencia : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (test::FirebirdServer::serverBinary().isEmpty())
+            return;
+        QString why;
+        s_server = test::FirebirdServer::start(&why);
+        if (!s_server)
+            ADD_FAILURE() << why.toStdString();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    // A database on the server with one 08:00-17:00 schedule (lunch 13:00 to
+    // 14:00), a plan holding it every day of March 2025 and `empleados`
+    // employees on it.
+    db::ConnectionSettings base(const QString& nombre, int empleados)
+    {
+        const db::ConnectionSettings cs = s_server->createDatabase(nombre);
+        db::Session s;
+        QString error;
+        EXPECT_TRUE(s.open(cs, &error)) << error.toStdString();
+        auto sql = [&](const QString& t) { EXPECT_TRUE(s.exec(t, {}, &error)) << t.toStdString() << error.toStdString(); };
+        sql(QStringLiteral("INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida, EntradaComida, "
+                           "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
+                           "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues, Tolerancia, MinutosPorTrabajar, "
+                           "MinutosParaComida) VALUES (100, 'Oficina', 0, '08:00', '17:00', '13:00', '14:00', 60, 120, 60, "
+                           "240, 10, 10, 10, 10, 10, 540, 60)"));
+        sql(QStringLiteral("INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (51, 'Oficina')"));
+        sql(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 31) DO BEGIN "
+                           "INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) "
+                           "VALUES (51, :i + 1, DATEADD(:i DAY TO DATE '2025-03-01'), 100); i = i + 1; END END"));
+        sql(QStringLiteral("EXECUTE BLOCK AS DECLARE e INTEGER = 1; BEGIN WHILE (e <= %1) DO BEGIN "
+                           "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan) "
+                           "VALUES (:e, 'EMPLEADO', 'P', 'M', 51); e = e + 1; END END")
+                .arg(empleados));
+        return cs;
+    }
+
+    // The entry (08:05) and the exit (17:10) of each employee and day.
+    static QList<Checada> checadas(int empleados, int dias, int primerDia = 0)
+    {
+        QList<Checada> out;
+        for (int d = primerDia; d < primerDia + dias; ++d)
+            for (int e = 1; e <= empleados; ++e) {
+                out.append({e, QDateTime(kPrimerDia.addDays(d), QTime(8, 5))});
+                out.append({e, QDateTime(kPrimerDia.addDays(d), QTime(17, 10))});
+            }
+        return out;
+    }
+
+    // Every column of every punch and attendance row but the numbers the
+    // generators give and the time a punch row was written, in a fixed order: what two runs must share.
+    static QStringList filas(const db::ConnectionSettings& cs)
+    {
+        db::Session s;
+        EXPECT_TRUE(s.open(cs));
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM Checadas ORDER BY ID, Fecha, TipoChecada",
+                                "SELECT * FROM Asistencia ORDER BY ClaveEmpleado, Fecha, Entrada, RegistroEntrada, "
+                                "RegistroSalida"}) {
+            QSqlQuery q;
+            EXPECT_TRUE(s.select(q, QString::fromLatin1(sql)));
+            while (q.next()) {
+                QStringList campos;
+                const QSqlRecord r = q.record();
+                for (int i = 0; i < r.count(); ++i) {
+                    const QString n = r.fieldName(i).toUpper();
+                    if (n == QLatin1String("NUMCHECADA") || n == QLatin1String("NUMASISTENCIA")
+                    || n == QLatin1String("FECHAENVIO"))
+                        continue;
+                    // An unregistered mark holds the time its row was written.
+                    if (n.startsWith(QLatin1String("REGISTRO"))
+                        && q.value(QStringLiteral("STATUS") + n.mid(8)).toString().trimmed() != QLatin1String("S"))
+                        continue;
+                    campos << n + QLatin1Char('=') + q.value(i).toString().trimmed();
+                }
+                out << campos.join(QLatin1Char(' '));
+            }
+        }
+        return out;
+    }
+
+    static int cuenta(const db::ConnectionSettings& cs, const QString& sql)
+    {
+        db::Session s;
+        EXPECT_TRUE(s.open(cs));
+        return s.scalar(sql).toInt();
+    }
+
+    // Runs each piece of work on a connection of its own, all started at once.
+    // Answers the engine's log lines of all of them.
+    static QStringList enParalelo(const db::ConnectionSettings& cs,
+                                  const QList<std::function<void(db::Session&, engine::CalculaAsistencia&)>>& trabajos)
+    {
+        QStringList lineas;
+        std::mutex m;
+        std::latch salida(trabajos.size());
+        std::vector<std::thread> hilos;
+        for (const auto& trabajo : trabajos)
+            hilos.emplace_back([&, trabajo] {
+                db::Session s;
+                QString error;
+                const bool abierta = s.open(cs, &error);
+                salida.arrive_and_wait();
+                if (!abierta) {
+                    std::lock_guard<std::mutex> g(m);
+                    lineas << error;
+                    return;
+                }
+                engine::CalculaAsistencia motor(
+                    s,
+                    [&](const QString& l) {
+                        std::lock_guard<std::mutex> g(m);
+                        lineas << l;
+                    },
+                    [] { return QDateTime(QDate(2025, 3, 20), QTime(12, 0)); });
+                trabajo(s, motor);
+            });
+        for (auto& h : hilos)
+            h.join();
+        return lineas;
+    }
+
+    // The same punches registered one after another on one connection.
+    QStringList unaTrasOtra(const QString& nombre, int empleados, const QList<Checada>& ordenadas)
+    {
+        const db::ConnectionSettings cs = base(nombre, empleados);
+        const QStringList lineas = enParalelo(cs, {[&](db::Session&, engine::CalculaAsistencia& motor) {
+                                                  for (const Checada& c : ordenadas)
+                                                      motor.RegistraChecadaNueva(c.empleado, engine::TRecordTerminal::manual(),
+                                                                                 engine::OrigenTerminal, c.cuando);
+                                              }});
+        EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+        return filas(cs);
+    }
+
+    static std::unique_ptr<test::FirebirdServer> s_server;
+};
+
+std::unique_ptr<test::FirebirdServer> Concurrencia::s_server;
+
+QList<Checada> porEmpleado(QList<Checada> l)
+{
+    std::stable_sort(l.begin(), l.end(), [](const Checada& a, const Checada& b) {
+        return a.empleado != b.empleado ? a.empleado < b.empleado : a.cuando < b.cuando;
+    });
+    return l;
+}
+
+} // namespace
+
+TEST_F(Concurrencia, FourConnectionsRegisteringOneEmployeesDayGiveTheRowsOfOneAfterAnother)
+{
+    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
+    ASSERT_TRUE(s_server);
+    constexpr int kEmpleados = 25, kDias = 4;
+    const QList<Checada> todas = checadas(kEmpleados, kDias);
+    const db::ConnectionSettings cs = base(QStringLiteral("cuatro"), kEmpleados);
+
+    // The entry of each employee's day goes to one connection and its exit
+    // to the next, so two of them work on the same day at the same time.
+    QList<std::function<void(db::Session&, engine::CalculaAsistencia&)>> trabajos;
+    QAtomicInt noGuardadas = 0;
+    for (int k = 0; k < 4; ++k)
+        trabajos << [&, k](db::Session&, engine::CalculaAsistencia& motor) {
+            for (int i = 0; i < todas.size(); ++i) {
+                const int dia = i / 2;
+                if ((dia + i % 2) % 4 != k)
+                    continue;
+                if (!motor.RegistraChecada(todas[i].empleado, engine::TRecordTerminal::manual(), engine::OrigenTerminal,
+                                           todas[i].cuando))
+                    noGuardadas.fetchAndAddRelaxed(1);
+            }
+        };
+    const QStringList lineas = enParalelo(cs, trabajos);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(noGuardadas.loadRelaxed(), 0);
+    EXPECT_EQ(cuenta(cs, QStringLiteral("SELECT COUNT(*) FROM Asistencia")), kEmpleados * kDias);
+    EXPECT_EQ(cuenta(cs, QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE TipoChecada = 0")), 0);
+
+    // An exit may come before its entry: both orders give the same rows, and
+    // so must every interleaving.
+    const QStringList enOrden = unaTrasOtra(QStringLiteral("cuatro_orden"), kEmpleados, porEmpleado(todas));
+    QList<Checada> salidasPrimero = todas;
+    std::reverse(salidasPrimero.begin(), salidasPrimero.end());
+    EXPECT_EQ(diferencia(unaTrasOtra(QStringLiteral("cuatro_inverso"), kEmpleados, salidasPrimero), enOrden), QString());
+    EXPECT_EQ(diferencia(filas(cs), enOrden), QString());
+}
+
+TEST_F(Concurrencia, TheSamePunchesFedByFourWorkstationsAreStoredOnce)
+{
+    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
+    ASSERT_TRUE(s_server);
+    constexpr int kEmpleados = 25, kDias = 4;
+    const QList<Checada> todas = checadas(kEmpleados, kDias);
+    const db::ConnectionSettings cs = base(QStringLiteral("archivo"), kEmpleados);
+
+    // Four workstations import the same file: every punch is checked and
+    // registered by each of them.
+    QAtomicInt registradas = 0, existentes = 0, fallidas = 0;
+    QList<std::function<void(db::Session&, engine::CalculaAsistencia&)>> trabajos;
+    for (int k = 0; k < 4; ++k)
+        trabajos << [&](db::Session&, engine::CalculaAsistencia& motor) {
+            for (const Checada& c : todas)
+                switch (motor.RegistraChecadaNueva(c.empleado, engine::TRecordTerminal::manual(), engine::OrigenArchivo,
+                                                   c.cuando)) {
+                case Registro::Registrada: registradas.fetchAndAddRelaxed(1); break;
+                case Registro::Existente: existentes.fetchAndAddRelaxed(1); break;
+                case Registro::NoRegistrada: fallidas.fetchAndAddRelaxed(1); break;
+                }
+        };
+    const QStringList lineas = enParalelo(cs, trabajos);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(registradas.loadRelaxed(), todas.size());
+    EXPECT_EQ(existentes.loadRelaxed(), 3 * todas.size());
+    EXPECT_EQ(fallidas.loadRelaxed(), 0);
+    EXPECT_EQ(cuenta(cs, QStringLiteral("SELECT COUNT(*) FROM Checadas")), todas.size());
+    EXPECT_EQ(diferencia(filas(cs), unaTrasOtra(QStringLiteral("archivo_ref"), kEmpleados, todas)), QString());
+}
+
+TEST_F(Concurrencia, AReprocessWhilePunchesArriveLosesNoneAndFeedsNoneTwice)
+{
+    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
+    ASSERT_TRUE(s_server);
+    constexpr int kEmpleados = 25;
+    const QList<Checada> antes = checadas(kEmpleados, 3);
+    const QList<Checada> nuevas = checadas(kEmpleados, 3, 3);
+    const db::ConnectionSettings cs = base(QStringLiteral("reproceso"), kEmpleados);
+    enParalelo(cs, {[&](db::Session&, engine::CalculaAsistencia& motor) {
+                   for (const Checada& c : porEmpleado(antes))
+                       motor.RegistraChecada(c.empleado, engine::TRecordTerminal::manual(), engine::OrigenTerminal,
+                                             c.cuando);
+               }});
+
+    // One workstation reprocesses the six days of every employee while
+    // another registers the punches of the last three, employee by employee.
+    const QString carpeta = test::tempDir(QStringLiteral("reproceso"));
+    TextLog log(carpeta);
+    attendance::ResultadoReproceso r;
+    QAtomicInt noGuardadas = 0;
+    const QStringList lineas = enParalelo(
+        cs, {[&](db::Session& s, engine::CalculaAsistencia&) {
+                 attendance::CorridaReproceso corrida(s, log, carpeta, [] { return QDateTime::currentDateTime(); });
+                 attendance::SolicitudReproceso solicitud;
+                 solicitud.periodo = {kPrimerDia, kPrimerDia.addDays(5)};
+                 for (int e = 1; e <= kEmpleados; ++e)
+                     solicitud.empleados << e;
+                 r = corrida.ejecuta(solicitud, {});
+             },
+             [&](db::Session&, engine::CalculaAsistencia& motor) {
+                 for (const Checada& c : porEmpleado(nuevas))
+                     if (!motor.RegistraChecada(c.empleado, engine::TRecordTerminal::manual(), engine::OrigenTerminal,
+                                                c.cuando))
+                         noGuardadas.fetchAndAddRelaxed(1);
+             }});
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(noGuardadas.loadRelaxed(), 0);
+    EXPECT_EQ(r.reprocesados, kEmpleados);
+    EXPECT_TRUE(r.fallidos.isEmpty());
+    EXPECT_EQ(cuenta(cs, QStringLiteral("SELECT COUNT(*) FROM Checadas")), antes.size() + nuevas.size());
+    EXPECT_EQ(cuenta(cs, QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE TipoChecada = 0")), 0);
+    EXPECT_EQ(diferencia(filas(cs), unaTrasOtra(QStringLiteral("reproceso_ref"), kEmpleados, porEmpleado(antes + nuevas))),
+              QString());
+}
