@@ -250,6 +250,10 @@ bool CalendariosController::Guardar()
         return false;
     }
     if (!ExisteCalendario(clave)) {
+        if (clave > catalogue::kClaveMayor) {
+            info(catalogue::kClaveMuyGrande);
+            return false;
+        }
         if (!InsertCalendario(clave)) {
             m_env.boxes.show(m_env.owner, kCaption, QStringLiteral("Error al añadir el Calendario, consulte la bitácora"),
                              ui::MsgIcon::Error);

@@ -127,6 +127,7 @@ TEST_F(Expedientes, SaveRefusalsComeInOrder)
         {"Ana", false, "9802", 802, "El registro del Empleado ha sido suprimido por otro medio"},
         {"Ana", true, "", 0, kClaveNoPositiva},
         {"Ana", true, "", -1, kClaveNoPositiva},
+        {"Ana", true, "", 2147483647, "La clave no puede ser mayor que 2147483646"},
         {"Ana", true, "", 802, existe},
     };
     for (const Caso& k : casos) {
@@ -160,6 +161,24 @@ TEST_F(Expedientes, FailedHighestKeySavesNothing)
     EXPECT_FALSE(c.Guardar());
     EXPECT_EQ(ultimo(), kClaveNoPositiva);
     EXPECT_EQ(s().scalar(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado <= 0")).toInt(), 0);
+}
+
+TEST_F(Expedientes, AHighestKeyWithoutANextKeyProposesNoneAndIsLogged)
+{
+    // The last key a next key can follow is accepted; after it "Nuevo"
+    // proposes nothing (never 0 or a negative key) and says why in the log.
+    alta(2147483646);
+    c.btnNuevo();
+    EXPECT_EQ(c.claveCampo, -1);
+    EXPECT_TRUE(f.logText().contains(QStringLiteral(
+        "|Empleados|Error al leer la tabla Empleados|Error: |La clave más alta (2147483646) no admite una clave siguiente")));
+    c.valores[QStringLiteral("Nombre")] = QStringLiteral("Ana");
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_EQ(ultimo(), kClaveNoPositiva);
+    QString e;
+    ASSERT_TRUE(s().execInTransaction(QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado = 2147483646"), {}, &e));
+    c.btnNuevo();
+    EXPECT_GT(c.claveCampo, 0);
 }
 
 TEST_F(Expedientes, LookupsKeepOrClearTheConfirmedKey)
@@ -387,6 +406,28 @@ TEST(Antiguedad, TextsByTheReferenceArithmetic)
     const Antiguedad futura = calculaAntiguedad(ref.addDays(3), ref);
     EXPECT_TRUE(futura.futura);
     EXPECT_EQ(futura.fecha, QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
+}
+
+TEST(Antiguedad, ADaylightSavingChangeInsideTheSpanMovesNoText)
+{
+    // Mexico City: daylight saving from 5 April 2020 02:00 to 25 October 2020
+    // 02:00. Whole days stay whole days across both changes.
+    const QByteArray antes = qgetenv("TZ");
+    qputenv("TZ", "America/Mexico_City");
+    tzset();
+    const QDateTime alta(QDate(2020, 3, 1), QTime(0, 0));
+    ASSERT_TRUE(QDateTime(QDate(2020, 4, 15), QTime(0, 25)).isDaylightTime());
+    EXPECT_EQ(calculaAntiguedad(alta, QDateTime(QDate(2020, 4, 15), QTime(0, 25))).texto,
+              QStringLiteral("  1 mes 14 días   (Meses: 1  Días: 45)"));
+    // An age over the autumn change (29 October 2000): 9 days 23 hours on the
+    // calendar stay 9 days.
+    EXPECT_EQ(calculaAntiguedad(QDateTime(QDate(2000, 10, 20), QTime(1, 0)), QDateTime(QDate(2000, 10, 30), QTime(0, 0))).texto,
+              QStringLiteral("  9 días   (Meses: 0  Días: 9)"));
+    if (antes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", antes);
+    tzset();
 }
 
 TEST_F(Expedientes, FutureDatesBecomeTheReference)
