@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 using namespace tarvex;
 using namespace tarvex::employees;
 
@@ -443,3 +447,48 @@ TEST_F(Expedientes, FutureDatesBecomeTheReference)
 }
 
 } // namespace
+
+// tarvex-dev scenario with the employee windows' items: the record's
+// seniority and age texts and the key "Nuevo" proposes, each in its block.
+TEST(EscenarioEmpleados, SeniorityTextsAndNewKeysInTheirBlocks)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hoy 2025-03-10\n"
+            "antiguedad 2020-03-01\n"
+            "antiguedad 2000-10-20 al=2000-10-30\n"
+            "antiguedad 2026-01-01\n"
+            "nuevaclave Sucursales\n"
+            "nuevaclave departamentos\n");
+    f.close();
+    const QString programa = qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev");
+    QProcess p;
+    p.start(programa, {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString bloques = out.mid(out.indexOf(QStringLiteral("# Antigüedad")));
+    EXPECT_EQ(bloques, QStringLiteral("# Antigüedad 01/03/2020\n"
+                                      "Antigüedad:  5 años 9 días   (Meses: 60  Días: 1835)\n"
+                                      "Edad:  5 años 9 días   (Meses: 60  Días: 1835)\n"
+                                      "# Antigüedad 20/10/2000\n"
+                                      "Antigüedad:  10 días   (Meses: 0  Días: 10)\n"
+                                      "Edad:  10 días   (Meses: 0  Días: 10)\n"
+                                      "# Antigüedad 01/01/2026\n"
+                                      "Antigüedad:Sin antigüedad\n"
+                                      "Edad:?\n"
+                                      "# Nueva clave Sucursales\n"
+                                      "7\n"
+                                      "# Nueva clave Departamentos\n"
+                                      "18\n"));
+
+    // An unknown catalogue stops the file before anything runs.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("nuevaclave Bancos\n");
+    f.close();
+    p.start(programa, {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("línea 1: catálogo desconocido: Bancos")));
+}
