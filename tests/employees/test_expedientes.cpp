@@ -492,3 +492,51 @@ TEST(EscenarioEmpleados, SeniorityTextsAndNewKeysInTheirBlocks)
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("línea 1: catálogo desconocido: Bancos")));
 }
+
+// tarvex-dev scenario: the record's "Guardar" and "Suprimir" with their
+// refusals' messages, and the employee's row after each.
+TEST(EscenarioEmpleados, SaveAndDeleteThroughTheRecordWithItsMessages)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hoy 2025-03-10\n"
+            "guardaempleado nuevo Nombre=Rosa ApellidoPaterno=Ruiz\n"
+            "guardaempleado 40 Nombre=Ana ApellidoPaterno=Soto Salario=412.5\n"
+            "guardaempleado 41 ApellidoPaterno=Sin_nombre\n"
+            "guardaempleado 2147483647 Nombre=Tope\n"
+            "guardaempleado 40 ApellidoMaterno=Lara\n"
+            "suprimeempleado 40\n"
+            "suprimeempleado 40\n");
+    f.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
+            {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString cabecera = QStringLiteral(
+        "CLAVEEMPLEADO\tNOMBRE\tAPELLIDOPATERNO\tAPELLIDOMATERNO\tSTATUS\tCLAVEDEPARTAMENTO\tCLAVEPUESTO\n");
+    const QString esperado =
+              QStringLiteral("# Empleado 1\n") + cabecera + QStringLiteral("1\tRosa\tRuiz\t\t0\t0\t0\n")
+                  + QStringLiteral("# Empleado 40\n") + cabecera + QStringLiteral("40\tAna\tSoto\t\t0\t0\t0\n")
+                  + QStringLiteral("# Empleado 41\n(sin renglón)\n")
+                  + QStringLiteral("# Empleado 2147483647\n(sin renglón)\n")
+                  + QStringLiteral("# Empleado 40\n") + cabecera + QStringLiteral("40\tAna\tSoto\tLara\t0\t0\t0\n")
+                  + QStringLiteral("# Empleado 40\n(sin renglón)\n# Empleado 40\n(sin renglón)\n"
+                                   "# Mensajes\n"
+                                   "El registro ha sido Añadido\n"
+                                   "El registro ha sido Añadido\n"
+                                   "Falta el nombre del empleado\n"
+                                   "La clave no puede ser mayor que 2147483646\n"
+                                   "El registro ha sido Modificado\n")
+                  + QStringLiteral("(confirmación)\nEl registro ha sido Suprimido\n"
+                                   "La clave de Empleado 40 no ha sido registrada\n"
+                                   "Seleccione el Registro que desea Suprimir\n");
+    // The delete's confirmation, answered "Sí", stands on one line.
+    QStringList lineas = out.mid(out.indexOf(QStringLiteral("# Empleado"))).split(QLatin1Char('\n'));
+    for (QString& l : lineas)
+        if (l.startsWith(QStringLiteral("Esta opción borrará el historial del Empleado,")))
+            l = QStringLiteral("(confirmación)");
+    EXPECT_EQ(lineas.join(QLatin1Char('\n')).toStdString(), esperado.toStdString());
+}

@@ -66,5 +66,6 @@ int runScenario(const QStringList& args)
 TARVEX_DEV_COMMAND("scenario",
                    "ARCHIVO [--base BASE.fdb]  ejecuta un escenario (checadas y renglones de las ventanas) sobre una "
                    "base nueva, o sobre una existente con --base (docs/SCENARIOS.md; de las ventanas de empleados: "
-                   "antiguedad FECHA [al=FECHA], nuevaclave CATALOGO)",
+                   "guardaempleado CLAVE|nuevo Columna=valor..., suprimeempleado CLAVE, antiguedad FECHA [al=FECHA], "
+                   "nuevaclave CATALOGO)",
                    runScenario);

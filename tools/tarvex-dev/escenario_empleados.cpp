@@ -1,13 +1,21 @@
 // Scenario items of the employee windows, each through the windows' own
-// code: "antiguedad" (the seniority and age texts of the employee record)
-// and "nuevaclave" (the key "Nuevo" proposes in a keyed catalogue). The
+// code: "guardaempleado" and "suprimeempleado" (the employee record's
+// "Guardar" and "Suprimir"), "antiguedad" (the seniority and age texts of
+// the record) and "nuevaclave" (the key "Nuevo" proposes in a keyed
+// catalogue). The
 // messages go to "# Mensajes"; what each item reads is printed in its block.
 #include "attendance/engine/scenario.h"
 #include "dialogs/catalogue/logic/departamentos.h"
 #include "dialogs/catalogue/logic/members.h"
 #include "employees/logic/expedientes.h"
+#include "core/logic/connection.h"
+#include "core/logic/services.h"
 #include "escenario_ventana.h"
+#include "platform/ini/configuracion.h"
+#include "shared/secrets.h"
 
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -20,6 +28,149 @@ using engine::RenglonEscenario;
 void bloque(ContextoEscenario& c, const QString& titulo, const QStringList& lineas)
 {
     c.bloques += QStringLiteral("# ") + titulo + QLatin1Char('\n') + lineas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+class SinArchivos final : public ui::FileDialogs {
+public:
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+};
+class SinShell final : public ui::ShellOpener {
+public:
+    void open(const QString&) override {}
+};
+class SinSalida final : public ui::AppExit {
+public:
+    void exit(int) override {}
+};
+
+// What the employee record receives from the main window, over the
+// scenario's database: an unrestricted login, the scenario's clock and log,
+// and its message sink as the message boxes.
+struct ServiciosEmpleado {
+    explicit ServiciosEmpleado(ContextoEscenario& c)
+        : v(c),
+          config(carpeta.path(), ini::Programa::Principal, secretos),
+          conexion(v.login, v.log, c.mensajes),
+          audit(conexion.session(), v.login, v.reloj, v.log)
+    {
+        const db::ConnectionSettings& cs = c.session.settings();
+        v.login.sTarvexs = core::allRights();
+        v.login.iBitacora = 1;
+        v.login.sServer = cs.server.isEmpty() ? core::kServidorEmbebido : cs.server;
+        v.login.iPort = cs.port;
+        v.login.sDataBase = cs.database;
+        v.login.sUserName = cs.user;
+        v.login.sPassword = cs.password;
+        v.login.sRutaPrograma = carpeta.path() + QLatin1Char('/');
+        s = std::make_unique<core::CoreServices>(core::CoreServices{
+            v.login, conexion, audit, v.log, secretos, config, c.mensajes, archivos, shell, v.reloj, salir,
+            [](int, const QString&) {}, [](const QString&) -> QObject* { return nullptr; }, [] {}});
+        conexion.ConnectDB();   // a failure is in "# Mensajes", and every read after it fails
+    }
+    dev::VentanaEscenario v;
+    QTemporaryDir carpeta;
+    Secrets secretos = tarvex::secrets();
+    ini::Configuracion config;
+    SinArchivos archivos;
+    SinShell shell;
+    SinSalida salir;
+    core::SharedConnection conexion;
+    core::AuditTrail audit;
+    std::unique_ptr<core::CoreServices> s;
+};
+
+// The employee's row as the record stores it: key, the name parts, status.
+QStringList filaEmpleado(db::Session& s, int clave)
+{
+    QSqlQuery q;
+    if (!s.select(q, QStringLiteral("SELECT ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, Status, "
+                                    "ClaveDepartamento, ClavePuesto FROM Empleados WHERE ClaveEmpleado = ?"),
+                  {clave})
+        || !q.next())
+        return {QStringLiteral("(sin renglón)")};
+    QStringList campos;
+    for (int i = 0; i < 7; ++i)
+        campos << q.value(i).toString();
+    return {QStringLiteral("CLAVEEMPLEADO\tNOMBRE\tAPELLIDOPATERNO\tAPELLIDOMATERNO\tSTATUS\tCLAVEDEPARTAMENTO\tCLAVEPUESTO"),
+            campos.join(QLatin1Char('\t'))};
+}
+
+bool leeGuardaEmpleado(RenglonEscenario& r, QString* error)
+{
+    int clave = 0;
+    if (!r.necesita(1, QStringLiteral("guardaempleado CLAVE|nuevo Columna=valor ..."), error))
+        return false;
+    if (r.pos[0].compare(QLatin1String("nuevo"), Qt::CaseInsensitive) != 0
+        && !r.numero(r.pos[0], QStringLiteral("clave"), &clave, error))
+        return false;
+    QMap<QString, char> permitidos;
+    for (const employees::ColumnaEmpleado& c : employees::columnasEmpleado())
+        permitidos.insert(c.columna,
+                          c.tipo == employees::TipoColumna::Fecha    ? 'd'
+                          : c.tipo == employees::TipoColumna::Entero ? 'i'
+                                                                     : 't');
+    if (!r.leeNombrados(permitidos, error))
+        return false;
+    r.args = {clave};
+    return true;
+}
+
+// "Nuevo" (or the record of CLAVE loaded), the columns typed, "Guardar".
+bool ejecutaGuardaEmpleado(const RenglonEscenario& r, ContextoEscenario& c, QString*)
+{
+    ServiciosEmpleado sv(c);
+    employees::ExpedientesController e(*sv.s);
+    const int clave = r.args[0].toInt();
+    bool existe = false;
+    if (clave > 0)
+        existe = e.ExisteClaveEmpleado(clave);
+    if (existe) {
+        e.TraeEmpleado(clave);
+    } else {
+        e.btnNuevo();
+        if (clave > 0)
+            e.claveCampo = clave;
+    }
+    for (auto it = r.campos.cbegin(); it != r.campos.cend(); ++it) {
+        QVariant v = it.value();
+        if (v.typeId() == QMetaType::QDate)
+            v = QDateTime(v.toDate(), QTime(0, 0));
+        for (const employees::ColumnaEmpleado& col : employees::columnasEmpleado())
+            if (col.columna == it.key() && col.tipo == employees::TipoColumna::Dinero)
+                v = v.toString().toDouble();
+        e.valores[it.key()] = v;
+    }
+    const bool guardado = e.Guardar();
+    const int fila = guardado ? (existe ? clave : e.claveActualEntera()) : (clave > 0 ? clave : e.claveCampo);
+    bloque(c, QStringLiteral("Empleado ") + QString::number(fila), filaEmpleado(c.session, fila));
+    return true;
+}
+
+bool leeSuprimeEmpleado(RenglonEscenario& r, QString* error)
+{
+    int clave = 0;
+    if (!r.necesita(1, QStringLiteral("suprimeempleado CLAVE"), error) || !r.numero(r.pos[0], QStringLiteral("clave"), &clave, error)
+        || !r.sinNombrados(error))
+        return false;
+    r.args = {clave};
+    return true;
+}
+
+// The record of CLAVE loaded, "Suprimir" (its confirmation answered "Sí").
+bool ejecutaSuprimeEmpleado(const RenglonEscenario& r, ContextoEscenario& c, QString*)
+{
+    ServiciosEmpleado sv(c);
+    employees::ExpedientesController e(*sv.s);
+    const int clave = r.args[0].toInt();
+    e.TraeEmpleado(clave);
+    e.Suprimir();
+    bloque(c, QStringLiteral("Empleado ") + QString::number(clave), filaEmpleado(c.session, clave));
+    return true;
 }
 
 bool leeAntiguedad(RenglonEscenario& r, QString* error)
@@ -101,7 +252,9 @@ bool ejecutaNuevaClave(const RenglonEscenario& r, ContextoEscenario& c, QString*
     return true;
 }
 
-const bool registrados = engine::Escenario::registraTipo({QStringLiteral("antiguedad"), leeAntiguedad, ejecutaAntiguedad})
+const bool registrados = engine::Escenario::registraTipo({QStringLiteral("guardaempleado"), leeGuardaEmpleado, ejecutaGuardaEmpleado})
+                         && engine::Escenario::registraTipo({QStringLiteral("suprimeempleado"), leeSuprimeEmpleado, ejecutaSuprimeEmpleado})
+                         && engine::Escenario::registraTipo({QStringLiteral("antiguedad"), leeAntiguedad, ejecutaAntiguedad})
                          && engine::Escenario::registraTipo({QStringLiteral("nuevaclave"), leeNuevaClave, ejecutaNuevaClave});
 
 } // namespace
