@@ -451,6 +451,7 @@ QWidget* ExpedientesWindow::paginaDocumentos()
                               col("Ver", "Ver ", 60, EditItem::Button, "Ver"),
                               col("Descargar", "Descargar ", 80, EditItem::Button, "Descargar")});
     gcDocumentos->view()->setSortingEnabled(false);
+    gcDocumentos->setRowHeight(22);   // room for the cell buttons' captions
     connect(gcDocumentos, &grid::TarvexGrid::cellButtonClicked, this, [this](int fila, int columna) {
         gcDocumentos->setCurrentSourceRow(fila);
         switch (columna) {
