@@ -8,6 +8,8 @@
 #include "attendance/ui/control_asistencia_window.h"
 #include "core/ui/login_window.h"
 #include "core/ui/main_window.h"
+#include "core/ui/skin_chooser.h"
+#include "platform/ui/skins.h"
 #include "platform/ui/recording_seams.h"
 #include "shared/cipher.h"
 #include "shared/secrets.h"
@@ -244,5 +246,13 @@ TEST(EscenarioControl, DemoCompanyShowsRealDaysInTheControlWindow)
         control->OpenDataRegistros();
         QApplication::processEvents();
         principal.grab().save(QDir(dir).filePath(QStringLiteral("main.png")));
+        // Another skin over the same windows.
+        principal.ejecuta(QStringLiteral("btnSkins"));
+        auto* skins = qobject_cast<core::SkinChooser*>(principal.ventana(QStringLiteral("TfrmSelectSkins")));
+        ASSERT_NE(skins, nullptr);
+        skins->pruebaSkin(ui::skinNames().indexOf(QStringLiteral("Office2010Black")));
+        skins->close();
+        QApplication::processEvents();
+        principal.grab().save(QDir(dir).filePath(QStringLiteral("main-skin.png")));
     }
 }
