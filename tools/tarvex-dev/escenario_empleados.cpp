@@ -1,12 +1,15 @@
 // Scenario items of the employee windows, each through the windows' own
 // code: "guardaempleado" and "suprimeempleado" (the employee record's
 // "Guardar" and "Suprimir"), "antiguedad" (the seniority and age texts of
-// the record) and "nuevaclave" (the key "Nuevo" proposes in a keyed
-// catalogue). The
+// the record), "nuevaclave" (the key "Nuevo" proposes in a keyed
+// catalogue), "filtroempleados" and "filtroperiodo" (what the employee
+// filter and the period filter give their windows). The
 // messages go to "# Mensajes"; what each item reads is printed in its block.
 #include "attendance/engine/scenario.h"
 #include "dialogs/catalogue/logic/departamentos.h"
 #include "dialogs/catalogue/logic/members.h"
+#include "dialogs/logic/employee_filter.h"
+#include "dialogs/logic/period_filter.h"
 #include "employees/logic/expedientes.h"
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
@@ -252,8 +255,93 @@ bool ejecutaNuevaClave(const RenglonEscenario& r, ContextoEscenario& c, QString*
     return true;
 }
 
+const QMap<QString, char> kCamposFiltro = {
+    {QStringLiteral("empleado"), 'i'}, {QStringLiteral("desde"), 'i'},       {QStringLiteral("hasta"), 'i'},
+    {QStringLiteral("status"), 'i'},   {QStringLiteral("nombre"), 't'},      {QStringLiteral("plan"), 'i'},
+    {QStringLiteral("departamento"), 'i'}, {QStringLiteral("puesto"), 'i'}, {QStringLiteral("sucursal"), 'i'},
+    {QStringLiteral("centro"), 'i'}};
+
+bool leeFiltroEmpleados(RenglonEscenario& r, QString* error)
+{
+    if (!r.pos.isEmpty()) {
+        *error = QStringLiteral("uso: filtroempleados [empleado=N] [desde=N] [hasta=N] [status=N] [nombre=TEXTO] "
+                                "[plan=N] [departamento=N] [puesto=N] [sucursal=N] [centro=N]");
+        return false;
+    }
+    return r.leeNombrados(kCamposFiltro, error);
+}
+
+// The conditions a block window's employee list gets from the filter (and
+// the finder's one employee), and the employees they keep.
+bool ejecutaFiltroEmpleados(const RenglonEscenario& r, ContextoEscenario& c, QString* error)
+{
+    dev::VentanaEscenario v(c);
+    auto n = [&r](const char* k) { return r.campos.value(QLatin1String(k)).toInt(); };
+    dialogs::FiltroEmpleados f;
+    f.fClaveEmpleadoINI = n("desde");
+    f.fClaveEmpleadoFIN = n("hasta");
+    f.fStatus = n("status");
+    f.fNombre = r.campos.value(QStringLiteral("nombre")).toString();
+    f.fClavePlan = n("plan");
+    f.fClaveDepartamento = n("departamento");
+    f.fClavePuesto = n("puesto");
+    f.fClaveSucursal = n("sucursal");
+    f.fClaveCentroDeCosto = n("centro");
+    const core::Condiciones w = dialogs::condicionesListaEmpleados(f, v.login, n("empleado"));
+    QStringList valores;
+    for (const QVariant& x : w.values())
+        valores << x.toString();
+    QSqlQuery q;
+    QString err;
+    if (!c.session.select(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where()
+                                 + QStringLiteral(" ORDER BY E.ClaveEmpleado"),
+                          w.values(), &err)) {
+        *error = err;
+        return false;
+    }
+    QStringList claves;
+    while (q.next())
+        claves << q.value(0).toString();
+    bloque(c, QStringLiteral("Filtro de Empleados"),
+           {QStringLiteral("Condiciones:") + w.where(), QStringLiteral("Valores: ") + valores.join(QStringLiteral(", ")),
+            QStringLiteral("Empleados: ") + claves.join(QStringLiteral(", "))});
+    return true;
+}
+
+bool leeFiltroPeriodo(RenglonEscenario& r, QString* error)
+{
+    int tipo = 0, anio = 0;
+    QDate fecha;
+    if (!r.necesita(3, QStringLiteral("filtroperiodo TIPO AÑO FECHA"), error)
+        || !r.numero(r.pos[0], QStringLiteral("tipo"), &tipo, error) || !r.numero(r.pos[1], QStringLiteral("año"), &anio, error)
+        || !r.fecha(r.pos[2], &fecha, error) || !r.sinNombrados(error))
+        return false;
+    r.args = {tipo, anio, fecha};
+    return true;
+}
+
+// The period list of the type and year as the dialog reads it, the row it
+// focuses for FECHA, and what "Aceptar" writes into the opener.
+bool ejecutaFiltroPeriodo(const RenglonEscenario& r, ContextoEscenario& c, QString*)
+{
+    dev::VentanaEscenario v(c);
+    const int tipo = r.args[0].toInt();
+    const std::vector<dialogs::Periodo> periodos =
+        dialogs::OpenDataPeriodos(c.session, v.log, tipo, r.args[1].toInt());
+    const int fila = dialogs::periodoConFecha(periodos, QDateTime(r.args[2].toDate(), QTime(0, 0)));
+    const dialogs::PeriodoElegido e = dialogs::eligePeriodo(periodos, fila, c.ahora, tipo);
+    const QString f = QStringLiteral("dd/MM/yyyy HH:mm");
+    bloque(c, QStringLiteral("Filtro por Periodo"),
+           {QStringLiteral("Periodos: %1").arg(periodos.size()), QStringLiteral("Del: ") + e.dtFechaINI.toString(f),
+            QStringLiteral("Al: ") + e.dtFechaFIN.toString(f), QStringLiteral("NumPeriodo: %1").arg(e.NumPeriodo),
+            e.lblPeriodo});
+    return true;
+}
+
 const bool registrados = engine::Escenario::registraTipo({QStringLiteral("guardaempleado"), leeGuardaEmpleado, ejecutaGuardaEmpleado})
                          && engine::Escenario::registraTipo({QStringLiteral("suprimeempleado"), leeSuprimeEmpleado, ejecutaSuprimeEmpleado})
+                         && engine::Escenario::registraTipo({QStringLiteral("filtroempleados"), leeFiltroEmpleados, ejecutaFiltroEmpleados})
+                         && engine::Escenario::registraTipo({QStringLiteral("filtroperiodo"), leeFiltroPeriodo, ejecutaFiltroPeriodo})
                          && engine::Escenario::registraTipo({QStringLiteral("antiguedad"), leeAntiguedad, ejecutaAntiguedad})
                          && engine::Escenario::registraTipo({QStringLiteral("nuevaclave"), leeNuevaClave, ejecutaNuevaClave});
 
