@@ -3,13 +3,15 @@
 // "Guardar" and "Suprimir"), "antiguedad" (the seniority and age texts of
 // the record), "nuevaclave" (the key "Nuevo" proposes in a keyed
 // catalogue), "filtroempleados" and "filtroperiodo" (what the employee
-// filter and the period filter give their windows). The
+// filter and the period filter give their windows) and "documento" (the
+// record's documents tab: attach, type, download, delete). The
 // messages go to "# Mensajes"; what each item reads is printed in its block.
 #include "attendance/engine/scenario.h"
 #include "dialogs/catalogue/logic/departamentos.h"
 #include "dialogs/catalogue/logic/members.h"
 #include "dialogs/logic/employee_filter.h"
 #include "dialogs/logic/period_filter.h"
+#include "employees/logic/documentos.h"
 #include "employees/logic/expedientes.h"
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
@@ -33,13 +35,15 @@ void bloque(ContextoEscenario& c, const QString& titulo, const QStringList& line
     c.bloques += QStringLiteral("# ") + titulo + QLatin1Char('\n') + lineas.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+// The file dialogs answer the file the scenario line names (none: cancelled).
 class SinArchivos final : public ui::FileDialogs {
 public:
+    QString respuesta;
     QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&, const QString&) override
     {
-        return {};
+        return respuesta;
     }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return respuesta; }
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 class SinShell final : public ui::ShellOpener {
@@ -338,10 +342,69 @@ bool ejecutaFiltroPeriodo(const RenglonEscenario& r, ContextoEscenario& c, QStri
     return true;
 }
 
+const QStringList kAccionesDocumento = {QStringLiteral("adjunta"), QStringLiteral("tipo"), QStringLiteral("descarga"),
+                                        QStringLiteral("suprime")};
+
+bool leeDocumento(RenglonEscenario& r, QString* error)
+{
+    const QString uso = QStringLiteral("documento EMPLEADO NUMDOC adjunta ARCHIVO|tipo CLAVE|descarga ARCHIVO|suprime");
+    int empleado = 0, num = 0;
+    if (!r.necesita(r.pos.size() == 4 ? 4 : 3, uso, error) || !r.numero(r.pos[0], QStringLiteral("empleado"), &empleado, error)
+        || !r.numero(r.pos[1], QStringLiteral("documento"), &num, error) || !r.sinNombrados(error))
+        return false;
+    const QString accion = r.pos[2].toLower();
+    if (!kAccionesDocumento.contains(accion) || (accion != QLatin1String("suprime")) != (r.pos.size() == 4)) {
+        *error = QStringLiteral("uso: ") + uso;
+        return false;
+    }
+    if (accion == QLatin1String("tipo")) {
+        int tipo = 0;
+        if (!r.numero(r.pos[3], QStringLiteral("tipo de documento"), &tipo, error))
+            return false;
+    }
+    r.args = {empleado, num, accion, r.pos.value(3)};
+    return true;
+}
+
+// The documents tab of the employee's record, slot NUMDOC focused: the
+// "Sel." file, the type picker's choice, "Descargar" or "Suprimir".
+bool ejecutaDocumento(const RenglonEscenario& r, ContextoEscenario& c, QString*)
+{
+    ServiciosEmpleado sv(c);
+    employees::DocumentosController d(*sv.s);
+    const int empleado = r.args[0].toInt();
+    const int num = r.args[1].toInt();
+    const QString accion = r.args[2].toString();
+    const QString valor = r.args[3].toString();
+    d.TraeDocumentos(empleado);
+    if (accion == QLatin1String("adjunta")) {
+        d.AdjuntaArchivo(empleado, num, valor);
+    } else if (accion == QLatin1String("tipo")) {
+        d.EscribeDocumento(num, valor.toInt(), QString());
+        d.GuardaTipo(empleado, num);
+    } else if (accion == QLatin1String("descarga")) {
+        sv.archivos.respuesta = valor;
+        d.btnDescargar(empleado, num);
+    } else {
+        d.Suprimir(empleado, num);
+    }
+    QSqlQuery q;
+    QStringList lineas{QStringLiteral("NUMDOC\tCLAVEDOCUMENTO\tNOMBREARCHIVO\tBYTES")};
+    if (c.session.select(q, QStringLiteral("SELECT NumDoc, ClaveDocumento, NombreArchivo, OCTET_LENGTH(Archivo) "
+                                           "FROM Documentos WHERE ClaveEmpleado = ? ORDER BY NumDoc"),
+                         {empleado}))
+        while (q.next())
+            lineas << QStringLiteral("%1\t%2\t%3\t%4")
+                          .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    bloque(c, QStringLiteral("Documentos ") + QString::number(empleado), lineas);
+    return true;
+}
+
 const bool registrados = engine::Escenario::registraTipo({QStringLiteral("guardaempleado"), leeGuardaEmpleado, ejecutaGuardaEmpleado})
                          && engine::Escenario::registraTipo({QStringLiteral("suprimeempleado"), leeSuprimeEmpleado, ejecutaSuprimeEmpleado})
                          && engine::Escenario::registraTipo({QStringLiteral("filtroempleados"), leeFiltroEmpleados, ejecutaFiltroEmpleados})
                          && engine::Escenario::registraTipo({QStringLiteral("filtroperiodo"), leeFiltroPeriodo, ejecutaFiltroPeriodo})
+                         && engine::Escenario::registraTipo({QStringLiteral("documento"), leeDocumento, ejecutaDocumento})
                          && engine::Escenario::registraTipo({QStringLiteral("antiguedad"), leeAntiguedad, ejecutaAntiguedad})
                          && engine::Escenario::registraTipo({QStringLiteral("nuevaclave"), leeNuevaClave, ejecutaNuevaClave});
 
