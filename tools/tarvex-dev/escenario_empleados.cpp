@@ -4,7 +4,8 @@
 // the record), "nuevaclave" (the key "Nuevo" proposes in a keyed
 // catalogue), "filtroempleados" and "filtroperiodo" (what the employee
 // filter and the period filter give their windows) and "documento" (the
-// record's documents tab: attach, type, download, delete). The
+// record's documents tab: attach, type, download, delete) and "herramienta"
+// (the bulk employee tools' apply buttons and their delete). The
 // messages go to "# Mensajes"; what each item reads is printed in its block.
 #include "attendance/engine/scenario.h"
 #include "dialogs/catalogue/logic/departamentos.h"
@@ -13,12 +14,14 @@
 #include "dialogs/logic/period_filter.h"
 #include "employees/logic/documentos.h"
 #include "employees/logic/expedientes.h"
+#include "employees/logic/herramientas_empleados.h"
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "escenario_ventana.h"
 #include "platform/ini/configuracion.h"
 #include "shared/secrets.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
@@ -400,11 +403,116 @@ bool ejecutaDocumento(const RenglonEscenario& r, ContextoEscenario& c, QString*)
     return true;
 }
 
+using employees::Ajuste;
+const QList<QPair<QString, int>> kAjustes = {
+    {QStringLiteral("tipocontrato"), int(Ajuste::TipoContrato)}, {QStringLiteral("tiporelacion"), int(Ajuste::TipoRelacion)},
+    {QStringLiteral("tiponomina"), int(Ajuste::TipoNomina)},     {QStringLiteral("status"), int(Ajuste::Status)},
+    {QStringLiteral("sexo"), int(Ajuste::Sexo)},                 {QStringLiteral("salario"), int(Ajuste::Salario)},
+    {QStringLiteral("pagoporhora"), int(Ajuste::PagoPorHora)},   {QStringLiteral("nombre"), int(Ajuste::Nombre)},
+    {QStringLiteral("departamento"), int(Ajuste::Departamento)}, {QStringLiteral("puesto"), int(Ajuste::Puesto)},
+    {QStringLiteral("sucursal"), int(Ajuste::Sucursal)},         {QStringLiteral("centrodecosto"), int(Ajuste::CentroDeCosto)},
+    {QStringLiteral("plan"), int(Ajuste::Plan)},                 {QStringLiteral("regla"), int(Ajuste::Regla)},
+    {QStringLiteral("tiempoextra"), int(Ajuste::TiempoExtra)},   {QStringLiteral("retardos"), int(Ajuste::Retardos)},
+    {QStringLiteral("comida"), int(Ajuste::Comida)},             {QStringLiteral("suprime"), -1}};
+
+const QMap<QString, char> kPanel = {
+    {QStringLiteral("empleados"), 't'}, {QStringLiteral("valor"), 't'}, {QStringLiteral("clave"), 'i'},
+    {QStringLiteral("nombre"), 'i'}, {QStringLiteral("paterno"), 'i'}, {QStringLiteral("materno"), 'i'},
+    {QStringLiteral("redondeo"), 'i'}, {QStringLiteral("antes"), 'i'}, {QStringLiteral("despues"), 'i'},
+    {QStringLiteral("cualquierdia"), 'i'}, {QStringLiteral("automatico"), 'i'}, {QStringLiteral("control"), 'i'},
+    {QStringLiteral("numero"), 'i'}, {QStringLiteral("periodo"), 'i'}};
+
+bool leeHerramienta(RenglonEscenario& r, QString* error)
+{
+    QStringList nombres;
+    for (const auto& a : kAjustes)
+        nombres << a.first;
+    if (!r.necesita(1, QStringLiteral("herramienta ") + nombres.join(QLatin1Char('|'))
+                           + QStringLiteral(" [empleados=N,N,...] [valor=V] [clave=N] [Campo=valor...]"),
+                    error))
+        return false;
+    const int i = int(nombres.indexOf(r.pos[0].toLower()));
+    if (i < 0) {
+        *error = QStringLiteral("herramienta desconocida: ") + r.pos[0];
+        return false;
+    }
+    if (!r.leeNombrados(kPanel, error))
+        return false;
+    r.args = {kAjustes[i].second, kAjustes[i].first};
+    return true;
+}
+
+// "Herramientas": the list read, the named employees ticked (every row when
+// none is named), the panel set and the button pressed.
+bool ejecutaHerramienta(const RenglonEscenario& r, ContextoEscenario& c, QString* error)
+{
+    ServiciosEmpleado sv(c);
+    employees::HerramientasEmpleadosController h(*sv.s);
+    if (!h.OpenDataEmpleados()) {
+        *error = QStringLiteral("no se pudo leer la lista de empleados");
+        return false;
+    }
+    QSet<int> elegidos;
+    for (const QString& x : r.campos.value(QStringLiteral("empleados")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        elegidos.insert(x.toInt());
+    for (int i = 0; i < h.filas.size(); ++i)
+        h.marca(i, elegidos.isEmpty() || elegidos.contains(h.filas[i].value(QStringLiteral("ClaveEmpleado")).toInt()));
+    auto n = [&r](const char* k, int porOmision) {
+        const QString kk = QLatin1String(k);
+        return r.campos.contains(kk) ? r.campos.value(kk).toInt() : porOmision;
+    };
+    const QString valor = r.campos.value(QStringLiteral("valor")).toString();
+    const int ajuste = r.args[0].toInt();
+    employees::PanelHerramientas p;
+    p.tipoContrato = p.tipoRelacion = p.tipoNomina = p.status = p.sexo = valor.toInt();
+    p.salario = valor.toDouble();
+    p.pagoPorHora = valor.toInt() != 0;
+    p.nombre = n("nombre", 1) != 0;
+    p.apellidoPaterno = n("paterno", 1) != 0;
+    p.apellidoMaterno = n("materno", 1) != 0;
+    p.redondeo = n("redondeo", 0);
+    p.antes = n("antes", 0) != 0;
+    p.despues = n("despues", 1) != 0;
+    p.cualquierDia = n("cualquierdia", 1) != 0;
+    p.automatico = n("automatico", 1) != 0;
+    p.controlRetardos = n("control", 0) != 0;
+    p.numeroRetardos = n("numero", 3);
+    p.periodoRetardos = n("periodo", 0);
+    p.descontarComida = valor.toInt() != 0;
+    const QMap<int, employees::EleccionHerramientas> busquedas = {
+        {int(Ajuste::Departamento), employees::EDepartamento}, {int(Ajuste::Puesto), employees::EPuesto},
+        {int(Ajuste::Sucursal), employees::ESucursal},         {int(Ajuste::CentroDeCosto), employees::ECentroDeCosto},
+        {int(Ajuste::Plan), employees::EPlan},                 {int(Ajuste::Regla), employees::ERegla}};
+    if (busquedas.contains(ajuste))
+        h.Trae(busquedas.value(ajuste), n("clave", 0));
+    const int cambiados = ajuste < 0 ? h.suprime() : h.aplica(Ajuste(ajuste), p);
+    QStringList lineas{QStringLiteral("Resultado: %1").arg(cambiados),
+                       QStringLiteral("CLAVEEMPLEADO\tNOMBRE\tAPELLIDOPATERNO\tAPELLIDOMATERNO\tTIPOCONTRATO\tTIPORELACION\t"
+                                      "TIPONOMINA\tSTATUS\tSEXO\tSALARIO\tPAGOPORHORA\tCLAVEDEPARTAMENTO\tCLAVEPUESTO\t"
+                                      "CLAVESUCURSAL\tCLAVECENTRODECOSTO\tCLAVEPLAN\tCLAVEREGLA\tTIEMPOEXTRAANTES\t"
+                                      "TIEMPOEXTRADESPUES\tCONTROLDERETARDOS\tDESCONTARCOMIDA")};
+    QSqlQuery q;
+    if (c.session.select(q, QStringLiteral("SELECT ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, TipoContrato, "
+                                           "TipoRelacion, TipoNomina, Status, Sexo, Salario, PagoPorHora, "
+                                           "ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto, ClavePlan, "
+                                           "ClaveRegla, TiempoExtraAntes, TiempoExtraDespues, ControlDeRetardos, "
+                                           "DescontarComida FROM Empleados ORDER BY ClaveEmpleado")))
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < 21; ++i)
+                v << q.value(i).toString();
+            lineas << v.join(QLatin1Char('\t'));
+        }
+    bloque(c, QStringLiteral("Herramientas ") + r.args[1].toString(), lineas);
+    return true;
+}
+
 const bool registrados = engine::Escenario::registraTipo({QStringLiteral("guardaempleado"), leeGuardaEmpleado, ejecutaGuardaEmpleado})
                          && engine::Escenario::registraTipo({QStringLiteral("suprimeempleado"), leeSuprimeEmpleado, ejecutaSuprimeEmpleado})
                          && engine::Escenario::registraTipo({QStringLiteral("filtroempleados"), leeFiltroEmpleados, ejecutaFiltroEmpleados})
                          && engine::Escenario::registraTipo({QStringLiteral("filtroperiodo"), leeFiltroPeriodo, ejecutaFiltroPeriodo})
                          && engine::Escenario::registraTipo({QStringLiteral("documento"), leeDocumento, ejecutaDocumento})
+                         && engine::Escenario::registraTipo({QStringLiteral("herramienta"), leeHerramienta, ejecutaHerramienta})
                          && engine::Escenario::registraTipo({QStringLiteral("antiguedad"), leeAntiguedad, ejecutaAntiguedad})
                          && engine::Escenario::registraTipo({QStringLiteral("nuevaclave"), leeNuevaClave, ejecutaNuevaClave});
 
