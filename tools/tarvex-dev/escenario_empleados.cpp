@@ -5,7 +5,9 @@
 // catalogue), "filtroempleados" and "filtroperiodo" (what the employee
 // filter and the period filter give their windows) and "documento" (the
 // record's documents tab: attach, type, download, delete) and "herramienta"
-// (the bulk employee tools' apply buttons and their delete). The
+// (the bulk employee tools' apply buttons and their delete) and "expediente"
+// (a personal-file window's save and load, its ratings' totals and the
+// body-mass index text). The
 // messages go to "# Mensajes"; what each item reads is printed in its block.
 #include "attendance/engine/scenario.h"
 #include "dialogs/catalogue/logic/departamentos.h"
@@ -13,6 +15,7 @@
 #include "dialogs/logic/employee_filter.h"
 #include "dialogs/logic/period_filter.h"
 #include "employees/logic/documentos.h"
+#include "employees/logic/expediente_personal_ventanas.h"
 #include "employees/logic/expedientes.h"
 #include "employees/logic/herramientas_empleados.h"
 #include "core/logic/connection.h"
@@ -21,6 +24,7 @@
 #include "platform/ini/configuracion.h"
 #include "shared/secrets.h"
 
+#include <QLocale>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -507,12 +511,98 @@ bool ejecutaHerramienta(const RenglonEscenario& r, ContextoEscenario& c, QString
     return true;
 }
 
+const QStringList kExpedientes = {QStringLiteral("datospersonales"), QStringLiteral("fichamedica"),
+                                  QStringLiteral("escolaridad"), QStringLiteral("historialaboral")};
+
+bool leeExpediente(RenglonEscenario& r, QString* error)
+{
+    int empleado = 0;
+    if (!r.necesita(2, QStringLiteral("expediente ") + kExpedientes.join(QLatin1Char('|'))
+                           + QStringLiteral(" EMPLEADO [Columna=valor ...]"),
+                    error)
+        || !r.numero(r.pos[1], QStringLiteral("empleado"), &empleado, error))
+        return false;
+    if (!kExpedientes.contains(r.pos[0].toLower())) {
+        *error = QStringLiteral("ventana desconocida: ") + r.pos[0];
+        return false;
+    }
+    r.args = {r.pos[0].toLower(), empleado};
+    return true;
+}
+
+std::unique_ptr<employees::ExpedientePersonal> ventanaExpediente(const QString& nombre, core::CoreServices& s)
+{
+    if (nombre == QLatin1String("datospersonales"))
+        return std::make_unique<employees::DatosPersonalesController>(s);
+    if (nombre == QLatin1String("fichamedica"))
+        return std::make_unique<employees::FichaMedicaController>(s);
+    if (nombre == QLatin1String("escolaridad"))
+        return std::make_unique<employees::EscolaridadController>(s);
+    return std::make_unique<employees::HistoriaLaboralController>(s);
+}
+
+// The window with the employee loaded, the columns typed (in the master
+// row), "Guardar"; then the window opened again and the employee loaded:
+// what it shows for those columns, and the totals or the IMC text.
+bool ejecutaExpediente(const RenglonEscenario& r, ContextoEscenario& c, QString* error)
+{
+    ServiciosEmpleado sv(c);
+    const QString nombre = r.args[0].toString();
+    const int empleado = r.args[1].toInt();
+    auto w = ventanaExpediente(nombre, *sv.s);
+    w->TraeEmpleado(empleado);
+    QStringList columnas;
+    for (const auto& [columna, valor] : r.nombrados) {
+        const employees::CampoDef* campo = w->campo(columna);
+        if (!campo) {
+            *error = QStringLiteral("columna desconocida: ") + columna;
+            return false;
+        }
+        QString texto = valor;
+        texto.replace(QLatin1Char('_'), QLatin1Char(' '));
+        QVariant v = texto;
+        switch (campo->tipo) {
+        case employees::TipoCampo::Texto: break;
+        case employees::TipoCampo::Decimal:
+        case employees::TipoCampo::Dinero: v = texto.toDouble(); break;
+        case employees::TipoCampo::Hora: v = QTime::fromString(texto, QStringLiteral("HH:mm")); break;
+        case employees::TipoCampo::FechaHora:
+            v = QDateTime(QDate::fromString(texto, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+            break;
+        default: v = texto.toInt(); break;
+        }
+        w->valores[campo->columna] = v;
+        columnas << campo->columna;
+    }
+    QStringList lineas;
+    if (auto* fm = qobject_cast<employees::FichaMedicaController*>(w.get())) {
+        fm->btnCalcularIMCClick(QLocale(QLocale::Spanish, QLocale::Mexico));
+        lineas << QStringLiteral("IMC: ") + fm->lblClasificacionIMC;
+    }
+    w->Guardar();
+    auto leido = ventanaExpediente(nombre, *sv.s);
+    leido->TraeEmpleado(empleado);
+    for (const QString& col : columnas)
+        lineas << col + QStringLiteral(": ") + leido->valores.value(col).toString();
+    if (auto* dp = qobject_cast<employees::DatosPersonalesController*>(leido.get())) {
+        dp->ActDisc();
+        lineas << QStringLiteral("Dominancia: %1  Influencia: %2  Cumplimiento: %3  Estabilidad: %4")
+                      .arg(dp->totales[0])
+                      .arg(dp->totales[1])
+                      .arg(dp->totales[2])
+                      .arg(dp->totales[3]);
+    }
+    bloque(c, QStringLiteral("Expediente ") + nombre + QLatin1Char(' ') + QString::number(empleado), lineas);
+    return true;
+}
+
 const bool registrados = engine::Escenario::registraTipo({QStringLiteral("guardaempleado"), leeGuardaEmpleado, ejecutaGuardaEmpleado})
                          && engine::Escenario::registraTipo({QStringLiteral("suprimeempleado"), leeSuprimeEmpleado, ejecutaSuprimeEmpleado})
                          && engine::Escenario::registraTipo({QStringLiteral("filtroempleados"), leeFiltroEmpleados, ejecutaFiltroEmpleados})
                          && engine::Escenario::registraTipo({QStringLiteral("filtroperiodo"), leeFiltroPeriodo, ejecutaFiltroPeriodo})
                          && engine::Escenario::registraTipo({QStringLiteral("documento"), leeDocumento, ejecutaDocumento})
                          && engine::Escenario::registraTipo({QStringLiteral("herramienta"), leeHerramienta, ejecutaHerramienta})
+                         && engine::Escenario::registraTipo({QStringLiteral("expediente"), leeExpediente, ejecutaExpediente})
                          && engine::Escenario::registraTipo({QStringLiteral("antiguedad"), leeAntiguedad, ejecutaAntiguedad})
                          && engine::Escenario::registraTipo({QStringLiteral("nuevaclave"), leeNuevaClave, ejecutaNuevaClave});
 
