@@ -86,6 +86,11 @@ double ExtraeNumero(const QString& text)
     return ok ? v : 0.0;
 }
 
+qint64 msecsCalendario(const QDateTime& a, const QDateTime& b)
+{
+    return a.date().daysTo(b.date()) * 86400000LL + a.time().msecsTo(b.time());
+}
+
 QString MinutosAHoras(quint32 minutes)
 {
     // Written digit by digit: long lists format several of these per row,

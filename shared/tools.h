@@ -24,6 +24,11 @@ double ExtraeNumero(const QString& text);
 // Minutes as "hh:mm" with at least two digits of hours: 75 -> "01:15".
 QString MinutosAHoras(quint32 minutes);
 
+// Milliseconds from `a` to `b` counted on their calendar dates and clock
+// times (every day 24 hours), so a daylight-saving change in between moves
+// nothing: spans of years, months and days of a person's record.
+qint64 msecsCalendario(const QDateTime& a, const QDateTime& b);
+
 // Writes the whole file through a temporary copy that replaces the old file
 // only once every byte is written, so a failed write never leaves a partial
 // file. On failure answers false with the reason in *error.

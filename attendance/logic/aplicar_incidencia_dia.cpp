@@ -118,9 +118,12 @@ bool AplicaIncidenciaDia::InsertIncidencia(const engine::IncidenciaSlot& i)
     if (ok)
         return true;
     if (!regla.Valida) {
-        if (!lectura.isEmpty())
+        if (!lectura.isEmpty()) {
+            // The verdict is unknown: nothing was written, and the user is told.
             m_log.error(QStringLiteral("Incidencias"), QStringLiteral("Error al leer las reglas de la Incidencia"), lectura);
-        else if (m_aviso)
+            if (m_aviso)
+                m_aviso(schedules::kErrorReglas);
+        } else if (m_aviso)
             m_aviso(m_origen.rechazo ? m_origen.rechazo(i) : regla.Mensaje);
         return false;
     }

@@ -48,6 +48,18 @@ int enteroOCero(const QString& s)
     return ok ? v : 0;
 }
 
+// The employee key of a file line: a whole number above 0, else 0 and the
+// line's refusal in *motivo.
+int claveDeLinea(int linea, const QString& texto, QString* motivo)
+{
+    bool ok = false;
+    const int v = texto.trimmed().toInt(&ok);
+    if (ok && v > 0)
+        return v;
+    *motivo = QStringLiteral("Línea %1: la clave de empleado no es un número válido: %2").arg(linea).arg(texto.trimmed());
+    return 0;
+}
+
 // A part of a .dat date cut by 1-based positions; not a number counts as 0.
 int parteFecha(const QString& s, int desde, int largo) { return enteroOCero(s.mid(desde - 1, largo)); }
 
@@ -546,12 +558,16 @@ ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
             break;
         }
         ++r.registros;
-        const int clave = enteroOCero(v[0]);
+        QString motivo;
+        const int clave = claveDeLinea(n, v[0], &motivo);
         const QDateTime fecha = fechaDat(v[1].trimmed());
         const int estacion = enteroOCero(v[2]);
         t.Estacion = estacion;
         t.TipoChecada = enteroOCero(v[3]);
-        if (!fecha.isValid()) {
+        if (clave == 0) {
+            if (mensajes)
+                mensajes(motivo);
+        } else if (!fecha.isValid()) {
             if (mensajes)
                 mensajes(QStringLiteral("Línea %1: fecha no válida: %2").arg(n).arg(v[1].trimmed()));
         } else if (clave > 0 && estacion != -1) {
@@ -661,9 +677,13 @@ ResultadoArchivo RegistroManual::LeeArchivoCSV(const QString& ruta, const Format
         }
         QString textoClave = v[formato.columnaClave - 1];
         textoClave.remove(QLatin1Char('\''));
-        const int clave = enteroOCero(textoClave);
-        if (clave <= 0)
+        QString motivo;
+        const int clave = claveDeLinea(n, textoClave, &motivo);
+        if (clave == 0) {
+            if (mensajes)
+                mensajes(motivo);
             continue;
+        }
         // The parsers answer a value with milliseconds 0, or their fallback
         // from this "now", whose milliseconds tell it apart.
         QDateTime ahora = m_log.now();

@@ -14,12 +14,35 @@ namespace {
 
 const QString kArea = QStringLiteral("Reporte Asistencia del Día");
 
+// The planned turns and the attendance rows of one date, each numbered in
+// the order of its entry (N): the n-th turn is paired with the n-th row, as
+// the attendance card pairs them, so a day of two turns and two rows gives
+// two pairs. Each takes the date as its one parameter.
+#define TARVEX_TURNOS_DIA                                                                              \
+    "(SELECT PD.ClavePlan, PD.Fecha, PD.ClaveHorario, PD.ID, "                                         \
+    "ROW_NUMBER() OVER (PARTITION BY PD.ClavePlan ORDER BY HN.Entrada, PD.ID) AS N "                   \
+    "FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios HN ON HN.ClaveHorario = PD.ClaveHorario "        \
+    "WHERE PD.Fecha = CAST(? AS DATE)) P"
+#define TARVEX_ASISTENCIAS_DIA                                                                         \
+    "(SELECT AD.*, ROW_NUMBER() OVER (PARTITION BY AD.ClaveEmpleado ORDER BY AD.Entrada, AD.NumAsistencia) AS N " \
+    "FROM Asistencia AD WHERE AD.Fecha = CAST(? AS DATE)) A"
+
 // The plan day, the attendance row and the planned schedule of today; the
-// first parameter is today's date.
+// first two parameters are today's date.
 const char* const kJoinDia =
-    " JOIN PlanAsistenciaDetalle P ON P.ClavePlan = E.ClavePlan AND P.Fecha = CAST(? AS DATE)"
-    " LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = P.Fecha"
+    " JOIN " TARVEX_TURNOS_DIA " ON P.ClavePlan = E.ClavePlan"
+    " LEFT JOIN " TARVEX_ASISTENCIAS_DIA " ON A.ClaveEmpleado = E.ClaveEmpleado AND A.N = P.N"
     " LEFT JOIN Horarios H ON H.ClaveHorario = P.ClaveHorario";
+
+// The lists: every employee on today's date; without a plan day, every
+// attendance row of the date. Parameters: today three times.
+const char* const kFromLista =
+    " FROM Empleados E JOIN Fechas F ON F.Fecha = CAST(? AS DATE)"
+    " LEFT JOIN " TARVEX_TURNOS_DIA " ON P.ClavePlan = E.ClavePlan"
+    " LEFT JOIN " TARVEX_ASISTENCIAS_DIA " ON A.ClaveEmpleado = E.ClaveEmpleado AND (A.N = P.N OR P.ClavePlan IS NULL)"
+    " LEFT JOIN Horarios H ON H.ClaveHorario = P.ClaveHorario";
+#undef TARVEX_TURNOS_DIA
+#undef TARVEX_ASISTENCIAS_DIA
 
 const char* const kTipoDia = "COALESCE(A.Tipo, H.Tipo, -1)";
 const char* const kEntradaRegistrada = "COALESCE(A.StatusEntrada, 'N') = 'S'";
@@ -155,7 +178,7 @@ ContadoresDia ReporteDelDia::Generales(const QDateTime& ahora)
          {hoy, ahora}},
     };
     for (int i = 0; i < 4; ++i) {
-        QVariantList valores{hoy};
+        QVariantList valores{hoy, hoy};
         valores << contadores[i].valores << r.values();
         QString error;
         const QVariant v = m_session.scalar(base + contadores[i].condicion + r.andWhere(), valores, &error);
@@ -204,12 +227,10 @@ std::optional<FilasDia> ReporteDelDia::OpenDataRegistros(ListaDia lista, const Q
               "H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida, H.Tolerancia, "
               "IA.ClaveIncidencia, CA.DescripcionIncidenciaCorta, CA.DescripcionIncidencia, CA.Tipo, "
               "IB.ClaveIncidencia, CB.DescripcionIncidenciaCorta, CB.DescripcionIncidencia, CB.Tipo, "
-              "IC.ClaveIncidencia, CC.DescripcionIncidenciaCorta, CC.DescripcionIncidencia, CC.Tipo "
-              "FROM Empleados E JOIN Fechas F ON F.Fecha = CAST(? AS DATE) "
-              "LEFT JOIN PlanAsistenciaDetalle P ON P.ClavePlan = E.ClavePlan AND P.Fecha = F.Fecha "
-              "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-              "LEFT JOIN Horarios H ON H.ClaveHorario = P.ClaveHorario "
-              "LEFT JOIN Incidencias IA ON IA.ClaveEmpleado = E.ClaveEmpleado AND IA.FechaIncidencia = F.Fecha "
+              "IC.ClaveIncidencia, CC.DescripcionIncidenciaCorta, CC.DescripcionIncidencia, CC.Tipo")
+        + QLatin1String(kFromLista)
+        + QStringLiteral(
+              " LEFT JOIN Incidencias IA ON IA.ClaveEmpleado = E.ClaveEmpleado AND IA.FechaIncidencia = F.Fecha "
               "AND IA.Incidencia = 'A' "
               "LEFT JOIN CatalogoIncidencias CA ON CA.ClaveIncidencia = IA.ClaveIncidencia "
               "LEFT JOIN Incidencias IB ON IB.ClaveEmpleado = E.ClaveEmpleado AND IB.FechaIncidencia = F.Fecha "
@@ -218,10 +239,10 @@ std::optional<FilasDia> ReporteDelDia::OpenDataRegistros(ListaDia lista, const Q
               "LEFT JOIN Incidencias IC ON IC.ClaveEmpleado = E.ClaveEmpleado AND IC.FechaIncidencia = F.Fecha "
               "AND IC.Incidencia = 'C' "
               "LEFT JOIN CatalogoIncidencias CC ON CC.ClaveIncidencia = IC.ClaveIncidencia")
-        + w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado, F.Fecha, P.ID, A.Entrada");
+        + w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado, F.Fecha, P.N, A.N");
     QSqlQuery q;
     QString error;
-    if (!m_session.select(q, sql, QVariantList{hoy} + w.values(), &error)) {
+    if (!m_session.select(q, sql, QVariantList{hoy, hoy, hoy} + w.values(), &error)) {
         m_log.error(kArea, QStringLiteral("Error al leer la tabla"), error);
         return std::nullopt;
     }

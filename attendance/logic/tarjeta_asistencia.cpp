@@ -120,9 +120,10 @@ bool TarjetaAsistencia::TraeEmpleado(int claveEmpleado)
     QSqlQuery q;
     QString error;
     const bool ok = m_session.select(q,
-                                     QStringLiteral("SELECT ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto, "
-                                                    "Nombre, ApellidoPaterno, ApellidoMaterno, Referencia, RFC, CURP "
-                                                    "FROM Empleados WHERE ClaveEmpleado = ?"),
+                                     QStringLiteral("SELECT ClaveDepartamento, ClavePuesto, ClaveSucursal, ClaveCentroDeCosto, ")
+                                         + dialogs::fullNameExpr(QString())
+                                         + QStringLiteral(" AS Nombre, Referencia, RFC, CURP "
+                                                          "FROM Empleados WHERE ClaveEmpleado = ?"),
                                      {claveEmpleado}, &error);
     if (!ok)
         m_log.error(QStringLiteral("Tarjeta de Asistencia"), QStringLiteral("Error al leer la tabla Empleados"), error);
@@ -139,11 +140,10 @@ bool TarjetaAsistencia::TraeEmpleado(int claveEmpleado)
     e.ClavePuesto = q.value(1).toInt();
     e.ClaveSucursal = q.value(2).toInt();
     e.ClaveCentroDeCosto = q.value(3).toInt();
-    e.Nombre = QStringLiteral(" ") + q.value(4).toString() + QLatin1Char(' ') + q.value(5).toString() + QLatin1Char(' ')
-        + q.value(6).toString();
-    e.Referencia = q.value(7).toString();
-    e.RFC = q.value(8).toString();
-    e.CURP = q.value(9).toString();
+    e.Nombre = QStringLiteral(" ") + q.value(4).toString();
+    e.Referencia = q.value(5).toString();
+    e.RFC = q.value(6).toString();
+    e.CURP = q.value(7).toString();
     const QString fuera =
         core::fueraDeRestriccion(m_login, e.ClaveDepartamento, e.ClavePuesto, e.ClaveSucursal, e.ClaveCentroDeCosto);
     if (!fuera.isEmpty()) {
@@ -437,8 +437,17 @@ QString TarjetaAsistencia::motivoSinAjuste() const
 report::ReportData TarjetaAsistencia::datosReporte(const QString& empresa) const
 {
     report::Dataset d(kConjuntoTarjeta, m_dia.campos);
-    for (const QVariantList& f : m_dia.filas)
-        d.addRow(QVector<QVariant>(f.begin(), f.end()));
+    // The day's minutes reach the templates as a time of day (90 -> 01:30).
+    QList<int> minutos;
+    for (const char* c : {"MinutosTrabajados", "TiempoExtra", "TiempoExtraAutorizado"})
+        minutos << int(m_dia.campos.indexOf(QLatin1String(c)));
+    for (const QVariantList& f : m_dia.filas) {
+        QVector<QVariant> fila(f.begin(), f.end());
+        for (int i : minutos)
+            if (i >= 0)
+                fila[i] = QTime(0, 0).addSecs(60 * fila[i].toInt());
+        d.addRow(fila);
+    }
     report::ReportData data;
     data.addDataset(d);
     data.setVariable(QStringLiteral("Empresa"), empresa);

@@ -6,9 +6,11 @@
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
+#include "dialogs/catalogue/logic/catalogue.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
+#include "shared/tools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ constexpr double kMsDia = 86400000.0;
 
 qint64 enteros(const QDateTime& a, const QDateTime& b, double dias)
 {
-    return qint64(std::floor(std::abs(double(a.msecsTo(b))) / (dias * kMsDia)));
+    return qint64(std::floor(std::abs(double(msecsCalendario(a, b))) / (dias * kMsDia)));
 }
 
 QDateTime alaHora(const QDateTime& t)
@@ -228,7 +230,13 @@ int ExpedientesController::MaxEmpleado()
         m_s.log.error(kArea, QStringLiteral("Error al leer la tabla Empleados"), err);
         return -1;
     }
-    return v.toInt() + 1;
+    const qint64 mayor = v.toLongLong();
+    if (mayor >= catalogue::kClaveMayor) {
+        m_s.log.error(kArea, QStringLiteral("Error al leer la tabla Empleados"),
+                      QStringLiteral("La clave más alta (%1) no admite una clave siguiente").arg(mayor));
+        return -1;
+    }
+    return int(mayor) + 1;
 }
 
 bool ExpedientesController::ExisteClaveEmpleado(int clave, bool* ok)
@@ -455,6 +463,10 @@ bool ExpedientesController::Guardar()
     if (bNuevo && claveCampo <= 0) {
         // Also what a failed highest-key query leaves in the key field (-1).
         mensaje(kClaveNoPositiva);
+        return false;
+    }
+    if (bNuevo && claveCampo > catalogue::kClaveMayor) {
+        mensaje(catalogue::kClaveMuyGrande);
         return false;
     }
     bool ok = true;

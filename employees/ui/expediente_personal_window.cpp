@@ -125,27 +125,44 @@ public:
         }
     }
 
+    // An editor opened on an empty cell shows a proposal (the current year,
+    // today, 0) or nothing; the cell changes only once the user picks or
+    // types a value ("tocada"), so opening and leaving it writes nothing.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const CampoDef* c = campo(index);
         const QVariant v = m_lista.filas.value(fila(index)).value(c ? c->columna : QString());
+        const bool vacia = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+        editor->setProperty("celdaVacia", vacia);
+        editor->setProperty("tocada", false);
+        const auto toca = [editor] { editor->setProperty("tocada", true); };
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
             if (cb->isEditable())
                 cb->setCurrentText(v.toString());
             else
-                cb->setCurrentIndex(std::max(0, cb->findText(v.toString())));
-        } else if (auto* e = qobject_cast<QLineEdit*>(editor))
+                cb->setCurrentIndex(vacia ? -1 : std::max(0, cb->findText(v.toString())));
+            connect(cb, &QComboBox::activated, editor, toca);
+            if (cb->lineEdit())
+                connect(cb->lineEdit(), &QLineEdit::textEdited, editor, toca);
+        } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
             e->setText(v.toString());
-        else if (auto* s = qobject_cast<QSpinBox*>(editor))
+            connect(e, &QLineEdit::textEdited, editor, toca);
+        } else if (auto* s = qobject_cast<QSpinBox*>(editor)) {
             s->setValue(v.isNull() && c && c->tipo == TipoCampo::Anio ? QDate::currentDate().year() : int(v.toDouble()));
-        else if (auto* d = qobject_cast<QDoubleSpinBox*>(editor))
+            connect(s, &QSpinBox::valueChanged, editor, toca);
+        } else if (auto* d = qobject_cast<QDoubleSpinBox*>(editor)) {
             d->setValue(v.toDouble());
-        else if (auto* f = qobject_cast<QDateEdit*>(editor))
+            connect(d, &QDoubleSpinBox::valueChanged, editor, toca);
+        } else if (auto* f = qobject_cast<QDateEdit*>(editor)) {
             f->setDate(v.toDateTime().isValid() ? v.toDateTime().date() : QDate::currentDate());
+            connect(f, &QDateEdit::dateChanged, editor, toca);
+        }
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
+        if (editor->property("celdaVacia").toBool() && !editor->property("tocada").toBool())
+            return;
         QVariant v;
         const CampoDef* c = campo(index);
         if (auto* cb = qobject_cast<QComboBox*>(editor))

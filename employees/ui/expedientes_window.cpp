@@ -1,6 +1,8 @@
 // The employee master record window: seven pages bound to the controller.
 #include "employees/ui/expedientes_window.h"
 
+#include "platform/grid/gridview.h"
+
 #include "core/logic/connection.h"
 #include "core/ui/window_factory.h"
 #include "dialogs/catalogue/ui/catalogue_window.h"
@@ -31,8 +33,8 @@
 #include <QSpinBox>
 #include <QHeaderView>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace tarvex::employees {
@@ -431,20 +433,26 @@ QWidget* ExpedientesWindow::paginaDocumentos()
     pDocumentos = new QWidget(this);
     pDocumentos->setObjectName(QStringLiteral("tsDocumentos"));
     auto* v = new QVBoxLayout(pDocumentos);
-    gcDocumentos = new QTableWidget(kNumDocumentos, 7, pDocumentos);
+    gcDocumentos = new grid::TarvexGrid(pDocumentos);
     gcDocumentos->setObjectName(QStringLiteral("gcDocumentos"));
-    gcDocumentos->setHorizontalHeaderLabels({QStringLiteral("Núm."), QStringLiteral("Sel. "), QStringLiteral("Tipo"),
-                                             QStringLiteral("Descripción"), QStringLiteral("Archivo "),
-                                             QStringLiteral("Ver "), QStringLiteral("Descargar ")});
-    gcDocumentos->verticalHeader()->hide();
-    gcDocumentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gcDocumentos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gcDocumentos->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int anchos[] = {50, 50, 50, 220, 260, 60, 80};
-    for (int c = 0; c < 7; ++c)
-        gcDocumentos->setColumnWidth(c, anchos[c]);
-    gcDocumentos->horizontalHeader()->setStretchLastSection(false);
-    connect(gcDocumentos, &QTableWidget::cellClicked, this, [this](int, int columna) {
+    using grid::EditItem;
+    auto col = [](const char* field, const char* caption, int width, EditItem item, const char* boton = "") {
+        grid::GridColumn c(QString::fromLatin1(field), QString::fromUtf8(caption), item);
+        c.width = width;
+        c.buttonText = QString::fromUtf8(boton);
+        return c;
+    };
+    gcDocumentos->setColumns({col("NumDoc", "Núm.", 50, EditItem::Label),
+                              col("SelectDoc", "Sel. ", 50, EditItem::Button, "..."),
+                              col("ClaveDocumento", "Tipo", 50, EditItem::Button, "..."),
+                              col("Descripcion", "Descripción", 220, EditItem::LabelLeft),
+                              col("Archivo", "Archivo ", 260, EditItem::LabelLeft),
+                              col("Ver", "Ver ", 60, EditItem::Button, "Ver"),
+                              col("Descargar", "Descargar ", 80, EditItem::Button, "Descargar")});
+    gcDocumentos->view()->setSortingEnabled(false);
+    gcDocumentos->setRowHeight(22);   // room for the cell buttons' captions
+    connect(gcDocumentos, &grid::TarvexGrid::cellButtonClicked, this, [this](int fila, int columna) {
+        gcDocumentos->setCurrentSourceRow(fila);
         switch (columna) {
         case 1: btnSelDocClick(); break;
         case 2: btnSelectTipoDocumentoClick(); break;
@@ -456,33 +464,22 @@ QWidget* ExpedientesWindow::paginaDocumentos()
     auto* mnuSuprimir = new QAction(QStringLiteral("Suprimir"), gcDocumentos);
     mnuSuprimir->setObjectName(QStringLiteral("mnuSuprimir"));
     connect(mnuSuprimir, &QAction::triggered, this, &ExpedientesWindow::mnuSuprimirClick);
-    gcDocumentos->setContextMenuPolicy(Qt::ActionsContextMenu);
-    gcDocumentos->addAction(mnuSuprimir);
+    gcDocumentos->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gcDocumentos->view()->addAction(mnuSuprimir);
     v->addWidget(gcDocumentos);
     return pDocumentos;
 }
 
 void ExpedientesWindow::muestraDocumentos()
 {
-    const auto& renglones = m_ctl.documentos.renglones;
-    auto celda = [this](int fila, int columna, const QString& texto, bool boton) {
-        auto* it = new QTableWidgetItem(texto);
-        it->setTextAlignment(boton || columna == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        if (boton)
-            it->setBackground(palette().button());
-        gcDocumentos->setItem(fila, columna, it);
-    };
-    for (int i = 0; i < renglones.size() && i < gcDocumentos->rowCount(); ++i) {
-        const SlotDocumento& d = renglones[i];
-        celda(i, 0, QString::number(d.NumDoc), false);
-        celda(i, 1, d.SelectDoc + QStringLiteral("  ..."), true);
-        celda(i, 2, (d.ClaveDocumento > 0 ? QString::number(d.ClaveDocumento) : QString()) + QStringLiteral("  ..."),
-              true);
-        celda(i, 3, d.Descripcion, false);
-        celda(i, 4, d.Archivo, false);
-        celda(i, 5, QStringLiteral("Ver"), true);
-        celda(i, 6, QStringLiteral("Descargar"), true);
-    }
+    const int actual = gcDocumentos->currentSourceRow();
+    std::vector<QVariantList> filas;
+    for (const SlotDocumento& d : m_ctl.documentos.renglones)
+        filas.push_back({d.NumDoc, d.SelectDoc + QStringLiteral("  ..."),
+                         (d.ClaveDocumento > 0 ? QString::number(d.ClaveDocumento) : QString()) + QStringLiteral("  ..."),
+                         d.Descripcion, d.Archivo, QString(), QString()});
+    gcDocumentos->model().setRows(std::move(filas));
+    gcDocumentos->setCurrentSourceRow(actual >= 0 ? actual : 0);
     gcDocumentos->setEnabled(m_ctl.documentosHabilitados);
 }
 
@@ -497,7 +494,7 @@ void ExpedientesWindow::muestraFoto()
 
 int ExpedientesWindow::slotEnfocado() const
 {
-    return gcDocumentos->currentRow() + 1;
+    return gcDocumentos->currentSourceRow() + 1;
 }
 
 void ExpedientesWindow::btnLeeFoto1Click()

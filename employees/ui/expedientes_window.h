@@ -21,8 +21,11 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
 class QToolButton;
+
+namespace tarvex::grid {
+class TarvexGrid;
+}
 
 namespace tarvex::employees {
 
@@ -64,7 +67,7 @@ public:
     void btnVerClick();
     void btnDescargarClick();
     void mnuSuprimirClick();
-    QTableWidget* documentosGrid() const { return gcDocumentos; }
+    grid::TarvexGrid* documentosGrid() const { return gcDocumentos; }
     // The ID card's print menu.
     void mnuImprimirClick();
     void mnuDisenarClick();
@@ -122,7 +125,7 @@ private:
     QHash<QString, QSpinBox*> m_numeros;
     std::array<Caja, kNumBusquedas> m_cajas;
     QWidget* pDocumentos = nullptr;
-    QTableWidget* gcDocumentos = nullptr;
+    grid::TarvexGrid* gcDocumentos = nullptr;
     QLabel* imgFoto = nullptr;
     std::unique_ptr<report::ReportStore> m_store;
     std::unique_ptr<report::ReportCommands> m_credencial;

@@ -58,6 +58,10 @@ struct GridColumn {
     // The cell takes an editor; the model keeps nothing typed: it signals
     // cellEdited and the owner stores the value with setValue once it is saved.
     bool editable = false;
+    // A cell button (columns of item Button): the cell is drawn as a push
+    // button showing its value, or this text when the value is empty; a
+    // click signals TarvexGrid::cellButtonClicked.
+    QString buttonText;
 };
 
 class GridModel : public QAbstractItemModel {

@@ -2,12 +2,16 @@
 
 #include "platform/grid/groupbox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -30,10 +34,35 @@ int sectionX(QTreeView* view, QWidget* bar, int logical)
 // column's alignment says, as text cells do; the plain delegate would
 // always draw it at the left edge.
 // Picture cells draw their picture scaled into the cell, keeping its shape.
+// Button cells are drawn as push buttons and signal their clicks.
 class GridItemDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    GridItemDelegate(GridModel* model, TarvexGrid* grid, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_grid(grid)
+    {
+    }
     int rowHeight = 0;   // 0: as the style sizes the rows
+
+    const GridColumn* botonDe(const QModelIndex& index) const
+    {
+        if (index.column() < 0 || index.column() >= m_model->columns().size()
+            || index.data(GridModel::RowKindRole).toInt() != int(GridModel::RowKind::Data))
+            return nullptr;
+        const GridColumn& c = m_model->columns()[index.column()];
+        return c.item == EditItem::Button ? &c : nullptr;
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && botonDe(index)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            emit m_grid->cellButtonClicked(index.data(GridModel::SourceRowRole).toInt(), index.column());
+            return true;
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -45,6 +74,20 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (const GridColumn* c = botonDe(index)) {
+            QStyleOptionViewItem cell(option);
+            initStyleOption(&cell, index);
+            const QWidget* widget = cell.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            QStyleOptionButton boton;
+            boton.rect = option.rect.adjusted(1, 1, -1, -1);
+            boton.text = cell.text.isEmpty() ? c->buttonText : cell.text;
+            boton.state = QStyle::State_Raised | (option.state & QStyle::State_Enabled);
+            boton.palette = option.palette;
+            boton.fontMetrics = option.fontMetrics;
+            style->drawControl(QStyle::CE_PushButton, &boton, painter, widget);
+            return;
+        }
         const QVariant decoration = index.data(Qt::DecorationRole);
         if (decoration.typeId() == QMetaType::QPixmap) {
             QStyleOptionViewItem cell(option);
@@ -88,6 +131,10 @@ public:
         }
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
     }
+
+private:
+    GridModel* m_model;
+    TarvexGrid* m_grid;
 
 protected:
     // Cells in their row's colours keep them on the selected row too.
@@ -241,7 +288,7 @@ TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel
     layout->addWidget(m_footer);
 
     m_view->setModel(m_model);
-    m_delegate = new GridItemDelegate(m_view);
+    m_delegate = new GridItemDelegate(m_model, this, m_view);
     m_view->setItemDelegate(m_delegate);
     m_view->setUniformRowHeights(true);
     m_view->setAlternatingRowColors(true);
@@ -285,6 +332,12 @@ void TarvexGrid::setColumns(const QList<GridColumn>& columns)
 {
     m_model->setColumns(columns);
     applyColumnLayout();
+    // Editable columns open their editor on a double click, a click on the
+    // selected cell, F2 or a typed key.
+    const bool editable = std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.editable; });
+    m_view->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                     : QAbstractItemView::NoEditTriggers);
 }
 
 void TarvexGrid::setHeaderHeight(int pixels)

@@ -65,6 +65,8 @@ signals:
     // The same double click with the grid column (index in columns()) of the cell.
     void cellDoubleClicked(int sourceRow, int column);
     void currentRowChanged(int sourceRow);
+    // A click on the cell button of a data row (columns of item Button).
+    void cellButtonClicked(int sourceRow, int column);
 
 private:
     void afterReset();

@@ -82,7 +82,6 @@ struct DatosIncidencia {
 enum class PaginaAplicar { PorEmpleado = 0, PorBloque = 1, Incidencias = 2, Resultados = 3 };
 
 inline const QString kAreaAplicar = QStringLiteral("Aplicar Incidencias");
-inline const QString kErrorReglas = QStringLiteral("Error al leer las reglas de la Incidencia, consulte la bitácora");
 
 class AplicarIncidenciasController : public QObject {
     Q_OBJECT

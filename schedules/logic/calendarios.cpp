@@ -223,6 +223,17 @@ void CalendariosController::TraeHorarioSelect(int claveHorario)
     emit filaCambio(actual);
 }
 
+void CalendariosController::CambiaDia(int fila, int dia)
+{
+    if (fila < 0 || fila >= filas.size() || dia < kDiaMinimo || dia > kDiaMaximo || filas[fila].Dia == dia) {
+        if (fila >= 0 && fila < filas.size())
+            emit filaCambio(fila);   // the cell shows the kept day again
+        return;
+    }
+    filas[fila].Dia = dia;
+    emit filaCambio(fila);
+}
+
 void CalendariosController::SuprimeFila(int fila)
 {
     if (fila < 0 || fila >= filas.size())
@@ -250,6 +261,10 @@ bool CalendariosController::Guardar()
         return false;
     }
     if (!ExisteCalendario(clave)) {
+        if (clave > catalogue::kClaveMayor) {
+            info(catalogue::kClaveMuyGrande);
+            return false;
+        }
         if (!InsertCalendario(clave)) {
             m_env.boxes.show(m_env.owner, kCaption, QStringLiteral("Error al añadir el Calendario, consulte la bitácora"),
                              ui::MsgIcon::Error);

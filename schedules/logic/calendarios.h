@@ -66,6 +66,9 @@ public:
     bool TraeCalendario(int clave);
     // Puts a schedule on the focused row; an unknown key changes nothing.
     void TraeHorarioSelect(int claveHorario);
+    // A day number typed into a row: kept when it lies between kDiaMinimo
+    // and kDiaMaximo, else the row keeps its day.
+    void CambiaDia(int fila, int dia);
     // The popup's "Suprimir": the row leaves the list at once.
     void SuprimeFila(int fila);
     bool Guardar();

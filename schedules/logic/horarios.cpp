@@ -1,6 +1,7 @@
 // Schedule rules and the Horarios catalogue controller.
 #include "schedules/logic/horarios.h"
 
+#include "attendance/engine/tipo_horario.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -18,8 +19,7 @@ using catalogue::FieldKind;
 
 QStringList tiposHorario()
 {
-    return {QStringLiteral("Normal"), QStringLiteral("Abierto"), QStringLiteral("Control de Asistencia"),
-            QStringLiteral("Descanso")};
+    return engine::nombresTipoHorario();
 }
 
 QStringList numRegistros()

@@ -427,9 +427,14 @@ bool PlanAsistenciaController::Guardar()
         info(QStringLiteral("Para activar la Detección Automática de Calendarios se requieren al menos 2 calendarios"));
         return false;
     }
+    const bool existe = ExistePlan(clave);
+    if (!existe && clave > catalogue::kClaveMayor) {
+        info(catalogue::kClaveMuyGrande);
+        return false;
+    }
     status(QStringLiteral("Procesando..."));
     bool ok;
-    if (!ExistePlan(clave)) {
+    if (!existe) {
         ok = InsertPlan(clave);
         if (!ok)
             m_env.boxes.show(m_env.owner, kCaption, QStringLiteral("Error al añadir el Plan, consulte la bitácora"),

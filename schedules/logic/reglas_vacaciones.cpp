@@ -264,7 +264,12 @@ bool ReglasVacacionalesController::Guardar()
     }
     if (m_env.connectDB && !m_env.connectDB())
         return false;
-    const bool ok = ExisteRegla(clave) ? UpdateRegla(clave) : InsertRegla(clave);
+    const bool existe = ExisteRegla(clave);
+    if (!existe && clave > catalogue::kClaveMayor) {
+        info(catalogue::kClaveMuyGrande);
+        return false;
+    }
+    const bool ok = existe ? UpdateRegla(clave) : InsertRegla(clave);
     if (ok)
         status(catalogue::kDatosActualizados);
     return ok;

@@ -24,6 +24,8 @@ struct TRegla {
 };
 
 inline const QString kReglaValida = QStringLiteral("Regla válida");
+// Shown when the rules cannot be read: the incident is not applied.
+inline const QString kErrorReglas = QStringLiteral("Error al leer las reglas de la Incidencia, consulte la bitácora");
 // Caption of the box for a key missing from the catalogue.
 inline const QString kCaptionReglas = QStringLiteral("Tarvex 3");
 

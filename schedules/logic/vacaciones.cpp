@@ -11,6 +11,7 @@
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
+#include "shared/tools.h"
 
 #include <QSqlQuery>
 
@@ -56,7 +57,7 @@ int CalculaAntiguedad(const QDateTime& FechaDeContratacion, const QDateTime& aho
     const QDateTime c = alaHora(FechaDeContratacion);
     if (c > a)
         return 0;
-    return int(c.msecsTo(a) / kMsPorAnio);
+    return int(msecsCalendario(c, a) / kMsPorAnio);
 }
 
 VacacionesController::VacacionesController(VacacionesEnv env, QObject* parent)

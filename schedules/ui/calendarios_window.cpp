@@ -18,6 +18,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace tarvex::schedules {
 
 namespace {
@@ -30,15 +33,23 @@ QList<grid::GridColumn> columnasDias()
         c.width = width;
         return c;
     };
+    // "Día" and "Clave H." are typed into the cells; "Sel. Horario" opens
+    // the schedule picker for its row.
+    grid::GridColumn boton = col("SelectHorario", "Sel. Horario", 80, EditItem::Button);
+    boton.buttonText = QStringLiteral("...");
+    grid::GridColumn dia = col("Dia", "Día", 45);
+    dia.editable = true;
+    grid::GridColumn claveHorario = col("ClaveHorario", "Clave H.", 60);
+    claveHorario.editable = true;
     return {col("ID", "ID", 40),
-            col("SelectHorario", "Sel. Horario", 80, EditItem::Button),
-            col("Dia", "Día", 45),
+            boton,
+            dia,
             col("Entrada", "Entrada", 65, EditItem::Time),
             col("Salida", "Salida", 65, EditItem::Time),
             col("EntradaComida", "Entrada Comida", 100, EditItem::Time),
             col("SalidaComida", "Salida Comida", 95, EditItem::Time),
             col("Tolerancia", "Tolerancia", 70),
-            col("ClaveHorario", "Clave H.", 60),
+            claveHorario,
             col("Tipo", "Tipo", 120, EditItem::LabelLeft),
             col("Descripcion", "Descripción", 130, EditItem::LabelLeft),
             col("EntradaAntes", "Ent. Ant.", 60),
@@ -133,41 +144,6 @@ CalendariosWindow::CalendariosWindow(core::CoreServices& services, QWidget* pare
     cabecera->addLayout(botones);
     top->addLayout(cabecera);
 
-    // The focused turn: its day number and schedule.
-    auto* turno = new QHBoxLayout;
-    turno->addWidget(new QLabel(QStringLiteral("Día: "), this));
-    edDia = new QSpinBox(this);
-    edDia->setObjectName(QStringLiteral("edDia"));
-    edDia->setRange(kDiaMinimo, kDiaMaximo);
-    connect(edDia, &QSpinBox::valueChanged, this, [this](int dia) {
-        const int fila = m_ctl->actual;
-        if (bEditing || fila < 0 || fila >= m_ctl->filas.size() || m_ctl->filas[fila].Dia == dia)
-            return;
-        m_ctl->filas[fila].Dia = dia;
-        muestraFila(fila);
-    });
-    turno->addWidget(edDia);
-    turno->addSpacing(16);
-    turno->addWidget(new QLabel(QStringLiteral("Clave H.: "), this));
-    edClaveHorario = new QLineEdit(this);
-    edClaveHorario->setObjectName(QStringLiteral("edClaveHorario"));
-    edClaveHorario->setMaximumWidth(70);
-    ui::soloNumeros(edClaveHorario);
-    catalogue::installEnterHandler(edClaveHorario, [this] { TraeHorarioSelect(edClaveHorario->text().toInt()); });
-    turno->addWidget(edClaveHorario);
-    turno->addSpacing(16);
-    turno->addWidget(new QLabel(QStringLiteral("Horario: "), this));
-    btnBuscaHorario = new QToolButton(this);
-    btnBuscaHorario->setObjectName(QStringLiteral("btnBuscaHorario"));
-    btnBuscaHorario->setText(QStringLiteral("Buscar Horario"));
-    connect(btnBuscaHorario, &QToolButton::clicked, this, [this] {
-        dialogs::abrirSelector(m_services, QStringLiteral("TfrmSeleccionarHorarios"), QStringLiteral("CalendariosSelect"),
-                               this, btnBuscaHorario);
-    });
-    turno->addWidget(btnBuscaHorario);
-    turno->addStretch(1);
-    top->addLayout(turno);
-
     m_grid = new grid::TarvexGrid(this);
     m_grid->setObjectName(QStringLiteral("cxDias"));
     m_grid->setColumns(columnasDias());
@@ -182,11 +158,21 @@ CalendariosWindow::CalendariosWindow(core::CoreServices& services, QWidget* pare
         if (!bEditing)
             enfocaFila(fila);
     });
+    m_grid->setMultiSelection(true);
     // The row's "Sel. Horario" button.
-    connect(m_grid, &grid::TarvexGrid::rowDoubleClicked, this, [this](int fila) {
+    connect(m_grid, &grid::TarvexGrid::cellButtonClicked, this, [this](int fila, int) {
         enfocaFila(fila);
         dialogs::abrirSelector(m_services, QStringLiteral("TfrmSeleccionarHorarios"), QStringLiteral("Calendarios"), this,
-                               btnBuscaHorario);
+                               m_grid);
+    });
+    // A day number or a schedule key typed into a cell.
+    connect(&m_grid->model(), &grid::GridModel::cellEdited, this, [this](int fila, int columna, const QVariant& valor) {
+        const QString campo = m_grid->model().columns().value(columna).field;
+        enfocaFila(fila);
+        if (campo == QLatin1String("Dia"))
+            m_ctl->CambiaDia(fila, valor.toInt());
+        else if (campo == QLatin1String("ClaveHorario"))
+            TraeHorarioSelect(valor.toInt());
     });
     top->addWidget(m_grid, 1);
 
@@ -256,8 +242,6 @@ void CalendariosWindow::enfocaFila(int fila)
         return;
     m_ctl->actual = fila;
     bEditing = true;
-    edDia->setValue(qBound(kDiaMinimo, m_ctl->filas[fila].Dia, kDiaMaximo));
-    edClaveHorario->setText(QString::number(m_ctl->filas[fila].horario.ClaveHorario));
     if (m_grid->currentSourceRow() != fila)
         m_grid->setCurrentSourceRow(fila);
     bEditing = false;
@@ -301,7 +285,14 @@ void CalendariosWindow::btnAplicarSemanasClick()
 
 void CalendariosWindow::mnuSuprimirClick()
 {
-    m_ctl->SuprimeFila(m_ctl->actual);
+    // The selected rows, else the focused one; from the last so the
+    // positions of the rest hold.
+    QList<int> filas = m_grid->selectedSourceRows();
+    if (filas.isEmpty())
+        filas = {m_ctl->actual};
+    std::sort(filas.begin(), filas.end(), std::greater<int>());
+    for (int fila : filas)
+        m_ctl->SuprimeFila(fila);
 }
 
 TARVEX_REGISTER_WINDOW("TfraCalendarios", [](core::CoreServices& s, QWidget* parent) -> QWidget* {

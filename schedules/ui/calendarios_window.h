@@ -58,10 +58,7 @@ private:
     QLabel* lblClaveCalendario = nullptr;
     QLineEdit* edDescripcionCalendario = nullptr;
     QSpinBox* edDias = nullptr;
-    QSpinBox* edDia = nullptr;
-    QLineEdit* edClaveHorario = nullptr;
     QToolButton* btnBuscaCalendario = nullptr;
-    QToolButton* btnBuscaHorario = nullptr;
     bool bEditing = false;
 };
 

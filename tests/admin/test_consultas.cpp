@@ -5,7 +5,7 @@
 // at its row limit and can be cancelled; saving and deleting with their
 // refusals; the
 // SQL editor only for "sysdba"; the picker's search.
-#include "core/admin/logic/consultas.h"
+#include "admin/logic/consultas.h"
 #include "core/logic/login_state.h"
 #include "dialogs/logic/picker.h"
 #include "tests/support/services_fixture.h"

@@ -1,8 +1,8 @@
 // The user-defined queries window offscreen: the editor only for "sysdba",
 // a run into the grid, a pick from the saved-query picker, the grid's export,
 // and printing and designing through the query's own template file.
-#include "core/admin/ui/consultas_window.h"
-#include "core/admin/ui/sql_editor.h"
+#include "admin/ui/consultas_window.h"
+#include "admin/ui/sql_editor.h"
 #include "core/logic/login_state.h"
 #include "dialogs/logic/picker.h"
 #include "dialogs/ui/picker_dialog.h"

@@ -1,8 +1,8 @@
 // The company data on a fresh database: what is saved (cuts, trims, CURP,
 // state key), the audit switch and its rows only after a stored update, the
 // terminal kind in Tarvex.ini and the window's state lookup.
-#include "core/admin/logic/empresa.h"
-#include "core/admin/ui/empresa_window.h"
+#include "admin/logic/empresa.h"
+#include "admin/ui/empresa_window.h"
 #include "core/logic/login_state.h"
 #include "core/ui/window_factory.h"
 #include "dialogs/ui/picker_dialog.h"

@@ -2,8 +2,8 @@
 // below (dependent) and beside (direct) their parent, the heads' names, a
 // loop of parents in old data, the chart's layout, and the export to a
 // bitmap file read back.
-#include "core/admin/logic/organigrama.h"
-#include "core/admin/ui/organigrama_window.h"
+#include "admin/logic/organigrama.h"
+#include "admin/ui/organigrama_window.h"
 #include "platform/orgchart/orgchart.h"
 #include "tests/support/services_fixture.h"
 

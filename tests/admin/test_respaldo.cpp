@@ -3,8 +3,8 @@
 // with libzip (with and without password) and opened as a database, the live
 // file kept whatever folder is chosen, the archive's permissions those of the
 // database file, failures that leave no archive, and the stored defaults.
-#include "core/admin/logic/respaldo.h"
-#include "core/admin/ui/respaldo_window.h"
+#include "admin/logic/respaldo.h"
+#include "admin/ui/respaldo_window.h"
 #include "core/logic/login_state.h"
 #include "shared/cipher.h"
 #include "tests/support/services_fixture.h"

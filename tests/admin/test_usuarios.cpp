@@ -3,8 +3,8 @@
 // restriction lookups, the deletion refusals and the server statements'
 // text. The server user itself is tested against a private server
 // (test_usuarios_servidor.cpp).
-#include "core/admin/logic/usuarios_sistema.h"
-#include "core/admin/ui/usuarios_window.h"
+#include "admin/logic/usuarios_sistema.h"
+#include "admin/ui/usuarios_window.h"
 #include "core/logic/login_state.h"
 #include "shared/cipher.h"
 #include "tests/support/services_fixture.h"

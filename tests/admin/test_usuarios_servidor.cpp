@@ -5,8 +5,8 @@
 // his password when the boxes
 // stay empty, is one user in any letter case, and can no longer connect once
 // deleted. No password or user statement reaches the text log.
-#include "core/admin/logic/usuarios_sistema.h"
-#include "core/admin/ui/usuarios_window.h"
+#include "admin/logic/usuarios_sistema.h"
+#include "admin/ui/usuarios_window.h"
 #include "core/logic/login_flow.h"
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"

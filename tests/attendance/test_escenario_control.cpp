@@ -6,6 +6,13 @@
 #include "attendance/logic/control_asistencia.h"
 #include "attendance/logic/escenario_control.h"
 #include "attendance/ui/control_asistencia_window.h"
+#include "core/ui/login_window.h"
+#include "core/ui/main_window.h"
+#include "core/ui/skin_chooser.h"
+#include "platform/ui/skins.h"
+#include "platform/ui/recording_seams.h"
+#include "shared/cipher.h"
+#include "shared/secrets.h"
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/demo.h"
 #include "tests/support/services_fixture.h"
@@ -14,7 +21,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+
+#include <QLineEdit>
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -195,5 +203,59 @@ TEST(EscenarioControl, DemoCompanyShowsRealDaysInTheControlWindow)
         w.show();
         QApplication::processEvents();
         w.grab().save(QDir(dir).filePath(QStringLiteral("control-asistencia-demo.png")));
+
+        // The main program on the demo company at 1366x768, logged in, with
+        // the attendance control of the last two weeks open.
+        const QString programa = test::tempDir(QStringLiteral("demo-programa"));
+        QFile ini(programa + QStringLiteral("/Tarvex.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Firebird]\r\nServer=embebido\r\nDataBase=" + t->path() + "\r\nUserName=SYSDBA\r\nPassword="
+                   + Encripta(QStringLiteral("masterkey"), Secrets::defaults().claveBaseDatos) + "\r\nGP=1\r\n"
+                   "Port=3050\r\n[Tarvex]\r\nSkin=\r\n")
+                      .toLatin1());
+        ini.close();
+        ui::RecordingMessageBoxes cajas;
+        ui::RecordingFileDialogs archivos;
+        ui::RecordingShellOpener shell;
+        ui::FixedClock reloj;
+        reloj.time = QDateTime::currentDateTime();
+        ui::RecordingAppExit salida;
+        core::MainWindowDeps deps;
+        deps.programFolder = programa;
+        deps.boxes = &cajas;
+        deps.dialogs = &archivos;
+        deps.shell = &shell;
+        deps.clock = &reloj;
+        deps.exit = &salida;
+        deps.registryFile = programa + QStringLiteral("/registro.ini");
+        core::MainWindow principal(deps);
+        principal.setModalRunner([](QDialog* d) {
+            if (auto* login = qobject_cast<core::LoginWindow*>(d)) {
+                login->edUserName->setText(QStringLiteral("SYSDBA"));
+                login->btnAceptarClick();
+                return login->result();
+            }
+            return 0;
+        });
+        principal.resize(1366, 768);
+        principal.show();
+        ASSERT_TRUE(principal.muestraLogin()) << cajas.texts().join(QLatin1Char('|')).toStdString();
+        principal.ejecuta(QStringLiteral("btnControlAsistencia"));
+        auto* control = qobject_cast<attendance::ControlAsistenciaWindow*>(
+            principal.ventana(QStringLiteral("TfraControlAsistencia")));
+        ASSERT_NE(control, nullptr);
+        control->dtFechaINI->setDate(filtro.FechaINI);
+        control->dtFechaFIN->setDate(QDate::currentDate());
+        control->OpenDataRegistros();
+        QApplication::processEvents();
+        principal.grab().save(QDir(dir).filePath(QStringLiteral("main.png")));
+        // Another skin over the same windows.
+        principal.ejecuta(QStringLiteral("btnSkins"));
+        auto* skins = qobject_cast<core::SkinChooser*>(principal.ventana(QStringLiteral("TfrmSelectSkins")));
+        ASSERT_NE(skins, nullptr);
+        skins->pruebaSkin(ui::skinNames().indexOf(QStringLiteral("Office2010Black")));
+        skins->close();
+        QApplication::processEvents();
+        principal.grab().save(QDir(dir).filePath(QStringLiteral("main-skin.png")));
     }
 }

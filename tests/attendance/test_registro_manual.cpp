@@ -93,8 +93,8 @@ TEST_F(RegistroManualTest, DatFileSkipsBadLinesKeepsWhatWasReadAndStopsAtAShortL
                                  "\n"                                   // blank: skipped, the import goes on
                                  "1\t2025-02-30 08:00:00\t4\t0\n"       // 30 February: invalid date
                                  "20\t2025-03-03 08:02:00\t-1\t0\n"     // station -1: left out
-                                 "0\t2025-03-03 08:03:00\t4\t0\n"       // key 0: not a punch
-                                 "abc\t2025-03-03 08:04:00\t4\t0\n"     // key not a number counts as 0
+                                 "0\t2025-03-03 08:03:00\t4\t0\n"       // key 0: refused, said
+                                 "abc\t2025-03-03 08:04:00\t4\t0\n"     // key not a number: refused, said
                                  "15\t2025-03-03 17:30:00\t7\t1\textra\n"
                                  "1\t2025-03-03 17:05:00\n"             // three values: stops here
                                  "20\t2025-03-03 09:00:00\t4\t0\n");
@@ -108,6 +108,9 @@ TEST_F(RegistroManualTest, DatFileSkipsBadLinesKeepsWhatWasReadAndStopsAtAShortL
     EXPECT_EQ(origenes(), (QStringList{"1 2025-03-03 08:01:00 4 Lectura de Archivo|Lectura de Archivo|Lectura de Archivo 0",
                                        "15 2025-03-03 17:30:00 7 Lectura de Archivo|Lectura de Archivo|Lectura de Archivo 0"}));
     EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 3: fecha no válida: 2025-02-30 08:00:00")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 5: la clave de empleado no es un número válido: 0")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 6: la clave de empleado no es un número válido: abc")))
+        << mensajes.join('\n').toStdString();
     EXPECT_EQ(auditoria(), QStringList{QStringLiteral("Por Archivo")});
 
     // Read again: what is stored is only counted.
@@ -167,7 +170,8 @@ TEST_F(RegistroManualTest, CsvLayoutsCleanKeysCheckDatesAndStoreTheirOrigin)
                                   "2025-03-03 08:00:00,Entrada,1,'0015,Ana\n"        // apostrophe and zeros: 15
                                   "2025-02-30 08:00:00,Entrada,1,1,Luis\n"           // no such date
                                   "1999-03-03 08:00:00,Entrada,1,1,Luis\n"           // before 2000
-                                  ",Entrada,1,,Luis\n"                               // no key: passed over
+                                  ",Entrada,1,,Luis\n"                               // no key: refused, said
+                                  "2025-03-03 08:06:00,Entrada,1,A7,Eva\n"           // key not a number
                                   "2025-03-03 08:05:00,Entrada\n"                    // missing fields
                                   "\n"
                                   "2025-03-03 17:10:00,Salida,1,\"1\",\"Luis, L\"\n");
@@ -182,7 +186,9 @@ TEST_F(RegistroManualTest, CsvLayoutsCleanKeysCheckDatesAndStoreTheirOrigin)
     EXPECT_EQ(mensajes.filter(QStringLiteral("Error en la fecha: ")).size(), 2);
     EXPECT_TRUE(mensajes.contains(QStringLiteral("Error en la fecha: 01/01/1999 08:00:00\t1\tDahua")) ||
                 mensajes.filter(QStringLiteral("1999")).size() == 1);
-    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 6: faltan columnas: tiene 2 y se necesitan 4")))
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 5: la clave de empleado no es un número válido: ")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 6: la clave de empleado no es un número válido: A7")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 7: faltan columnas: tiene 2 y se necesitan 4")))
         << mensajes.join('\n').toStdString();
     EXPECT_EQ(origenes(), (QStringList{"1 2025-03-03 17:10:00 0 Lectura de Archivo|Dahua|Dahua 1",
                                        "15 2025-03-03 08:00:00 0 Lectura de Archivo|Dahua|Dahua 1"}));

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+#include <tuple>
 
 using namespace tarvex;
 using namespace tarvex::attendance;
@@ -139,6 +140,45 @@ TEST_F(ReporteDelDiaTest, ListsAroundTheEntryWindowAndTheirFilters)
     svc->state.iClaveDepartamentoUsuario = 5;
     EXPECT_EQ(claves(reporte().OpenDataRegistros(ListaDia::NoHanLlegado, despues, f)), QList<int>{2});
     EXPECT_EQ(claves(reporte().OpenDataRegistros(ListaDia::NoHanLlegado, despues, {5, {}})), QList<int>{});
+}
+
+TEST_F(ReporteDelDiaTest, TwoTurnsAndTwoRowsAreTwoArrivalsEachListedOnce)
+{
+    // The afternoon turn is planned first: turns and rows pair by entry.
+    horario(902, "15:00", "19:00", "17:00", "17:00", {60, 60, 60, 60, 0, 0, 0, 0}, 0, 240, 0);
+    horario(906, "06:00", "10:00", "08:00", "08:00", {60, 60, 60, 60, 0, 0, 0, 0}, 0, 240, 0);
+    plan(92);
+    planDia(92, kHoy, 902);
+    planDia(92, kHoy, 906);
+    empleado(7, 92, {{QStringLiteral("ClaveDepartamento"), 5}});
+    for (const auto& [num, entrada, llegada] : {std::tuple{10, QTime(15, 0), QTime(15, 2)}, std::tuple{11, QTime(6, 0), QTime(6, 3)}})
+        insert(QStringLiteral("Asistencia"), {{QStringLiteral("NumAsistencia"), num},
+                                              {QStringLiteral("ClaveEmpleado"), 7},
+                                              {QStringLiteral("Tipo"), 0},
+                                              {QStringLiteral("ClavePlan"), 92},
+                                              {QStringLiteral("ClaveHorario"), entrada.hour() == 6 ? 906 : 902},
+                                              {QStringLiteral("Fecha"), kHoy},
+                                              {QStringLiteral("Entrada"), QDateTime(kHoy, entrada)},
+                                              {QStringLiteral("Salida"), QDateTime(kHoy, entrada.addSecs(4 * 3600))},
+                                              {QStringLiteral("EntradaDespues"), 60},
+                                              {QStringLiteral("RegistroEntrada"), QDateTime(kHoy, llegada)},
+                                              {QStringLiteral("StatusEntrada"), QStringLiteral("S")},
+                                              {QStringLiteral("StatusSalida"), QStringLiteral("N")}});
+
+    // Two more turns to attend, two more arrivals: not four.
+    EXPECT_EQ(cuenta(reporte().Generales(at("2025-03-10 23:00"))), (std::array<int, 4>{6, 4, 2, 2}));
+    FiltroDia f;
+    f.fClaveEmpleado = 7;
+    const std::optional<FilasDia> llegaron = reporte().OpenDataRegistros(ListaDia::YaLlegaron, at("2025-03-10 23:00"), f);
+    ASSERT_TRUE(llegaron);
+    ASSERT_EQ(claves(llegaron), (QList<int>{7, 7}));
+    EXPECT_EQ(llegaron->valor(0, QStringLiteral("Entrada")).toString(), QStringLiteral("06:03"));
+    EXPECT_EQ(llegaron->valor(0, QStringLiteral("PlanEntrada")).toString(), QStringLiteral("06:00"));
+    EXPECT_EQ(llegaron->valor(1, QStringLiteral("Entrada")).toString(), QStringLiteral("15:02"));
+    EXPECT_EQ(llegaron->valor(1, QStringLiteral("PlanEntrada")).toString(), QStringLiteral("15:00"));
+    // Nobody of the two-turn plan is missing.
+    EXPECT_FALSE(claves(reporte().OpenDataRegistros(ListaDia::NoHanLlegado, at("2025-03-10 23:00"), FiltroDia{}))
+                     .contains(7));
 }
 
 TEST_F(ReporteDelDiaTest, WindowShowsCountersAndListsAndExportsThePageOnDisplay)

@@ -124,6 +124,18 @@ TEST_F(TarjetaTest, DayOfTheEmployeeFromPlanAndEngine)
     EXPECT_EQ(turno.registrada, (std::array<QString, 4>{"08:05", "18:20", "13:00", "14:00"}));
     EXPECT_EQ(turno.tiempoExtra, QStringLiteral("Tiempo Extra: 02:20"));
     EXPECT_TRUE(turno.tiempoLaborado.startsWith(QStringLiteral("Tiempo Laborado: ")));
+    // The printed card gets the day's minutes as times of day.
+    {
+        const report::ReportData data = t->datosReporte(QStringLiteral("X"));
+        const report::Dataset* d = data.dataset(kConjuntoTarjeta);
+        ASSERT_TRUE(d && d->rowCount() == 1);
+        EXPECT_EQ(d->value(0, QStringLiteral("TiempoExtra")), QVariant(QTime(2, 20)));
+        EXPECT_EQ(d->value(0, QStringLiteral("TiempoExtraAutorizado")), QVariant(QTime(0, 0)));
+        const QVariant trabajado = d->value(0, QStringLiteral("MinutosTrabajados"));
+        ASSERT_EQ(trabajado.typeId(), QMetaType::QTime);
+        EXPECT_EQ(QStringLiteral("Tiempo Laborado: ") + trabajado.toTime().toString(QStringLiteral("hh:mm")),
+                  turno.tiempoLaborado);
+    }
     EXPECT_EQ(t->checadas().size(), 4u);
     EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
 
@@ -176,6 +188,10 @@ TEST_F(TarjetaTest, EmployeeLookupAndRestriction)
         EXPECT_EQ(t->TraeEmpleado(c.clave), c.mensaje == nullptr);
         EXPECT_EQ(mensajes, c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
         EXPECT_EQ(t->empleado().has_value(), c.mensaje == nullptr);
+        // The shared full-name expression: a null first name is empty text.
+        if (c.clave == 2 && !c.mensaje) {
+            EXPECT_EQ(t->empleado()->Nombre, QStringLiteral("  P M"));
+        }
         if (c.mensaje) {
             EXPECT_TRUE(t->dia().filas.empty() && t->checadas().empty());
         }
@@ -242,6 +258,21 @@ TEST_F(TarjetaTest, IncidentOfSlotAGoesThroughTheRules)
     EXPECT_FALSE(vacia->GuardarIncidencia(9, QStringLiteral("A")));
     EXPECT_EQ(mensajes.last(), QStringLiteral("Seleccione un Empleado"));
     EXPECT_EQ(slotA(kDia), QString());
+}
+
+TEST_F(TarjetaTest, AFailedRulesReadIsShownAndLeavesTheSlotAsItWas)
+{
+    auto t = tarjeta();
+    t->Nuevo(kDia);
+    ASSERT_TRUE(t->TraeEmpleado(1));
+    incidencia(kDia, 950);
+    // The rules read a column this database no longer has.
+    sql(QStringLiteral("ALTER TABLE CatalogoIncidencias DROP MaxMensual"));
+    mensajes.clear();
+    EXPECT_FALSE(t->GuardarIncidencia(950, QStringLiteral("A")));
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("Error al leer las reglas de la Incidencia, consulte la bitácora")});
+    EXPECT_TRUE(svc->logText().contains(QStringLiteral("|Incidencias|Error al leer las reglas de la Incidencia|Error: |")));
+    EXPECT_EQ(slotA(kDia), QStringLiteral("950"));
 }
 
 TEST_F(TarjetaTest, WindowPrintsTheCardAndSavesOvertime)

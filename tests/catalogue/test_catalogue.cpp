@@ -43,6 +43,8 @@ TEST_F(CatalogueTest, SaveActsOnTheLabelKeyElseTheEditKeyAndCountsItToChooseInse
         {"record deleted meanwhile is inserted again", "5", 0, "Bajío", 5, 35, nullptr},
         {"no key at all", "", 0, "Sin clave", 0, 0, "Para registrar un nuevo Sucursal oprima el botón Nuevo"},
         {"blank description", "1", 0, "   ", 0, 0, "Falta la descripción"},
+        {"new record, the highest key a next key can follow", "", 2147483646, "Tope", 2147483646, 35, nullptr},
+        {"new record, key above it", "", 2147483647, "Fuera", 0, 0, "La clave no puede ser mayor que 2147483646"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,6 +246,42 @@ TEST_F(CatalogueTest, AnEmptyTableProposesOneAndAFailedHighestKeyProposesNothing
     EXPECT_EQ(boxes.messages.last().text, QStringLiteral("Para registrar un nuevo Centro de Costo oprima el botón Nuevo"));
     EXPECT_EQ(count(QStringLiteral("CentrosDeCosto")), 0);
     EXPECT_TRUE(auditRows().isEmpty());
+}
+
+TEST_F(CatalogueTest, AHighestKeyAtTheIntegerLimitProposesNothingAndIsLogged)
+{
+    struct Case {
+        const char* name;
+        int mayor;
+        int propuesta;   // 0: none, with the message and the log line
+    };
+    const Case cases[] = {
+        {"one below the limit", 2147483645, 2147483646},
+        {"the highest key a record may take", 2147483646, 0},
+        {"the integer limit", 2147483647, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dosSucursales();
+        exec(QStringLiteral("INSERT INTO Sucursales (ClaveSucursal, DescripcionSucursal, DescripcionSucursalCorta) "
+                            "VALUES (?, 'Alta', 'A')"),
+             {c.mayor});
+        boxes.messages.clear();
+        CatalogueController ctl(sucursalesDef(), env());
+        ASSERT_TRUE(ctl.OpenData());
+        const QString antes = logText();
+        ctl.Nuevo();
+        if (c.propuesta) {
+            EXPECT_EQ(ctl.panel().claveEdit, c.propuesta);
+            EXPECT_TRUE(boxes.messages.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(ctl.panel().claveEdit, 0);
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_EQ(boxes.messages[0].text, QStringLiteral("No se pudo obtener la nueva clave, consulte la bitácora"));
+        EXPECT_TRUE(logText().mid(antes.size()).contains(
+            QStringLiteral("La clave más alta (%1) no admite una clave siguiente").arg(c.mayor)));
+    }
 }
 
 TEST_F(CatalogueTest, AFailedListReadAtOpeningWritesBothLinesAndListsNothing)

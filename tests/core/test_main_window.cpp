@@ -486,8 +486,8 @@ TEST_F(MainWindowTest, Screenshots)
 
     const QString out = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
     if (!out.isEmpty()) {
-        shot.save(out + QStringLiteral("/main.png"));
-        dark.save(out + QStringLiteral("/main-skin.png"));
+        // main.png and main-skin.png show the demo company
+        // (tests/attendance/test_escenario_control.cpp).
         loginShot.save(out + QStringLiteral("/main-login.png"));
     }
 }

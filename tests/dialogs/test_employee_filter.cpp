@@ -3,6 +3,11 @@
 #include "dialogs/logic/employee_filter.h"
 #include "tests/dialogs/filter_fixture.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 using namespace tarvex;
 using namespace tarvex::dialogs;
 
@@ -169,3 +174,67 @@ TEST(WholeNumber, TextsOfTheKeyBoxes)
 }
 
 } // namespace
+
+// tarvex-dev scenario: what the employee filter and the period filter give
+// their windows for given choices, each in its block.
+TEST(EscenarioFiltros, ConditionsEmployeesAndTheChosenPeriod)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hoy 2025-03-10\n"
+            "empleado 1 ClaveDepartamento=5\n"
+            "empleado 2 ClaveDepartamento=6\n"
+            "empleado 3 ClaveDepartamento=5 Status=2\n"
+            "filtroempleados departamento=5\n"
+            "filtroempleados status=2\n"
+            "filtroempleados empleado=2 departamento=5\n"
+            "filtroempleados nombre=empl desde=1 hasta=1\n"
+            "filtroperiodo 0 2025 2025-03-05\n"
+            "filtroperiodo 4 2025 2025-03-05\n");
+    f.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
+            {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    // The weekly periods the creation generated: as many as it made for 2025.
+    QString bloques = out.mid(out.indexOf(QStringLiteral("# Filtro de")));
+    bloques.replace(QRegularExpression(QStringLiteral("Periodos: [1-9][0-9]*")), QStringLiteral("Periodos: N"));
+    EXPECT_EQ(bloques.toStdString(),
+              QStringLiteral("# Filtro de Empleados\n"
+                             "Condiciones: WHERE E.Status = ? AND E.ClaveDepartamento = ?\n"
+                             "Valores: 0, 5\n"
+                             "Empleados: 1\n"
+                             "# Filtro de Empleados\n"
+                             "Condiciones: WHERE E.Status = ?\n"
+                             "Valores: 2\n"
+                             "Empleados: 3\n"
+                             // The finder's one employee wins over the filter's keys.
+                             "# Filtro de Empleados\n"
+                             "Condiciones: WHERE E.Status = ? AND E.ClaveEmpleado = ?\n"
+                             "Valores: 0, 2\n"
+                             "Empleados: 2\n"
+                             "# Filtro de Empleados\n"
+                             "Condiciones: WHERE E.Status = ? AND UPPER(COALESCE(E.Nombre, '') || ' ' || "
+                             "COALESCE(E.ApellidoPaterno, '') || ' ' || COALESCE(E.ApellidoMaterno, '')) LIKE ? "
+                             "ESCAPE '\\' AND E.ClaveEmpleado BETWEEN ? AND ?\n"
+                             "Valores: 0, %EMPL%, 1, 1\n"
+                             "Empleados: 1\n"
+                             // The generated weekly period that holds the date.
+                             "# Filtro por Periodo\n"
+                             "Periodos: N\n"
+                             "Del: 03/03/2025 00:00\n"
+                             "Al: 09/03/2025 00:00\n"
+                             "NumPeriodo: 9\n"
+                             "Período: 9 Semanal\n"
+                             // No special period: six days up to the scenario's now.
+                             "# Filtro por Periodo\n"
+                             "Periodos: 0\n"
+                             "Del: 04/03/2025 12:00\n"
+                             "Al: 10/03/2025 12:00\n"
+                             "NumPeriodo: 0\n"
+                             "Período: 0 Especial\n")
+                  .toStdString());
+}

@@ -9,6 +9,8 @@
 #include "tests/support/files.h"
 #include "tests/support/services_fixture.h"
 
+#include "platform/grid/gridview.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -17,8 +19,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace tarvex;
@@ -105,12 +108,15 @@ TEST_F(AltaVisible, AddPhotographDocumentAndDeleteFromTheWindow)
     // Document: slot 2 through the grid's "Sel." cell.
     const QString acta = QDir(test::tempDir(QStringLiteral("clerk"))).filePath(QStringLiteral("Acta Rosa.pdf"));
     test::writeFile(acta, QByteArray("%PDF-1.4 acta"));
-    QTableWidget* grid = v.documentosGrid();
+    grid::TarvexGrid* grid = v.documentosGrid();
     ASSERT_TRUE(grid->isEnabled());
-    grid->setCurrentCell(1, 1);
+    // A click on the row's "Sel." cell button.
+    w->findChild<QTabWidget*>(QStringLiteral("pcExpediente"))->setCurrentIndex(6);
+    QApplication::processEvents();
+    const QModelIndex sel = grid->view()->model()->index(1, 1);
     f.dialogs.answers = {acta};
-    v.btnSelDocClick();
-    EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("Acta Rosa.pdf"));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->view()->visualRect(sel).center());
+    EXPECT_EQ(grid->model().value(1, QStringLiteral("Archivo")).toString(), QStringLiteral("Acta Rosa.pdf"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NombreArchivo FROM Documentos WHERE ClaveEmpleado = ? AND NumDoc = 2"), {clave})
                   .toString(),
               QStringLiteral("Acta Rosa.pdf"));
@@ -126,7 +132,7 @@ TEST_F(AltaVisible, AddPhotographDocumentAndDeleteFromTheWindow)
     ASSERT_TRUE(s().execInTransaction(QStringLiteral("UPDATE UsuariosTerminal SET Face = Foto1 WHERE ID = ?"), {clave}, &e));
     v.TraeEmpleado(clave);
     EXPECT_FALSE(v.controller().foto.isNull());
-    EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("Acta Rosa.pdf"));
+    EXPECT_EQ(grid->model().value(1, QStringLiteral("Archivo")).toString(), QStringLiteral("Acta Rosa.pdf"));
 
     const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
@@ -135,7 +141,7 @@ TEST_F(AltaVisible, AddPhotographDocumentAndDeleteFromTheWindow)
         QApplication::processEvents();
         w->grab().save(QDir(dir).filePath(QStringLiteral("expedientes_foto.png")));
         w->findChild<QTabWidget*>(QStringLiteral("pcExpediente"))->setCurrentIndex(6);
-        grid->setCurrentCell(1, 0);
+        grid->setCurrentSourceRow(1);
         QApplication::processEvents();
         w->grab().save(QDir(dir).filePath(QStringLiteral("expedientes_documentos.png")));
         v.previewHook = [&](const report::RenderedReport& r, const QString& titulo) {

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -321,3 +323,45 @@ TEST_F(Documentos, SlotsOutsideTheTwentyAreNotShown)
 }
 
 } // namespace
+
+// tarvex-dev scenario "documento": attach, type only, download and delete
+// through the documents tab's controller, the rows after each and the
+// window's messages.
+TEST(EscenarioDocumentos, AttachTypeDownloadAndDelete)
+{
+    QTemporaryDir dir;
+    const QString acta = dir.filePath(QStringLiteral("acta.pdf"));
+    const QString copia = dir.filePath(QStringLiteral("copia.pdf"));
+    {
+        QFile a(acta);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("%PDF-1.4 acta");
+    }
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("hoy 2025-03-10\nempleado 5\n"
+             "documento 5 2 adjunta " + acta + "\n"
+             "documento 5 3 tipo 1\n"
+             "documento 5 2 descarga " + copia + "\n"
+             "documento 5 2 suprime\n"
+             "documento 5 4 adjunta " + dir.filePath(QStringLiteral("acta.exe")) + "\n")
+                .toUtf8());
+    f.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
+            {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString cabecera = QStringLiteral("# Documentos 5\nNUMDOC\tCLAVEDOCUMENTO\tNOMBREARCHIVO\tBYTES\n");
+    const QString dos = QStringLiteral("2\t0\tacta.pdf\t13\n"), tres = QStringLiteral("3\t1\t\t0\n");
+    EXPECT_EQ(out.mid(out.indexOf(QStringLiteral("# Documentos"))).toStdString(),
+              (cabecera + dos + cabecera + dos + tres + cabecera + dos + tres + cabecera + tres + cabecera + tres
+               + QStringLiteral("# Mensajes\nSe descargó el archivo ") + copia
+               + QStringLiteral("\nEl Documento acta.pdf será eliminado.\\n¿Esta seguro de Continuar?\n"
+                                "Tipo de Archivo no Permitido\n"))
+                  .toStdString());
+    QFile c(copia);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), QByteArray("%PDF-1.4 acta"));
+}

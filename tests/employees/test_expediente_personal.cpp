@@ -8,9 +8,12 @@
 #include "shared/db/session.h"
 #include "tests/support/services_fixture.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -540,3 +543,39 @@ TEST_F(ExpedientePersonalTest, SheetDatasetsDecodeAndCountWholeYears)
 }
 
 } // namespace
+
+// tarvex-dev scenario "expediente": a personal-file window saves the typed
+// columns and shows them again on a new load, with the profile's totals and
+// the body-mass index text; an unknown employee says so and saves nothing.
+TEST(EscenarioExpediente, SaveLoadTotalsAndBodyMassIndex)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hoy 2025-03-10\n"
+            "empleado 7 Nombre=Lucia\n"
+            "expediente datospersonales 7 Decidido=3 Directo=2 Efusivo=4 Zapatos=26.5\n"
+            "expediente fichamedica 7 Peso=70 Estatura=1.75\n"
+            "expediente escolaridad 424242\n");
+    f.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
+            {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(out.mid(out.indexOf(QStringLiteral("# Expediente"))).toStdString(),
+              QStringLiteral("# Expediente datospersonales 7\n"
+                             "Decidido: 3\nDirecto: 2\nEfusivo: 4\nZapatos: 26.5\n"
+                             "Dominancia: 5  Influencia: 4  Cumplimiento: 0  Estabilidad: 0\n"
+                             "# Expediente fichamedica 7\n"
+                             "IMC:  (22.86) Peso Normal\nPeso: 70\nEstatura: 1.75\n"
+                             "# Expediente escolaridad 424242\n\n"
+                             "# Mensajes\n"
+                             "El registro ha sido Actualizado\n"
+                             "El registro ha sido Actualizado\n"
+                             "La clave de Empleado 424242 no ha sido registrada\n"
+                             "Seleccione el Registro que desea Modificar\n"
+                             "La clave de Empleado 424242 no ha sido registrada\n")
+                  .toStdString());
+}

@@ -2,6 +2,7 @@
 // saves through the widgets, a failed load disarms "Guardar", and the
 // printable file comes out as a nine-page PDF with the employee's name.
 #include "employees/ui/expediente_personal_ventanas.h"
+#include "employees/ui/expediente_personal_window.h"
 
 #include "core/ui/window_factory.h"
 #include "platform/grid/gridview.h"
@@ -20,7 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTreeView>
+#include <functional>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -162,6 +167,59 @@ TEST_F(VentanasExpediente, PersonalDataThroughTheWidgets)
                   .toInt(),
               118);
     EXPECT_EQ(s().scalar(QStringLiteral("SELECT COUNT(*) FROM DeportesEmpleado WHERE ClaveEmpleado = 8101")).toInt(), 1);
+}
+
+TEST_F(VentanasExpediente, AnEditorOpenedOnAnEmptyCellAndLeftWritesNothing)
+{
+    empleado(8105, QStringLiteral("Marta"));
+    auto w = abre("TfrmEscolaridad");
+    auto& v = *static_cast<ExpedientePersonalWindow*>(w.get());
+    w->show();
+    v.TraeEmpleado(8105);
+    // Opens the cell's editor, lets `usuario` act on it and closes it.
+    auto edita = [&](const char* lista, const char* campo, const std::function<void(QWidget*)>& usuario) {
+        grid::TarvexGrid* g = v.gridLista(QLatin1String(lista));
+        QTreeView* view = g->view();
+        const QModelIndex i = view->model()->index(0, g->model().columnIndex(QLatin1String(campo)));
+        QAbstractItemDelegate* d = view->itemDelegateForIndex(i);
+        std::unique_ptr<QWidget> e(d->createEditor(view->viewport(), QStyleOptionViewItem(), i));
+        d->setEditorData(e.get(), i);
+        if (usuario)
+            usuario(e.get());
+        d->setModelData(e.get(), view->model(), i);
+        return g->model().value(0, QLatin1String(campo));
+    };
+    const struct {
+        const char* lista;
+        const char* campo;
+    } casos[] = {{"cdsHabilidades", "Dominio"}, {"cdsEscolaridad", "FechaINI"}, {"cdsEscolaridad", "FechaFIN"},
+                 {"cdsSoftware", "PorCienDominio"}};
+    for (const auto& c : casos) {
+        const QVariant antes = v.gridLista(QLatin1String(c.lista))->model().value(0, QLatin1String(c.campo));
+        EXPECT_EQ(edita(c.lista, c.campo, nullptr), antes) << c.campo;
+    }
+    EXPECT_TRUE(v.gridLista(QStringLiteral("cdsHabilidades"))->model().value(0, QStringLiteral("Dominio")).toString().isEmpty());
+    EXPECT_TRUE(v.gridLista(QStringLiteral("cdsEscolaridad"))->model().value(0, QStringLiteral("FechaINI")).isNull());
+    hijo<QToolButton>(w.get(), QStringLiteral("btnGuardar"))->click();
+    for (const char* tabla : {"Habilidades", "Escolaridad", "SoftwareEmpleado"})
+        EXPECT_EQ(s().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ClaveEmpleado = 8105").arg(QLatin1String(tabla)))
+                      .toInt(),
+                  0)
+            << tabla;
+
+    // What the user picks or types is stored, the proposal included.
+    EXPECT_EQ(edita("cdsHabilidades", "Dominio",
+                    [](QWidget* e) {
+                        auto* cb = qobject_cast<QComboBox*>(e);
+                        ASSERT_TRUE(cb);
+                        EXPECT_EQ(cb->currentIndex(), -1);
+                        cb->setCurrentIndex(0);
+                        emit cb->activated(0);
+                    })
+                  .toString(),
+              QStringLiteral("Poco"));
+    EXPECT_EQ(edita("cdsEscolaridad", "FechaINI", [](QWidget* e) { qobject_cast<QSpinBox*>(e)->setValue(2001); }).toInt(),
+              2001);
 }
 
 TEST_F(VentanasExpediente, PhotosPlaceholderAndSecondPhotoOnly)

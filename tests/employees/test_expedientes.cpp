@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 using namespace tarvex;
 using namespace tarvex::employees;
 
@@ -127,6 +131,7 @@ TEST_F(Expedientes, SaveRefusalsComeInOrder)
         {"Ana", false, "9802", 802, "El registro del Empleado ha sido suprimido por otro medio"},
         {"Ana", true, "", 0, kClaveNoPositiva},
         {"Ana", true, "", -1, kClaveNoPositiva},
+        {"Ana", true, "", 2147483647, "La clave no puede ser mayor que 2147483646"},
         {"Ana", true, "", 802, existe},
     };
     for (const Caso& k : casos) {
@@ -160,6 +165,24 @@ TEST_F(Expedientes, FailedHighestKeySavesNothing)
     EXPECT_FALSE(c.Guardar());
     EXPECT_EQ(ultimo(), kClaveNoPositiva);
     EXPECT_EQ(s().scalar(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado <= 0")).toInt(), 0);
+}
+
+TEST_F(Expedientes, AHighestKeyWithoutANextKeyProposesNoneAndIsLogged)
+{
+    // The last key a next key can follow is accepted; after it "Nuevo"
+    // proposes nothing (never 0 or a negative key) and says why in the log.
+    alta(2147483646);
+    c.btnNuevo();
+    EXPECT_EQ(c.claveCampo, -1);
+    EXPECT_TRUE(f.logText().contains(QStringLiteral(
+        "|Empleados|Error al leer la tabla Empleados|Error: |La clave más alta (2147483646) no admite una clave siguiente")));
+    c.valores[QStringLiteral("Nombre")] = QStringLiteral("Ana");
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_EQ(ultimo(), kClaveNoPositiva);
+    QString e;
+    ASSERT_TRUE(s().execInTransaction(QStringLiteral("DELETE FROM Empleados WHERE ClaveEmpleado = 2147483646"), {}, &e));
+    c.btnNuevo();
+    EXPECT_GT(c.claveCampo, 0);
 }
 
 TEST_F(Expedientes, LookupsKeepOrClearTheConfirmedKey)
@@ -389,6 +412,28 @@ TEST(Antiguedad, TextsByTheReferenceArithmetic)
     EXPECT_EQ(futura.fecha, QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
 }
 
+TEST(Antiguedad, ADaylightSavingChangeInsideTheSpanMovesNoText)
+{
+    // Mexico City: daylight saving from 5 April 2020 02:00 to 25 October 2020
+    // 02:00. Whole days stay whole days across both changes.
+    const QByteArray antes = qgetenv("TZ");
+    qputenv("TZ", "America/Mexico_City");
+    tzset();
+    const QDateTime alta(QDate(2020, 3, 1), QTime(0, 0));
+    ASSERT_TRUE(QDateTime(QDate(2020, 4, 15), QTime(0, 25)).isDaylightTime());
+    EXPECT_EQ(calculaAntiguedad(alta, QDateTime(QDate(2020, 4, 15), QTime(0, 25))).texto,
+              QStringLiteral("  1 mes 14 días   (Meses: 1  Días: 45)"));
+    // An age over the autumn change (29 October 2000): 9 days 23 hours on the
+    // calendar stay 9 days.
+    EXPECT_EQ(calculaAntiguedad(QDateTime(QDate(2000, 10, 20), QTime(1, 0)), QDateTime(QDate(2000, 10, 30), QTime(0, 0))).texto,
+              QStringLiteral("  9 días   (Meses: 0  Días: 9)"));
+    if (antes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", antes);
+    tzset();
+}
+
 TEST_F(Expedientes, FutureDatesBecomeTheReference)
 {
     c.valores[QStringLiteral("FechaDeContratacion")] = f.clock.now().addDays(10);
@@ -402,3 +447,96 @@ TEST_F(Expedientes, FutureDatesBecomeTheReference)
 }
 
 } // namespace
+
+// tarvex-dev scenario with the employee windows' items: the record's
+// seniority and age texts and the key "Nuevo" proposes, each in its block.
+TEST(EscenarioEmpleados, SeniorityTextsAndNewKeysInTheirBlocks)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hoy 2025-03-10\n"
+            "antiguedad 2020-03-01\n"
+            "antiguedad 2000-10-20 al=2000-10-30\n"
+            "antiguedad 2026-01-01\n"
+            "nuevaclave Sucursales\n"
+            "nuevaclave departamentos\n");
+    f.close();
+    const QString programa = qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev");
+    QProcess p;
+    p.start(programa, {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString bloques = out.mid(out.indexOf(QStringLiteral("# Antigüedad")));
+    EXPECT_EQ(bloques, QStringLiteral("# Antigüedad 01/03/2020\n"
+                                      "Antigüedad:  5 años 9 días   (Meses: 60  Días: 1835)\n"
+                                      "Edad:  5 años 9 días   (Meses: 60  Días: 1835)\n"
+                                      "# Antigüedad 20/10/2000\n"
+                                      "Antigüedad:  10 días   (Meses: 0  Días: 10)\n"
+                                      "Edad:  10 días   (Meses: 0  Días: 10)\n"
+                                      "# Antigüedad 01/01/2026\n"
+                                      "Antigüedad:Sin antigüedad\n"
+                                      "Edad:?\n"
+                                      "# Nueva clave Sucursales\n"
+                                      "7\n"
+                                      "# Nueva clave Departamentos\n"
+                                      "18\n"));
+
+    // An unknown catalogue stops the file before anything runs.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("nuevaclave Bancos\n");
+    f.close();
+    p.start(programa, {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("línea 1: catálogo desconocido: Bancos")));
+}
+
+// tarvex-dev scenario: the record's "Guardar" and "Suprimir" with their
+// refusals' messages, and the employee's row after each.
+TEST(EscenarioEmpleados, SaveAndDeleteThroughTheRecordWithItsMessages)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hoy 2025-03-10\n"
+            "guardaempleado nuevo Nombre=Rosa ApellidoPaterno=Ruiz\n"
+            "guardaempleado 40 Nombre=Ana ApellidoPaterno=Soto Salario=412.5\n"
+            "guardaempleado 41 ApellidoPaterno=Sin_nombre\n"
+            "guardaempleado 2147483647 Nombre=Tope\n"
+            "guardaempleado 40 ApellidoMaterno=Lara\n"
+            "suprimeempleado 40\n"
+            "suprimeempleado 40\n");
+    f.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
+            {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString cabecera = QStringLiteral(
+        "CLAVEEMPLEADO\tNOMBRE\tAPELLIDOPATERNO\tAPELLIDOMATERNO\tSTATUS\tCLAVEDEPARTAMENTO\tCLAVEPUESTO\n");
+    const QString esperado =
+              QStringLiteral("# Empleado 1\n") + cabecera + QStringLiteral("1\tRosa\tRuiz\t\t0\t0\t0\n")
+                  + QStringLiteral("# Empleado 40\n") + cabecera + QStringLiteral("40\tAna\tSoto\t\t0\t0\t0\n")
+                  + QStringLiteral("# Empleado 41\n(sin renglón)\n")
+                  + QStringLiteral("# Empleado 2147483647\n(sin renglón)\n")
+                  + QStringLiteral("# Empleado 40\n") + cabecera + QStringLiteral("40\tAna\tSoto\tLara\t0\t0\t0\n")
+                  + QStringLiteral("# Empleado 40\n(sin renglón)\n# Empleado 40\n(sin renglón)\n"
+                                   "# Mensajes\n"
+                                   "El registro ha sido Añadido\n"
+                                   "El registro ha sido Añadido\n"
+                                   "Falta el nombre del empleado\n"
+                                   "La clave no puede ser mayor que 2147483646\n"
+                                   "El registro ha sido Modificado\n")
+                  + QStringLiteral("(confirmación)\nEl registro ha sido Suprimido\n"
+                                   "La clave de Empleado 40 no ha sido registrada\n"
+                                   "Seleccione el Registro que desea Suprimir\n");
+    // The delete's confirmation, answered "Sí", stands on one line.
+    QStringList lineas = out.mid(out.indexOf(QStringLiteral("# Empleado"))).split(QLatin1Char('\n'));
+    for (QString& l : lineas)
+        if (l.startsWith(QStringLiteral("Esta opción borrará el historial del Empleado,")))
+            l = QStringLiteral("(confirmación)");
+    EXPECT_EQ(lineas.join(QLatin1Char('\n')).toStdString(), esperado.toStdString());
+}

@@ -9,6 +9,9 @@
 #include "shared/db/session.h"
 #include "tests/support/services_fixture.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -343,3 +346,51 @@ TEST_F(Herramientas, WindowFilterTicksOnlyTheShownRows)
 }
 
 } // namespace
+
+// tarvex-dev scenario "herramienta": the bulk tools' buttons over the ticked
+// rows of the list, the refusals' messages, and the rows after each.
+TEST(EscenarioHerramientas, ApplyButtonsRefusalsAndDelete)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hoy 2025-03-10\n"
+            "empleado 1 Nombre=ana ApellidoPaterno=ruiz\n"
+            "empleado 2 Nombre=luis ApellidoPaterno=soto\n"
+            "empleado 3 Nombre=eva ApellidoPaterno=lara\n"
+            "herramienta status empleados=2 valor=1\n"
+            "herramienta salario valor=412.5\n"
+            "herramienta departamento clave=424242\n"
+            "herramienta suprime empleados=3\n");
+    f.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
+            {QStringLiteral("scenario"), f.fileName()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    // Each block: its result, the header and one line per employee; only
+    // the shown (active) ticked rows change.
+    const QStringList bloques = out.mid(out.indexOf(QStringLiteral("# Herramientas"))).split(QStringLiteral("# "));
+    ASSERT_GE(bloques.size(), 6);
+    auto fila = [](const QString& bloque, int clave) {
+        for (const QString& l : bloque.split(QLatin1Char('\n')))
+            if (l.startsWith(QString::number(clave) + QLatin1Char('\t')))
+                return l.split(QLatin1Char('\t'));
+        return QStringList();
+    };
+    EXPECT_TRUE(bloques[1].startsWith(QStringLiteral("Herramientas status\nResultado: 1\n")));
+    EXPECT_EQ(fila(bloques[1], 2).value(7), QStringLiteral("1"));
+    EXPECT_EQ(fila(bloques[1], 1).value(7), QStringLiteral("0"));
+    EXPECT_TRUE(bloques[2].startsWith(QStringLiteral("Herramientas salario\nResultado: 2\n")));
+    EXPECT_EQ(fila(bloques[2], 1).value(9), QStringLiteral("412.5"));
+    EXPECT_EQ(fila(bloques[2], 2).value(9), QStringLiteral("0"));   // on leave: not listed, not changed
+    EXPECT_TRUE(bloques[3].startsWith(QStringLiteral("Herramientas departamento\nResultado: -1\n")));
+    EXPECT_TRUE(bloques[4].startsWith(QStringLiteral("Herramientas suprime\nResultado: 1\n")));
+    EXPECT_TRUE(fila(bloques[4], 3).isEmpty());
+    EXPECT_FALSE(fila(bloques[4], 1).isEmpty());
+    const QString mensajes = out.mid(out.indexOf(QStringLiteral("# Mensajes")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("La clave de departamento 424242 no ha sido registrada\n"
+                                                 "Seleccione un Departamento\n")))
+        << mensajes.toStdString();
+}

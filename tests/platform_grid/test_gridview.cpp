@@ -259,3 +259,48 @@ TEST(GridView, GroupBoxGroupsByADroppedHeader)
     EXPECT_TRUE(grid.model().grouping().isEmpty());
     EXPECT_EQ(grid.model().rowCount(), 5);
 }
+
+TEST(GridView, CellButtonsSignalTheirRowAndEditableColumnsOpenEditors)
+{
+    TarvexGrid grid;
+    grid.resize(500, 240);
+    GridColumn nombre(QStringLiteral("Nombre"), QStringLiteral("Nombre"), EditItem::LabelLeft);
+    GridColumn dia(QStringLiteral("Dia"), QStringLiteral("Día"), EditItem::Label);
+    dia.editable = true;
+    GridColumn boton(QStringLiteral("Sel"), QStringLiteral("Sel."), EditItem::Button);
+    boton.buttonText = QStringLiteral("...");
+    grid.setColumns({nombre, dia, boton});
+    grid.model().setRows({{QStringLiteral("Beta"), 2, QVariant()}, {QStringLiteral("Alfa"), 1, QVariant()}});
+    grid.model().sort(0, Qt::AscendingOrder);   // the shown order differs from the loading order
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    QTreeView* view = grid.view();
+    EXPECT_NE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QSignalSpy clics(&grid, &TarvexGrid::cellButtonClicked);
+    // The first shown row is "Alfa", loaded second.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 2)).center());
+    ASSERT_EQ(clics.size(), 1);
+    EXPECT_EQ(clics[0][0].toInt(), 1);
+    EXPECT_EQ(clics[0][1].toInt(), 2);
+    // A click on a plain cell is no button click.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    EXPECT_EQ(clics.size(), 1);
+
+    // Only the editable column takes an editor; what is typed is signalled, not kept.
+    EXPECT_FALSE(view->model()->flags(view->model()->index(0, 2)) & Qt::ItemIsEditable);
+    QSignalSpy editados(&grid.model(), &GridModel::cellEdited);
+    const QModelIndex celda = view->model()->index(0, 1);
+    view->setCurrentIndex(celda);
+    view->edit(celda);
+    EXPECT_TRUE(view->indexWidget(celda) != nullptr || QApplication::focusWidget() != view);
+    EXPECT_TRUE(view->model()->setData(celda, 7, Qt::EditRole));
+    ASSERT_EQ(editados.size(), 1);
+    EXPECT_EQ(editados[0][0].toInt(), 1);
+    EXPECT_EQ(editados[0][2].toInt(), 7);
+    EXPECT_EQ(grid.model().value(1, 1).toInt(), 1);
+
+    // Without editable columns nothing opens an editor.
+    grid.setColumns({nombre, boton});
+    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+}

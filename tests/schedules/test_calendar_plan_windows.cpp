@@ -17,7 +17,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace tarvex;
 using namespace tarvex::schedules;
@@ -89,26 +93,56 @@ TEST_F(CalendarPlanWindowTest, CalendarWindowEditsTurnsAndSavesThem)
     ASSERT_EQ(w.grid()->model().sourceRowCount(), 3);
     EXPECT_EQ(statusText, QStringLiteral("Se ajustó 3 semanas"));
 
-    // A schedule key typed into each row; the third row becomes day 4.
+    // Cells of the grid take the typed values: "Clave H." and "Día" are
+    // editable, the other columns are not.
+    QAbstractItemModel* vista = w.grid()->view()->model();
+    auto celda = [&](int fila, const char* campo) {
+        return vista->index(fila, w.grid()->model().columnIndex(QLatin1String(campo)));
+    };
+    EXPECT_FALSE(vista->flags(celda(0, "Entrada")) & Qt::ItemIsEditable);
+    EXPECT_NE(w.grid()->view()->editTriggers(), QAbstractItemView::NoEditTriggers);
     for (int fila = 0; fila < 3; ++fila) {
-        w.enfocaFila(fila);
-        enter(child<QLineEdit>(w, "edClaveHorario"), QString::number(fila == 1 ? 5 : 2));
+        ASSERT_TRUE(vista->flags(celda(fila, "ClaveHorario")) & Qt::ItemIsEditable);
+        EXPECT_TRUE(vista->setData(celda(fila, "ClaveHorario"), fila == 1 ? 5 : 2, Qt::EditRole));
     }
     EXPECT_EQ(w.grid()->model().value(1, QStringLiteral("SalidaDia")).toString(), QStringLiteral("Al Día Siguiente"));
     EXPECT_EQ(w.grid()->model().value(1, QStringLiteral("Descripcion")).toString(), QStringLiteral("Nocturno"));
-    child<QSpinBox>(w, "edDia")->setValue(4);
+    vista->setData(celda(2, "Dia"), 4, Qt::EditRole);
+    EXPECT_EQ(w.grid()->model().value(2, QStringLiteral("Dia")).toInt(), 4);
+    vista->setData(celda(2, "Dia"), 0, Qt::EditRole);   // below the first day: kept
     EXPECT_EQ(w.grid()->model().value(2, QStringLiteral("Dia")).toInt(), 4);
     child<QToolButton>(w, "btnGuardar")->click();
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("¡ Los días deben ser consecutivos !, falta el día 3"));
-    child<QSpinBox>(w, "edDia")->setValue(3);
+    vista->setData(celda(2, "Dia"), 3, Qt::EditRole);
     child<QToolButton>(w, "btnGuardar")->click();
     EXPECT_EQ(statusText, QStringLiteral("Se actualizarón los datos"));
     EXPECT_EQ(count(QStringLiteral("CalendarioDetalle"), QStringLiteral("ClaveCalendario = 7")), 3);
 
-    // The popup's "Suprimir" takes the focused row out of the list only.
-    w.enfocaFila(0);
+    // The row's "Sel. Horario" button opens the schedule picker for that row.
+    QString selector;
+    QTimer cierra;
+    cierra.setInterval(20);
+    QObject::connect(&cierra, &QTimer::timeout, [&] {
+        if (auto* m = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            selector = m->windowTitle();
+            m->reject();
+            cierra.stop();
+        }
+    });
+    cierra.start();
+    const QModelIndex boton = celda(1, "SelectHorario");
+    QTest::mouseClick(w.grid()->view()->viewport(), Qt::LeftButton, {}, w.grid()->view()->visualRect(boton).center());
+    cierra.stop();
+    EXPECT_EQ(selector, QStringLiteral("Seleccionar Horarios"));
+    EXPECT_EQ(w.grid()->currentSourceRow(), 1);
+
+    // The popup's "Suprimir" takes the selected rows out of the list only.
+    w.grid()->view()->clearSelection();
+    ASSERT_TRUE(w.grid()->selectSourceRow(0));
+    ASSERT_TRUE(w.grid()->selectSourceRow(2));
     w.mnuSuprimirClick();
-    EXPECT_EQ(w.grid()->model().sourceRowCount(), 2);
+    ASSERT_EQ(w.grid()->model().sourceRowCount(), 1);
+    EXPECT_EQ(w.grid()->model().value(0, QStringLiteral("Descripcion")).toString(), QStringLiteral("Nocturno"));
     EXPECT_EQ(count(QStringLiteral("CalendarioDetalle"), QStringLiteral("ClaveCalendario = 7")), 3);
 
     // The seeded rotation of three weeks, as the screenshot shows it.

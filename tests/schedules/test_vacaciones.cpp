@@ -40,6 +40,37 @@ TEST(CalculaAntiguedad, WholeYearsOf365AndAQuarterDaysCountedToTheHour)
         EXPECT_EQ(CalculaAntiguedad(c.contratacion, c.ahora), c.anios) << c.nombre;
 }
 
+// The process's local time zone for one test, with daylight saving.
+struct ZonaLocal {
+    QByteArray antes = qgetenv("TZ");
+    explicit ZonaLocal(const char* zona)
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaLocal()
+    {
+        if (antes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", antes);
+        tzset();
+    }
+};
+
+TEST(CalculaAntiguedad, ADaylightSavingChangeInsideTheSpanMovesNothing)
+{
+    // Mexico City started daylight saving on 5 April 2020 at 02:00: the span
+    // is one hour shorter on the clock than on the calendar.
+    ZonaLocal zona("America/Mexico_City");
+    ASSERT_TRUE(at(2020, 4, 5, 6).isDaylightTime());
+    ASSERT_FALSE(at(2019, 4, 6).isDaylightTime());
+    EXPECT_EQ(CalculaAntiguedad(at(2019, 4, 6), at(2020, 4, 5, 6)), 1);   // 365 days 6 hours
+    EXPECT_EQ(CalculaAntiguedad(at(2019, 4, 6), at(2020, 4, 5, 5)), 0);
+    // And back: the autumn change gives no extra hour.
+    EXPECT_EQ(CalculaAntiguedad(at(2019, 10, 26, 1), at(2020, 10, 25, 6)), 0);   // 365 days 5 hours
+}
+
 class Vacaciones : public VacacionesFixture {
 protected:
     void SetUp() override

@@ -4,7 +4,7 @@
 #include "command.h"
 #include "fresh_db.h"
 
-#include "core/admin/logic/consultas.h"
+#include "admin/logic/consultas.h"
 #include "shared/db/read_only_select.h"
 #include "shared/db/session.h"
 

@@ -218,7 +218,12 @@ int siguienteClave(db::Session& session, const QString& tabla, const QString& co
         fallo(err);
         return -1;
     }
-    return n.toInt() + 1;
+    const qint64 mayor = n.toLongLong();
+    if (mayor >= kClaveMayor) {
+        fallo(QStringLiteral("La clave más alta (%1) no admite una clave siguiente").arg(mayor));
+        return -1;
+    }
+    return int(mayor) + 1;
 }
 
 bool CatalogueController::Existe(int clave)
@@ -338,6 +343,10 @@ bool CatalogueController::Guardar()
         return false;
 
     if (!Existe(clave)) {
+        if (clave > kClaveMayor) {
+            info(kClaveMuyGrande);
+            return false;
+        }
         if (!Insert(clave)) {
             error(m_def.texts.errorAlta);
             return false;

@@ -127,6 +127,11 @@ inline const QString kFaltaDescripcion = QStringLiteral("Falta la descripción")
 // Shown when the highest key cannot be read: no key is proposed.
 inline const QString kSinNuevaClave = QStringLiteral("No se pudo obtener la nueva clave, consulte la bitácora");
 
+// The highest key a new record may take: the next-key rule must still be
+// able to add 1 to it.
+inline constexpr int kClaveMayor = 2147483646;
+inline const QString kClaveMuyGrande = QStringLiteral("La clave no puede ser mayor que 2147483646");
+
 // The two key reads of a keyed table, shared by the family and by the
 // editors that keep their own rows (calendars, plans, vacation rules).
 // `tabla` and `columna` are fixed identifiers of the caller; the key is a
@@ -134,7 +139,8 @@ inline const QString kSinNuevaClave = QStringLiteral("No se pudo obtener la nuev
 // log line) and answers false, or -1.
 bool existeClave(db::Session& session, const QString& tabla, const QString& columna, int clave,
                  const std::function<void(const QString& error)>& fallo);
-// The highest key plus one; 1 on an empty table.
+// The highest key plus one; 1 on an empty table. A highest key that leaves
+// no next key (kClaveMayor or above) is a failure like a failed read.
 int siguienteClave(db::Session& session, const QString& tabla, const QString& columna,
                    const std::function<void(const QString& error)>& fallo);
 

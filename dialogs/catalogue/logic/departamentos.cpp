@@ -4,6 +4,7 @@
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
 #include "dialogs/catalogue/logic/members.h"
+#include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
@@ -144,7 +145,7 @@ void DepartamentosController::traeEmpleado(int clave, bool desdeFila)
     core::Condiciones w;
     w.add(QStringLiteral("ClaveEmpleado = ?"), {clave});
     w.add(core::restriccionEmpleados(m_estado));
-    const QString sql = QStringLiteral("SELECT Nombre, ApellidoPaterno, ApellidoMaterno FROM Empleados") + w.where();
+    const QString sql = QStringLiteral("SELECT ") + dialogs::fullNameExpr(QString()) + QStringLiteral(" FROM Empleados") + w.where();
     QVariantList row;
     QString err;
     switch (leeUno(env().session, sql, w.values(), &row, &err)) {
@@ -155,8 +156,7 @@ void DepartamentosController::traeEmpleado(int clave, bool desdeFila)
     case Lectura::Encontrado:
         claveEmpleadoEdit = clave;
         setValor(QStringLiteral("Titular"), clave);
-        nombreEmpleado = QStringLiteral("  ") + row.value(0).toString() + QLatin1Char(' ') + row.value(1).toString()
-                         + QLatin1Char(' ') + row.value(2).toString();
+        nombreEmpleado = QStringLiteral("  ") + row.value(0).toString();
         break;
     case Lectura::Falta:
         // A stored head outside the user's restriction stays saved, unnamed.

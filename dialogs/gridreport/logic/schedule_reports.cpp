@@ -1,6 +1,6 @@
 #include "dialogs/gridreport/logic/schedule_reports.h"
 
-#include "schedules/logic/horarios.h"
+#include "attendance/engine/tipo_horario.h"
 
 namespace tarvex::gridreport {
 
@@ -14,7 +14,7 @@ namespace {
 GridColumn tipoHorario(const char* field)
 {
     GridColumn c = column(field, QStringLiteral("Tipo"), 150, EditItem::LabelLeft);
-    const QStringList tipos = schedules::tiposHorario();
+    const QStringList tipos = engine::nombresTipoHorario();
     for (int i = 0; i < tipos.size(); ++i)
         c.decode.append({i, tipos[i]});
     return c;

@@ -1,4 +1,4 @@
-#include "core/admin/logic/usuarios_sistema.h"
+#include "admin/logic/usuarios_sistema.h"
 
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"

@@ -1,4 +1,4 @@
-#include "core/admin/logic/consultas.h"
+#include "admin/logic/consultas.h"
 
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"

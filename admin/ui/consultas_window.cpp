@@ -1,6 +1,6 @@
-#include "core/admin/ui/consultas_window.h"
+#include "admin/ui/consultas_window.h"
 
-#include "core/admin/ui/sql_editor.h"
+#include "admin/ui/sql_editor.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
 #include "core/logic/services.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The system-user window: the user's names and password, the level box, the
 // four restriction keys and the right boxes of every tab.
-#include "core/admin/logic/usuarios_sistema.h"
+#include "admin/logic/usuarios_sistema.h"
 #include "dialogs/logic/pick_targets.h"
 
 #include <QMap>

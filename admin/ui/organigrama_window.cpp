@@ -1,4 +1,4 @@
-#include "core/admin/ui/organigrama_window.h"
+#include "admin/ui/organigrama_window.h"
 
 #include "core/logic/services.h"
 #include "core/ui/window_factory.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The company data window: identity, address and state, the audit switch and
 // the kind of attendance terminals.
-#include "core/admin/logic/empresa.h"
+#include "admin/logic/empresa.h"
 #include "dialogs/logic/pick_targets.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // The user-defined queries window: the saved query (key, description, SQL,
 // report file), its picker, the run into the result grid, the grid's
 // exports, and printing or designing through the query's own template file.
-#include "core/admin/logic/consultas.h"
+#include "admin/logic/consultas.h"
 
 #include <QWidget>
 

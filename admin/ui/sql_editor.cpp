@@ -1,4 +1,4 @@
-#include "core/admin/ui/sql_editor.h"
+#include "admin/ui/sql_editor.h"
 
 #include <QLabel>
 #include <QPaintEvent>

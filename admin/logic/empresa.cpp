@@ -1,4 +1,4 @@
-#include "core/admin/logic/empresa.h"
+#include "admin/logic/empresa.h"
 
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"

@@ -1,4 +1,4 @@
-#include "core/admin/logic/organigrama.h"
+#include "admin/logic/organigrama.h"
 
 #include "core/logic/connection.h"
 #include "core/logic/services.h"

@@ -1,4 +1,4 @@
-#include "core/admin/ui/usuarios_window.h"
+#include "admin/ui/usuarios_window.h"
 
 #include "core/logic/services.h"
 #include "core/ui/window_factory.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The manual backup window: database file, backup folder and password, the
 // stored defaults and the backup itself.
-#include "core/admin/logic/respaldo.h"
+#include "admin/logic/respaldo.h"
 
 #include <QDialog>
 

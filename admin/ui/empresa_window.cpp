@@ -1,4 +1,4 @@
-#include "core/admin/ui/empresa_window.h"
+#include "admin/ui/empresa_window.h"
 
 #include "core/logic/services.h"
 #include "core/ui/window_factory.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The organisation chart window: refresh, zoom to fit, rotation and the
 // export of the whole chart as a bitmap picture.
-#include "core/admin/logic/organigrama.h"
+#include "admin/logic/organigrama.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "core/admin/logic/respaldo.h"
+#include "admin/logic/respaldo.h"
 
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
