@@ -1,0 +1,350 @@
+#include "reports/logic/asistencia_por_columna.h"
+
+#include "attendance/engine/daystatus.h"
+#include "dialogs/logic/picker.h"
+#include "shared/db/session.h"
+#include "shared/tools.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace tarvex::reports {
+
+namespace {
+
+int entero(const QVariant& v, int siNulo) { return v.isNull() ? siNulo : v.toInt(); }
+
+struct Ranura {
+    int clave = 0;
+    int tipo = -1;
+    QString corta, descripcion;
+};
+
+// Key of an employee's incident slot on a date.
+qint64 claveRanura(int empleado, const QDate& fecha, int slot)
+{
+    return (qint64(empleado) * 4000000 + fecha.toJulianDay()) * 4 + slot;
+}
+
+int indiceRanura(const QString& incidencia)
+{
+    const QString s = incidencia.trimmed().toUpper();
+    return s == QLatin1String("B") ? 1 : s == QLatin1String("C") ? 2 : 0;
+}
+
+const QString kCero = QStringLiteral("00:00");
+// Lines inside a cell are separated by a line feed and a carriage return.
+const QString kSalto = QStringLiteral("\n\r");
+
+QString hora(const QDateTime& t) { return t.isNull() ? kCero : t.toString(QStringLiteral("HH:mm")); }
+
+// " %-5s     %s": a blank, the first time in five characters, five blanks, the second.
+QString lineaHoras(const QString& primera, const QString& segunda)
+{
+    return QLatin1Char(' ') + primera.leftJustified(5, QLatin1Char(' ')) + QStringLiteral("     ") + segunda;
+}
+
+} // namespace
+
+core::Condiciones condicionesPorColumna(const ConsultaPorColumna& c, const core::LoginState& login)
+{
+    return dialogs::condicionesListaEmpleados(c.filtro, login, c.fClaveEmpleado);
+}
+
+bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const core::LoginState& login,
+                       std::vector<DiaColumna>* dias, QString* error)
+{
+    dias->clear();
+    QDate hoy = c.hoy;
+    if (!hoy.isValid()) {
+        const QVariant v = session.scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE"), {}, error);
+        if (!v.isValid())
+            return false;
+        hoy = v.toDate();
+    }
+    // Schedules, holidays and the incidents of the range, read once.
+    QHash<int, std::pair<int, int>> horarios;   // key -> (Tipo, Registros)
+    QSet<qint64> festivos;
+    QHash<qint64, Ranura> ranuras;
+    {
+        QSqlQuery q;
+        if (!session.select(q, QStringLiteral("SELECT ClaveHorario, Tipo, Registros FROM Horarios"), {}, error))
+            return false;
+        while (q.next())
+            horarios.insert(q.value(0).toInt(), {entero(q.value(1), -1), entero(q.value(2), -1)});
+    }
+    {
+        QSqlQuery q;
+        if (!session.select(q, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"),
+                            {c.fechaINI, c.fechaFIN}, error))
+            return false;
+        while (q.next())
+            festivos.insert(q.value(0).toDate().toJulianDay());
+    }
+    {
+        QSqlQuery q;
+        if (!session.select(q,
+                            QStringLiteral("SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, "
+                                           "C.Tipo, C.DescripcionIncidenciaCorta, C.DescripcionIncidencia "
+                                           "FROM Incidencias I LEFT JOIN CatalogoIncidencias C "
+                                           "ON C.ClaveIncidencia = I.ClaveIncidencia "
+                                           "WHERE I.FechaIncidencia BETWEEN ? AND ? ORDER BY I.NumIncidencia"),
+                            {c.fechaINI, c.fechaFIN}, error))
+            return false;
+        while (q.next()) {
+            const qint64 k = claveRanura(q.value(0).toInt(), q.value(1).toDate(), indiceRanura(q.value(2).toString()));
+            if (!ranuras.contains(k))
+                ranuras.insert(k, {q.value(3).toInt(), entero(q.value(4), -1), q.value(5).toString(),
+                                   q.value(6).toString()});
+        }
+    }
+
+    const core::Condiciones w = condicionesPorColumna(c, login);
+    const QString sql =
+        QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, F.Fecha, E.FechaDeContratacion, E.ClavePlan, "
+                       "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, A.ClavePlan AS AClavePlan, "
+                       "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
+                       "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
+                       "A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado, "
+                       "PD.ClavePlan AS PDClavePlan, PD.ClaveHorario AS PDClaveHorario "
+                       "FROM Empleados E JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
+                       "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
+                       "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan "
+                       "AND PD.Fecha = F.Fecha "
+                       "LEFT JOIN Horarios HP ON HP.ClaveHorario = PD.ClaveHorario")
+            .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
+        w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado, F.Fecha, HP.Entrada, A.RegistroEntrada");
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!session.select(q, sql, QVariantList{c.fechaINI, c.fechaFIN} + w.values(), error))
+        return false;
+    const QSqlRecord r = q.record();
+    auto col = [&r](const char* n) { return r.indexOf(QLatin1String(n)); };
+    const int cClave = col("ClaveEmpleado"), cNombre = col("Nombre"), cFecha = col("Fecha"),
+              cContratacion = col("FechaDeContratacion"), cPlan = col("ClavePlan"), cNum = col("NumAsistencia"),
+              cATipo = col("ATipo"), cAHor = col("AClaveHorario"), cAPlan = col("AClavePlan"),
+              cSE = col("StatusEntrada"), cSS = col("StatusSalida"), cSEC = col("StatusEntradaComida"),
+              cSSC = col("StatusSalidaComida"), cRE = col("RegistroEntrada"), cRS = col("RegistroSalida"),
+              cREC = col("RegistroEntradaComida"), cRSC = col("RegistroSalidaComida"), cRet = col("Retardo"),
+              cTol = col("Tolerancia"), cTEA = col("TiempoExtraAutorizado"), cPDPlan = col("PDClavePlan"),
+              cPDHor = col("PDClaveHorario");
+    const QString S = QStringLiteral("S");
+    while (q.next()) {
+        DiaColumna d;
+        d.ClaveEmpleado = q.value(cClave).toInt();
+        d.Nombre = q.value(cNombre).toString().simplified();
+        d.Fecha = q.value(cFecha).toDate();
+        const bool conAsistencia = !q.value(cNum).isNull();
+        auto marca = [&](int status) { return conAsistencia && q.value(status).toString().trimmed() == S; };
+        const auto h = horarios.constFind(q.value(cAHor).toInt());
+        const auto hp = horarios.constFind(q.value(cPDHor).toInt());
+        const bool hayH = !q.value(cAHor).isNull() && h != horarios.cend();
+        const bool hayHp = !q.value(cPDHor).isNull() && hp != horarios.cend();
+        const Ranura a = ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, 0));
+        const bool festivo = festivos.contains(d.Fecha.toJulianDay());
+
+        engine::DiaStatusEntrada e;
+        e.Fecha = d.Fecha;
+        e.Hoy = hoy;
+        e.FechaContratacion = q.value(cContratacion).toDate();
+        e.ClaveIncidenciaA = a.clave;
+        e.TipoA = a.clave ? a.tipo : -1;
+        e.TipoB = ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, 1)).tipo;
+        e.TipoC = ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, 2)).tipo;
+        e.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
+        e.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
+        e.ClavePlanEmpleado = entero(q.value(cPlan), 0);
+        e.Entrada = marca(cSE);
+        e.Salida = marca(cSS);
+        e.TipoDia = !q.value(cATipo).isNull() ? q.value(cATipo).toInt() : hayH ? h->first : hayHp ? hp->first : -1;
+        e.Registros = hayH ? h->second : hayHp ? hp->second : -1;
+        e.Festivo = festivo;
+        e.Retardo = q.value(cRet).toInt();
+        e.Tolerancia = q.value(cTol).toInt();
+
+        d.Tipo = engine::TipoDiaTexto(a.clave, festivo, e.TipoDia);
+        d.Status = engine::StatusDia(e, engine::VarianteStatus::DiaPorColumna);
+        d.StatusEntrada = e.Entrada;
+        d.StatusSalida = e.Salida;
+        if (e.Entrada)
+            d.RegistroEntrada = q.value(cRE).toDateTime();
+        if (e.Salida)
+            d.RegistroSalida = q.value(cRS).toDateTime();
+        if (marca(cSEC))
+            d.RegistroEntradaComida = q.value(cREC).toDateTime();
+        if (marca(cSSC))
+            d.RegistroSalidaComida = q.value(cRSC).toDateTime();
+        d.Retardo = e.Retardo;
+        d.Tolerancia = e.Tolerancia;
+        d.TiempoExtraAutorizado = q.value(cTEA).toInt();
+        d.ClaveIncidenciaA = a.clave;
+        d.DescripcionIncidenciaCortaA = a.corta;
+        d.DescripcionIncidenciaA = a.descripcion;
+        d.IATipo = e.TipoA;
+        dias->push_back(std::move(d));
+    }
+    return true;
+}
+
+bool leeTiempoLaborado(db::Session& session, const ConsultaPorColumna& c, const core::LoginState& login,
+                       QHash<int, qint64>* minutos, QString* error)
+{
+    minutos->clear();
+    const core::Condiciones w = condicionesPorColumna(c, login);
+    QSqlQuery q;
+    if (!session.select(q,
+                        QStringLiteral("SELECT A.ClaveEmpleado, SUM(IIF(E.DescontarComida = 1, "
+                                       "COALESCE(A.MinutosTrabajados, 0) - COALESCE(A.MinutosDeComida, 0), "
+                                       "COALESCE(A.MinutosTrabajados, 0))) "
+                                       "FROM Asistencia A JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
+                                       "WHERE A.Fecha BETWEEN ? AND ?") +
+                            w.andWhere() + QStringLiteral(" GROUP BY A.ClaveEmpleado"),
+                        QVariantList{c.fechaINI, c.fechaFIN} + w.values(), error))
+        return false;
+    while (q.next())
+        minutos->insert(q.value(0).toInt(), q.value(1).toLongLong());
+    return true;
+}
+
+int diasDelRango(const QDate& ini, const QDate& fin) { return int(qAbs(ini.daysTo(fin))) + 1; }
+
+QString textoDia(const std::vector<const DiaColumna*>& filas, CuentaDia* cuenta)
+{
+    if (filas.empty())
+        return QString();
+    const DiaColumna& r = *filas.front();
+    const bool e = r.StatusEntrada, s = r.StatusSalida;
+    const bool conIncidencia = r.ClaveIncidenciaA > 0;
+    const QString entrada = hora(r.RegistroEntrada), salida = hora(r.RegistroSalida);
+    QString t;
+
+    if (r.Tipo == QLatin1String("Normal") || r.Tipo == QLatin1String("Vacaciones")) {
+        if (r.Retardo > r.Tolerancia)
+            ++cuenta->retardos;
+        cuenta->extra += r.TiempoExtraAutorizado;
+        if (e && s) {
+            if (r.IATipo == 3) {
+                t = r.DescripcionIncidenciaCortaA + kSalto + lineaHoras(entrada, salida);
+            } else {
+                t = lineaHoras(entrada, salida) + kSalto +
+                    lineaHoras(hora(r.RegistroEntradaComida), hora(r.RegistroSalidaComida));
+                ++cuenta->laborados;
+            }
+        } else {
+            t = conIncidencia ? r.DescripcionIncidenciaCortaA : r.Status;
+            if (e)
+                t += kSalto + lineaHoras(entrada, kCero);
+            else if (s)
+                t += kSalto + lineaHoras(kCero, salida);
+        }
+        if (r.Tipo == QLatin1String("Normal")) {
+            if (r.IATipo == 3)
+                ++cuenta->faltas;
+            else if (!conIncidencia && (r.Status == QLatin1String("Falta") || r.Status == QLatin1String("Sin Entrada") ||
+                                        r.Status == QLatin1String("Sin Salida")))
+                ++cuenta->faltas;
+        }
+    } else {
+        for (const DiaColumna* f : filas)
+            cuenta->extra += f->TiempoExtraAutorizado;
+        t = r.Tipo;
+        if (r.Tipo == QLatin1String("Abierto")) {
+            t = conIncidencia ? r.DescripcionIncidenciaCortaA : r.Status;
+        } else if (r.Tipo == QLatin1String("Control de Asistencia")) {
+            t = r.Status;
+            if (t == QLatin1String("Falta"))
+                ++cuenta->faltas;
+            else if (t == QLatin1String("Falta Justificada"))
+                t = QStringLiteral("Falta Just.");
+            if (conIncidencia)
+                t = r.DescripcionIncidenciaCortaA.trimmed().isEmpty() ? r.DescripcionIncidenciaA
+                                                                       : r.DescripcionIncidenciaCortaA;
+        }
+        if (r.Tipo == QLatin1String("Control de Asistencia")) {
+            if (e || s) {
+                t += kSalto + lineaHoras(e ? entrada : kCero, s ? salida : kCero);
+                ++cuenta->laborados;
+            }
+        } else if (e && s) {
+            if (r.Tipo == QLatin1String("Descanso"))
+                t = QStringLiteral("Desc. Trab.");
+            t += kSalto + lineaHoras(entrada, salida);
+            ++cuenta->laborados;
+        } else if (e) {
+            t += kSalto + lineaHoras(entrada, kCero);
+        } else if (s) {
+            t += kSalto + lineaHoras(kCero, salida);
+        }
+    }
+    return t.left(40);
+}
+
+std::vector<FilaPorColumna> construyePivot(const std::vector<DiaColumna>& dias, const QDate& ini, int nDias,
+                                           const QHash<int, qint64>& tiempoLaborado)
+{
+    std::vector<FilaPorColumna> out;
+    size_t i = 0;
+    while (i < dias.size()) {
+        const int clave = dias[i].ClaveEmpleado;
+        FilaPorColumna f;
+        f.ClaveEmpleado = clave;
+        f.Nombre = dias[i].Nombre;
+        f.Dias = QStringList(nDias, QString());
+        // The employee's rows by day of the range, in the query's order.
+        std::vector<std::vector<const DiaColumna*>> porDia(size_t(std::max(nDias, 0)));
+        for (; i < dias.size() && dias[i].ClaveEmpleado == clave; ++i) {
+            const qint64 k = ini.daysTo(dias[i].Fecha);
+            if (k >= 0 && k < nDias)
+                porDia[size_t(k)].push_back(&dias[i]);
+        }
+        CuentaDia cuenta;
+        for (int k = 0; k < nDias; ++k)
+            f.Dias[k] = textoDia(porDia[size_t(k)], &cuenta);
+        f.Retardos = cuenta.retardos;
+        f.Laborados = cuenta.laborados;
+        f.Faltas = cuenta.faltas;
+        f.TiempoExtra = MinutosAHoras(quint32(std::max<qint64>(0, cuenta.extra)));
+        f.TiempoLaborado = MinutosAHoras(quint32(std::max<qint64>(0, tiempoLaborado.value(clave))));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+QString tituloDia(const QDate& fecha)
+{
+    return QLocale(QLocale::Spanish, QLocale::Mexico).toString(fecha, QStringLiteral("dd/MMMM/yyyy dddd"));
+}
+
+QStringList camposPorColumna(int nDias)
+{
+    QStringList l{QStringLiteral("ClaveEmpleado"), QStringLiteral("Nombre")};
+    for (int k = 1; k <= nDias; ++k)
+        l << QStringLiteral("Dia%1").arg(k);
+    l << QStringLiteral("Retardos") << QStringLiteral("TiempoExtra") << QStringLiteral("Laborados")
+      << QStringLiteral("Faltas") << QStringLiteral("TiempoLaborado");
+    return l;
+}
+
+ResultadoPorColumna reportePorColumna(db::Session& session, const ConsultaPorColumna& c,
+                                      const core::LoginState& login, QString* error)
+{
+    ResultadoPorColumna r;
+    r.nDias = diasDelRango(c.fechaINI, c.fechaFIN);
+    std::vector<DiaColumna> dias;
+    if (!leeDiasPorColumna(session, c, login, &dias, error))
+        return r;
+    r.ok = true;
+    if (dias.empty())
+        return r;
+    QHash<int, qint64> minutos;
+    if (!leeTiempoLaborado(session, c, login, &minutos, &r.errorTiempoLaborado))
+        minutos.clear();
+    r.filas = construyePivot(dias, c.fechaINI, r.nDias, minutos);
+    return r;
+}
+
+} // namespace tarvex::reports

@@ -1,0 +1,222 @@
+#include "reports/logic/resumenes.h"
+
+#include "dialogs/logic/picker.h"
+
+#include <QDateTime>
+
+namespace tarvex::reports {
+
+namespace {
+
+ColumnaResumen col(const char* campo, const char* titulo, FormatoResumen f = FormatoResumen::Texto)
+{
+    return {QString::fromUtf8(campo), QString::fromUtf8(titulo), f};
+}
+
+QList<ResumenDef> define()
+{
+    const QString res = QStringLiteral(":/reports/");
+    QList<ResumenDef> l;
+    {
+        ResumenDef d{Resumen::TiempoLaborado};
+        d.clase = QStringLiteral("TfrmResumenTiempoLaborado");
+        d.caption = QStringLiteral("Resumen de Tiempo Laborado");
+        d.opcion = QStringLiteral("ResumenTiempoLaborado");
+        d.derecho = 59;
+        d.claveReporte = -15;
+        d.plantilla = res + QStringLiteral("resumen_tiempo_laborado.fr3");
+        d.tituloExportacion = QStringLiteral("Tarvex Reporte de Tiempo Laborado");
+        d.area = QStringLiteral("Resumen de Tiempo Laborado");
+        d.grid = QStringLiteral("gcAsistencia");
+        d.casilla = QStringLiteral("cbDescontarRetardos");
+        d.etiquetaCasilla = QStringLiteral("DescontarRetardos: ");
+        d.opcionCasilla = QStringLiteral("--descontar-retardos");
+        d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
+                      col("MinutosTrabajados", "Total de Horas Laboradas", FormatoResumen::Etiqueta),
+                      col("PorCienMinutosTrabajados", "% de Horas Laboradas", FormatoResumen::Etiqueta)};
+        l << d;
+    }
+    {
+        ResumenDef d{Resumen::TiempoExtra};
+        d.clase = QStringLiteral("TfrmResumenTiempoExtra");
+        d.caption = QStringLiteral("Resumen de Tiempo Extra");
+        d.opcion = QStringLiteral("ResumenTiempoExtra");
+        d.derecho = 58;
+        d.claveReporte = -11;
+        d.plantilla = res + QStringLiteral("resumen_tiempo_extra.fr3");
+        d.tituloExportacion = QStringLiteral("Tarvex Reporte de Tiempo Extra");
+        d.area = QStringLiteral("Reporte de Tiempo Extra");
+        d.grid = QStringLiteral("gcAsistencia");
+        d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
+                      col("TiempoExtraAutorizado", "Total de horas de Extra", FormatoResumen::Etiqueta),
+                      col("PorCienTiempoExtraAutorizado", "% de Horas Extra", FormatoResumen::Etiqueta)};
+        l << d;
+    }
+    {
+        ResumenDef d{Resumen::Puntualidad};
+        d.clase = QStringLiteral("TfrmResumenPuntualidad");
+        d.caption = QStringLiteral("Resumen de Puntualidad");
+        d.opcion = QStringLiteral("ResumenPuntualidad");
+        d.derecho = 57;
+        d.claveReporte = -10;
+        d.plantilla = res + QStringLiteral("resumen_puntualidad.fr3");
+        d.tituloExportacion = QStringLiteral("Tarvex Resumen de Puntualidad");
+        d.area = QStringLiteral("Reporte Puntualidad");
+        d.grid = QStringLiteral("gcAsistencia");
+        d.casilla = QStringLiteral("cbSinTolerancia");
+        d.etiquetaCasilla = QStringLiteral("Sin Tolerancia: ");
+        d.opcionCasilla = QStringLiteral("--sin-tolerancia");
+        d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
+                      col("Retardos", "Número de Retardos", FormatoResumen::Etiqueta),
+                      col("Horas", "Total de horas de retardo", FormatoResumen::Numero2),
+                      col("PorCienHoras", "% de horas de retardo", FormatoResumen::Numero)};
+        l << d;
+    }
+    {
+        ResumenDef d{Resumen::Incidencias};
+        d.clase = QStringLiteral("TfrmResumenIncidencias");
+        d.caption = QStringLiteral("Resumen de Incidencias");
+        d.opcion = QStringLiteral("ResumenIncidencias");
+        d.derecho = 60;
+        d.claveReporte = -12;
+        d.plantilla = res + QStringLiteral("resumen_incidencias.fr3");
+        d.tituloExportacion = QStringLiteral("Tarvex Reporte de Incidencias");
+        d.area = QStringLiteral("Reporte de Incidencias");
+        d.grid = QStringLiteral("gcIncidencias");
+        d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
+                      col("ClaveIncidencia", "Clave Incidencia", FormatoResumen::Etiqueta),
+                      col("DescripcionIncidenciaCorta", "Desc. Corta", FormatoResumen::Etiqueta),
+                      col("DescripcionIncidencia", "Descripción Incidencia", FormatoResumen::Etiqueta),
+                      col("NumIncidencias", "Número de Incidencias", FormatoResumen::Etiqueta)};
+        l << d;
+    }
+    return l;
+}
+
+// The hours text of an SQL expression of minutes, computed by the database.
+// The hours keep every digit (a fixed two-character field refuses 100 hours
+// and empties the whole summary); under ten hours a blank follows the digit.
+QString horasSql(const QString& minutos)
+{
+    return QStringLiteral("CAST((%1) / 60 AS VARCHAR(20)) || IIF(ABS((%1) / 60) < 10, ' ', '') || ':' || "
+                          "CAST(MOD((%1), 60) AS CHAR(5))")
+        .arg(minutos);
+}
+
+// The employee conditions of a summary on `Empleados E`: the one employee
+// chosen through the finder, or the name, key range, plan and organisation
+// keys; the login's restriction keys in every case.
+core::Condiciones condicionesEmpleado(const ConsultaResumen& c, const core::LoginState& login, bool conStatus)
+{
+    const QString e = QStringLiteral("E");
+    if (conStatus)
+        return dialogs::condicionesListaEmpleados(c.filtro, login, c.fClaveEmpleado);
+    core::Condiciones w;
+    if (c.fClaveEmpleado != 0) {
+        w.add(QStringLiteral("E.ClaveEmpleado = ?"), {c.fClaveEmpleado});
+        w.add(core::restriccionEmpleados(login, e));
+        return w;
+    }
+    const QString nombre = c.filtro.fNombre.trimmed();
+    if (!nombre.isEmpty())
+        dialogs::addNameContains(w, dialogs::fullNameExpr(e), nombre);
+    if (c.filtro.fClaveEmpleadoFIN > 0)
+        w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"), {c.filtro.fClaveEmpleadoINI, c.filtro.fClaveEmpleadoFIN});
+    w.add(dialogs::condicionesClaves(c.filtro, login, e));
+    return w;
+}
+
+} // namespace
+
+const QList<ResumenDef>& resumenes()
+{
+    static const QList<ResumenDef> l = define();
+    return l;
+}
+
+const ResumenDef* resumenPorClase(const QString& clase)
+{
+    for (const ResumenDef& d : resumenes())
+        if (d.clase == clase)
+            return &d;
+    return nullptr;
+}
+
+const ResumenDef& resumen(Resumen tipo)
+{
+    for (const ResumenDef& d : resumenes())
+        if (d.tipo == tipo)
+            return d;
+    return resumenes().front();
+}
+
+SentenciaResumen sentenciaResumen(Resumen tipo, const ConsultaResumen& c, const core::LoginState& login)
+{
+    const QString nombre = dialogs::fullNameExpr(QStringLiteral("E"));
+    core::Condiciones w;
+    QString select, from, tail;
+    bool conStatus = true;
+
+    switch (tipo) {
+    case Resumen::TiempoLaborado:
+    case Resumen::TiempoExtra: {
+        QString minutos, campo, promedio;
+        if (tipo == Resumen::TiempoLaborado) {
+            // Ticked: meal minutes discounted, employees of every status.
+            minutos = c.casilla ? QStringLiteral("A.MinutosTrabajados - COALESCE(A.MinutosDeComida, 0)")
+                                : QStringLiteral("A.MinutosTrabajados");
+            conStatus = !c.casilla;
+            campo = QStringLiteral("MinutosTrabajados");
+            promedio = QStringLiteral("PorCienMinutosTrabajados");
+        } else {
+            minutos = QStringLiteral("A.TiempoExtraAutorizado");
+            campo = QStringLiteral("TiempoExtraAutorizado");
+            promedio = QStringLiteral("PorCienTiempoExtraAutorizado");
+        }
+        const QString m = QStringLiteral("COALESCE(%1, 0)").arg(minutos);
+        select = QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, %2 AS %3, %4 AS %5")
+                     .arg(nombre, horasSql(QStringLiteral("SUM(%1)").arg(m)), campo,
+                          horasSql(QStringLiteral("AVG(%1)").arg(m)), promedio);
+        from = QStringLiteral(" FROM Asistencia A LEFT JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado");
+        w.add(QStringLiteral("COALESCE(A.StatusEntrada, 'N') = 'S'"));
+        // The whole first day counts, its 00:00 turn too.
+        w.add(QStringLiteral("A.Entrada >= ? AND A.Entrada < ?"),
+              {QDateTime(c.fechaINI, QTime(0, 0)), QDateTime(c.fechaFIN.addDays(1), QTime(0, 0))});
+        tail = QStringLiteral(" GROUP BY 1, 2 ORDER BY 1, 2");
+        break;
+    }
+    case Resumen::Puntualidad: {
+        const QString exceso = QStringLiteral("IIF(A.Retardo > A.Tolerancia, A.Retardo - A.Tolerancia, 0)");
+        if (c.casilla)
+            select = QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, SUM(IIF(A.Retardo > 0, 1, 0)) AS Retardos, "
+                                    "SUM(A.Retardo) / 60.00 AS Horas, AVG(A.Retardo) / 60.00 AS PorCienHoras")
+                         .arg(nombre);
+        else
+            select = QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, SUM(IIF(A.Retardo > A.Tolerancia, 1, 0)) "
+                                    "AS Retardos, SUM(%2) / 60.00 AS Horas, AVG(%2) / 60.00 AS PorCienHoras")
+                         .arg(nombre, exceso);
+        from = QStringLiteral(" FROM Fechas F LEFT JOIN Asistencia A ON F.Fecha = A.Fecha "
+                              "LEFT JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado");
+        w.add(QStringLiteral("COALESCE(A.StatusEntrada, 'N') = 'S'"));
+        w.add(QStringLiteral("F.Fecha BETWEEN ? AND ?"), {c.fechaINI, c.fechaFIN});
+        tail = QStringLiteral(" GROUP BY E.ClaveEmpleado, %1 ORDER BY 1").arg(nombre);
+        break;
+    }
+    case Resumen::Incidencias:
+        select = QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, I.ClaveIncidencia, CI.DescripcionIncidenciaCorta, "
+                                "CI.DescripcionIncidencia, COUNT(*) AS NumIncidencias")
+                     .arg(nombre);
+        from = QStringLiteral(" FROM Incidencias I LEFT JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
+                              "LEFT JOIN CatalogoIncidencias CI ON CI.ClaveIncidencia = I.ClaveIncidencia");
+        w.add(QStringLiteral("I.FechaIncidencia BETWEEN ? AND ?"), {c.fechaINI, c.fechaFIN});
+        tail = QStringLiteral(" GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5");
+        break;
+    }
+    // The employee must exist (a left join leaves orphans without employee).
+    if (!conStatus)
+        w.add(QStringLiteral("E.ClaveEmpleado IS NOT NULL"));
+    w.add(condicionesEmpleado(c, login, conStatus));
+    return {select + from + w.where() + tail, w.values()};
+}
+
+} // namespace tarvex::reports
