@@ -18,7 +18,8 @@ QList<ResumenDef> define()
     const QString res = QStringLiteral(":/reports/");
     QList<ResumenDef> l;
     {
-        ResumenDef d{Resumen::TiempoLaborado};
+        ResumenDef d;
+        d.tipo = Resumen::TiempoLaborado;
         d.clase = QStringLiteral("TfrmResumenTiempoLaborado");
         d.caption = QStringLiteral("Resumen de Tiempo Laborado");
         d.opcion = QStringLiteral("ResumenTiempoLaborado");
@@ -37,7 +38,8 @@ QList<ResumenDef> define()
         l << d;
     }
     {
-        ResumenDef d{Resumen::TiempoExtra};
+        ResumenDef d;
+        d.tipo = Resumen::TiempoExtra;
         d.clase = QStringLiteral("TfrmResumenTiempoExtra");
         d.caption = QStringLiteral("Resumen de Tiempo Extra");
         d.opcion = QStringLiteral("ResumenTiempoExtra");
@@ -53,7 +55,8 @@ QList<ResumenDef> define()
         l << d;
     }
     {
-        ResumenDef d{Resumen::Puntualidad};
+        ResumenDef d;
+        d.tipo = Resumen::Puntualidad;
         d.clase = QStringLiteral("TfrmResumenPuntualidad");
         d.caption = QStringLiteral("Resumen de Puntualidad");
         d.opcion = QStringLiteral("ResumenPuntualidad");
@@ -73,7 +76,8 @@ QList<ResumenDef> define()
         l << d;
     }
     {
-        ResumenDef d{Resumen::Incidencias};
+        ResumenDef d;
+        d.tipo = Resumen::Incidencias;
         d.clase = QStringLiteral("TfrmResumenIncidencias");
         d.caption = QStringLiteral("Resumen de Incidencias");
         d.opcion = QStringLiteral("ResumenIncidencias");
@@ -94,11 +98,12 @@ QList<ResumenDef> define()
 }
 
 // The hours text of an SQL expression of minutes, computed by the database.
-// The hours keep every digit (a fixed two-character field refuses 100 hours
-// and empties the whole summary); under ten hours a blank follows the digit.
+// Under 100 hours the hours are a two-character field ("8 " for 8); from 100
+// on they keep every digit, since the fixed field would make the database
+// refuse the statement and empty the whole summary.
 QString horasSql(const QString& minutos)
 {
-    return QStringLiteral("CAST((%1) / 60 AS VARCHAR(20)) || IIF(ABS((%1) / 60) < 10, ' ', '') || ':' || "
+    return QStringLiteral("IIF(ABS((%1) / 60) < 100, CAST((%1) / 60 AS CHAR(2)), CAST((%1) / 60 AS VARCHAR(20))) || ':' || "
                           "CAST(MOD((%1), 60) AS CHAR(5))")
         .arg(minutos);
 }

@@ -30,7 +30,7 @@ struct ColumnaResumen {
 };
 
 struct ResumenDef {
-    Resumen tipo;
+    Resumen tipo = Resumen::TiempoLaborado;
     QString clase;               // "TfrmResumenTiempoLaborado"
     QString caption;             // "Resumen de Tiempo Laborado"
     QString opcion;              // the filter dialogs' option text
