@@ -1,5 +1,7 @@
 #include "attendance/logic/control_asistencia.h"
 
+#include "attendance/logic/catalogos_dia.h"
+
 #include "attendance/engine/daystatus.h"
 #include "attendance/engine/timecalc.h"
 #include "core/logic/audit.h"
@@ -20,6 +22,8 @@
 namespace tarvex::attendance {
 
 namespace {
+
+using namespace dias;
 
 const QVariant kNulo;
 
@@ -49,125 +53,6 @@ const char* kSelect =
     "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
     "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha";
 
-// The incidents in the three slots of the listed employees' days of the
-// period; the first stored of a slot stands for it.
-const char* kIncidencias =
-    "SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, I.Observaciones "
-    "FROM Incidencias I JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
-    "WHERE I.FechaIncidencia BETWEEN ? AND ? AND I.Incidencia IN ('A', 'B', 'C')";
-
-struct HorarioControl {
-    QVariant tipo, registros, descripcion, entrada, salida, entradaComida, salidaComida;
-};
-
-struct IncidenciaControl {
-    QVariant corta, descripcion, tipo;
-};
-
-struct RanuraControl {
-    QVariant clave, observaciones;
-};
-
-// One slot of one employee's date.
-struct DiaRanura {
-    int empleado;
-    qint64 dia;
-    QChar ranura;
-    bool operator==(const DiaRanura&) const = default;
-};
-
-size_t qHash(const DiaRanura& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.empleado, k.dia, k.ranura);
-}
-
-// The small tables the list takes its names and schedules from.
-struct Catalogos {
-    QHash<int, HorarioControl> horarios;
-    QHash<int, IncidenciaControl> incidencias;
-    QHash<int, QVariant> planes, departamentos, puestos, centros, sucursales;
-    QSet<QDate> festivos;
-    QHash<DiaRanura, RanuraControl> ranuras;
-};
-
-// Reads every row of `sql` into `lee`; false and *error when it fails.
-template <typename Lee>
-bool leeTabla(db::Session& s, const QString& sql, const QVariantList& valores, QString* error, Lee&& lee)
-{
-    QSqlQuery q;
-    if (!s.select(q, sql, valores, error))
-        return false;
-    while (q.next())
-        lee(q);
-    return true;
-}
-
-bool leeCatalogos(db::Session& s, const QDate& ini, const QDate& fin, const core::Condiciones& w, Catalogos& c,
-                  QString* error)
-{
-    auto descripciones = [&](const char* tabla, const char* clave, const char* descripcion, QHash<int, QVariant>& en) {
-        return leeTabla(s,
-                        QStringLiteral("SELECT %1, %2 FROM %3")
-                            .arg(QLatin1String(clave), QLatin1String(descripcion), QLatin1String(tabla)),
-                        {}, error, [&en](QSqlQuery& q) { en.insert(q.value(0).toInt(), q.value(1)); });
-    };
-    return leeTabla(s,
-                    QStringLiteral("SELECT ClaveHorario, Tipo, Registros, DescripcionHorario, Entrada, Salida, "
-                                   "EntradaComida, SalidaComida FROM Horarios"),
-                    {}, error,
-                    [&c](QSqlQuery& q) {
-                        c.horarios.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4),
-                                                               q.value(5), q.value(6), q.value(7)});
-                    })
-        && leeTabla(s,
-                    QStringLiteral("SELECT ClaveIncidencia, DescripcionIncidenciaCorta, DescripcionIncidencia, Tipo "
-                                   "FROM CatalogoIncidencias"),
-                    {}, error,
-                    [&c](QSqlQuery& q) {
-                        c.incidencias.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3)});
-                    })
-        && descripciones("PlanAsistenciaMaestro", "ClavePlan", "DescripcionPlan", c.planes)
-        && descripciones("Departamentos", "ClaveDepartamento", "DescripcionDepartamento", c.departamentos)
-        && descripciones("Puestos", "ClavePuesto", "DescripcionPuesto", c.puestos)
-        && descripciones("CentrosDeCosto", "ClaveCentroDeCosto", "DescripcionCentroDeCosto", c.centros)
-        && descripciones("Sucursales", "ClaveSucursal", "DescripcionSucursal", c.sucursales)
-        && leeTabla(s, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {ini, fin}, error,
-                    [&c](QSqlQuery& q) { c.festivos.insert(q.value(0).toDate()); })
-        && leeTabla(s, QString::fromLatin1(kIncidencias) + w.andWhere() + QStringLiteral(" ORDER BY I.NumIncidencia"),
-                    QVariantList{ini, fin} + w.values(), error, [&c](QSqlQuery& q) {
-                        const QString letra = q.value(2).toString().trimmed();
-                        const DiaRanura k{q.value(0).toInt(), q.value(1).toDate().toJulianDay(),
-                                          letra.isEmpty() ? QChar() : letra.at(0)};
-                        if (!c.ranuras.contains(k))
-                            c.ranuras.insert(k, {q.value(3), q.value(4)});
-                    });
-}
-
-// The entry in a table of keys, or null when the key is null or not there.
-template <typename T>
-const T* busca(const QHash<int, T>& tabla, const QVariant& clave)
-{
-    if (clave.isNull())
-        return nullptr;
-    const auto it = tabla.constFind(clave.toInt());
-    return it == tabla.cend() ? nullptr : &it.value();
-}
-
-QVariant descripcionDe(const QHash<int, QVariant>& tabla, const QVariant& clave)
-{
-    const QVariant* d = busca(tabla, clave);
-    return d ? *d : QVariant();
-}
-
-// The first of the values that is not null.
-QVariant primero(std::initializer_list<QVariant> valores)
-{
-    for (const QVariant& v : valores)
-        if (!v.isNull())
-            return v;
-    return {};
-}
-
 // The list's order: employee, date, then the turn's planned entry (plan turn
 // before day row) and the registered entry; a missing value first.
 struct OrdenFila {
@@ -179,31 +64,6 @@ struct OrdenFila {
         return std::tie(empleado, fecha, entradas) < std::tie(o.empleado, o.fecha, o.entradas);
     }
 };
-
-qint64 claveOrden(const QVariant& v)
-{
-    if (v.isNull())
-        return -1;
-    if (v.typeId() == QMetaType::QTime)
-        return v.toTime().msecsSinceStartOfDay();
-    const QDateTime t = v.toDateTime();
-    return t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay();
-}
-
-QTime horaDe(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    return v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time();
-}
-
-QVariant horaOVacio(const QVariant& v)
-{
-    const QTime t = horaDe(v);
-    return t.isValid() ? QVariant(t) : QVariant();
-}
-
-int entero(const QVariant& v, int siNulo) { return v.isNull() ? siNulo : v.toInt(); }
 
 } // namespace
 
@@ -256,21 +116,21 @@ ControlAsistencia::ControlAsistencia(db::Session& session, const core::LoginStat
 {
 }
 
-QDate ControlAsistencia::hoyServidor()
+QDate hoyDelServidor(db::Session& session)
 {
-    return m_session.scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate();
+    return session.scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate();
 }
 
-PeriodoSemanal ControlAsistencia::TraePeriodo(const QDate& fecha)
+PeriodoSemanal TraePeriodoSemanal(db::Session& session, const TextLog& log, const QDate& fecha)
 {
     PeriodoSemanal p;
     QSqlQuery q;
     QString error;
-    if (!m_session.select(q, QStringLiteral("SELECT NumPeriodo, FechaINI, FechaFIN FROM Periodos "
-                                            "WHERE TipoPeriodo = 0 AND ? BETWEEN FechaINI AND FechaFIN "
-                                            "ORDER BY FechaINI"),
-                          {fecha}, &error)) {
-        m_log.error(QStringLiteral("Control de Asistencia"), QStringLiteral("Error al leer la tabla Periodos"), error);
+    if (!session.select(q, QStringLiteral("SELECT NumPeriodo, FechaINI, FechaFIN FROM Periodos "
+                                          "WHERE TipoPeriodo = 0 AND ? BETWEEN FechaINI AND FechaFIN "
+                                          "ORDER BY FechaINI"),
+                        {fecha}, &error)) {
+        log.error(QStringLiteral("Control de Asistencia"), QStringLiteral("Error al leer la tabla Periodos"), error);
         return p;
     }
     if (q.next()) {
@@ -279,6 +139,16 @@ PeriodoSemanal ControlAsistencia::TraePeriodo(const QDate& fecha)
         p.FechaFIN = q.value(2).toDate();
     }
     return p;
+}
+
+QDate ControlAsistencia::hoyServidor()
+{
+    return hoyDelServidor(m_session);
+}
+
+PeriodoSemanal ControlAsistencia::TraePeriodo(const QDate& fecha)
+{
+    return TraePeriodoSemanal(m_session, m_log, fecha);
 }
 
 std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroControl& f, QString* falla)

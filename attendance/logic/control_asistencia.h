@@ -78,6 +78,12 @@ TiempoExtraAjustado GuardaTiempoExtraAutorizado(db::Session& session, const Text
                                                 const OrigenTiempoExtra& origen, int numAsistencia, int tiempoExtra,
                                                 int tecleado);
 
+// The weekly period (TipoPeriodo 0) holding `fecha`; NumPeriodo 0 when none
+// or on a read error (one text-log line, "Control de Asistencia" area).
+PeriodoSemanal TraePeriodoSemanal(db::Session& session, const TextLog& log, const QDate& fecha);
+// The database server's date; invalid when it cannot be read.
+QDate hoyDelServidor(db::Session& session);
+
 class ControlAsistencia {
 public:
     ControlAsistencia(db::Session& session, const core::LoginState& login, const TextLog& log,

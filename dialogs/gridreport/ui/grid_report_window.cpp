@@ -68,7 +68,7 @@ GridReportWindow::GridReportWindow(GridReportDef def, core::CoreServices& servic
 
     auto* pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    auto* bottom = new QHBoxLayout(pnlBottom);
+    auto* bottom = m_bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(6, 4, 6, 4);
     lblNavegador = new QLabel(pnlBottom);
     lblNavegador->setObjectName(QStringLiteral("lblNavegador"));

@@ -28,8 +28,8 @@ public:
 
     // Reads the rows on opening; a member with filters sets its initial
     // values first. Without a connection the grid stays empty.
-    void FormCreate();
-    void btnRefreshClick();
+    virtual void FormCreate();
+    virtual void btnRefreshClick();
     grid::ExportResult btnExportaExcelClick();
     grid::ExportResult btnExportaXMLClick();
     grid::ExportResult btnExportaTXTClick();
@@ -46,6 +46,8 @@ public:
 protected:
     // The top panel, right of the refresh button, for a member's filters.
     QHBoxLayout* topPanel() const { return m_top; }
+    // The bottom panel, right of the export buttons (a print button).
+    QHBoxLayout* bottomPanel() const { return m_bottom; }
     core::CoreServices& services() const { return m_services; }
 
 private:
@@ -55,6 +57,7 @@ private:
     core::CoreServices& m_services;
     GridReport m_report;
     QHBoxLayout* m_top = nullptr;
+    QHBoxLayout* m_bottom = nullptr;
 };
 
 // A member without filters: creates its window and reads its rows (what

@@ -1,0 +1,167 @@
+#pragma once
+// The small tables the lists of employee-days take their names and
+// schedules from (schedules, incident catalogue, plans, organisation names,
+// holidays, the incident slots of the period), each read once per load and
+// never per row; and the little conversions those lists share. Used by the
+// attendance control list and the attendance report.
+#include "core/logic/restriction.h"
+#include "shared/db/session.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTime>
+#include <QVariant>
+
+#include <initializer_list>
+
+namespace tarvex::attendance::dias {
+
+// The incidents in the three slots of the listed employees' days of the
+// period; the first stored of a slot stands for it.
+inline const char* kIncidencias =
+    "SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, I.Observaciones "
+    "FROM Incidencias I JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
+    "WHERE I.FechaIncidencia BETWEEN ? AND ? AND I.Incidencia IN ('A', 'B', 'C')";
+
+struct HorarioControl {
+    QVariant tipo, registros, descripcion, entrada, salida, entradaComida, salidaComida, minutosPorTrabajar;
+};
+
+struct IncidenciaControl {
+    QVariant corta, descripcion, tipo;
+};
+
+struct RanuraControl {
+    QVariant clave, observaciones;
+};
+
+// One slot of one employee's date.
+struct DiaRanura {
+    int empleado;
+    qint64 dia;
+    QChar ranura;
+    bool operator==(const DiaRanura&) const = default;
+};
+
+inline size_t qHash(const DiaRanura& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.empleado, k.dia, k.ranura);
+}
+
+// The small tables the list takes its names and schedules from.
+struct Catalogos {
+    QHash<int, HorarioControl> horarios;
+    QHash<int, IncidenciaControl> incidencias;
+    QHash<int, QVariant> planes, departamentos, puestos, centros, sucursales;
+    QSet<QDate> festivos;
+    QHash<DiaRanura, RanuraControl> ranuras;
+};
+
+// Reads every row of `sql` into `lee`; false and *error when it fails.
+template <typename Lee>
+bool leeTabla(db::Session& s, const QString& sql, const QVariantList& valores, QString* error, Lee&& lee)
+{
+    QSqlQuery q;
+    if (!s.select(q, sql, valores, error))
+        return false;
+    while (q.next())
+        lee(q);
+    return true;
+}
+
+inline bool leeCatalogos(db::Session& s, const QDate& ini, const QDate& fin, const core::Condiciones& w, Catalogos& c,
+                  QString* error)
+{
+    auto descripciones = [&](const char* tabla, const char* clave, const char* descripcion, QHash<int, QVariant>& en) {
+        return leeTabla(s,
+                        QStringLiteral("SELECT %1, %2 FROM %3")
+                            .arg(QLatin1String(clave), QLatin1String(descripcion), QLatin1String(tabla)),
+                        {}, error, [&en](QSqlQuery& q) { en.insert(q.value(0).toInt(), q.value(1)); });
+    };
+    return leeTabla(s,
+                    QStringLiteral("SELECT ClaveHorario, Tipo, Registros, DescripcionHorario, Entrada, Salida, "
+                                   "EntradaComida, SalidaComida, MinutosPorTrabajar FROM Horarios"),
+                    {}, error,
+                    [&c](QSqlQuery& q) {
+                        c.horarios.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4),
+                                                               q.value(5), q.value(6), q.value(7), q.value(8)});
+                    })
+        && leeTabla(s,
+                    QStringLiteral("SELECT ClaveIncidencia, DescripcionIncidenciaCorta, DescripcionIncidencia, Tipo "
+                                   "FROM CatalogoIncidencias"),
+                    {}, error,
+                    [&c](QSqlQuery& q) {
+                        c.incidencias.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3)});
+                    })
+        && descripciones("PlanAsistenciaMaestro", "ClavePlan", "DescripcionPlan", c.planes)
+        && descripciones("Departamentos", "ClaveDepartamento", "DescripcionDepartamento", c.departamentos)
+        && descripciones("Puestos", "ClavePuesto", "DescripcionPuesto", c.puestos)
+        && descripciones("CentrosDeCosto", "ClaveCentroDeCosto", "DescripcionCentroDeCosto", c.centros)
+        && descripciones("Sucursales", "ClaveSucursal", "DescripcionSucursal", c.sucursales)
+        && leeTabla(s, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {ini, fin}, error,
+                    [&c](QSqlQuery& q) { c.festivos.insert(q.value(0).toDate()); })
+        && leeTabla(s, QString::fromLatin1(kIncidencias) + w.andWhere() + QStringLiteral(" ORDER BY I.NumIncidencia"),
+                    QVariantList{ini, fin} + w.values(), error, [&c](QSqlQuery& q) {
+                        const QString letra = q.value(2).toString().trimmed();
+                        const DiaRanura k{q.value(0).toInt(), q.value(1).toDate().toJulianDay(),
+                                          letra.isEmpty() ? QChar() : letra.at(0)};
+                        if (!c.ranuras.contains(k))
+                            c.ranuras.insert(k, {q.value(3), q.value(4)});
+                    });
+}
+
+// The entry in a table of keys, or null when the key is null or not there.
+template <typename T>
+const T* busca(const QHash<int, T>& tabla, const QVariant& clave)
+{
+    if (clave.isNull())
+        return nullptr;
+    const auto it = tabla.constFind(clave.toInt());
+    return it == tabla.cend() ? nullptr : &it.value();
+}
+
+inline QVariant descripcionDe(const QHash<int, QVariant>& tabla, const QVariant& clave)
+{
+    const QVariant* d = busca(tabla, clave);
+    return d ? *d : QVariant();
+}
+
+// The first of the values that is not null.
+inline QVariant primero(std::initializer_list<QVariant> valores)
+{
+    for (const QVariant& v : valores)
+        if (!v.isNull())
+            return v;
+    return {};
+}
+
+inline qint64 claveOrden(const QVariant& v)
+{
+    if (v.isNull())
+        return -1;
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().msecsSinceStartOfDay();
+    const QDateTime t = v.toDateTime();
+    return t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay();
+}
+
+inline QTime horaDe(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    return v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time();
+}
+
+inline QVariant horaOVacio(const QVariant& v)
+{
+    const QTime t = horaDe(v);
+    return t.isValid() ? QVariant(t) : QVariant();
+}
+
+inline int entero(const QVariant& v, int siNulo) { return v.isNull() ? siNulo : v.toInt(); }
+
+
+} // namespace tarvex::attendance::dias

@@ -1,0 +1,151 @@
+#include "reports/logic/marco_reporte.h"
+
+#include "attendance/logic/control_asistencia.h"
+#include "core/logic/login_state.h"
+#include "core/logic/restriction.h"
+#include "platform/report/data.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+#include "shared/version.h"
+
+#include <QElapsedTimer>
+
+namespace tarvex::reports {
+
+core::Condiciones condicionesMarco(const FiltroReporte& f, const core::LoginState& login)
+{
+    // The user's own key of a restricted kind stands in for the filter's.
+    dialogs::FiltroEmpleados claves = f.filtro;
+    const std::pair<core::Organizacion, int*> tipos[] = {
+        {core::Organizacion::Departamento, &claves.fClaveDepartamento},
+        {core::Organizacion::Puesto, &claves.fClavePuesto},
+        {core::Organizacion::Sucursal, &claves.fClaveSucursal},
+        {core::Organizacion::CentroDeCosto, &claves.fClaveCentroDeCosto}};
+    for (const auto& [tipo, clave] : tipos)
+        if (core::claveRestriccion(login, tipo) > 0)
+            *clave = 0;
+    return dialogs::condicionesListaEmpleados(claves, login, std::max(0, f.fClaveEmpleado));
+}
+
+QDateTime inicioDelDia(const QDate& d) { return QDateTime(d, QTime(0, 0, 0, 1)); }
+QDateTime finDelDia(const QDate& d) { return QDateTime(d, QTime(23, 59, 59, 999)); }
+
+QList<std::pair<QString, QString>> marcasRegistradas(const QString& entrada, const QString& salida,
+                                                     const QString& entradaComida, const QString& salidaComida)
+{
+    return {{entrada, QStringLiteral("StatusEntrada")},
+            {salida, QStringLiteral("StatusSalida")},
+            {entradaComida, QStringLiteral("StatusEntradaComida")},
+            {salidaComida, QStringLiteral("StatusSalidaComida")}};
+}
+
+QString textoPeriodo(int numPeriodo, const QString& tipo)
+{
+    return QStringLiteral("Período: ") + QString::number(numPeriodo) + QLatin1Char(' ') + tipo;
+}
+
+MarcoReporte::MarcoReporte(MiembroReporte miembro, db::Session& session, const core::LoginState& login,
+                           const TextLog& log)
+    : m_miembro(std::move(miembro)), m_session(session), m_login(login), m_log(log)
+{
+}
+
+void MarcoReporte::abre(const QDate& hoy)
+{
+    filtro = FiltroReporte{};
+    filtro.FechaINI = filtro.FechaFIN = hoy;
+    const QDate servidor = attendance::hoyDelServidor(m_session);
+    TraePeriodo(servidor.isValid() ? servidor : hoy);
+}
+
+int MarcoReporte::TraePeriodo(const QDate& fecha)
+{
+    const attendance::PeriodoSemanal p = attendance::TraePeriodoSemanal(m_session, m_log, fecha);
+    filtro.NumPeriodo = p.NumPeriodo;
+    if (p.NumPeriodo != 0) {
+        filtro.FechaINI = p.FechaINI;
+        filtro.FechaFIN = p.FechaFIN;
+    }
+    return p.NumPeriodo;
+}
+
+bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
+{
+    if (filtro.NumPeriodo == 0)
+        return false;
+    QElapsedTimer reloj;
+    reloj.start();
+    const core::Condiciones w = condicionesMarco(filtro, m_login);
+    bool ok = false;
+    QString error;
+    if (m_miembro.lee) {
+        QDate hoy = filtro.hoy;
+        if (!hoy.isValid())
+            hoy = attendance::hoyDelServidor(m_session);
+        std::vector<QVariantList> filas;
+        ok = m_miembro.lee(CargaReporte{m_session, m_login, filtro, w, hoy}, filas, &error);
+        if (ok) {
+            model.setRows(std::move(filas));
+        } else {
+            model.clear();
+            m_log.error(m_miembro.grid.area, QStringLiteral("Error al leer la tabla"), error);
+        }
+    } else {
+        gridreport::Conditions c;
+        const QVariant ini = m_miembro.fechasComoTimestamp ? QVariant(inicioDelDia(filtro.FechaINI))
+                                                           : QVariant(filtro.FechaINI);
+        const QVariant fin = m_miembro.fechasComoTimestamp ? QVariant(finDelDia(filtro.FechaFIN))
+                                                           : QVariant(filtro.FechaFIN);
+        c.where << m_miembro.condicionFecha;
+        c.values << std::pair<QString, QVariant>{QString(), ini} << std::pair<QString, QVariant>{QString(), fin};
+        c.add(w);
+        // Logs and empties the model itself on a failure.
+        ok = gridreport::OpenDataRegistros(m_session, m_log, m_miembro.grid, c, model);
+    }
+    if (ok && !m_miembro.blanqueaNoRegistrados.isEmpty()) {
+        for (const auto& [hora, status] : m_miembro.blanqueaNoRegistrados) {
+            const int ch = model.columnIndex(hora), cs = model.columnIndex(status);
+            if (ch < 0 || cs < 0)
+                continue;
+            for (int r = 0; r < model.sourceRowCount(); ++r)
+                if (model.value(r, cs).toString().trimmed() != QLatin1String("S") && !model.value(r, ch).isNull())
+                    model.setValue(r, ch, QVariant());
+        }
+    }
+    m_ms = reloj.elapsed();
+    if (ok && model.sourceRowCount() == 0) {
+        model.clear();
+        return false;
+    }
+    return ok;
+}
+
+report::Dataset datasetDeModelo(const QString& nombre, const grid::GridModel& model)
+{
+    QStringList campos;
+    for (const grid::GridColumn& c : model.columns())
+        campos << c.field;
+    report::Dataset d(nombre, campos);
+    d.reserve(model.sourceRowCount());
+    const int n = campos.size();
+    for (int r = 0; r < model.sourceRowCount(); ++r) {
+        QVector<QVariant> fila(n);
+        for (int c = 0; c < n; ++c)
+            fila[c] = model.value(r, c);
+        d.addRow(fila);
+    }
+    return d;
+}
+
+report::ReportData MarcoReporte::reportData(const grid::GridModel& model, const QString& empresa) const
+{
+    report::ReportData d;
+    d.addDataset(datasetDeModelo(QStringLiteral("frxDBDataset"), model));
+    d.setVariable(QStringLiteral("Empresa"), empresa);
+    d.setVariable(QStringLiteral("Version"), VersionPrograma());
+    if (m_miembro.variables)
+        m_miembro.variables(d, filtro);
+    return d;
+}
+
+} // namespace tarvex::reports
