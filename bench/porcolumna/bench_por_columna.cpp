@@ -77,9 +77,10 @@ int main(int argc, char** argv)
     }
 
     core::LoginState login;
-    reports::ConsultaPorColumna c;
-    c.fechaINI = ini;
-    c.fechaFIN = fin;
+    reports::FiltroReporte c;
+    c.NumPeriodo = 1;
+    c.FechaINI = ini;
+    c.FechaFIN = fin;
     c.filtro.fClaveEmpleadoINI = 1;
     c.filtro.fClaveEmpleadoFIN = bench::kEmpleados;
     qint64 reporte = std::numeric_limits<qint64>::max();
@@ -87,7 +88,8 @@ int main(int argc, char** argv)
     for (int r = 0; r < corridas; ++r) {
         t.restart();
         QString error;
-        const reports::ResultadoPorColumna res = reports::reportePorColumna(s, c, login, &error);
+        const reports::ResultadoPorColumna res =
+            reports::reportePorColumna(s, c, bench::kHoy, reports::condicionesMarco(c, login), &error);
         reporte = std::min<qint64>(reporte, t.nsecsElapsed());
         if (!res.ok) {
             fprintf(stderr, "%s\n", qPrintable(error));

@@ -3,6 +3,7 @@
 #include "attendance/engine/daystatus.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
+#include "shared/textlog.h"
 #include "shared/tools.h"
 
 #include <QLocale>
@@ -36,6 +37,9 @@ int indiceRanura(const QString& incidencia)
     return s == QLatin1String("B") ? 1 : s == QLatin1String("C") ? 2 : 0;
 }
 
+// Width of a day column: room for a time line " 08:00     17:00".
+constexpr int kAnchoDia = 112;
+
 const QString kCero = QStringLiteral("00:00");
 // Lines inside a cell are separated by a line feed and a carriage return.
 const QString kSalto = QStringLiteral("\n\r");
@@ -50,22 +54,10 @@ QString lineaHoras(const QString& primera, const QString& segunda)
 
 } // namespace
 
-core::Condiciones condicionesPorColumna(const ConsultaPorColumna& c, const core::LoginState& login)
-{
-    return dialogs::condicionesListaEmpleados(c.filtro, login, c.fClaveEmpleado);
-}
-
-bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const core::LoginState& login,
+bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate& hoy, const core::Condiciones& w,
                        std::vector<DiaColumna>* dias, QString* error)
 {
     dias->clear();
-    QDate hoy = c.hoy;
-    if (!hoy.isValid()) {
-        const QVariant v = session.scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE"), {}, error);
-        if (!v.isValid())
-            return false;
-        hoy = v.toDate();
-    }
     // Schedules, holidays and the incidents of the range, read once.
     QHash<int, std::pair<int, int>> horarios;   // key -> (Tipo, Registros)
     QSet<qint64> festivos;
@@ -80,7 +72,7 @@ bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const 
     {
         QSqlQuery q;
         if (!session.select(q, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"),
-                            {c.fechaINI, c.fechaFIN}, error))
+                            {c.FechaINI, c.FechaFIN}, error))
             return false;
         while (q.next())
             festivos.insert(q.value(0).toDate().toJulianDay());
@@ -93,7 +85,7 @@ bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const 
                                            "FROM Incidencias I LEFT JOIN CatalogoIncidencias C "
                                            "ON C.ClaveIncidencia = I.ClaveIncidencia "
                                            "WHERE I.FechaIncidencia BETWEEN ? AND ? ORDER BY I.NumIncidencia"),
-                            {c.fechaINI, c.fechaFIN}, error))
+                            {c.FechaINI, c.FechaFIN}, error))
             return false;
         while (q.next()) {
             const qint64 k = claveRanura(q.value(0).toInt(), q.value(1).toDate(), indiceRanura(q.value(2).toString()));
@@ -103,7 +95,6 @@ bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const 
         }
     }
 
-    const core::Condiciones w = condicionesPorColumna(c, login);
     const QString sql =
         QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, F.Fecha, E.FechaDeContratacion, E.ClavePlan, "
                        "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, A.ClavePlan AS AClavePlan, "
@@ -120,7 +111,7 @@ bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const 
         w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado, F.Fecha, HP.Entrada, A.RegistroEntrada");
     QSqlQuery q;
     q.setForwardOnly(true);
-    if (!session.select(q, sql, QVariantList{c.fechaINI, c.fechaFIN} + w.values(), error))
+    if (!session.select(q, sql, QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
         return false;
     const QSqlRecord r = q.record();
     auto col = [&r](const char* n) { return r.indexOf(QLatin1String(n)); };
@@ -190,11 +181,10 @@ bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const 
     return true;
 }
 
-bool leeTiempoLaborado(db::Session& session, const ConsultaPorColumna& c, const core::LoginState& login,
+bool leeTiempoLaborado(db::Session& session, const FiltroReporte& c, const core::Condiciones& w,
                        QHash<int, qint64>* minutos, QString* error)
 {
     minutos->clear();
-    const core::Condiciones w = condicionesPorColumna(c, login);
     QSqlQuery q;
     if (!session.select(q,
                         QStringLiteral("SELECT A.ClaveEmpleado, SUM(IIF(E.DescontarComida = 1, "
@@ -203,7 +193,7 @@ bool leeTiempoLaborado(db::Session& session, const ConsultaPorColumna& c, const 
                                        "FROM Asistencia A JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
                                        "WHERE A.Fecha BETWEEN ? AND ?") +
                             w.andWhere() + QStringLiteral(" GROUP BY A.ClaveEmpleado"),
-                        QVariantList{c.fechaINI, c.fechaFIN} + w.values(), error))
+                        QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
         return false;
     while (q.next())
         minutos->insert(q.value(0).toInt(), q.value(1).toLongLong());
@@ -329,22 +319,80 @@ QStringList camposPorColumna(int nDias)
     return l;
 }
 
-ResultadoPorColumna reportePorColumna(db::Session& session, const ConsultaPorColumna& c,
-                                      const core::LoginState& login, QString* error)
+ResultadoPorColumna reportePorColumna(db::Session& session, const FiltroReporte& c, const QDate& hoy,
+                                      const core::Condiciones& w, QString* error)
 {
     ResultadoPorColumna r;
-    r.nDias = diasDelRango(c.fechaINI, c.fechaFIN);
+    r.nDias = diasDelRango(c.FechaINI, c.FechaFIN);
     std::vector<DiaColumna> dias;
-    if (!leeDiasPorColumna(session, c, login, &dias, error))
+    if (!leeDiasPorColumna(session, c, hoy, w, &dias, error))
         return r;
     r.ok = true;
     if (dias.empty())
         return r;
     QHash<int, qint64> minutos;
-    if (!leeTiempoLaborado(session, c, login, &minutos, &r.errorTiempoLaborado))
+    if (!leeTiempoLaborado(session, c, w, &minutos, &r.errorTiempoLaborado))
         minutos.clear();
-    r.filas = construyePivot(dias, c.fechaINI, r.nDias, minutos);
+    r.filas = construyePivot(dias, c.FechaINI, r.nDias, minutos);
     return r;
+}
+
+QList<grid::GridColumn> columnasPorColumna(const QDate& ini, int nDias)
+{
+    auto etiqueta = [](const QString& campo, const QString& titulo, int ancho) {
+        grid::GridColumn c(campo, titulo, grid::EditItem::Label);
+        c.width = ancho;
+        return c;
+    };
+    QList<grid::GridColumn> l;
+    l << etiqueta(QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 64);
+    grid::GridColumn nombre(QStringLiteral("Nombre"), QStringLiteral(" Nombre "));
+    nombre.width = 158;
+    l << nombre;
+    for (int k = 0; k < nDias; ++k)
+        l << etiqueta(QStringLiteral("Dia%1").arg(k + 1), tituloDia(ini.addDays(k)), kAnchoDia);
+    l << etiqueta(QStringLiteral("Retardos"), QStringLiteral("Número de Retardos"), 80)
+      << etiqueta(QStringLiteral("TiempoExtra"), QStringLiteral("Tiempo Extra"), 60)
+      << etiqueta(QStringLiteral("Laborados"), QStringLiteral("Días Laborados"), 60)
+      << etiqueta(QStringLiteral("Faltas"), QStringLiteral("Faltas"), 60)
+      << etiqueta(QStringLiteral("TiempoLaborado"), QStringLiteral("Tiempo Laborado"), 60);
+    for (grid::GridColumn& c : l)
+        c.alignment = Qt::AlignCenter;
+    return l;
+}
+
+MiembroReporte miembroPorColumna(std::function<void(const QList<grid::GridColumn>&)> columnas, const TextLog* log)
+{
+    MiembroReporte m;
+    m.grid.windowClass = QStringLiteral("TfrmReporteAsistenciaPorColumna");
+    m.grid.caption = QStringLiteral("Reporte de Asistencia Por Columna");
+    m.grid.area = kAreaPorColumna;
+    m.grid.exportTitle = QStringLiteral("Tarvex Reporte de Asistencia");
+    m.grid.columns = columnasPorColumna(QDate(), 0);
+    m.grid.headerHeight = 38;
+    m.opcion = QStringLiteral("ReporteAsistenciaPorColumna");
+    m.textoEstado = false;
+    m.lee = [columnas, log](const CargaReporte& c, std::vector<QVariantList>& filas, QString* error) {
+        const ResultadoPorColumna r = reportePorColumna(c.session, c.filtro, c.hoy, c.condiciones, error);
+        if (!r.ok)
+            return false;
+        if (!r.errorTiempoLaborado.isEmpty() && log)
+            log->error(kAreaPorColumna, QStringLiteral("Error al leer el tiempo laborado"), r.errorTiempoLaborado);
+        if (columnas)
+            columnas(columnasPorColumna(c.filtro.FechaINI, r.nDias));
+        filas.reserve(r.filas.size());
+        for (const FilaPorColumna& f : r.filas) {
+            QVariantList v;
+            v.reserve(r.nDias + 7);
+            v << f.ClaveEmpleado << f.Nombre;
+            for (const QString& d : f.Dias)
+                v << d;
+            v << f.Retardos << f.TiempoExtra << f.Laborados << f.Faltas << f.TiempoLaborado;
+            filas.push_back(std::move(v));
+        }
+        return true;
+    };
+    return m;
 }
 
 } // namespace tarvex::reports

@@ -4,7 +4,7 @@
 // rules), the worked time of every employee in one grouped query, and the
 // pivot of one record per employee with one text per day and the totals.
 #include "core/logic/restriction.h"
-#include "dialogs/logic/employee_filter.h"
+#include "reports/logic/marco_reporte.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,11 +12,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
-namespace tarvex::db {
+namespace tarvex {
+class TextLog;
+namespace db {
 class Session;
 }
+} // namespace tarvex
 
 namespace tarvex::reports {
 
@@ -37,26 +41,16 @@ struct DiaColumna {
     int IATipo = -1;
 };
 
-// What the window asks for.
-struct ConsultaPorColumna {
-    QDate fechaINI, fechaFIN;
-    dialogs::FiltroEmpleados filtro;
-    int fClaveEmpleado = 0;
-    QDate hoy;   // invalid: the database server's date
-};
-
-// The conditions of the employees listed (status, the single employee or
-// the filter, the login's restriction keys) on `Empleados E`.
-core::Condiciones condicionesPorColumna(const ConsultaPorColumna& c, const core::LoginState& login);
-
-// The day query, ordered by employee, date, planned entry and registered
-// entry. False with *error on a read failure.
-bool leeDiasPorColumna(db::Session& session, const ConsultaPorColumna& c, const core::LoginState& login,
-                       std::vector<DiaColumna>* dias, QString* error);
+// The day query for the frame's filter (its dates, the employee
+// conditions `w` of condicionesMarco) and the server's date `hoy`, ordered
+// by employee, date, planned entry and registered entry. False with *error
+// on a read failure.
+bool leeDiasPorColumna(db::Session& session, const FiltroReporte& filtro, const QDate& hoy,
+                       const core::Condiciones& w, std::vector<DiaColumna>* dias, QString* error);
 
 // The worked minutes of every listed employee in the range (meal minutes
 // discounted for employees who discount meals), in one grouped query.
-bool leeTiempoLaborado(db::Session& session, const ConsultaPorColumna& c, const core::LoginState& login,
+bool leeTiempoLaborado(db::Session& session, const FiltroReporte& filtro, const core::Condiciones& w,
                        QHash<int, qint64>* minutos, QString* error);
 
 // One record of the pivot.
@@ -101,7 +95,19 @@ struct ResultadoPorColumna {
     std::vector<FilaPorColumna> filas;
     QString errorTiempoLaborado;   // the worked-time read failed: every total reads "00:00"
 };
-ResultadoPorColumna reportePorColumna(db::Session& session, const ConsultaPorColumna& c,
-                                      const core::LoginState& login, QString* error);
+ResultadoPorColumna reportePorColumna(db::Session& session, const FiltroReporte& filtro, const QDate& hoy,
+                                      const core::Condiciones& w, QString* error);
+
+// The grid columns of a range of `nDias` days from `ini`.
+QList<grid::GridColumn> columnasPorColumna(const QDate& ini, int nDias);
+
+// Log area of the report's failures.
+inline const QString kAreaPorColumna = QStringLiteral("Reporte de Asistencia Por Columna");
+
+// The report as a member of the frame (no templates, no status-bar text).
+// Each load calls `columnas` with the columns of the range it read, before
+// its rows are shown; a failed worked-time read goes to `log` when given.
+MiembroReporte miembroPorColumna(std::function<void(const QList<grid::GridColumn>&)> columnas = {},
+                                 const TextLog* log = nullptr);
 
 } // namespace tarvex::reports

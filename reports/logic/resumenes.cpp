@@ -1,6 +1,10 @@
 #include "reports/logic/resumenes.h"
 
 #include "dialogs/logic/picker.h"
+#include "shared/db/session.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QDateTime>
 
@@ -108,27 +112,45 @@ QString horasSql(const QString& minutos)
         .arg(minutos);
 }
 
-// The employee conditions of a summary on `Empleados E`: the one employee
-// chosen through the finder, or the name, key range, plan and organisation
-// keys; the login's restriction keys in every case.
-core::Condiciones condicionesEmpleado(const ConsultaResumen& c, const core::LoginState& login, bool conStatus)
+// The frame's employee conditions without the status: the worked-time
+// summary with meal minutes discounted sums employees of every status.
+core::Condiciones condicionesSinStatus(const FiltroReporte& f, const core::LoginState& login)
 {
     const QString e = QStringLiteral("E");
-    if (conStatus)
-        return dialogs::condicionesListaEmpleados(c.filtro, login, c.fClaveEmpleado);
     core::Condiciones w;
-    if (c.fClaveEmpleado != 0) {
-        w.add(QStringLiteral("E.ClaveEmpleado = ?"), {c.fClaveEmpleado});
+    if (f.fClaveEmpleado > 0) {
+        w.add(QStringLiteral("E.ClaveEmpleado = ?"), {f.fClaveEmpleado});
         w.add(core::restriccionEmpleados(login, e));
         return w;
     }
-    const QString nombre = c.filtro.fNombre.trimmed();
+    // As in the frame: the user's own key of a restricted kind stands in for the filter's.
+    dialogs::FiltroEmpleados claves = f.filtro;
+    const std::pair<core::Organizacion, int*> tipos[] = {
+        {core::Organizacion::Departamento, &claves.fClaveDepartamento},
+        {core::Organizacion::Puesto, &claves.fClavePuesto},
+        {core::Organizacion::Sucursal, &claves.fClaveSucursal},
+        {core::Organizacion::CentroDeCosto, &claves.fClaveCentroDeCosto}};
+    for (const auto& [tipo, clave] : tipos)
+        if (core::claveRestriccion(login, tipo) > 0)
+            *clave = 0;
+    const QString nombre = claves.fNombre.trimmed();
     if (!nombre.isEmpty())
         dialogs::addNameContains(w, dialogs::fullNameExpr(e), nombre);
-    if (c.filtro.fClaveEmpleadoFIN > 0)
-        w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"), {c.filtro.fClaveEmpleadoINI, c.filtro.fClaveEmpleadoFIN});
-    w.add(dialogs::condicionesClaves(c.filtro, login, e));
+    if (claves.fClaveEmpleadoFIN > 0)
+        w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"), {claves.fClaveEmpleadoINI, claves.fClaveEmpleadoFIN});
+    w.add(dialogs::condicionesClaves(claves, login, e));
     return w;
+}
+
+grid::EditItem item(FormatoResumen f)
+{
+    switch (f) {
+    case FormatoResumen::Etiqueta: return grid::EditItem::Label;
+    case FormatoResumen::Numero2: return grid::EditItem::Currency2Decimales;
+    case FormatoResumen::Numero: return grid::EditItem::None;
+    case FormatoResumen::Texto: break;
+    }
+    return grid::EditItem::None;
 }
 
 } // namespace
@@ -155,7 +177,7 @@ const ResumenDef& resumen(Resumen tipo)
     return resumenes().front();
 }
 
-SentenciaResumen sentenciaResumen(Resumen tipo, const ConsultaResumen& c, const core::LoginState& login)
+SentenciaResumen sentenciaResumen(Resumen tipo, const FiltroReporte& f, bool casilla, const core::LoginState& login)
 {
     const QString nombre = dialogs::fullNameExpr(QStringLiteral("E"));
     core::Condiciones w;
@@ -168,9 +190,9 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const ConsultaResumen& c, const 
         QString minutos, campo, promedio;
         if (tipo == Resumen::TiempoLaborado) {
             // Ticked: meal minutes discounted, employees of every status.
-            minutos = c.casilla ? QStringLiteral("A.MinutosTrabajados - COALESCE(A.MinutosDeComida, 0)")
+            minutos = casilla ? QStringLiteral("A.MinutosTrabajados - COALESCE(A.MinutosDeComida, 0)")
                                 : QStringLiteral("A.MinutosTrabajados");
-            conStatus = !c.casilla;
+            conStatus = !casilla;
             campo = QStringLiteral("MinutosTrabajados");
             promedio = QStringLiteral("PorCienMinutosTrabajados");
         } else {
@@ -186,13 +208,13 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const ConsultaResumen& c, const 
         w.add(QStringLiteral("COALESCE(A.StatusEntrada, 'N') = 'S'"));
         // The whole first day counts, its 00:00 turn too.
         w.add(QStringLiteral("A.Entrada >= ? AND A.Entrada < ?"),
-              {QDateTime(c.fechaINI, QTime(0, 0)), QDateTime(c.fechaFIN.addDays(1), QTime(0, 0))});
+              {QDateTime(f.FechaINI, QTime(0, 0)), QDateTime(f.FechaFIN.addDays(1), QTime(0, 0))});
         tail = QStringLiteral(" GROUP BY 1, 2 ORDER BY 1, 2");
         break;
     }
     case Resumen::Puntualidad: {
         const QString exceso = QStringLiteral("IIF(A.Retardo > A.Tolerancia, A.Retardo - A.Tolerancia, 0)");
-        if (c.casilla)
+        if (casilla)
             select = QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, SUM(IIF(A.Retardo > 0, 1, 0)) AS Retardos, "
                                     "SUM(A.Retardo) / 60.00 AS Horas, AVG(A.Retardo) / 60.00 AS PorCienHoras")
                          .arg(nombre);
@@ -203,7 +225,7 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const ConsultaResumen& c, const 
         from = QStringLiteral(" FROM Fechas F LEFT JOIN Asistencia A ON F.Fecha = A.Fecha "
                               "LEFT JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado");
         w.add(QStringLiteral("COALESCE(A.StatusEntrada, 'N') = 'S'"));
-        w.add(QStringLiteral("F.Fecha BETWEEN ? AND ?"), {c.fechaINI, c.fechaFIN});
+        w.add(QStringLiteral("F.Fecha BETWEEN ? AND ?"), {f.FechaINI, f.FechaFIN});
         tail = QStringLiteral(" GROUP BY E.ClaveEmpleado, %1 ORDER BY 1").arg(nombre);
         break;
     }
@@ -213,15 +235,55 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const ConsultaResumen& c, const 
                      .arg(nombre);
         from = QStringLiteral(" FROM Incidencias I LEFT JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
                               "LEFT JOIN CatalogoIncidencias CI ON CI.ClaveIncidencia = I.ClaveIncidencia");
-        w.add(QStringLiteral("I.FechaIncidencia BETWEEN ? AND ?"), {c.fechaINI, c.fechaFIN});
+        w.add(QStringLiteral("I.FechaIncidencia BETWEEN ? AND ?"), {f.FechaINI, f.FechaFIN});
         tail = QStringLiteral(" GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5");
         break;
     }
     // The employee must exist (a left join leaves orphans without employee).
     if (!conStatus)
         w.add(QStringLiteral("E.ClaveEmpleado IS NOT NULL"));
-    w.add(condicionesEmpleado(c, login, conStatus));
+    w.add(conStatus ? condicionesMarco(f, login) : condicionesSinStatus(f, login));
     return {select + from + w.where() + tail, w.values()};
+}
+
+MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla)
+{
+    const ResumenDef& d = resumen(tipo);
+    MiembroReporte m;
+    m.grid.windowClass = d.clase;
+    m.grid.caption = d.caption;
+    m.grid.area = d.area;
+    m.grid.exportTitle = d.tituloExportacion;
+    for (const ColumnaResumen& c : d.columnas) {
+        const bool nombre = c.campo == QLatin1String("Nombre");
+        const bool descripcion = c.campo == QLatin1String("DescripcionIncidencia");
+        m.grid.columns << gridreport::column(c.campo.toLatin1().constData(), c.titulo,
+                                             nombre ? 260 : descripcion ? 240 : 130, item(c.formato));
+    }
+    m.opcion = d.opcion;
+    m.cargaSinPeriodo = true;
+    m.textoEstado = false;
+    m.plantillas = {PlantillaReporte{d.claveReporte, d.plantilla, d.caption}};
+    m.lee = [tipo, casilla, campos = d.columnas](const CargaReporte& c, std::vector<QVariantList>& filas,
+                                                 QString* error) {
+        const SentenciaResumen s = sentenciaResumen(tipo, c.filtro, casilla && casilla(), c.login);
+        QSqlQuery q;
+        if (!c.session.select(q, s.sql, s.valores, error))
+            return false;
+        const QSqlRecord r = q.record();
+        QList<int> cols;
+        for (const ColumnaResumen& k : campos)
+            cols << r.indexOf(k.campo);
+        while (q.next()) {
+            QVariantList fila;
+            fila.reserve(cols.size());
+            for (int i : cols)
+                fila << (i < 0 ? QVariant() : q.value(i));
+            filas.push_back(std::move(fila));
+        }
+        return true;
+    };
+    return m;
 }
 
 } // namespace tarvex::reports

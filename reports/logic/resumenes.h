@@ -4,7 +4,9 @@
 // option text, right, template key, export title, log area, its check box)
 // and one statement built from fixed fragments with bound values.
 #include "core/logic/restriction.h"
-#include "dialogs/logic/employee_filter.h"
+#include "reports/logic/marco_reporte.h"
+
+#include <functional>
 
 #include <QDate>
 #include <QList>
@@ -51,23 +53,19 @@ const QList<ResumenDef>& resumenes();
 const ResumenDef* resumenPorClase(const QString& clase);
 const ResumenDef& resumen(Resumen tipo);
 
-// What a summary is asked for: the window's dates, filter fields, the
-// employee chosen through the finder and the check box.
-struct ConsultaResumen {
-    QDate fechaINI, fechaFIN;
-    dialogs::FiltroEmpleados filtro;
-    int fClaveEmpleado = 0;
-    bool casilla = false;        // cbDescontarRetardos / cbSinTolerancia
-};
-
 struct SentenciaResumen {
     QString sql;
     QVariantList valores;
 };
 
-// The statement of a summary. The login's restriction keys always apply
-// (the single employee too); the name condition counts a missing name part
-// as empty text.
-SentenciaResumen sentenciaResumen(Resumen tipo, const ConsultaResumen& consulta, const core::LoginState& login);
+// The statement of a summary for the frame's filter and the check box
+// (cbDescontarRetardos, cbSinTolerancia). The login's restriction keys
+// always apply, the single employee too.
+SentenciaResumen sentenciaResumen(Resumen tipo, const FiltroReporte& filtro, bool casilla,
+                                  const core::LoginState& login);
+
+// The summary as a member of the report frame; `casilla` answers the state
+// of its check box at each load (null: clear).
+MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla = {});
 
 } // namespace tarvex::reports

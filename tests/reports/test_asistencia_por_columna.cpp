@@ -54,13 +54,13 @@ protected:
     ResultadoPorColumna corre(const QDate& ini, const QDate& fin, const QDate& hoy, const core::LoginState& login = {},
                               int claveEmpleado = 0)
     {
-        ConsultaPorColumna c;
-        c.fechaINI = ini;
-        c.fechaFIN = fin;
-        c.hoy = hoy;
-        c.fClaveEmpleado = claveEmpleado;
+        FiltroReporte f;
+        f.NumPeriodo = 1;
+        f.FechaINI = ini;
+        f.FechaFIN = fin;
+        f.fClaveEmpleado = claveEmpleado;
         QString error;
-        ResultadoPorColumna r = reportePorColumna(db(), c, login, &error);
+        ResultadoPorColumna r = reportePorColumna(db(), f, hoy, condicionesMarco(f, login), &error);
         EXPECT_TRUE(r.ok) << error.toStdString();
         return r;
     }

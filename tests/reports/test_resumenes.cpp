@@ -13,16 +13,20 @@ namespace {
 
 class Resumenes : public test::ResumenFixture {
 protected:
-    std::vector<QVariantMap> corre(Resumen tipo, const ConsultaResumen& c, const core::LoginState& login = {})
+    struct Consulta {
+        FiltroReporte filtro;
+        bool casilla = false;
+    };
+    std::vector<QVariantMap> corre(Resumen tipo, const Consulta& c, const core::LoginState& login = {})
     {
-        const SentenciaResumen s = sentenciaResumen(tipo, c, login);
+        const SentenciaResumen s = sentenciaResumen(tipo, c.filtro, c.casilla, login);
         return filas(s.sql, s.valores);
     }
-    static ConsultaResumen rango(const QDate& ini, const QDate& fin, bool casilla = false)
+    static Consulta rango(const QDate& ini, const QDate& fin, bool casilla = false)
     {
-        ConsultaResumen c;
-        c.fechaINI = ini;
-        c.fechaFIN = fin;
+        Consulta c;
+        c.filtro.FechaINI = ini;
+        c.filtro.FechaFIN = fin;
         c.casilla = casilla;
         return c;
     }
@@ -60,7 +64,7 @@ TEST_F(Resumenes, HoursTextUnderTenAndOverAHundredHours)
             asistencia(c.clave, at(2026, 3, 1 + i), {{QStringLiteral("MinutosTrabajados"), c.minutos[i]},
                                                      {QStringLiteral("TiempoExtraAutorizado"), c.minutos[i]}});
     }
-    const ConsultaResumen r = rango(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    const Consulta r = rango(QDate(2026, 3, 1), QDate(2026, 3, 31));
     const auto laborado = corre(Resumen::TiempoLaborado, r);
     const auto extra = corre(Resumen::TiempoExtra, r);
     ASSERT_EQ(laborado.size(), std::size(casos));
@@ -211,16 +215,16 @@ TEST_F(Resumenes, RestrictedLoginSeesOnlyHisEmployees)
     for (const ResumenDef& d : resumenes()) {
         for (bool casilla : {false, true}) {
             SCOPED_TRACE(d.clase.toStdString() + (casilla ? " marcada" : ""));
-            ConsultaResumen c = rango(QDate(2026, 3, 1), QDate(2026, 3, 31), casilla);
+            Consulta c = rango(QDate(2026, 3, 1), QDate(2026, 3, 31), casilla);
             auto f = corre(d.tipo, c, login);
             ASSERT_EQ(f.size(), 1u);
             EXPECT_EQ(f[0].value(QStringLiteral("CLAVEEMPLEADO")).toInt(), 1);
             EXPECT_EQ(f[0].value(QStringLiteral("NOMBRE")).toString().trimmed(), QStringLiteral("EMPLEADO1 P"));
-            c.filtro.fClaveDepartamento = 2;
+            c.filtro.filtro.fClaveDepartamento = 2;
             for (const QVariantMap& r : corre(d.tipo, c, login))
                 EXPECT_EQ(r.value(QStringLiteral("CLAVEEMPLEADO")).toInt(), 1);
-            c.filtro.fClaveDepartamento = 0;
-            c.fClaveEmpleado = 2;
+            c.filtro.filtro.fClaveDepartamento = 0;
+            c.filtro.fClaveEmpleado = 2;
             EXPECT_TRUE(corre(d.tipo, c, login).empty());
             EXPECT_EQ(corre(d.tipo, c).size(), 1u);   // unrestricted: the chosen employee
         }
