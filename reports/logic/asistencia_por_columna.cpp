@@ -37,8 +37,9 @@ int indiceRanura(const QString& incidencia)
     return s == QLatin1String("B") ? 1 : s == QLatin1String("C") ? 2 : 0;
 }
 
-// Width of a day column: room for a time line " 08:00     17:00".
-constexpr int kAnchoDia = 112;
+// Width of a day column: room for a time line " 08:00     17:00" and for
+// the longest month's name in the caption.
+constexpr int kAnchoDia = 120;
 
 const QString kCero = QStringLiteral("00:00");
 // Lines inside a cell are separated by a line feed and a carriage return.
@@ -345,17 +346,17 @@ QList<grid::GridColumn> columnasPorColumna(const QDate& ini, int nDias)
         return c;
     };
     QList<grid::GridColumn> l;
-    l << etiqueta(QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 64);
+    l << etiqueta(QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 72);
     grid::GridColumn nombre(QStringLiteral("Nombre"), QStringLiteral(" Nombre "));
-    nombre.width = 158;
+    nombre.width = 200;
     l << nombre;
     for (int k = 0; k < nDias; ++k)
         l << etiqueta(QStringLiteral("Dia%1").arg(k + 1), tituloDia(ini.addDays(k)), kAnchoDia);
     l << etiqueta(QStringLiteral("Retardos"), QStringLiteral("Número de Retardos"), 80)
-      << etiqueta(QStringLiteral("TiempoExtra"), QStringLiteral("Tiempo Extra"), 60)
-      << etiqueta(QStringLiteral("Laborados"), QStringLiteral("Días Laborados"), 60)
-      << etiqueta(QStringLiteral("Faltas"), QStringLiteral("Faltas"), 60)
-      << etiqueta(QStringLiteral("TiempoLaborado"), QStringLiteral("Tiempo Laborado"), 60);
+      << etiqueta(QStringLiteral("TiempoExtra"), QStringLiteral("Tiempo Extra"), 72)
+      << etiqueta(QStringLiteral("Laborados"), QStringLiteral("Días Laborados"), 72)
+      << etiqueta(QStringLiteral("Faltas"), QStringLiteral("Faltas"), 72)
+      << etiqueta(QStringLiteral("TiempoLaborado"), QStringLiteral("Tiempo Laborado"), 72);
     for (grid::GridColumn& c : l)
         c.alignment = Qt::AlignCenter;
     return l;

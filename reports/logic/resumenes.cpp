@@ -258,7 +258,7 @@ MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla)
         const bool nombre = c.campo == QLatin1String("Nombre");
         const bool descripcion = c.campo == QLatin1String("DescripcionIncidencia");
         m.grid.columns << gridreport::column(c.campo.toLatin1().constData(), c.titulo,
-                                             nombre ? 260 : descripcion ? 240 : 130, item(c.formato));
+                                             nombre ? 260 : descripcion ? 240 : 170, item(c.formato));
     }
     m.opcion = d.opcion;
     m.cargaSinPeriodo = true;

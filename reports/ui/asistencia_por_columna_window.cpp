@@ -6,11 +6,40 @@
 #include "platform/report/widgets/printbutton.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QShortcut>
+#include <QStyleOptionHeader>
 #include <QTreeView>
 
 namespace tarvex::reports {
+
+namespace {
+
+// Header captions on two lines when they do not fit on one (the day
+// columns' long dates), in the header's 38 pixels.
+class EncabezadoEnDosLineas : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_HeaderLabel) {
+            if (const auto* h = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
+                painter->save();
+                painter->setPen(h->palette.color(QPalette::ButtonText));
+                painter->drawText(h->rect.adjusted(2, 0, -2, 0), int(h->textAlignment) | Qt::TextWordWrap, h->text);
+                painter->restore();
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+} // namespace
 
 AsistenciaPorColumnaWindow::AsistenciaPorColumnaWindow(core::CoreServices& services, QWidget* parent)
     : AsistenciaPorColumnaWindow(std::make_shared<std::function<void(const QList<grid::GridColumn>&)>>(), services,
@@ -37,6 +66,11 @@ AsistenciaPorColumnaWindow::AsistenciaPorColumnaWindow(
         s->setEnabled(false);
     gcRegistros->setRowHeight(32);
     gcRegistros->setHeaderHeight(38);
+    QHeaderView* encabezado = gcRegistros->view()->header();
+    encabezado->setTextElideMode(Qt::ElideNone);
+    auto* estilo = new EncabezadoEnDosLineas;
+    estilo->setParent(encabezado);
+    encabezado->setStyle(estilo);
     connect(gcRegistros, &grid::TarvexGrid::cellDoubleClicked, this,
             &AsistenciaPorColumnaWindow::gcAsistenciaDBTableViewCellDblClick);
     resize(1300, 620);

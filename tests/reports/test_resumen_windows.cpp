@@ -149,6 +149,8 @@ TEST_F(VentanasDemo, DayPerColumnPivotAndPunchesOfADay)
     EXPECT_EQ(d->dtFechaINI->date(), QDate::currentDate().addDays(-13));
     EXPECT_EQ(d->dtFechaFIN->date(), QDate::currentDate().addDays(-13));
     foto(w, QStringLiteral("asistencia-por-columna.png"));
+    w.gcRegistros->view()->scrollTo(w.gcRegistros->model().index(0, m.columns().size() - 1));
+    foto(w, QStringLiteral("asistencia-por-columna-totales.png"));
     d->show();
     QApplication::processEvents();
     EXPECT_GT(d->cxChecadas->model().sourceRowCount(), 0);
