@@ -41,9 +41,16 @@ const QStringList kEmpleadoEnteros = {
     QStringLiteral("TiempoExtraDespues"), QStringLiteral("TiempoExtraEnCualquierDia"), QStringLiteral("TiempoExtraAutomatico"),
     QStringLiteral("RedondeoTiempoExtra"), QStringLiteral("ControlDeRetardos"), QStringLiteral("NumeroDeRetardos"),
     QStringLiteral("PeriodoRetardos"), QStringLiteral("DescontarComida"), QStringLiteral("ClaveDepartamento"),
-    QStringLiteral("ClavePuesto"), QStringLiteral("ClaveSucursal"), QStringLiteral("ClaveCentroDeCosto")};
+    QStringLiteral("ClavePuesto"), QStringLiteral("ClaveSucursal"), QStringLiteral("ClaveCentroDeCosto"),
+    QStringLiteral("TipoNomina"), QStringLiteral("TipoContrato"), QStringLiteral("TipoRelacion"),
+    QStringLiteral("PagoPorHora"), QStringLiteral("HorarioNocturno")};
+// Salario goes in as text: the driver reads it as the column's number.
 const QStringList kEmpleadoTextos = {QStringLiteral("Nombre"), QStringLiteral("ApellidoPaterno"),
-                                     QStringLiteral("ApellidoMaterno"), QStringLiteral("Referencia")};
+                                     QStringLiteral("ApellidoMaterno"), QStringLiteral("Referencia"),
+                                     QStringLiteral("RFC"), QStringLiteral("CURP"), QStringLiteral("SeguroSocial"),
+                                     QStringLiteral("Sexo"), QStringLiteral("Salario")};
+const QStringList kEmpleadoFechas = {QStringLiteral("FechaDeContratacion"), QStringLiteral("FechaDeNacimiento"),
+                                     QStringLiteral("FechaDeInicioDeLabores"), QStringLiteral("FechaDeFinDeLabores")};
 
 bool entero(const QString& s, int* v)
 {
@@ -417,7 +424,9 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
     } else if (it.tipo == QLatin1String("empleado")) {
         if (!necesita(1, QStringLiteral("empleado CLAVE Columna=valor ...")) || !numero(pos[0], QStringLiteral("clave"), &a))
             return false;
-        QMap<QString, char> permitidos{{QStringLiteral("FechaDeContratacion"), 'd'}};
+        QMap<QString, char> permitidos;
+        for (const QString& t : kEmpleadoFechas)
+            permitidos[t] = 'd';
         for (const QString& t : kEmpleadoEnteros)
             permitidos[t] = 'i';
         for (const QString& t : kEmpleadoTextos)

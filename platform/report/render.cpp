@@ -415,9 +415,15 @@ public:
             }
             if (row > 0 && changed < levels)
                 closeGroups(changed, row);
+            bool paginado = false;
             for (int g = changed; g < levels; ++g) {
                 keys[g] = now[g];
                 starts[g] = row;
+                if (m.groups[g].newPage && pageHasBody && !paginado) {
+                    paginado = true;
+                    if (!nextPage())
+                        return;
+                }
                 if (m.groups[g].header.present) {
                     Context hc(*this);
                     hc.defaultDs = ds;

@@ -392,8 +392,9 @@ public:
                 m->details.append(d);
             } else {
                 Group g;
-                if (!checkAttributes(*k, {QStringLiteral("condition")})
-                    || !expression(*k, QStringLiteral("condition"), &g.condition, true))
+                if (!checkAttributes(*k, {QStringLiteral("condition"), QStringLiteral("new-page")})
+                    || !expression(*k, QStringLiteral("condition"), &g.condition, true)
+                    || !boolean(*k, QStringLiteral("new-page"), &g.newPage))
                     return false;
                 for (const auto& gc : k->children) {
                     if (gc->name == u"GroupHeader") {

@@ -66,6 +66,7 @@ struct Band {
 
 struct Group {
     Expression condition;
+    bool newPage = false;        // each group starts on a new page when the current one holds anything
     Band header;
     Band footer;
 };

@@ -213,6 +213,8 @@ void Sheet::merge(const Range& r)
 
 Workbook::Workbook() = default;
 Workbook::~Workbook() = default;
+Workbook::Workbook(Workbook&&) noexcept = default;
+Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 
 Sheet& Workbook::addSheet(const QString& nameIn)
 {

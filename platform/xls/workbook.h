@@ -162,6 +162,8 @@ class Workbook {
 public:
     Workbook();
     ~Workbook();
+    Workbook(Workbook&&) noexcept;
+    Workbook& operator=(Workbook&&) noexcept;
 
     // A new sheet at the end. Names are cut to 31 characters; the
     // characters : \ / ? * [ ] become "_"; a repeated name gets " (2)".

@@ -136,6 +136,7 @@ bool MarcoReporteWindow::OpenDataRegistros()
     if (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo)
         return false;
     leeFechas();
+    antesDeCargar();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int xRecNo = std::max(0, gcRegistros->currentSourceRow());
     gcRegistros->setUpdatesEnabled(false);

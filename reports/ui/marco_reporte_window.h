@@ -72,6 +72,8 @@ protected:
     core::CoreServices& servicios() const { return m_services; }
     // The filter's dates as the boxes hold them.
     void leeFechas();
+    // Called before every load: a member reads its own controls here.
+    virtual void antesDeCargar() {}
 
 private:
     core::CoreServices& m_services;

@@ -1,0 +1,75 @@
+#pragma once
+// The payroll and customer exports of the attendance report, over its
+// loaded rows (the grid model, in load order): the Sinube CSV, the Human
+// Site workbook, the incident summary, the Brontal timesheet and the Quenmar
+// attendance list. Each has a builder without dialogs (bytes or workbook,
+// tested cell by cell) and a run that asks for the file through the seams,
+// writes it, shows a failed write in Spanish and opens only a written file;
+// the window's menu items and tarvex-dev's "exporta" call the same runs.
+#include "platform/grid/exports.h"
+#include "platform/xls/workbook.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <utility>
+
+namespace tarvex::reports {
+
+// ---- Sinube ----
+// One line per employee: reference (the key when empty), absences, late
+// arrivals, overtime hours up to 9, days counted up to 9, hours beyond 9,
+// days counted beyond 9; Windows-1252, CR LF.
+QByteArray archivoSinube(const grid::GridModel& filas);
+QString nombreSinube(const QDate& ini, const QDate& fin);
+
+// ---- Human Site ----
+struct PanelHumanSite {
+    QString grupoEmpresarial, nomina, proceso = QStringLiteral("ORDINARIO"), anio, periodo,
+                                      faltas = QStringLiteral("FINJ");
+};
+xls::Workbook libroHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel);
+
+// ---- Incident summary ----
+// (employee key, concept key) -> count, in key order.
+using ResumenIncidencias = std::map<std::pair<int, int>, int>;
+ResumenIncidencias cuentaResumenIncidencias(const grid::GridModel& filas, bool todasLasClaves);
+xls::Workbook libroResumenIncidencias(const ResumenIncidencias& resumen);
+QString nombreResumenIncidencias(const QDate& ini, const QDate& fin);
+QString preguntaResumenIncidencias();
+
+// ---- Brontal ----
+// The rows as the report loads them with "más departamento" and the
+// Brontal switch on.
+xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const QDate& fin);
+QString tituloBrontal(const QDate& ini, const QDate& fin);
+
+// ---- Quenmar ----
+// `filaActual`: the grid's focused row (its department heads the sheet).
+xls::Workbook libroQuenmar(const grid::GridModel& filas, int filaActual, const QDate& ini, const QDate& fin,
+                           const QDateTime& ahora);
+
+// ---- runs (what the menu items do after their own first steps) ----
+enum class ResultadoExporta { Escrito, Cancelado, SinNombre, SinRegistros, Fallo };
+
+// Sinube: the rows already reloaded; save dialog with the proposed name.
+ResultadoExporta exportaSinube(const grid::GridModel& filas, const QDate& ini, const QDate& fin,
+                               const grid::ExportEnv& env);
+ResultadoExporta exportaHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel,
+                                  const grid::ExportEnv& env);
+// Asks the Yes/No question (unless `respuesta` gives it), counts, writes.
+ResultadoExporta exportaResumenIncidencias(const grid::GridModel& filas, bool hayRegistros, const QDate& ini,
+                                           const QDate& fin, const grid::ExportEnv& env);
+// `recarga` reloads the report with departments first and the Brontal
+// switch on, and answers whether rows were loaded; `apaga` turns the switch
+// off again, whatever the way out.
+ResultadoExporta exportaBrontal(const std::function<bool()>& recarga, const std::function<void()>& apaga,
+                                const grid::GridModel& filas, const QDate& ini, const QDate& fin,
+                                const grid::ExportEnv& env);
+ResultadoExporta exportaQuenmar(const grid::GridModel& filas, int filaActual, const QDate& ini, const QDate& fin,
+                                const QDateTime& ahora, const grid::ExportEnv& env);
+
+} // namespace tarvex::reports
