@@ -1,6 +1,8 @@
 #include "reports/logic/informes.h"
 
+#include "reports/logic/asistencia_por_columna.h"
 #include "reports/logic/reporte_asistencia.h"
+#include "reports/logic/resumenes.h"
 
 namespace tarvex::reports {
 
@@ -20,6 +22,32 @@ const std::vector<InformeDev>& informesDev()
              op->porDepartamento = o.contains(QStringLiteral("por-departamento"));
              op->incluirFoto = o.contains(QStringLiteral("foto"));
              return reporteAsistencia(op);
+         }},
+        {QStringLiteral("TfrmResumenTiempoLaborado"), {}, {QStringLiteral("descontar-retardos")},
+         QStringLiteral("[--descontar-retardos]"),
+         [](const QMap<QString, QString>& o) {
+             const bool marcada = o.contains(QStringLiteral("descontar-retardos"));
+             return miembroResumen(Resumen::TiempoLaborado, [marcada] { return marcada; });
+         }},
+        {QStringLiteral("TfrmResumenTiempoExtra"), {}, {}, QString(),
+         [](const QMap<QString, QString>&) { return miembroResumen(Resumen::TiempoExtra); }},
+        {QStringLiteral("TfrmResumenPuntualidad"), {}, {QStringLiteral("sin-tolerancia")},
+         QStringLiteral("[--sin-tolerancia]"),
+         [](const QMap<QString, QString>& o) {
+             const bool marcada = o.contains(QStringLiteral("sin-tolerancia"));
+             return miembroResumen(Resumen::Puntualidad, [marcada] { return marcada; });
+         }},
+        {QStringLiteral("TfrmResumenIncidencias"), {}, {}, QString(),
+         [](const QMap<QString, QString>&) { return miembroResumen(Resumen::Incidencias); }},
+        {QStringLiteral("TfrmReporteAsistenciaPorColumna"), {}, {}, QString(),
+         [](const QMap<QString, QString>& o) {
+             // One column per day of --del .. --al.
+             MiembroReporte m = miembroPorColumna();
+             const QDate del = QDate::fromString(o.value(QStringLiteral("del")), Qt::ISODate);
+             const QDate al = QDate::fromString(o.value(QStringLiteral("al")), Qt::ISODate);
+             if (del.isValid() && al.isValid())
+                 m.grid.columns = columnasPorColumna(del, diasDelRango(del, al));
+             return m;
          }},
     };
     return lista;

@@ -31,10 +31,11 @@ ResumenWindow::ResumenWindow(Resumen tipo, std::shared_ptr<bool> marcada, core::
         casilla = new QCheckBox(this);
         casilla->setObjectName(d.casilla);
         panelMiembro()->addWidget(casilla);
-        connect(casilla, &QCheckBox::toggled, this, [this](bool on) { *m_marcada = on; });
     }
     resize(1000, 600);
 }
+
+void ResumenWindow::antesDeCargar() { *m_marcada = casilla && casilla->isChecked(); }
 
 namespace {
 

@@ -18,6 +18,10 @@ public:
     // cbDescontarRetardos or cbSinTolerancia; null for the other summaries.
     QCheckBox* casilla = nullptr;
 
+protected:
+    // The box counts from the next load on.
+    void antesDeCargar() override;
+
 private:
     ResumenWindow(Resumen tipo, std::shared_ptr<bool> marcada, core::CoreServices& services, QWidget* parent);
     std::shared_ptr<bool> m_marcada;
