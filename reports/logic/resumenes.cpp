@@ -8,6 +8,13 @@
 
 #include <QDateTime>
 
+// The summaries' built-in templates live in this static library: the
+// resource is registered by hand, since no symbol of its file is referenced.
+static void iniciaPlantillasResumenes()
+{
+    Q_INIT_RESOURCE(resumenes);
+}
+
 namespace tarvex::reports {
 
 namespace {
@@ -248,6 +255,7 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const FiltroReporte& f, bool cas
 
 MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla)
 {
+    iniciaPlantillasResumenes();
     const ResumenDef& d = resumen(tipo);
     MiembroReporte m;
     m.grid.windowClass = d.clase;

@@ -2,8 +2,16 @@
 // ten hours, over a hundred), the range of planned entries, the check boxes,
 // lateness with and without tolerance, incident counts and the login's
 // restriction keys.
+#include "platform/grid/gridmodel.h"
+#include "platform/report/commands.h"
+#include "platform/report/render.h"
+#include "platform/report/template.h"
 #include "reports/logic/resumenes.h"
 #include "tests/reports/resumen_fixture.h"
+#include "tests/support/services_fixture.h"
+
+#include <QDir>
+#include <QProcess>
 
 using namespace tarvex;
 using namespace tarvex::reports;
@@ -228,6 +236,57 @@ TEST_F(Resumenes, RestrictedLoginSeesOnlyHisEmployees)
             EXPECT_TRUE(corre(d.tipo, c, login).empty());
             EXPECT_EQ(corre(d.tipo, c).size(), 1u);   // unrestricted: the chosen employee
         }
+    }
+}
+
+// Each summary loads through the frame without a chosen period, and its
+// built-in template prints the grid's texts (read back from the PDF).
+TEST_F(Resumenes, PrintedSummariesShowTheGridTexts)
+{
+    empleado(1);
+    empleado(2);
+    asistencia(1, at(2026, 3, 2), {{QStringLiteral("MinutosTrabajados"), 485}, {QStringLiteral("TiempoExtraAutorizado"), 485},
+                                   {QStringLiteral("Retardo"), 12}, {QStringLiteral("Tolerancia"), 10}});
+    for (int i = 0; i < 10; ++i)
+        asistencia(2, at(2026, 3, 3 + i), {{QStringLiteral("MinutosTrabajados"), 610},
+                                           {QStringLiteral("TiempoExtraAutorizado"), 610}});
+    incidencia(2, QDate(2026, 3, 4), "A", 13);
+    test::ServicesFixture fx(testDb(), QStringLiteral("impresos"));
+    struct Caso {
+        Resumen tipo;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {Resumen::TiempoLaborado, {"Resumen de Tiempo Laborado", "Total de Horas", "8 :5", "101:40", "10:10"}},
+        {Resumen::TiempoExtra, {"Resumen de Tiempo Extra", "8 :5", "101:40"}},
+        {Resumen::Puntualidad, {"Resumen de Puntualidad", "Número de", "0.03"}},
+        {Resumen::Incidencias, {"Resumen de Incidencias", "FINJ", "Falta injusti"}},
+    };
+    for (const Caso& c : casos) {
+        const ResumenDef& d = resumen(c.tipo);
+        SCOPED_TRACE(d.clase.toStdString());
+        MarcoReporte marco(miembroResumen(c.tipo), db(), fx.state, fx.log);
+        marco.filtro.NumPeriodo = 0;   // "Período: 0 Semanal": a summary loads all the same
+        marco.filtro.FechaINI = QDate(2026, 3, 1);
+        marco.filtro.FechaFIN = QDate(2026, 3, 31);
+        grid::GridModel model;
+        model.setColumns(marco.miembro().grid.columns);
+        ASSERT_TRUE(marco.OpenDataRegistros(model));
+        ASSERT_EQ(marco.miembro().plantillas.size(), 1);
+        EXPECT_EQ(marco.miembro().plantillas[0].clave, d.claveReporte);
+        auto tmpl = std::make_shared<report::ReportTemplate>();
+        QString error;
+        ASSERT_TRUE(tmpl->parse(report::builtinTemplate(d.plantilla), &error)) << error.toStdString();
+        const report::RenderedReport r = report::renderReport(tmpl, marco.reportData(model, QStringLiteral("EMPRESA")));
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(QLatin1Char('\n')).toStdString();
+        const QString pdf = QDir(test::tempDir(QStringLiteral("pdf"))).filePath(d.clase + QStringLiteral(".pdf"));
+        ASSERT_TRUE(report::exportPdf(r, pdf, d.caption, &error)) << error.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& t : c.textos)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
     }
 }
 
