@@ -199,11 +199,15 @@ TEST_F(PorColumna, DateMissingFromFechasLeavesOnlyThatDayEmpty)
     EXPECT_EQ(r.filas[0].Faltas, 2);
 }
 
-// Range edges: one day gives one column; a first date after the last gives no rows.
+// Range edges: one day gives one column; a first date after the last gives
+// no rows. An employee without first name is listed.
 TEST_F(PorColumna, RangeOfOneDayAndReversedRange)
 {
-    empleado(1, {{QStringLiteral("ClavePlan"), 901}});
-    EXPECT_EQ(corre(QDate(2026, 3, 2), QDate(2026, 3, 2), QDate(2026, 3, 20)).nDias, 1);
+    empleado(1, {{QStringLiteral("ClavePlan"), 901}, {QStringLiteral("Nombre"), QVariant()}});
+    const ResultadoPorColumna uno = corre(QDate(2026, 3, 2), QDate(2026, 3, 2), QDate(2026, 3, 20));
+    EXPECT_EQ(uno.nDias, 1);
+    ASSERT_EQ(uno.filas.size(), 1u);
+    EXPECT_EQ(uno.filas[0].Nombre, QStringLiteral("P M"));   // a null name part is listed as empty
     const ResultadoPorColumna r = corre(QDate(2026, 3, 5), QDate(2026, 3, 2), QDate(2026, 3, 20));
     EXPECT_TRUE(r.filas.empty());
     EXPECT_EQ(r.nDias, 4);

@@ -6,6 +6,7 @@
 #include "attendance/engine/scenario.h"
 #include "attendance/logic/escenario_control.h"
 #include "attendance/ui/checadas_empleado_dialog.h"
+#include "core/ui/window_factory.h"
 #include "platform/grid/gridview.h"
 #include "platform/report/widgets/printbutton.h"
 #include "reports/ui/asistencia_por_columna_window.h"
@@ -157,6 +158,23 @@ TEST_F(VentanasDemo, DayPerColumnPivotAndPunchesOfADay)
     const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         d->grab().save(QDir(dir).filePath(QStringLiteral("asistencia-por-columna-registros.png")));
+}
+
+// The main window's commands open these classes by name.
+TEST_F(VentanasDemo, WindowsAreRegisteredByClass)
+{
+    for (const char* clase : {"TfrmResumenTiempoLaborado", "TfrmResumenTiempoExtra", "TfrmResumenPuntualidad",
+                              "TfrmResumenIncidencias", "TfrmReporteAsistenciaPorColumna"}) {
+        SCOPED_TRACE(clase);
+        const core::WindowFactory f = core::windowFactory(QString::fromLatin1(clase));
+        ASSERT_TRUE(f);
+        std::unique_ptr<QWidget> w(f(**fx, nullptr));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(clase));
+        const bool columnas = QLatin1String(clase) == QLatin1String("TfrmReporteAsistenciaPorColumna");
+        EXPECT_EQ(dynamic_cast<AsistenciaPorColumnaWindow*>(w.get()) != nullptr, columnas);
+        EXPECT_EQ(dynamic_cast<ResumenWindow*>(w.get()) != nullptr, !columnas);
+    }
 }
 
 } // namespace
