@@ -62,6 +62,9 @@ AsistenciaPorColumnaWindow::AsistenciaPorColumnaWindow(
     };
     setObjectName(QStringLiteral("TfrmReporteAsistenciaPorColumna"));
     btnImprimir->hide();
+    // A date typed here is used by the next load and leaves the period's label as it is.
+    for (QDateEdit* d : {dtFechaINI, dtFechaFIN})
+        disconnect(d, &QDateEdit::dateChanged, this, nullptr);
     for (QShortcut* s : findChildren<QShortcut*>())
         s->setEnabled(false);
     gcRegistros->setRowHeight(32);

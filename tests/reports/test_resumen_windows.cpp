@@ -140,6 +140,8 @@ TEST_F(VentanasDemo, DayPerColumnPivotAndPunchesOfADay)
     EXPECT_EQ(m.columns()[2].caption, tituloDia(QDate::currentDate().addDays(-14)));
     EXPECT_EQ(m.columns().last().caption, QStringLiteral("Tiempo Laborado"));
     EXPECT_TRUE(w.btnImprimir->isHidden());
+    // The dates typed for the two weeks left the period's label as it was.
+    EXPECT_TRUE(w.lblPeriodo->text().startsWith(QStringLiteral("Período: "))) << w.lblPeriodo->text().toStdString();
 
     EXPECT_EQ(w.dialogoChecadas(0, 1), nullptr);    // the name
     EXPECT_EQ(w.dialogoChecadas(0, 16), nullptr);   // the first total
