@@ -6,6 +6,27 @@
 
 namespace tarvex::reports {
 
+namespace {
+
+// A summary, its check box as a flag.
+InformeDev resumenDev(Resumen tipo)
+{
+    const ResumenDef& d = resumen(tipo);
+    InformeDev i;
+    i.clase = d.clase;
+    if (!d.opcionCasilla.isEmpty()) {
+        i.banderas = {d.opcionCasilla};
+        i.uso = QStringLiteral("[--%1]").arg(d.opcionCasilla);
+    }
+    i.crea = [tipo, bandera = d.opcionCasilla](const QMap<QString, QString>& o) {
+        const bool marcada = !bandera.isEmpty() && o.contains(bandera);
+        return miembroResumen(tipo, [marcada] { return marcada; });
+    };
+    return i;
+}
+
+} // namespace
+
 const std::vector<InformeDev>& informesDev()
 {
     static const std::vector<InformeDev> lista = {
@@ -23,22 +44,10 @@ const std::vector<InformeDev>& informesDev()
              op->incluirFoto = o.contains(QStringLiteral("foto"));
              return reporteAsistencia(op);
          }},
-        {QStringLiteral("TfrmResumenTiempoLaborado"), {}, {QStringLiteral("descontar-retardos")},
-         QStringLiteral("[--descontar-retardos]"),
-         [](const QMap<QString, QString>& o) {
-             const bool marcada = o.contains(QStringLiteral("descontar-retardos"));
-             return miembroResumen(Resumen::TiempoLaborado, [marcada] { return marcada; });
-         }},
-        {QStringLiteral("TfrmResumenTiempoExtra"), {}, {}, QString(),
-         [](const QMap<QString, QString>&) { return miembroResumen(Resumen::TiempoExtra); }},
-        {QStringLiteral("TfrmResumenPuntualidad"), {}, {QStringLiteral("sin-tolerancia")},
-         QStringLiteral("[--sin-tolerancia]"),
-         [](const QMap<QString, QString>& o) {
-             const bool marcada = o.contains(QStringLiteral("sin-tolerancia"));
-             return miembroResumen(Resumen::Puntualidad, [marcada] { return marcada; });
-         }},
-        {QStringLiteral("TfrmResumenIncidencias"), {}, {}, QString(),
-         [](const QMap<QString, QString>&) { return miembroResumen(Resumen::Incidencias); }},
+        resumenDev(Resumen::TiempoLaborado),
+        resumenDev(Resumen::TiempoExtra),
+        resumenDev(Resumen::Puntualidad),
+        resumenDev(Resumen::Incidencias),
         {QStringLiteral("TfrmReporteAsistenciaPorColumna"), {}, {}, QString(),
          [](const QMap<QString, QString>& o) {
              // One column per day of --del .. --al.

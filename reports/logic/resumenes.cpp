@@ -19,7 +19,7 @@ namespace tarvex::reports {
 
 namespace {
 
-ColumnaResumen col(const char* campo, const char* titulo, FormatoResumen f = FormatoResumen::Texto)
+ColumnaResumen col(const char* campo, const char* titulo, grid::EditItem f = grid::EditItem::None)
 {
     return {QString::fromUtf8(campo), QString::fromUtf8(titulo), f};
 }
@@ -42,10 +42,10 @@ QList<ResumenDef> define()
         d.grid = QStringLiteral("gcAsistencia");
         d.casilla = QStringLiteral("cbDescontarRetardos");
         d.etiquetaCasilla = QStringLiteral("DescontarRetardos: ");
-        d.opcionCasilla = QStringLiteral("--descontar-retardos");
+        d.opcionCasilla = QStringLiteral("descontar-retardos");
         d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
-                      col("MinutosTrabajados", "Total de Horas Laboradas", FormatoResumen::Etiqueta),
-                      col("PorCienMinutosTrabajados", "% de Horas Laboradas", FormatoResumen::Etiqueta)};
+                      col("MinutosTrabajados", "Total de Horas Laboradas", grid::EditItem::Label),
+                      col("PorCienMinutosTrabajados", "% de Horas Laboradas", grid::EditItem::Label)};
         l << d;
     }
     {
@@ -61,8 +61,8 @@ QList<ResumenDef> define()
         d.area = QStringLiteral("Reporte de Tiempo Extra");
         d.grid = QStringLiteral("gcAsistencia");
         d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
-                      col("TiempoExtraAutorizado", "Total de horas de Extra", FormatoResumen::Etiqueta),
-                      col("PorCienTiempoExtraAutorizado", "% de Horas Extra", FormatoResumen::Etiqueta)};
+                      col("TiempoExtraAutorizado", "Total de horas de Extra", grid::EditItem::Label),
+                      col("PorCienTiempoExtraAutorizado", "% de Horas Extra", grid::EditItem::Label)};
         l << d;
     }
     {
@@ -79,11 +79,11 @@ QList<ResumenDef> define()
         d.grid = QStringLiteral("gcAsistencia");
         d.casilla = QStringLiteral("cbSinTolerancia");
         d.etiquetaCasilla = QStringLiteral("Sin Tolerancia: ");
-        d.opcionCasilla = QStringLiteral("--sin-tolerancia");
+        d.opcionCasilla = QStringLiteral("sin-tolerancia");
         d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
-                      col("Retardos", "Número de Retardos", FormatoResumen::Etiqueta),
-                      col("Horas", "Total de horas de retardo", FormatoResumen::Numero2),
-                      col("PorCienHoras", "% de horas de retardo", FormatoResumen::Numero)};
+                      col("Retardos", "Número de Retardos", grid::EditItem::Label),
+                      col("Horas", "Total de horas de retardo", grid::EditItem::Currency2Decimales),
+                      col("PorCienHoras", "% de horas de retardo", grid::EditItem::None)};
         l << d;
     }
     {
@@ -99,10 +99,10 @@ QList<ResumenDef> define()
         d.area = QStringLiteral("Reporte de Incidencias");
         d.grid = QStringLiteral("gcIncidencias");
         d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
-                      col("ClaveIncidencia", "Clave Incidencia", FormatoResumen::Etiqueta),
-                      col("DescripcionIncidenciaCorta", "Desc. Corta", FormatoResumen::Etiqueta),
-                      col("DescripcionIncidencia", "Descripción Incidencia", FormatoResumen::Etiqueta),
-                      col("NumIncidencias", "Número de Incidencias", FormatoResumen::Etiqueta)};
+                      col("ClaveIncidencia", "Clave Incidencia", grid::EditItem::Label),
+                      col("DescripcionIncidenciaCorta", "Desc. Corta", grid::EditItem::Label),
+                      col("DescripcionIncidencia", "Descripción Incidencia", grid::EditItem::Label),
+                      col("NumIncidencias", "Número de Incidencias", grid::EditItem::Label)};
         l << d;
     }
     return l;
@@ -147,17 +147,6 @@ core::Condiciones condicionesSinStatus(const FiltroReporte& f, const core::Login
         w.add(QStringLiteral("E.ClaveEmpleado BETWEEN ? AND ?"), {claves.fClaveEmpleadoINI, claves.fClaveEmpleadoFIN});
     w.add(dialogs::condicionesClaves(claves, login, e));
     return w;
-}
-
-grid::EditItem item(FormatoResumen f)
-{
-    switch (f) {
-    case FormatoResumen::Etiqueta: return grid::EditItem::Label;
-    case FormatoResumen::Numero2: return grid::EditItem::Currency2Decimales;
-    case FormatoResumen::Numero: return grid::EditItem::None;
-    case FormatoResumen::Texto: break;
-    }
-    return grid::EditItem::None;
 }
 
 } // namespace
@@ -266,7 +255,7 @@ MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla)
         const bool nombre = c.campo == QLatin1String("Nombre");
         const bool descripcion = c.campo == QLatin1String("DescripcionIncidencia");
         m.grid.columns << gridreport::column(c.campo.toLatin1().constData(), c.titulo,
-                                             nombre ? 260 : descripcion ? 240 : 170, item(c.formato));
+                                             nombre ? 260 : descripcion ? 240 : 170, c.item);
     }
     m.opcion = d.opcion;
     m.cargaSinPeriodo = true;

@@ -4,6 +4,7 @@
 // option text, right, template key, export title, log area, its check box)
 // and one statement built from fixed fragments with bound values.
 #include "core/logic/restriction.h"
+#include "platform/grid/editrepository.h"
 #include "reports/logic/marco_reporte.h"
 
 #include <functional>
@@ -17,18 +18,10 @@ namespace tarvex::reports {
 
 enum class Resumen { TiempoLaborado, TiempoExtra, Puntualidad, Incidencias };
 
-// How a grid column of a summary shows its value.
-enum class FormatoResumen {
-    Texto,          // default text
-    Etiqueta,       // centred label
-    Numero2,        // ",0.00;-,0.00"
-    Numero,         // plain number
-};
-
 struct ColumnaResumen {
     QString campo;
     QString titulo;
-    FormatoResumen formato = FormatoResumen::Texto;
+    grid::EditItem item = grid::EditItem::None;
 };
 
 struct ResumenDef {
@@ -44,7 +37,7 @@ struct ResumenDef {
     QString grid;                // "gcAsistencia" or "gcIncidencias"
     QString casilla;             // check box name, empty when the summary has none
     QString etiquetaCasilla;     // its label
-    QString opcionCasilla;       // the same box as a tarvex-dev option ("--descontar-retardos")
+    QString opcionCasilla;       // the same box as a tarvex-dev flag ("descontar-retardos")
     QList<ColumnaResumen> columnas;
 };
 
