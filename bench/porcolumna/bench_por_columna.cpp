@@ -97,7 +97,26 @@ int main(int argc, char** argv)
         }
         filasReporte = res.filas.size();
     }
+    // The parts of one load.
+    qint64 tDias = std::numeric_limits<qint64>::max(), tLaborado = tDias, tPivote = tDias;
+    const core::Condiciones w = reports::condicionesMarco(c, login);
+    for (int r = 0; r < corridas; ++r) {
+        std::vector<reports::DiaColumna> d;
+        QHash<int, qint64> minutos;
+        QString error;
+        t.restart();
+        reports::leeDiasPorColumna(s, c, bench::kHoy, w, &d, &error);
+        tDias = std::min<qint64>(tDias, t.nsecsElapsed());
+        t.restart();
+        reports::leeTiempoLaborado(s, c, w, &minutos, &error);
+        tLaborado = std::min<qint64>(tLaborado, t.nsecsElapsed());
+        t.restart();
+        const auto p = reports::construyePivot(d, ini, dias, minutos);
+        tPivote = std::min<qint64>(tPivote, t.nsecsElapsed());
+    }
     printf("piso (SELECT de Asistencia a memoria):     %zu filas en %.3f s\n", filasPiso, piso / 1e9);
+    printf("  consulta de días %.3f s, tiempo laborado %.3f s, pivote %.3f s\n", tDias / 1e9, tLaborado / 1e9,
+           tPivote / 1e9);
     printf("Reporte de Asistencia Por Columna:         %zu empleados x %d días en %.3f s\n", filasReporte, dias,
            reporte / 1e9);
     printf("razón reporte / piso: %.2f (meta: <= 1.5)\n", double(reporte) / double(piso));

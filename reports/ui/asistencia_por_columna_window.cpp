@@ -76,7 +76,7 @@ AsistenciaPorColumnaWindow::AsistenciaPorColumnaWindow(
     encabezado->setStyle(estilo);
     connect(gcRegistros, &grid::TarvexGrid::cellDoubleClicked, this,
             &AsistenciaPorColumnaWindow::gcAsistenciaDBTableViewCellDblClick);
-    resize(1300, 620);
+    resize(1300, 600);
 }
 
 AsistenciaPorColumnaWindow::~AsistenciaPorColumnaWindow() = default;
