@@ -34,7 +34,6 @@ QList<ResumenDef> define()
         d.clase = QStringLiteral("TfrmResumenTiempoLaborado");
         d.caption = QStringLiteral("Resumen de Tiempo Laborado");
         d.opcion = QStringLiteral("ResumenTiempoLaborado");
-        d.derecho = 59;
         d.claveReporte = -15;
         d.plantilla = res + QStringLiteral("resumen_tiempo_laborado.fr3");
         d.tituloExportacion = QStringLiteral("Tarvex Reporte de Tiempo Laborado");
@@ -54,7 +53,6 @@ QList<ResumenDef> define()
         d.clase = QStringLiteral("TfrmResumenTiempoExtra");
         d.caption = QStringLiteral("Resumen de Tiempo Extra");
         d.opcion = QStringLiteral("ResumenTiempoExtra");
-        d.derecho = 58;
         d.claveReporte = -11;
         d.plantilla = res + QStringLiteral("resumen_tiempo_extra.fr3");
         d.tituloExportacion = QStringLiteral("Tarvex Reporte de Tiempo Extra");
@@ -71,7 +69,6 @@ QList<ResumenDef> define()
         d.clase = QStringLiteral("TfrmResumenPuntualidad");
         d.caption = QStringLiteral("Resumen de Puntualidad");
         d.opcion = QStringLiteral("ResumenPuntualidad");
-        d.derecho = 57;
         d.claveReporte = -10;
         d.plantilla = res + QStringLiteral("resumen_puntualidad.fr3");
         d.tituloExportacion = QStringLiteral("Tarvex Resumen de Puntualidad");
@@ -92,7 +89,6 @@ QList<ResumenDef> define()
         d.clase = QStringLiteral("TfrmResumenIncidencias");
         d.caption = QStringLiteral("Resumen de Incidencias");
         d.opcion = QStringLiteral("ResumenIncidencias");
-        d.derecho = 60;
         d.claveReporte = -12;
         d.plantilla = res + QStringLiteral("resumen_incidencias.fr3");
         d.tituloExportacion = QStringLiteral("Tarvex Reporte de Incidencias");
@@ -155,14 +151,6 @@ const QList<ResumenDef>& resumenes()
 {
     static const QList<ResumenDef> l = define();
     return l;
-}
-
-const ResumenDef* resumenPorClase(const QString& clase)
-{
-    for (const ResumenDef& d : resumenes())
-        if (d.clase == clase)
-            return &d;
-    return nullptr;
 }
 
 const ResumenDef& resumen(Resumen tipo)

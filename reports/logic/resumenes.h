@@ -1,7 +1,7 @@
 #pragma once
 // The four summaries of a date range (worked time, overtime, punctuality,
 // incidents), without widgets: each summary is a description (caption,
-// option text, right, template key, export title, log area, its check box)
+// option text, template key, export title, log area, its check box)
 // and one statement built from fixed fragments with bound values.
 #include "core/logic/restriction.h"
 #include "platform/grid/editrepository.h"
@@ -29,7 +29,6 @@ struct ResumenDef {
     QString clase;               // "TfrmResumenTiempoLaborado"
     QString caption;             // "Resumen de Tiempo Laborado"
     QString opcion;              // the filter dialogs' option text
-    int derecho = 0;             // rights position
     int claveReporte = 0;        // template key
     QString plantilla;           // built-in template (Qt resource)
     QString tituloExportacion;   // title of the four grid exports
@@ -43,7 +42,6 @@ struct ResumenDef {
 
 // The four summaries, in the order of the "Resumenes" menu.
 const QList<ResumenDef>& resumenes();
-const ResumenDef* resumenPorClase(const QString& clase);
 const ResumenDef& resumen(Resumen tipo);
 
 struct SentenciaResumen {
