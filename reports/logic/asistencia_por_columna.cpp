@@ -1,13 +1,13 @@
 #include "reports/logic/asistencia_por_columna.h"
 
 #include "attendance/engine/daystatus.h"
+#include "attendance/logic/catalogos_dia.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
 
 #include <QLocale>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -17,25 +17,13 @@ namespace tarvex::reports {
 
 namespace {
 
-int entero(const QVariant& v, int siNulo) { return v.isNull() ? siNulo : v.toInt(); }
+namespace catalogos = attendance::dias;
 
 struct Ranura {
     int clave = 0;
     int tipo = -1;
     QString corta, descripcion;
 };
-
-// Key of an employee's incident slot on a date.
-qint64 claveRanura(int empleado, const QDate& fecha, int slot)
-{
-    return (qint64(empleado) * 4000000 + fecha.toJulianDay()) * 4 + slot;
-}
-
-int indiceRanura(const QString& incidencia)
-{
-    const QString s = incidencia.trimmed().toUpper();
-    return s == QLatin1String("B") ? 1 : s == QLatin1String("C") ? 2 : 0;
-}
 
 // Width of a day column: room for a time line " 08:00     17:00" and for
 // the longest month's name in the caption.
@@ -59,42 +47,11 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
                        std::vector<DiaColumna>* dias, QString* error)
 {
     dias->clear();
-    // Schedules, holidays and the incidents of the range, read once.
-    QHash<int, std::pair<int, int>> horarios;   // key -> (Tipo, Registros)
-    QSet<qint64> festivos;
-    QHash<qint64, Ranura> ranuras;
-    {
-        QSqlQuery q;
-        if (!session.select(q, QStringLiteral("SELECT ClaveHorario, Tipo, Registros FROM Horarios"), {}, error))
-            return false;
-        while (q.next())
-            horarios.insert(q.value(0).toInt(), {entero(q.value(1), -1), entero(q.value(2), -1)});
-    }
-    {
-        QSqlQuery q;
-        if (!session.select(q, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"),
-                            {c.FechaINI, c.FechaFIN}, error))
-            return false;
-        while (q.next())
-            festivos.insert(q.value(0).toDate().toJulianDay());
-    }
-    {
-        QSqlQuery q;
-        if (!session.select(q,
-                            QStringLiteral("SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, "
-                                           "C.Tipo, C.DescripcionIncidenciaCorta, C.DescripcionIncidencia "
-                                           "FROM Incidencias I LEFT JOIN CatalogoIncidencias C "
-                                           "ON C.ClaveIncidencia = I.ClaveIncidencia "
-                                           "WHERE I.FechaIncidencia BETWEEN ? AND ? ORDER BY I.NumIncidencia"),
-                            {c.FechaINI, c.FechaFIN}, error))
-            return false;
-        while (q.next()) {
-            const qint64 k = claveRanura(q.value(0).toInt(), q.value(1).toDate(), indiceRanura(q.value(2).toString()));
-            if (!ranuras.contains(k))
-                ranuras.insert(k, {q.value(3).toInt(), entero(q.value(4), -1), q.value(5).toString(),
-                                   q.value(6).toString()});
-        }
-    }
+    // Schedules, incident catalogue, holidays and the incident slots of the
+    // range, read once (the same small tables as the other day lists).
+    catalogos::Catalogos cat;
+    if (!catalogos::leeCatalogos(session, c.FechaINI, c.FechaFIN, w, cat, error))
+        return false;
 
     const QString sql =
         QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, F.Fecha, E.FechaDeContratacion, E.ClavePlan, "
@@ -132,12 +89,24 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         d.Fecha = q.value(cFecha).toDate();
         const bool conAsistencia = !q.value(cNum).isNull();
         auto marca = [&](int status) { return conAsistencia && q.value(status).toString().trimmed() == S; };
-        const auto h = horarios.constFind(q.value(cAHor).toInt());
-        const auto hp = horarios.constFind(q.value(cPDHor).toInt());
-        const bool hayH = !q.value(cAHor).isNull() && h != horarios.cend();
-        const bool hayHp = !q.value(cPDHor).isNull() && hp != horarios.cend();
-        const Ranura a = ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, 0));
-        const bool festivo = festivos.contains(d.Fecha.toJulianDay());
+        const catalogos::HorarioControl* h = catalogos::busca(cat.horarios, q.value(cAHor));
+        const catalogos::HorarioControl* hp = catalogos::busca(cat.horarios, q.value(cPDHor));
+        // The slot's incident and its catalogue row; key 0 and type -1 when empty.
+        auto ranura = [&](char letra) {
+            Ranura r;
+            const auto it = cat.ranuras.constFind({d.ClaveEmpleado, d.Fecha.toJulianDay(), QLatin1Char(letra)});
+            if (it == cat.ranuras.cend())
+                return r;
+            r.clave = catalogos::entero(it->clave, 0);
+            if (const catalogos::IncidenciaControl* i = catalogos::busca(cat.incidencias, it->clave)) {
+                r.tipo = catalogos::entero(i->tipo, -1);
+                r.corta = i->corta.toString();
+                r.descripcion = i->descripcion.toString();
+            }
+            return r;
+        };
+        const Ranura a = ranura('A');
+        const bool festivo = cat.festivos.contains(d.Fecha);
 
         engine::DiaStatusEntrada e;
         e.Fecha = d.Fecha;
@@ -145,15 +114,16 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         e.FechaContratacion = q.value(cContratacion).toDate();
         e.ClaveIncidenciaA = a.clave;
         e.TipoA = a.clave ? a.tipo : -1;
-        e.TipoB = ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, 1)).tipo;
-        e.TipoC = ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, 2)).tipo;
-        e.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
-        e.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
-        e.ClavePlanEmpleado = entero(q.value(cPlan), 0);
+        e.TipoB = ranura('B').tipo;
+        e.TipoC = ranura('C').tipo;
+        e.ClavePlanAsistencia = catalogos::entero(q.value(cAPlan), 0);
+        e.ClavePlanDetalle = catalogos::entero(q.value(cPDPlan), 0);
+        e.ClavePlanEmpleado = catalogos::entero(q.value(cPlan), 0);
         e.Entrada = marca(cSE);
         e.Salida = marca(cSS);
-        e.TipoDia = !q.value(cATipo).isNull() ? q.value(cATipo).toInt() : hayH ? h->first : hayHp ? hp->first : -1;
-        e.Registros = hayH ? h->second : hayHp ? hp->second : -1;
+        e.TipoDia = catalogos::entero(q.value(cATipo),
+                                 catalogos::entero(h ? h->tipo : QVariant(), catalogos::entero(hp ? hp->tipo : QVariant(), -1)));
+        e.Registros = catalogos::entero(h ? h->registros : QVariant(), catalogos::entero(hp ? hp->registros : QVariant(), -1));
         e.Festivo = festivo;
         e.Retardo = q.value(cRet).toInt();
         e.Tolerancia = q.value(cTol).toInt();
