@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <tuple>
 
 namespace tarvex::reports {
 
@@ -53,8 +54,25 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
     if (!catalogos::leeCatalogos(session, c.FechaINI, c.FechaFIN, w, cat, error))
         return false;
 
+    // The listed employees once: name, hire date and plan.
+    struct Empleado {
+        QString nombre;
+        QDate contratacion;
+        int plan = 0;
+    };
+    QHash<int, Empleado> empleados;
+    if (!catalogos::leeTabla(session,
+                             QStringLiteral("SELECT E.ClaveEmpleado, %1, E.FechaDeContratacion, E.ClavePlan "
+                                            "FROM Empleados E")
+                                     .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
+                                 w.where(),
+                             w.values(), error, [&empleados](QSqlQuery& q) {
+                                 empleados.insert(q.value(0).toInt(), {q.value(1).toString().simplified(),
+                                                                       q.value(2).toDate(), catalogos::entero(q.value(3), 0)});
+                             }))
+        return false;
     const QString sql =
-        QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, F.Fecha, E.FechaDeContratacion, E.ClavePlan, "
+        QStringLiteral("SELECT E.ClaveEmpleado, F.Fecha, "
                        "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, A.ClavePlan AS AClavePlan, "
                        "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
                        "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
@@ -63,18 +81,14 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
                        "FROM Empleados E JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
                        "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
                        "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan "
-                       "AND PD.Fecha = F.Fecha "
-                       "LEFT JOIN Horarios HP ON HP.ClaveHorario = PD.ClaveHorario")
-            .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
-        w.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado, F.Fecha, HP.Entrada, A.RegistroEntrada");
+                       "AND PD.Fecha = F.Fecha") +
+        w.where();
     QSqlQuery q;
-    q.setForwardOnly(true);
     if (!session.select(q, sql, QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
         return false;
     const QSqlRecord r = q.record();
     auto col = [&r](const char* n) { return r.indexOf(QLatin1String(n)); };
-    const int cClave = col("ClaveEmpleado"), cNombre = col("Nombre"), cFecha = col("Fecha"),
-              cContratacion = col("FechaDeContratacion"), cPlan = col("ClavePlan"), cNum = col("NumAsistencia"),
+    const int cClave = col("ClaveEmpleado"), cFecha = col("Fecha"), cNum = col("NumAsistencia"),
               cATipo = col("ATipo"), cAHor = col("AClaveHorario"), cAPlan = col("AClavePlan"),
               cSE = col("StatusEntrada"), cSS = col("StatusSalida"), cSEC = col("StatusEntradaComida"),
               cSSC = col("StatusSalidaComida"), cRE = col("RegistroEntrada"), cRS = col("RegistroSalida"),
@@ -82,10 +96,20 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
               cTol = col("Tolerancia"), cTEA = col("TiempoExtraAutorizado"), cPDPlan = col("PDClavePlan"),
               cPDHor = col("PDClaveHorario");
     const QString S = QStringLiteral("S");
+    // The rows are put in order here, not by the database: employee, date,
+    // the planned turn's entry, then the registered entry (empty first).
+    struct Orden {
+        int clave;
+        qint64 dia, plan, registro;
+        size_t fila;
+    };
+    std::vector<Orden> orden;
+    std::vector<DiaColumna> leidos;
     while (q.next()) {
         DiaColumna d;
         d.ClaveEmpleado = q.value(cClave).toInt();
-        d.Nombre = q.value(cNombre).toString().simplified();
+        const Empleado& emp = empleados[d.ClaveEmpleado];
+        d.Nombre = emp.nombre;
         d.Fecha = q.value(cFecha).toDate();
         const bool conAsistencia = !q.value(cNum).isNull();
         auto marca = [&](int status) { return conAsistencia && q.value(status).toString().trimmed() == S; };
@@ -111,14 +135,14 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         engine::DiaStatusEntrada e;
         e.Fecha = d.Fecha;
         e.Hoy = hoy;
-        e.FechaContratacion = q.value(cContratacion).toDate();
+        e.FechaContratacion = emp.contratacion;
         e.ClaveIncidenciaA = a.clave;
         e.TipoA = a.clave ? a.tipo : -1;
         e.TipoB = ranura('B').tipo;
         e.TipoC = ranura('C').tipo;
         e.ClavePlanAsistencia = catalogos::entero(q.value(cAPlan), 0);
         e.ClavePlanDetalle = catalogos::entero(q.value(cPDPlan), 0);
-        e.ClavePlanEmpleado = catalogos::entero(q.value(cPlan), 0);
+        e.ClavePlanEmpleado = emp.plan;
         e.Entrada = marca(cSE);
         e.Salida = marca(cSS);
         e.TipoDia = catalogos::entero(q.value(cATipo),
@@ -147,8 +171,17 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         d.DescripcionIncidenciaCortaA = a.corta;
         d.DescripcionIncidenciaA = a.descripcion;
         d.IATipo = e.TipoA;
-        dias->push_back(std::move(d));
+        const QVariant planEntrada = hp && !q.value(cPDHor).isNull() ? hp->entrada : QVariant();
+        orden.push_back({d.ClaveEmpleado, d.Fecha.toJulianDay(), catalogos::claveOrden(planEntrada),
+                         catalogos::claveOrden(q.value(cRE)), leidos.size()});
+        leidos.push_back(std::move(d));
     }
+    std::sort(orden.begin(), orden.end(), [](const Orden& x, const Orden& y) {
+        return std::tie(x.clave, x.dia, x.plan, x.registro, x.fila) < std::tie(y.clave, y.dia, y.plan, y.registro, y.fila);
+    });
+    dias->reserve(leidos.size());
+    for (const Orden& o : orden)
+        dias->push_back(std::move(leidos[o.fila]));
     return true;
 }
 
