@@ -71,6 +71,7 @@ AsistenciaPorColumnaWindow::AsistenciaPorColumnaWindow(
     gcRegistros->setHeaderHeight(38);
     QHeaderView* encabezado = gcRegistros->view()->header();
     encabezado->setTextElideMode(Qt::ElideNone);
+    encabezado->setSectionsMovable(false);
     auto* estilo = new EncabezadoEnDosLineas;
     estilo->setParent(encabezado);
     encabezado->setStyle(estilo);

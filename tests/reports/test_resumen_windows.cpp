@@ -140,6 +140,8 @@ TEST_F(VentanasDemo, DayPerColumnPivotAndPunchesOfADay)
     EXPECT_EQ(m.columns()[2].caption, tituloDia(QDate::currentDate().addDays(-14)));
     EXPECT_EQ(m.columns().last().caption, QStringLiteral("Tiempo Laborado"));
     EXPECT_TRUE(w.btnImprimir->isHidden());
+    EXPECT_FALSE(w.gcRegistros->view()->header()->sectionsMovable());
+    EXPECT_FALSE(w.gcRegistros->view()->isSortingEnabled());
     // The dates typed for the two weeks left the period's label as it was.
     EXPECT_TRUE(w.lblPeriodo->text().startsWith(QStringLiteral("Período: "))) << w.lblPeriodo->text().toStdString();
 
