@@ -64,10 +64,13 @@ TEST_F(DevtoolResumenes, InformeReadsSummariesAndDayPerColumn)
         EXPECT_TRUE(s.out.split(QLatin1Char('\n')).contains(c.linea)) << s.out.toStdString();
     }
     const Salida uso = tarvexDev({QStringLiteral("informe")});
+    const Salida ayuda = tarvexDev({QStringLiteral("help")});
     for (const char* n : {"TfrmResumenTiempoLaborado [--descontar-retardos]", "TfrmResumenTiempoExtra",
                           "TfrmResumenPuntualidad [--sin-tolerancia]", "TfrmResumenIncidencias",
-                          "TfrmReporteAsistenciaPorColumna"})
+                          "TfrmReporteAsistenciaPorColumna"}) {
         EXPECT_TRUE(uso.err.contains(QString::fromLatin1(n))) << n;
+        EXPECT_TRUE(ayuda.out.contains(QString::fromLatin1(n))) << n;
+    }
 }
 
 } // namespace

@@ -121,6 +121,15 @@ int runInforme(const QStringList& args)
     return ok ? 0 : 3;
 }
 
+// The usage line with every report the command reads and its own options.
+QString usoInforme()
+{
+    QStringList nombres;
+    for (const InformeDev& i : informesDev())
+        nombres << (i.uso.isEmpty() ? i.clase : i.clase + QLatin1Char(' ') + i.uso);
+    return QString::fromLatin1(kUsoInforme) + QStringLiteral("; NOMBRE: ") + nombres.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-TARVEX_DEV_GUI_COMMAND(QStringLiteral("informe"), QString::fromLatin1(kUsoInforme), runInforme);
+TARVEX_DEV_GUI_COMMAND(QStringLiteral("informe"), usoInforme(), runInforme);
