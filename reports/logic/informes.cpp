@@ -1,10 +1,33 @@
 #include "reports/logic/informes.h"
 
+#include "reports/logic/asistencia_por_columna.h"
 #include "reports/logic/reporte_asistencia.h"
 #include "reports/logic/empleado_dia.h"
 #include "reports/logic/miembros_dia.h"
+#include "reports/logic/resumenes.h"
 
 namespace tarvex::reports {
+
+namespace {
+
+// A summary, its check box as a flag.
+InformeDev resumenDev(Resumen tipo)
+{
+    const ResumenDef& d = resumen(tipo);
+    InformeDev i;
+    i.clase = d.clase;
+    if (!d.opcionCasilla.isEmpty()) {
+        i.banderas = {d.opcionCasilla};
+        i.uso = QStringLiteral("[--%1]").arg(d.opcionCasilla);
+    }
+    i.crea = [tipo, bandera = d.opcionCasilla](const QMap<QString, QString>& o) {
+        const bool marcada = !bandera.isEmpty() && o.contains(bandera);
+        return miembroResumen(tipo, [marcada] { return marcada; });
+    };
+    return i;
+}
+
+} // namespace
 
 const std::vector<InformeDev>& informesDev()
 {
@@ -43,6 +66,20 @@ const std::vector<InformeDev>& informesDev()
          }},
         {QStringLiteral("TfraReporteIncidencias"), {}, {}, QStringLiteral("(plantilla -13)"),
          [](const QMap<QString, QString>&) { return miembroIncidencias(); }},
+        resumenDev(Resumen::TiempoLaborado),
+        resumenDev(Resumen::TiempoExtra),
+        resumenDev(Resumen::Puntualidad),
+        resumenDev(Resumen::Incidencias),
+        {QStringLiteral("TfrmReporteAsistenciaPorColumna"), {}, {}, QString(),
+         [](const QMap<QString, QString>& o) {
+             // One column per day of --del .. --al.
+             MiembroReporte m = miembroPorColumna();
+             const QDate del = QDate::fromString(o.value(QStringLiteral("del")), Qt::ISODate);
+             const QDate al = QDate::fromString(o.value(QStringLiteral("al")), Qt::ISODate);
+             if (del.isValid() && al.isValid())
+                 m.grid.columns = columnasPorColumna(del, diasDelRango(del, al));
+             return m;
+         }},
     };
     return lista;
 }

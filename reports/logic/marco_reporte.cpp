@@ -71,7 +71,7 @@ int MarcoReporte::TraePeriodo(const QDate& fecha)
 
 bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
 {
-    if (filtro.NumPeriodo == 0)
+    if (filtro.NumPeriodo == 0 && !m_miembro.cargaSinPeriodo)
         return false;
     QElapsedTimer reloj;
     reloj.start();

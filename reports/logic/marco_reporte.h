@@ -93,6 +93,10 @@ struct MiembroReporte {
     // field, status field) emptied after each load.
     QList<std::pair<QString, QString>> blanqueaNoRegistrados;
     QList<PlantillaReporte> plantillas;
+    // The summaries load whatever NumPeriodo holds (no period guard) and
+    // write no status-bar text.
+    bool cargaSinPeriodo = false;
+    bool textoEstado = true;
     // Report variables besides "Empresa" and "Version".
     std::function<void(report::ReportData&, const FiltroReporte&)> variables;
 };

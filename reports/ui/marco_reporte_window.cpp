@@ -135,7 +135,7 @@ void MarcoReporteWindow::btnRefreshClick()
 
 bool MarcoReporteWindow::OpenDataRegistros()
 {
-    if (m_marco.filtro.NumPeriodo == 0)
+    if (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo)
         return false;
     leeFechas();
     antesDeCargar();
@@ -146,7 +146,7 @@ bool MarcoReporteWindow::OpenDataRegistros()
     gcRegistros->setUpdatesEnabled(true);
     if (ok) {
         gcRegistros->setCurrentSourceRow(std::min(xRecNo, gcRegistros->model().sourceRowCount() - 1));
-        if (m_services.status)
+        if (m_services.status && m_marco.miembro().textoEstado)
             m_services.status(0, QStringLiteral("%1 reg en %2 seg")
                                      .arg(gcRegistros->model().sourceRowCount())
                                      .arg(double(m_marco.ultimaCargaMs()) / 1000.0));

@@ -28,8 +28,7 @@ const char* const kUsoInforme =
     "[--status 0|1|2] [--nombre TEXTO] [--plan N] [--departamento N] [--puesto N] [--sucursal N] [--centro N] "
     "[--restriccion-departamento N] [--restriccion-puesto N] [--restriccion-sucursal N] [--restriccion-centro N] "
     "[opciones del reporte] [--csv ARCHIVO] [--pdf ARCHIVO --plantilla K] [--hoy AAAA-MM-DD]  "
-    "carga un reporte de asistencia (TfraReporteAsistencia: [--orden clave|nombre|apellido] [--por-departamento] "
-    "[--foto]) como su ventana y escribe la rejilla en CSV o una plantilla en PDF";
+    "carga un reporte de asistencia como su ventana y escribe la rejilla en CSV o una plantilla en PDF";
 
 int entero(const QString& t) { return t.toInt(); }
 
@@ -231,7 +230,16 @@ int runExporta(const QStringList& args)
     return r == ResultadoExporta::Escrito ? 0 : r == ResultadoExporta::Fallo ? 1 : 3;
 }
 
+// The usage line with every report the command reads and its own options.
+QString usoInforme()
+{
+    QStringList nombres;
+    for (const InformeDev& i : informesDev())
+        nombres << (i.uso.isEmpty() ? i.clase : i.clase + QLatin1Char(' ') + i.uso);
+    return QString::fromLatin1(kUsoInforme) + QStringLiteral("; NOMBRE: ") + nombres.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-TARVEX_DEV_GUI_COMMAND(QStringLiteral("informe"), QString::fromLatin1(kUsoInforme), runInforme);
+TARVEX_DEV_GUI_COMMAND(QStringLiteral("informe"), usoInforme(), runInforme);
 TARVEX_DEV_COMMAND(QStringLiteral("exporta"), QString::fromLatin1(kUsoExporta), runExporta);

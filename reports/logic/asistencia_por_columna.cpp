@@ -1,0 +1,402 @@
+#include "reports/logic/asistencia_por_columna.h"
+
+#include "attendance/engine/daystatus.h"
+#include "attendance/logic/catalogos_dia.h"
+#include "dialogs/logic/picker.h"
+#include "shared/db/session.h"
+#include "shared/textlog.h"
+#include "shared/tools.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <tuple>
+
+namespace tarvex::reports {
+
+namespace {
+
+namespace catalogos = attendance::dias;
+
+struct Ranura {
+    int clave = 0;
+    int tipo = -1;
+    QString corta, descripcion;
+};
+
+// Width of a day column: room for a time line " 08:00     17:00" and for
+// the longest month's name in the caption.
+constexpr int kAnchoDia = 120;
+
+const QString kCero = QStringLiteral("00:00");
+// Lines inside a cell are separated by a line feed and a carriage return.
+const QString kSalto = QStringLiteral("\n\r");
+
+QString hora(const QDateTime& t) { return t.isNull() ? kCero : t.toString(QStringLiteral("HH:mm")); }
+
+// " %-5s     %s": a blank, the first time in five characters, five blanks, the second.
+QString lineaHoras(const QString& primera, const QString& segunda)
+{
+    return QLatin1Char(' ') + primera.leftJustified(5, QLatin1Char(' ')) + QStringLiteral("     ") + segunda;
+}
+
+} // namespace
+
+bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate& hoy, const core::Condiciones& w,
+                       std::vector<DiaColumna>* dias, QString* error)
+{
+    dias->clear();
+    // Schedules, incident catalogue, holidays and the incident slots of the
+    // range, read once (the same small tables as the other day lists).
+    catalogos::Catalogos cat;
+    if (!catalogos::leeCatalogos(session, c.FechaINI, c.FechaFIN, w, cat, error))
+        return false;
+
+    // The listed employees once: name, hire date and plan.
+    struct Empleado {
+        QString nombre;
+        QDate contratacion;
+        int plan = 0;
+    };
+    QHash<int, Empleado> empleados;
+    if (!catalogos::leeTabla(session,
+                             QStringLiteral("SELECT E.ClaveEmpleado, %1, E.FechaDeContratacion, E.ClavePlan "
+                                            "FROM Empleados E")
+                                     .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
+                                 w.where(),
+                             w.values(), error, [&empleados](QSqlQuery& q) {
+                                 empleados.insert(q.value(0).toInt(), {q.value(1).toString().simplified(),
+                                                                       q.value(2).toDate(), catalogos::entero(q.value(3), 0)});
+                             }))
+        return false;
+    const QString sql =
+        QStringLiteral("SELECT E.ClaveEmpleado, F.Fecha, "
+                       "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, A.ClavePlan AS AClavePlan, "
+                       "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
+                       "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
+                       "A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado, "
+                       "PD.ClavePlan AS PDClavePlan, PD.ClaveHorario AS PDClaveHorario "
+                       "FROM Empleados E JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
+                       "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
+                       "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan "
+                       "AND PD.Fecha = F.Fecha") +
+        w.where();
+    QSqlQuery q;
+    if (!session.select(q, sql, QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
+        return false;
+    const QSqlRecord r = q.record();
+    auto col = [&r](const char* n) { return r.indexOf(QLatin1String(n)); };
+    const int cClave = col("ClaveEmpleado"), cFecha = col("Fecha"), cNum = col("NumAsistencia"),
+              cATipo = col("ATipo"), cAHor = col("AClaveHorario"), cAPlan = col("AClavePlan"),
+              cSE = col("StatusEntrada"), cSS = col("StatusSalida"), cSEC = col("StatusEntradaComida"),
+              cSSC = col("StatusSalidaComida"), cRE = col("RegistroEntrada"), cRS = col("RegistroSalida"),
+              cREC = col("RegistroEntradaComida"), cRSC = col("RegistroSalidaComida"), cRet = col("Retardo"),
+              cTol = col("Tolerancia"), cTEA = col("TiempoExtraAutorizado"), cPDPlan = col("PDClavePlan"),
+              cPDHor = col("PDClaveHorario");
+    const QString S = QStringLiteral("S");
+    // The rows are put in order here, not by the database: employee, date,
+    // the planned turn's entry, then the registered entry (empty first).
+    struct Orden {
+        int clave;
+        qint64 dia, plan, registro;
+        size_t fila;
+    };
+    std::vector<Orden> orden;
+    std::vector<DiaColumna> leidos;
+    while (q.next()) {
+        DiaColumna d;
+        d.ClaveEmpleado = q.value(cClave).toInt();
+        const Empleado& emp = empleados[d.ClaveEmpleado];
+        d.Nombre = emp.nombre;
+        d.Fecha = q.value(cFecha).toDate();
+        const bool conAsistencia = !q.value(cNum).isNull();
+        auto marca = [&](int status) { return conAsistencia && q.value(status).toString().trimmed() == S; };
+        const catalogos::HorarioControl* h = catalogos::busca(cat.horarios, q.value(cAHor));
+        const catalogos::HorarioControl* hp = catalogos::busca(cat.horarios, q.value(cPDHor));
+        // The slot's incident and its catalogue row; key 0 and type -1 when empty.
+        auto ranura = [&](char letra) {
+            Ranura r;
+            const auto it = cat.ranuras.constFind({d.ClaveEmpleado, d.Fecha.toJulianDay(), QLatin1Char(letra)});
+            if (it == cat.ranuras.cend())
+                return r;
+            r.clave = catalogos::entero(it->clave, 0);
+            if (const catalogos::IncidenciaControl* i = catalogos::busca(cat.incidencias, it->clave)) {
+                r.tipo = catalogos::entero(i->tipo, -1);
+                r.corta = i->corta.toString();
+                r.descripcion = i->descripcion.toString();
+            }
+            return r;
+        };
+        const Ranura a = ranura('A');
+        const bool festivo = cat.festivos.contains(d.Fecha);
+
+        engine::DiaStatusEntrada e;
+        e.Fecha = d.Fecha;
+        e.Hoy = hoy;
+        e.FechaContratacion = emp.contratacion;
+        e.ClaveIncidenciaA = a.clave;
+        e.TipoA = a.clave ? a.tipo : -1;
+        e.TipoB = ranura('B').tipo;
+        e.TipoC = ranura('C').tipo;
+        e.ClavePlanAsistencia = catalogos::entero(q.value(cAPlan), 0);
+        e.ClavePlanDetalle = catalogos::entero(q.value(cPDPlan), 0);
+        e.ClavePlanEmpleado = emp.plan;
+        e.Entrada = marca(cSE);
+        e.Salida = marca(cSS);
+        e.TipoDia = catalogos::entero(q.value(cATipo),
+                                 catalogos::entero(h ? h->tipo : QVariant(), catalogos::entero(hp ? hp->tipo : QVariant(), -1)));
+        e.Registros = catalogos::entero(h ? h->registros : QVariant(), catalogos::entero(hp ? hp->registros : QVariant(), -1));
+        e.Festivo = festivo;
+        e.Retardo = q.value(cRet).toInt();
+        e.Tolerancia = q.value(cTol).toInt();
+
+        d.Tipo = engine::TipoDiaTexto(a.clave, festivo, e.TipoDia);
+        d.Status = engine::StatusDia(e, engine::VarianteStatus::DiaPorColumna);
+        d.StatusEntrada = e.Entrada;
+        d.StatusSalida = e.Salida;
+        if (e.Entrada)
+            d.RegistroEntrada = q.value(cRE).toDateTime();
+        if (e.Salida)
+            d.RegistroSalida = q.value(cRS).toDateTime();
+        if (marca(cSEC))
+            d.RegistroEntradaComida = q.value(cREC).toDateTime();
+        if (marca(cSSC))
+            d.RegistroSalidaComida = q.value(cRSC).toDateTime();
+        d.Retardo = e.Retardo;
+        d.Tolerancia = e.Tolerancia;
+        d.TiempoExtraAutorizado = q.value(cTEA).toInt();
+        d.ClaveIncidenciaA = a.clave;
+        d.DescripcionIncidenciaCortaA = a.corta;
+        d.DescripcionIncidenciaA = a.descripcion;
+        d.IATipo = e.TipoA;
+        const QVariant planEntrada = hp && !q.value(cPDHor).isNull() ? hp->entrada : QVariant();
+        orden.push_back({d.ClaveEmpleado, d.Fecha.toJulianDay(), catalogos::claveOrden(planEntrada),
+                         catalogos::claveOrden(q.value(cRE)), leidos.size()});
+        leidos.push_back(std::move(d));
+    }
+    std::sort(orden.begin(), orden.end(), [](const Orden& x, const Orden& y) {
+        return std::tie(x.clave, x.dia, x.plan, x.registro, x.fila) < std::tie(y.clave, y.dia, y.plan, y.registro, y.fila);
+    });
+    dias->reserve(leidos.size());
+    for (const Orden& o : orden)
+        dias->push_back(std::move(leidos[o.fila]));
+    return true;
+}
+
+bool leeTiempoLaborado(db::Session& session, const FiltroReporte& c, const core::Condiciones& w,
+                       QHash<int, qint64>* minutos, QString* error)
+{
+    minutos->clear();
+    QSqlQuery q;
+    if (!session.select(q,
+                        QStringLiteral("SELECT A.ClaveEmpleado, SUM(IIF(E.DescontarComida = 1, "
+                                       "COALESCE(A.MinutosTrabajados, 0) - COALESCE(A.MinutosDeComida, 0), "
+                                       "COALESCE(A.MinutosTrabajados, 0))) "
+                                       "FROM Asistencia A JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
+                                       "WHERE A.Fecha BETWEEN ? AND ?") +
+                            w.andWhere() + QStringLiteral(" GROUP BY A.ClaveEmpleado"),
+                        QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
+        return false;
+    while (q.next())
+        minutos->insert(q.value(0).toInt(), q.value(1).toLongLong());
+    return true;
+}
+
+int diasDelRango(const QDate& ini, const QDate& fin) { return int(qAbs(ini.daysTo(fin))) + 1; }
+
+QString textoDia(const std::vector<const DiaColumna*>& filas, CuentaDia* cuenta)
+{
+    if (filas.empty())
+        return QString();
+    const DiaColumna& r = *filas.front();
+    const bool e = r.StatusEntrada, s = r.StatusSalida;
+    const bool conIncidencia = r.ClaveIncidenciaA > 0;
+    const QString entrada = hora(r.RegistroEntrada), salida = hora(r.RegistroSalida);
+    QString t;
+
+    if (r.Tipo == QLatin1String("Normal") || r.Tipo == QLatin1String("Vacaciones")) {
+        if (r.Retardo > r.Tolerancia)
+            ++cuenta->retardos;
+        cuenta->extra += r.TiempoExtraAutorizado;
+        if (e && s) {
+            if (r.IATipo == 3) {
+                t = r.DescripcionIncidenciaCortaA + kSalto + lineaHoras(entrada, salida);
+            } else {
+                t = lineaHoras(entrada, salida) + kSalto +
+                    lineaHoras(hora(r.RegistroEntradaComida), hora(r.RegistroSalidaComida));
+                ++cuenta->laborados;
+            }
+        } else {
+            t = conIncidencia ? r.DescripcionIncidenciaCortaA : r.Status;
+            if (e)
+                t += kSalto + lineaHoras(entrada, kCero);
+            else if (s)
+                t += kSalto + lineaHoras(kCero, salida);
+        }
+        if (r.Tipo == QLatin1String("Normal")) {
+            if (r.IATipo == 3)
+                ++cuenta->faltas;
+            else if (!conIncidencia && (r.Status == QLatin1String("Falta") || r.Status == QLatin1String("Sin Entrada") ||
+                                        r.Status == QLatin1String("Sin Salida")))
+                ++cuenta->faltas;
+        }
+    } else {
+        for (const DiaColumna* f : filas)
+            cuenta->extra += f->TiempoExtraAutorizado;
+        t = r.Tipo;
+        if (r.Tipo == QLatin1String("Abierto")) {
+            t = conIncidencia ? r.DescripcionIncidenciaCortaA : r.Status;
+        } else if (r.Tipo == QLatin1String("Control de Asistencia")) {
+            t = r.Status;
+            if (t == QLatin1String("Falta"))
+                ++cuenta->faltas;
+            else if (t == QLatin1String("Falta Justificada"))
+                t = QStringLiteral("Falta Just.");
+            if (conIncidencia)
+                t = r.DescripcionIncidenciaCortaA.trimmed().isEmpty() ? r.DescripcionIncidenciaA
+                                                                       : r.DescripcionIncidenciaCortaA;
+        }
+        if (r.Tipo == QLatin1String("Control de Asistencia")) {
+            if (e || s) {
+                t += kSalto + lineaHoras(e ? entrada : kCero, s ? salida : kCero);
+                ++cuenta->laborados;
+            }
+        } else if (e && s) {
+            if (r.Tipo == QLatin1String("Descanso"))
+                t = QStringLiteral("Desc. Trab.");
+            t += kSalto + lineaHoras(entrada, salida);
+            ++cuenta->laborados;
+        } else if (e) {
+            t += kSalto + lineaHoras(entrada, kCero);
+        } else if (s) {
+            t += kSalto + lineaHoras(kCero, salida);
+        }
+    }
+    return t.left(40);
+}
+
+std::vector<FilaPorColumna> construyePivot(const std::vector<DiaColumna>& dias, const QDate& ini, int nDias,
+                                           const QHash<int, qint64>& tiempoLaborado)
+{
+    std::vector<FilaPorColumna> out;
+    size_t i = 0;
+    while (i < dias.size()) {
+        const int clave = dias[i].ClaveEmpleado;
+        FilaPorColumna f;
+        f.ClaveEmpleado = clave;
+        f.Nombre = dias[i].Nombre;
+        f.Dias = QStringList(nDias, QString());
+        // The employee's rows by day of the range, in the query's order.
+        std::vector<std::vector<const DiaColumna*>> porDia(size_t(std::max(nDias, 0)));
+        for (; i < dias.size() && dias[i].ClaveEmpleado == clave; ++i) {
+            const qint64 k = ini.daysTo(dias[i].Fecha);
+            if (k >= 0 && k < nDias)
+                porDia[size_t(k)].push_back(&dias[i]);
+        }
+        CuentaDia cuenta;
+        for (int k = 0; k < nDias; ++k)
+            f.Dias[k] = textoDia(porDia[size_t(k)], &cuenta);
+        f.Retardos = cuenta.retardos;
+        f.Laborados = cuenta.laborados;
+        f.Faltas = cuenta.faltas;
+        f.TiempoExtra = MinutosAHoras(quint32(std::max<qint64>(0, cuenta.extra)));
+        f.TiempoLaborado = MinutosAHoras(quint32(std::max<qint64>(0, tiempoLaborado.value(clave))));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+QString tituloDia(const QDate& fecha)
+{
+    return QLocale(QLocale::Spanish, QLocale::Mexico).toString(fecha, QStringLiteral("dd/MMMM/yyyy dddd"));
+}
+
+QStringList camposPorColumna(int nDias)
+{
+    QStringList l{QStringLiteral("ClaveEmpleado"), QStringLiteral("Nombre")};
+    for (int k = 1; k <= nDias; ++k)
+        l << QStringLiteral("Dia%1").arg(k);
+    l << QStringLiteral("Retardos") << QStringLiteral("TiempoExtra") << QStringLiteral("Laborados")
+      << QStringLiteral("Faltas") << QStringLiteral("TiempoLaborado");
+    return l;
+}
+
+ResultadoPorColumna reportePorColumna(db::Session& session, const FiltroReporte& c, const QDate& hoy,
+                                      const core::Condiciones& w, QString* error)
+{
+    ResultadoPorColumna r;
+    r.nDias = diasDelRango(c.FechaINI, c.FechaFIN);
+    std::vector<DiaColumna> dias;
+    if (!leeDiasPorColumna(session, c, hoy, w, &dias, error))
+        return r;
+    r.ok = true;
+    if (dias.empty())
+        return r;
+    QHash<int, qint64> minutos;
+    if (!leeTiempoLaborado(session, c, w, &minutos, &r.errorTiempoLaborado))
+        minutos.clear();
+    r.filas = construyePivot(dias, c.FechaINI, r.nDias, minutos);
+    return r;
+}
+
+QList<grid::GridColumn> columnasPorColumna(const QDate& ini, int nDias)
+{
+    auto etiqueta = [](const QString& campo, const QString& titulo, int ancho) {
+        grid::GridColumn c(campo, titulo, grid::EditItem::Label);
+        c.width = ancho;
+        return c;
+    };
+    QList<grid::GridColumn> l;
+    l << etiqueta(QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 72);
+    grid::GridColumn nombre(QStringLiteral("Nombre"), QStringLiteral(" Nombre "));
+    nombre.width = 200;
+    l << nombre;
+    for (int k = 0; k < nDias; ++k)
+        l << etiqueta(QStringLiteral("Dia%1").arg(k + 1), tituloDia(ini.addDays(k)), kAnchoDia);
+    l << etiqueta(QStringLiteral("Retardos"), QStringLiteral("Número de Retardos"), 80)
+      << etiqueta(QStringLiteral("TiempoExtra"), QStringLiteral("Tiempo Extra"), 72)
+      << etiqueta(QStringLiteral("Laborados"), QStringLiteral("Días Laborados"), 72)
+      << etiqueta(QStringLiteral("Faltas"), QStringLiteral("Faltas"), 72)
+      << etiqueta(QStringLiteral("TiempoLaborado"), QStringLiteral("Tiempo Laborado"), 72);
+    for (grid::GridColumn& c : l)
+        c.alignment = Qt::AlignCenter;
+    return l;
+}
+
+MiembroReporte miembroPorColumna(std::function<void(const QList<grid::GridColumn>&)> columnas, const TextLog* log)
+{
+    MiembroReporte m;
+    m.grid.windowClass = QStringLiteral("TfrmReporteAsistenciaPorColumna");
+    m.grid.caption = QStringLiteral("Reporte de Asistencia Por Columna");
+    m.grid.area = kAreaPorColumna;
+    m.grid.exportTitle = QStringLiteral("Tarvex Reporte de Asistencia");
+    m.grid.columns = columnasPorColumna(QDate(), 0);
+    m.grid.headerHeight = 38;
+    m.opcion = QStringLiteral("ReporteAsistenciaPorColumna");
+    m.textoEstado = false;
+    m.lee = [columnas, log](const CargaReporte& c, std::vector<QVariantList>& filas, QString* error) {
+        const ResultadoPorColumna r = reportePorColumna(c.session, c.filtro, c.hoy, c.condiciones, error);
+        if (!r.ok)
+            return false;
+        if (!r.errorTiempoLaborado.isEmpty() && log)
+            log->error(kAreaPorColumna, QStringLiteral("Error al leer el tiempo laborado"), r.errorTiempoLaborado);
+        if (columnas)
+            columnas(columnasPorColumna(c.filtro.FechaINI, r.nDias));
+        filas.reserve(r.filas.size());
+        for (const FilaPorColumna& f : r.filas) {
+            QVariantList v;
+            v.reserve(r.nDias + 7);
+            v << f.ClaveEmpleado << f.Nombre;
+            for (const QString& d : f.Dias)
+                v << d;
+            v << f.Retardos << f.TiempoExtra << f.Laborados << f.Faltas << f.TiempoLaborado;
+            filas.push_back(std::move(v));
+        }
+        return true;
+    };
+    return m;
+}
+
+} // namespace tarvex::reports
