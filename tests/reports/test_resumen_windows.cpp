@@ -11,6 +11,7 @@
 #include "platform/report/widgets/printbutton.h"
 #include "reports/ui/asistencia_por_columna_window.h"
 #include "reports/ui/resumen_window.h"
+#include "tests/support/demo.h"
 #include "tests/support/services_fixture.h"
 
 #include <QApplication>
@@ -34,13 +35,8 @@ protected:
     {
         s_db = test::TestDatabase::create(QStringLiteral("demo")).release();
         ASSERT_TRUE(s_db);
-        QFile f(qEnvironmentVariable("TARVEX_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/scripts/demo_asistencia.txt"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-        attendance::registraTiposEscenarioControl();
-        engine::Escenario e;
         QString error;
-        ASSERT_TRUE(e.carga(QString::fromUtf8(f.readAll()), &error)) << error.toStdString();
-        ASSERT_TRUE(e.ejecuta(s_db->session(), [](const QString&) {}, &error)) << error.toStdString();
+        ASSERT_TRUE(test::cargaDemo(*s_db, {}, &error)) << error.toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -51,7 +47,7 @@ protected:
     {
         fx = std::make_unique<test::ServicesFixture>(*s_db, QStringLiteral("demo"));
         fx->state.sTarvexs = core::allRights();
-        fx->state.sRazonSocial = QStringLiteral("DEMOSTRACIÓN S.A. DE C.V.");
+        fx->state.sRazonSocial = QStringLiteral("Manufacturas del Bajío, S.A. de C.V.");
         ASSERT_TRUE(fx->connection.ConnectDB());
     }
     // The last two weeks, loaded.
