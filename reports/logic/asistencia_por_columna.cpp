@@ -351,7 +351,7 @@ QList<grid::GridColumn> columnasPorColumna(const QDate& ini, int nDias)
     QList<grid::GridColumn> l;
     l << etiqueta(QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 72);
     grid::GridColumn nombre(QStringLiteral("Nombre"), QStringLiteral(" Nombre "));
-    nombre.width = 200;
+    nombre.width = 260;
     l << nombre;
     for (int k = 0; k < nDias; ++k)
         l << etiqueta(QStringLiteral("Dia%1").arg(k + 1), tituloDia(ini.addDays(k)), kAnchoDia);

@@ -25,6 +25,8 @@ ResumenWindow::ResumenWindow(Resumen tipo, std::shared_ptr<bool> marcada, core::
     setWindowTitle(d.caption);
     gcRegistros->setObjectName(d.grid);
     gcRegistros->view()->setSortingEnabled(true);
+    // The user groups the rows by dragging a column header into the box.
+    gcRegistros->setGroupBoxVisible(true);
     if (!d.casilla.isEmpty()) {
         panelMiembro()->addSpacing(12);
         panelMiembro()->addWidget(new QLabel(d.etiquetaCasilla, this));
