@@ -189,6 +189,7 @@ MiembroReporte miembroTiempoExtra()
     m.grid.columns = c;
     m.grid.grouping = {QStringLiteral("Empleado")};
     m.plantillas = {{-8, QStringLiteral(":/reports/tiempo_extra.fr3"), QStringLiteral("Reporte de Tiempo Extra")}};
+    m.textoEstado = false;   // this report writes no status-bar text
     return m;
 }
 
@@ -217,6 +218,7 @@ MiembroReporte miembroTiempoLaborado()
     m.grid.columns = c;
     m.grid.grouping = {QStringLiteral("Empleado")};
     m.plantillas = {{-14, QStringLiteral(":/reports/tiempo_laborado.fr3"), QStringLiteral("Reporte de Tiempo Laborado")}};
+    m.textoEstado = false;   // this report writes no status-bar text
     return m;
 }
 
@@ -250,6 +252,7 @@ MiembroReporte miembroDiasIncompletos(int tipo)
     c << ocultas({});
     m.grid.columns = c;
     m.plantillas = {{-29, QStringLiteral(":/reports/dias_incompletos.fr3"), QStringLiteral("Reporte de Días Incompletos")}};
+    m.textoEstado = false;   // this report writes no status-bar text
     return m;
 }
 
@@ -296,6 +299,7 @@ MiembroReporte miembroIncidencias()
         c << oculta(f);
     m.grid.columns = c;
     m.plantillas = {{-13, QStringLiteral(":/reports/incidencias.fr3"), QStringLiteral("Reporte de Incidencias")}};
+    m.textoEstado = false;   // this report writes no status-bar text
     return m;
 }
 

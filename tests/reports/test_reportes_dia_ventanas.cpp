@@ -83,6 +83,39 @@ TEST_F(VentanasDiaTest, EachWindowOpensWithItsTextsAndASortableGrid)
     }
 }
 
+// Punctuality writes "N reg en S seg" after a load, as the frame does; the
+// overtime, worked-time, incomplete-days and incidents reports write none.
+TEST_F(VentanasDiaTest, OnlyPunctualityWritesTheStatusBarText)
+{
+    const QDate d(2025, 3, 4);
+    insert(QStringLiteral("Empleados"), {{"ClaveEmpleado", 1}, {"Nombre", QStringLiteral("ANA")}, {"ClavePlan", 0}});
+    insert(QStringLiteral("Asistencia"), {{"NumAsistencia", 1}, {"ClaveEmpleado", 1}, {"Fecha", d}, {"Tipo", 0},
+                                          {"StatusEntrada", QStringLiteral("S")}, {"StatusSalida", QStringLiteral("N")},
+                                          {"Entrada", QDateTime(d, QTime(8, 0))}, {"Salida", QDateTime(d, QTime(17, 0))},
+                                          {"RegistroEntrada", QDateTime(d, QTime(8, 20))}, {"Retardo", 20}});
+    const struct {
+        const char* clase;
+        bool texto;
+    } casos[] = {{"TfraReportePuntualidad", true},       {"TfraReporteTiempoExtra", false},
+                 {"TfraReporteTiempoLaborado", false},   {"TfraReporteDiasIncompletos", false},
+                 {"TfraReporteIncidencias", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clase);
+        QStringList textos;
+        (**svc).status = [&textos](int panel, const QString& t) {
+            if (panel == 0)
+                textos << t;
+        };
+        auto w = abre(c.clase);
+        ASSERT_TRUE(w);
+        periodo(*w, d, d);
+        EXPECT_EQ(!textos.isEmpty(), c.texto) << textos.join(QLatin1Char('|')).toStdString();
+        if (c.texto) {
+            EXPECT_TRUE(textos.last().contains(QStringLiteral(" reg en "))) << textos.last().toStdString();
+        }
+    }
+}
+
 // The kind list starts at "Falta Salida"; another kind lists its days only
 // from the next load on.
 TEST_F(VentanasDiaTest, IncompleteDaysKindAppliesAtTheNextLoad)
