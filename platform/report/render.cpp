@@ -764,11 +764,16 @@ void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
                 p.fillRect(r, o.fill);
             if (!it.text.isEmpty()) {
                 // Consecutive texts of one style keep the painter's font and pen.
-                if (lastFont != &o.font) {
+                if (lastFont != &o.font && (!lastFont || *lastFont != o.font)) {
                     p.setFont(o.font);
                     lastFont = &o.font;
                 }
-                p.setPen(o.color);
+                // A text is filled with the pen's colour only: a solid pen of
+                // that colour (a frame's, say) is kept, which spares the PDF
+                // a change of line style before and after every framed text.
+                const QPen& pen = p.pen();
+                if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != o.color)
+                    p.setPen(o.color);
                 const double pad = kTextPadding * dpm;
                 const QRectF tr = r.adjusted(pad, 0, -pad, 0);
                 int flags = int(o.align);
