@@ -114,6 +114,16 @@ public:
     // The header repeated on each new page while a master section runs.
     const Band* repeatHeader = nullptr;
     Context* repeatCtx = nullptr;
+    // Texts that print the page total: written with 0 while laying out and
+    // again by fillTotalPages, each in the context it was laid out in.
+    const QSet<const ReportObject*>* totalTexts = nullptr;
+    struct TotalText {
+        int page;
+        qsizetype item;
+        Context ctx;
+    };
+    std::vector<TotalText> totalPending;
+    int pageOverride = 0;   // the page a text being written again sits on
 
     // Each warning once; after the first kMaxWarnings only the report's own
     // stops (`always`) are added, so warnings that quote a value of every
@@ -132,7 +142,21 @@ public:
         out.warnings << w;
     }
 
-    int pageNumber() const { return int(out.pages.size()); }
+    int pageNumber() const { return pageOverride > 0 ? pageOverride : int(out.pages.size()); }
+
+    void fillTotalPages(int pages)
+    {
+        totalPages = pages;
+        // An aggregate whose argument reads the total was kept with 0.
+        aggregates.clear();
+        for (const TotalText& t : totalPending) {
+            pageOverride = t.page;
+            DrawItem& it = out.pages[t.page - 1].items[t.item];
+            it.text = textOf(*it.object, t.ctx);
+        }
+        pageOverride = 0;
+        totalPending.clear();
+    }
 
     Context pageContext()
     {
@@ -313,6 +337,8 @@ public:
                 return;
             }
             items.append(std::move(it));
+            if (totalTexts && totalTexts->contains(&o))
+                totalPending.push_back({pageNumber(), items.size() - 1, c});
         }
         y += height;
     }
@@ -618,24 +644,59 @@ QVariant Context::computeAggregate(const QString& function, const ExprNode* arg)
     return sum;
 }
 
-bool usesTotalPages(const ReportTemplate& t)
+bool namesTotalPages(const Expression& e)
 {
-    auto bandUses = [](const Band& b) {
-        for (const auto& o : b.objects)
-            if (o.hasTotalPages())
-                return true;
+    if (!e.isValid())
         return false;
+    for (const QString& n : e.names())
+        if (n.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0
+            || n.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// How a template reads the page total, which is only known once every page
+// is laid out.
+struct TotalPagesUse {
+    // The text objects that print it.
+    QSet<const ReportObject*> texts;
+    // It decides what or how much is printed (a condition, a filter, a
+    // visibility, a picture or barcode, the text of a band that grows), so
+    // the pages are laid out a second time with the total known.
+    bool layout = false;
+};
+
+TotalPagesUse totalPagesUse(const ReportTemplate& t)
+{
+    TotalPagesUse use;
+    auto band = [&use](const Band& b) {
+        for (const auto& o : b.objects) {
+            if (namesTotalPages(o.visible) || namesTotalPages(o.value))
+                use.layout = true;
+            if (!o.hasTotalPages())
+                continue;
+            if (o.kind != ReportObject::Text || (b.stretch && o.wrap))
+                use.layout = true;
+            use.texts.insert(&o);
+        }
     };
-    bool any = bandUses(t.title) || bandUses(t.pageHeader) || bandUses(t.columnHeader) || bandUses(t.pageFooter)
-               || bandUses(t.summary);
+    for (const Band* b : {&t.title, &t.pageHeader, &t.columnHeader, &t.pageFooter, &t.summary})
+        band(*b);
     for (const auto& m : t.masters) {
-        any = any || bandUses(m.band) || bandUses(m.header) || bandUses(m.footer);
-        for (const auto& g : m.groups)
-            any = any || bandUses(g.header) || bandUses(g.footer);
-        for (const auto& d : m.details)
-            any = any || bandUses(d.band) || bandUses(d.header) || bandUses(d.footer);
+        for (const Band* b : {&m.band, &m.header, &m.footer})
+            band(*b);
+        for (const auto& g : m.groups) {
+            use.layout = use.layout || namesTotalPages(g.condition);
+            band(g.header);
+            band(g.footer);
+        }
+        for (const auto& d : m.details) {
+            use.layout = use.layout || namesTotalPages(d.filter);
+            for (const Band* b : {&d.band, &d.header, &d.footer})
+                band(*b);
+        }
     }
-    return any;
+    return use;
 }
 
 void drawFrame(QPainter& p, const QRectF& r, const FrameSides& f, const QPen& pen)
@@ -662,13 +723,21 @@ void drawFrame(QPainter& p, const QRectF& r, const FrameSides& f, const QPen& pe
 RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const ReportData& data,
                             const RenderOptions& options)
 {
+    const TotalPagesUse use = totalPagesUse(*tmpl);
     Layouter first(tmpl, data, options, 0);
+    if (!use.layout)
+        first.totalTexts = &use.texts;
     first.run();
     const int pages = int(first.out.pages.size());
-    if (!usesTotalPages(*tmpl))
+    if (use.texts.isEmpty())
         return std::move(first.out);
-    // TotalPages is known after the first pass; band heights do not depend
-    // on it, so the second pass gives the same pages with the right total.
+    if (!use.layout) {
+        // Band heights do not depend on the total: the pages stay as laid
+        // out and only the texts that print it are written again.
+        first.fillTotalPages(pages);
+        return std::move(first.out);
+    }
+    // The total decides the layout itself: a second pass with it known.
     Layouter second(tmpl, data, options, pages);
     second.run();
     return std::move(second.out);
@@ -695,11 +764,16 @@ void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
                 p.fillRect(r, o.fill);
             if (!it.text.isEmpty()) {
                 // Consecutive texts of one style keep the painter's font and pen.
-                if (lastFont != &o.font) {
+                if (lastFont != &o.font && (!lastFont || *lastFont != o.font)) {
                     p.setFont(o.font);
                     lastFont = &o.font;
                 }
-                p.setPen(o.color);
+                // A text is filled with the pen's colour only: a solid pen of
+                // that colour (a frame's, say) is kept, which spares the PDF
+                // a change of line style before and after every framed text.
+                const QPen& pen = p.pen();
+                if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != o.color)
+                    p.setPen(o.color);
                 const double pad = kTextPadding * dpm;
                 const QRectF tr = r.adjusted(pad, 0, -pad, 0);
                 int flags = int(o.align);

@@ -47,7 +47,7 @@ const char* kSelect =
     "FROM Empleados E "
     "JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
     "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-    "LEFT JOIN PlanAsistenciaDetalle PD ON %1PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha";
+    "LEFT JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = %1 AND PD.Fecha = F.Fecha";
 
 // The photo of each listed employee, read once per employee.
 const char* kFotos =
@@ -203,7 +203,10 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
     }
 
     QSqlQuery q;
-    const QString sql = QString::fromLatin1(kSelect).arg(op.bBrontal ? QString() : QStringLiteral("A.NumAsistencia IS NULL AND "))
+    // A day row needs no planned turn: its plan key is null then, which
+    // spares the engine the lookup (a condition beside it would not).
+    const QString sql = QString::fromLatin1(kSelect).arg(op.bBrontal ? QStringLiteral("E.ClavePlan")
+                                                                     : QStringLiteral("IIF(A.NumAsistencia IS NULL, E.ClavePlan, NULL)"))
         + w.where();
     if (!s.select(q, sql, QVariantList{ini, fin} + w.values(), error))
         return false;
@@ -449,7 +452,11 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
 QString horasTrabajadas(int minutos)
 {
     const int m = std::max(0, minutos);
-    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    QString h = QString::number(m / 60);
+    if (h.size() < 2)
+        h.prepend(QLatin1Char('0'));
+    const int mm = m % 60;
+    return h + QLatin1Char(':') + QLatin1Char(char('0' + mm / 10)) + QLatin1Char(char('0' + mm % 10));
 }
 
 const QStringList& camposAsistencia()

@@ -284,6 +284,59 @@ TEST(Render, RunawayReportStopsAtThePageLimitWithAWarning)
     }
 }
 
+// The page total printed anywhere: in row bands beside fields, Line, Page
+// and an aggregate that reads it, and where it decides what is printed (a
+// visibility). Each text shows the total of the finished report, in the
+// context of the row it was laid out for.
+TEST(Render, PageTotalIsTheFinishedReportsWhereverItIsPrinted)
+{
+    struct Case {
+        const char* name;
+        const char* extra;   // one more object of the row band
+        QStringList firstPage, lastPage;
+    };
+    const QStringList rows0 = {QStringLiteral("1:0 1/3 13"), QStringLiteral("2:1 1/3 13")};
+    const QStringList rows2 = {QStringLiteral("5:4 3/3 13")};
+    const QVector<Case> cases = {
+        {"sólo textos", "", rows0 + QStringList{QStringLiteral("Pág. 1 de 3")},
+         rows2 + QStringList{QStringLiteral("Pág. 3 de 3")}},
+        {"visibilidad", R"(<Text left="60" top="0" width="50" height="5" visible="TotalPages &gt; 2">[N] de [TotalPages]</Text>)",
+         {QStringLiteral("1:0 1/3 13"), QStringLiteral("0 de 3"), QStringLiteral("2:1 1/3 13"), QStringLiteral("1 de 3"),
+          QStringLiteral("Pág. 1 de 3")},
+         {QStringLiteral("5:4 3/3 13"), QStringLiteral("4 de 3"), QStringLiteral("Pág. 3 de 3")}},
+        {"banda que crece", R"(<Text left="60" top="0" width="50" height="5" wrap="true">[TotalPages]</Text>)",
+         {QStringLiteral("1:0 1/3 13"), QStringLiteral("3"), QStringLiteral("2:1 1/3 13"), QStringLiteral("3"),
+          QStringLiteral("Pág. 1 de 3")},
+         {QStringLiteral("5:4 3/3 13"), QStringLiteral("3"), QStringLiteral("Pág. 3 de 3")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = QByteArray(R"(<TarvexReport version="1" page="Letter" margins="10">
+  <MasterData dataset="Filas" height="120" stretch="true">
+    <Text left="0" top="0" width="50" height="5">[Line]:[N] [Page]/[TotalPages] [Sum(N) + TotalPages]</Text>)")
+                               + c.extra + R"(
+  </MasterData>
+  <PageFooter height="6"><Text left="0" top="0" width="100" height="6">Pág. [Page] de [TotalPages]</Text></PageFooter>
+</TarvexReport>)";
+        ReportData data;
+        Dataset d(QStringLiteral("Filas"), {QStringLiteral("N")});
+        for (int i = 0; i < 5; ++i)
+            d.addRow({i});
+        data.addDataset(d);
+        const RenderedReport r = renderReport(parsed(xml), data);
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(u'\n').toStdString();
+        ASSERT_EQ(r.pages.size(), 3);
+        auto texts = [&r](int p) {
+            QStringList t;
+            for (const auto& it : r.pages[p].items)
+                t << it.text;
+            return t;
+        };
+        EXPECT_EQ(texts(0), c.firstPage);
+        EXPECT_EQ(texts(2), c.lastPage);
+    }
+}
+
 // A disk that fills up while the PDF is written: the export reports the
 // failure and the file the user chose to replace keeps its old content.
 TEST(Render, PdfThatCannotBeWrittenWhollyIsAFailureAndKeepsTheOldFile)
