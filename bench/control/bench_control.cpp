@@ -63,29 +63,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int empleados = 500, dias = 31, corridas = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--help")) {
-            printf("%s", kUso);
-            return 0;
-        }
-        const int v = i + 1 < args.size() ? args[i + 1].toInt() : 0;
-        if (v < 1) {
-            fprintf(stderr, "%s", kUso);
-            return 2;
-        }
-        if (args[i] == QLatin1String("--employees"))
-            empleados = v;
-        else if (args[i] == QLatin1String("--days"))
-            dias = v;
-        else if (args[i] == QLatin1String("--runs"))
-            corridas = v;
-        else {
-            fprintf(stderr, "%s", kUso);
-            return 2;
-        }
-        ++i;
-    }
+    int salir = 0;
+    if (!bench::leeOpcionesBanco(app.arguments(), kUso, &empleados, &dias, &corridas, nullptr, &salir))
+        return salir;
 
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tarvex-bench-control-XXXXXX"));
     // A fixed "today" (the creation's and the status words'), so the digest

@@ -95,33 +95,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     int empleados = 500, dias = 31, corridas = 3;
     QString base;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--help")) {
-            printf("%s", kUso);
-            return 0;
-        }
-        if (args[i] == QLatin1String("--base") && i + 1 < args.size()) {
-            base = QFileInfo(args[++i]).absoluteFilePath();
-            continue;
-        }
-        const int v = i + 1 < args.size() ? args[i + 1].toInt() : 0;
-        if (v < 1) {
-            fprintf(stderr, "%s", kUso);
-            return 2;
-        }
-        if (args[i] == QLatin1String("--employees"))
-            empleados = v;
-        else if (args[i] == QLatin1String("--days"))
-            dias = v;
-        else if (args[i] == QLatin1String("--runs"))
-            corridas = v;
-        else {
-            fprintf(stderr, "%s", kUso);
-            return 2;
-        }
-        ++i;
-    }
+    int salir = 0;
+    if (!bench::leeOpcionesBanco(app.arguments(), kUso, &empleados, &dias, &corridas, &base, &salir))
+        return salir;
 
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tarvex-bench-reports-XXXXXX"));
     db::Session s;

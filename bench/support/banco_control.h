@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -23,6 +25,39 @@ inline bool ejecuta(db::Session& s, const QString& sql, const QVariantList& v = 
     if (!s.exec(sql, v, &error)) {
         fprintf(stderr, "falló: %s\n%s\n", qPrintable(error), qPrintable(sql.left(200)));
         return false;
+    }
+    return true;
+}
+
+// The options every attendance-list bench takes: --employees N, --days D,
+// --runs R (each at least 1), --help, and --base FILE where `base` is given.
+// 0: go on; otherwise the exit code (0 after --help, 2 after a bad option;
+// the usage already printed), as `*salir`.
+inline bool leeOpcionesBanco(const QStringList& args, const char* uso, int* empleados, int* dias, int* corridas,
+                             QString* base, int* salir)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--help")) {
+            printf("%s", uso);
+            *salir = 0;
+            return false;
+        }
+        if (base && args[i] == QLatin1String("--base") && i + 1 < args.size()) {
+            *base = QFileInfo(args[++i]).absoluteFilePath();
+            continue;
+        }
+        const int v = i + 1 < args.size() ? args[i + 1].toInt() : 0;
+        int* destino = args[i] == QLatin1String("--employees") ? empleados
+            : args[i] == QLatin1String("--days")               ? dias
+            : args[i] == QLatin1String("--runs")               ? corridas
+                                                               : nullptr;
+        if (v < 1 || !destino) {
+            fprintf(stderr, "%s", uso);
+            *salir = 2;
+            return false;
+        }
+        *destino = v;
+        ++i;
     }
     return true;
 }
