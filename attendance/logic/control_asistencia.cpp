@@ -249,17 +249,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         return std::nullopt;
     const QDate hoy = f.hoy.isValid() ? f.hoy : hoyServidor();
 
-    // The user's own key of a restricted kind stands in for the filter's.
-    dialogs::FiltroEmpleados claves = f.filtro;
-    const std::pair<core::Organizacion, int*> tipos[] = {
-        {core::Organizacion::Departamento, &claves.fClaveDepartamento},
-        {core::Organizacion::Puesto, &claves.fClavePuesto},
-        {core::Organizacion::Sucursal, &claves.fClaveSucursal},
-        {core::Organizacion::CentroDeCosto, &claves.fClaveCentroDeCosto}};
-    for (const auto& [tipo, clave] : tipos)
-        if (core::claveRestriccion(m_login, tipo) > 0)
-            *clave = 0;
-    const core::Condiciones w = dialogs::condicionesListaEmpleados(claves, m_login, std::max(0, f.fClaveEmpleado));
+    const core::Condiciones w = dialogs::condicionesListaRestringida(f.filtro, m_login, std::max(0, f.fClaveEmpleado));
 
     Catalogos cat;
     QString error;

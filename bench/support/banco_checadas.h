@@ -6,6 +6,7 @@
 // attendance row), and the wall time, CPU time and transactions of a piece
 // of work.
 #include "dbtool/creation/runner.h"
+#include "bench/support/ejecuta.h"
 #include "shared/db/session.h"
 
 #include <QDate>
@@ -36,16 +37,6 @@ inline constexpr int kEmpleados = 500;
 inline const QDate kInicioHistoria(2025, 1, 1);
 inline const QDate kInicioPlan(2024, 12, 1);
 inline const QDate kHoy(2026, 1, 15);   // the creation's "today": its dates run from 2024 to 2029
-
-inline bool ejecuta(db::Session& s, const QString& sql, const QVariantList& v = {})
-{
-    QString error;
-    if (!s.exec(sql, v, &error)) {
-        fprintf(stderr, "falló: %s\n%s\n", qPrintable(error), qPrintable(sql.left(200)));
-        return false;
-    }
-    return true;
-}
 
 // Creates the database at `cs.database` (a file there is replaced) and opens it.
 inline bool creaBase(const db::ConnectionSettings& cs, db::Session& s)

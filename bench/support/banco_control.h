@@ -6,6 +6,7 @@
 #include "attendance/engine/calculaasistencia.h"
 #include "dbtool/creation/runner.h"
 #include "dbtool/creation/write_mode.h"
+#include "bench/support/ejecuta.h"
 #include "shared/db/session.h"
 
 #include <QDate>
@@ -18,16 +19,6 @@
 #include <cstdio>
 
 namespace tarvex::bench {
-
-inline bool ejecuta(db::Session& s, const QString& sql, const QVariantList& v = {})
-{
-    QString error;
-    if (!s.exec(sql, v, &error)) {
-        fprintf(stderr, "falló: %s\n%s\n", qPrintable(error), qPrintable(sql.left(200)));
-        return false;
-    }
-    return true;
-}
 
 // The options every attendance-list bench takes: --employees N, --days D,
 // --runs R (each at least 1), --help, and --base FILE where `base` is given.

@@ -182,6 +182,20 @@ FiltroEmpleados EmployeeFilter::aplicar(const QString& claveINI, const QString& 
     return f;
 }
 
+core::Condiciones condicionesListaRestringida(FiltroEmpleados filtro, const core::LoginState& login,
+                                              int claveEmpleado)
+{
+    const std::pair<core::Organizacion, int*> tipos[] = {
+        {core::Organizacion::Departamento, &filtro.fClaveDepartamento},
+        {core::Organizacion::Puesto, &filtro.fClavePuesto},
+        {core::Organizacion::Sucursal, &filtro.fClaveSucursal},
+        {core::Organizacion::CentroDeCosto, &filtro.fClaveCentroDeCosto}};
+    for (const auto& [tipo, clave] : tipos)
+        if (core::claveRestriccion(login, tipo) > 0)
+            *clave = 0;
+    return condicionesListaEmpleados(filtro, login, claveEmpleado);
+}
+
 core::Condiciones condicionesListaEmpleados(const FiltroEmpleados& filtro, const core::LoginState& login,
                                             int claveEmpleado)
 {

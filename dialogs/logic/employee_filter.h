@@ -53,6 +53,12 @@ core::Condiciones condicionesClaves(const FiltroEmpleados& filtro, const core::L
 core::Condiciones condicionesListaEmpleados(const FiltroEmpleados& filtro, const core::LoginState& login,
                                             int claveEmpleado);
 
+// The same conditions for a list whose filter may carry keys of a kind the
+// login is restricted to (the attendance control and the report windows):
+// the user's own key of a restricted kind stands in for the filter's.
+core::Condiciones condicionesListaRestringida(FiltroEmpleados filtro, const core::LoginState& login,
+                                              int claveEmpleado);
+
 // A window that opens the employee filter and applies what it writes.
 //
 // Contract for every implementation:

@@ -14,17 +14,7 @@ namespace tarvex::reports {
 
 core::Condiciones condicionesMarco(const FiltroReporte& f, const core::LoginState& login)
 {
-    // The user's own key of a restricted kind stands in for the filter's.
-    dialogs::FiltroEmpleados claves = f.filtro;
-    const std::pair<core::Organizacion, int*> tipos[] = {
-        {core::Organizacion::Departamento, &claves.fClaveDepartamento},
-        {core::Organizacion::Puesto, &claves.fClavePuesto},
-        {core::Organizacion::Sucursal, &claves.fClaveSucursal},
-        {core::Organizacion::CentroDeCosto, &claves.fClaveCentroDeCosto}};
-    for (const auto& [tipo, clave] : tipos)
-        if (core::claveRestriccion(login, tipo) > 0)
-            *clave = 0;
-    return dialogs::condicionesListaEmpleados(claves, login, std::max(0, f.fClaveEmpleado));
+    return dialogs::condicionesListaRestringida(f.filtro, login, std::max(0, f.fClaveEmpleado));
 }
 
 QDateTime inicioDelDia(const QDate& d) { return QDateTime(d, QTime(0, 0, 0, 1)); }
