@@ -1,6 +1,7 @@
 // tarvex-dev contpaqi importa|exporta and importa-hoja on a database made by
 // the creation code: what they print, write and answer.
 #include "tests/payroll/contpaqi_fixture.h"
+#include "tests/support/tarvex_dev.h"
 #include "tests/support/testdb.h"
 
 #include <QFile>
@@ -11,19 +12,8 @@ using namespace tarvex;
 
 namespace {
 
-struct Salida {
-    int code = -1;
-    QString out, err;
-};
-
-Salida devtool(const QStringList& args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"), args);
-    p.waitForFinished(180000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Salida = tarvex::test::SalidaDev;
+using tarvex::test::tarvexDev;
 
 } // namespace
 
@@ -37,7 +27,7 @@ TEST(DevtoolContpaqi, ImportsExportsAndSheetsFromTheCommandLine)
 
     test::ContpaqiFalso falso;
     falso.ejecuta(QStringLiteral("INSERT INTO NOM10006 VALUES (907, 'CHOFER'), (908, 'AYUDANTE')"));
-    Salida s = devtool({QStringLiteral("contpaqi"), QStringLiteral("importa"), QStringLiteral("puestos"),
+    Salida s = tarvexDev({QStringLiteral("contpaqi"), QStringLiteral("importa"), QStringLiteral("puestos"),
                         QStringLiteral("--odbc"), falso.cadena(QStringLiteral("oculta")), QStringLiteral("--base"), db});
     EXPECT_EQ(s.code, 0) << s.err.toStdString();
     EXPECT_EQ(s.out, QStringLiteral("leídos 2 escritos 2 omitidos 0\n"));
@@ -47,7 +37,7 @@ TEST(DevtoolContpaqi, ImportsExportsAndSheetsFromTheCommandLine)
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write(",\"ALMACÉN, NORTE\",ALN\n,VENTAS\n7\n");
     csv.close();
-    s = devtool({QStringLiteral("importa-hoja"), QStringLiteral("departamentos"), csv.fileName(), QStringLiteral("--base"), db});
+    s = tarvexDev({QStringLiteral("importa-hoja"), QStringLiteral("departamentos"), csv.fileName(), QStringLiteral("--base"), db});
     EXPECT_EQ(s.code, 0) << s.err.toStdString();
     const QStringList lineas = s.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 4) << s.out.toStdString();
@@ -57,12 +47,12 @@ TEST(DevtoolContpaqi, ImportsExportsAndSheetsFromTheCommandLine)
     EXPECT_EQ(lineas.at(2), QStringLiteral("A3\t"));
     EXPECT_EQ(lineas.at(3), QStringLiteral("A4\t7"));
 
-    s = devtool({QStringLiteral("contpaqi"), QStringLiteral("exporta"), QStringLiteral("--base"), db, QStringLiteral("--del"),
+    s = tarvexDev({QStringLiteral("contpaqi"), QStringLiteral("exporta"), QStringLiteral("--base"), db, QStringLiteral("--del"),
                  QStringLiteral("2025-03-01"), QStringLiteral("--al"), QStringLiteral("2025-03-02"), QStringLiteral("--salida"),
                  dir.filePath(QStringLiteral("m.txt"))});
     EXPECT_EQ(s.code, 1);
     EXPECT_TRUE(s.err.contains(QStringLiteral("¡No hay registros que procesar!"))) << s.err.toStdString();
-    EXPECT_EQ(devtool({QStringLiteral("contpaqi"), QStringLiteral("exporta"), QStringLiteral("--redondeo"),
+    EXPECT_EQ(tarvexDev({QStringLiteral("contpaqi"), QStringLiteral("exporta"), QStringLiteral("--redondeo"),
                        QStringLiteral("cuartos")}).code,
               2);
 

@@ -1,6 +1,8 @@
 // tarvex-dev estadisticas on a scenario's database: the grid rows the window
 // computes for a fortnight view of one employee and of his department, a key
 // the window refuses, and the usage line.
+#include "tests/support/tarvex_dev.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,19 +26,8 @@ const char* const kEscenario =
     "checada 1 2025-03-17 08:25\n"
     "checada 1 2025-03-17 17:05\n";
 
-struct Salida {
-    int code = -1;
-    QString out, err;
-};
-
-Salida devtool(const QStringList& args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"), args);
-    p.waitForFinished(180000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Salida = tarvex::test::SalidaDev;
+using tarvex::test::tarvexDev;
 
 class DevtoolEstadisticas : public ::testing::Test {
 protected:
@@ -49,9 +40,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kEscenario);
         f.close();
-        Salida s = devtool({QStringLiteral("mkdb"), QStringLiteral("--path"), s_base});
+        Salida s = tarvexDev({QStringLiteral("mkdb"), QStringLiteral("--path"), s_base});
         ASSERT_EQ(s.code, 0) << s.err.toStdString();
-        s = devtool({QStringLiteral("scenario"), texto, QStringLiteral("--base"), s_base});
+        s = tarvexDev({QStringLiteral("scenario"), texto, QStringLiteral("--base"), s_base});
         ASSERT_EQ(s.code, 0) << s.err.toStdString();
     }
     static void TearDownTestSuite()
@@ -75,7 +66,7 @@ TEST_F(DevtoolEstadisticas, FortnightsOfOneEmployeeAndHisDepartment)
 {
     const std::pair<const char*, const char*> alcances[] = {{"--empleado", "1"}, {"--departamento", "3"}};
     for (const auto& [alcance, clave] : alcances) {
-        const Salida s = devtool({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
+        const Salida s = tarvexDev({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
                                   QStringLiteral("2025"), QStringLiteral("--metrica"), QStringLiteral("retardos"),
                                   QStringLiteral("--periodo"), QStringLiteral("quincenal"), QString::fromLatin1(alcance),
                                   QString::fromLatin1(clave), QStringLiteral("--hoy"),
@@ -91,7 +82,7 @@ TEST_F(DevtoolEstadisticas, FortnightsOfOneEmployeeAndHisDepartment)
         EXPECT_EQ(l[26], QStringLiteral("Total\t2.00\t100.00\t0"));
     }
     // With today on the 17th, that day does not count yet.
-    const Salida s = devtool({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
+    const Salida s = tarvexDev({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
                               QStringLiteral("2025"), QStringLiteral("--metrica"), QStringLiteral("retardos"),
                               QStringLiteral("--periodo"), QStringLiteral("mensual"), QStringLiteral("--hoy"),
                               QStringLiteral("2025-03-17")});
@@ -101,14 +92,14 @@ TEST_F(DevtoolEstadisticas, FortnightsOfOneEmployeeAndHisDepartment)
 
 TEST_F(DevtoolEstadisticas, RefusedKeyAndUsage)
 {
-    Salida s = devtool({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
+    Salida s = tarvexDev({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
                         QStringLiteral("2025"), QStringLiteral("--metrica"), QStringLiteral("horas"),
                         QStringLiteral("--periodo"), QStringLiteral("semanal"), QStringLiteral("--puesto"),
                         QStringLiteral("0")});
     EXPECT_EQ(s.code, 1);
     EXPECT_TRUE(s.err.contains(QStringLiteral("La clave no puede ser cero"))) << s.err.toStdString();
     EXPECT_TRUE(s.out.isEmpty());
-    s = devtool({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
+    s = tarvexDev({QStringLiteral("estadisticas"), QStringLiteral("--base"), s_base, QStringLiteral("--anio"),
                  QStringLiteral("2025"), QStringLiteral("--metrica"), QStringLiteral("horas"), QStringLiteral("--periodo"),
                  QStringLiteral("diario")});
     EXPECT_EQ(s.code, 2);

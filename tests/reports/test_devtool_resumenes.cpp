@@ -2,6 +2,8 @@
 // by option text) and the day-per-column report from the command line.
 #include "tests/reports/resumen_fixture.h"
 
+#include "tests/support/tarvex_dev.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -10,24 +12,8 @@ using tarvex::test::at;
 
 namespace {
 
-struct Salida {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Salida tarvexDev(const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    env.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("masterkey"));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Salida = tarvex::test::SalidaDev;
+using tarvex::test::tarvexDev;
 
 class DevtoolResumenes : public test::ResumenFixture {};
 

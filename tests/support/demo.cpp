@@ -1,9 +1,9 @@
 #include "tests/support/demo.h"
 
+#include "tests/support/tarvex_dev.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace tarvex::test {
 
@@ -11,17 +11,10 @@ namespace {
 
 bool correEscenario(const QString& archivo, const QString& base, QString* error)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
-            {QStringLiteral("scenario"), archivo, QStringLiteral("--base"), base});
-    const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok && error)
-        *error = archivo + QStringLiteral(": ") + QString::fromUtf8(p.readAll()) + p.errorString();
-    return ok;
+    const SalidaDev r = tarvexDev({QStringLiteral("scenario"), archivo, QStringLiteral("--base"), base}, 300000);
+    if (r.code != 0 && error)
+        *error = archivo + QStringLiteral(": ") + r.out + r.err;
+    return r.code == 0;
 }
 
 } // namespace
