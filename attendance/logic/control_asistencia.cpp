@@ -1,6 +1,7 @@
 #include "attendance/logic/control_asistencia.h"
 
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/dias_periodo.h"
 
 #include "attendance/engine/daystatus.h"
 #include "core/logic/audit.h"
@@ -28,18 +29,15 @@ const QVariant kNulo;
 
 // The list is every listed employee times every date of the period, each
 // pair with its day rows, else with the planned turns of the employee's plan
-// for that date, else alone. The employees, the dates, the period's day rows
-// and the period's plan turns are four reads into memory and the pairs are
-// made here: a join of the plan turns costs an index lookup on every row,
-// and the rows are put in order here too (a sort of such wide rows in the
+// for that date, else alone (DiasPeriodo). The employees and the period's day
+// rows are read here with the list's own columns, and the rows are put in
+// order here too (a sort of such wide rows in the
 // engine costs more than the whole read). The incident slots of the period
 // and the small tables (schedules, incident descriptions, plans,
 // organisation names, holidays) are read once beside them (Catalogos).
 const char* kEmpleados =
     "SELECT E.ClaveEmpleado, %1 AS Nombre, E.ClavePlan, E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, "
     "E.ClaveSucursal, E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida, E.Referencia FROM Empleados E";
-
-const char* kFechas = "SELECT Fecha FROM Fechas WHERE Fecha BETWEEN ? AND ?";
 
 // Registered and planned marks come as a date and a time of day: a
 // timestamp would be made a local date-time (a time-zone look-up) per value,
@@ -58,12 +56,6 @@ const char* kDias =
     "CAST(A.EntradaComida AS TIME) AS EntradaComida, CAST(A.SalidaComida AS TIME) AS SalidaComida, "
     "A.ClaveIncidencia_1 "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
-
-// The turns of the listed employees' plans in the period.
-const char* kTurnos =
-    "SELECT PD.ClavePlan, PD.Fecha, PD.ClaveHorario "
-    "FROM (SELECT DISTINCT E.ClavePlan FROM Empleados E%1) P "
-    "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = P.ClavePlan AND PD.Fecha BETWEEN ? AND ?";
 
 
 // The list's order: employee, date, then the turn's planned entry (plan turn
@@ -106,18 +98,6 @@ struct DiaControl {
     QVariant MT, MC, TE, TEA, Ret, Tol, E, S, EC, SC, inc1;
 };
 
-// One planned turn of a plan on a date.
-struct TurnoPlan {
-    QVariant plan, horario;
-};
-
-struct PlanDia {
-    int plan;
-    qint64 dia;
-    bool operator==(const PlanDia&) const = default;
-};
-
-size_t qHash(const PlanDia& k, size_t seed = 0) { return qHashMulti(seed, k.plan, k.dia); }
 
 // Minutes between two marks given as date and time of day (0 when either is
 // missing), as the engine counts them between date-times.
@@ -137,24 +117,6 @@ qint64 claveOrdenMarca(const QDate& fecha, const QVariant& hora)
     if (hora.isNull() || !fecha.isValid())
         return -1;
     return fecha.toJulianDay() * 86400000LL + horaDe(hora).msecsSinceStartOfDay();
-}
-
-// Runs `sql` and hands each row to `lee` with the column of each name asked
-// for; false and *error when it fails.
-template <size_t N, typename Lee>
-bool leeFilas(db::Session& s, const QString& sql, const QVariantList& valores, const char* const (&nombres)[N],
-              QString* error, Lee&& lee)
-{
-    QSqlQuery q;
-    if (!s.select(q, sql, valores, error))
-        return false;
-    const QSqlRecord r = q.record();
-    std::array<int, N> col{};
-    for (size_t i = 0; i < N; ++i)
-        col[i] = r.indexOf(QLatin1String(nombres[i]));
-    while (q.next())
-        lee(q, col);
-    return true;
 }
 
 } // namespace
@@ -282,19 +244,12 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
                         empleados.push_back(std::move(e));
                     });
 
-    std::vector<QDate> fechas;   // as Fechas holds them
-    QHash<qint64, int> posDia;   // Julian day -> position among the distinct dates
-    static const char* const cFecha[] = {"Fecha"};
-    ok = ok && leeFilas(m_session, QString::fromLatin1(kFechas), periodo, cFecha, &error, [&](QSqlQuery& q, const auto& c) {
-             const QDate d = q.value(c[0]).toDate();
-             fechas.push_back(d);
-             if (!posDia.contains(d.toJulianDay()))
-                 posDia.insert(d.toJulianDay(), int(posDia.size()));
-         });
+    DiasPeriodo periodoDias;
+    ok = ok && periodoDias.lee(m_session, f.FechaINI, f.FechaFIN, w, &error);
 
     // Day rows chained per employee and date, in the order read.
     std::vector<DiaControl> dias;
-    std::vector<int> cabeza(empleados.size() * size_t(posDia.size()), -1), ultimo(cabeza.size(), -1), siguiente;
+    periodoDias.preparaFilas(empleados.size());
     static const char* const cDia[] = {
         "ClaveEmpleado", "Fecha", "NumAsistencia", "Tipo", "ClaveHorario", "ClavePlan", "FechaEntrada",
         "RegistroEntrada", "RegistroSalida", "FechaEntradaComida", "RegistroEntradaComida", "FechaSalidaComida",
@@ -305,8 +260,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         && leeFilas(m_session, QString::fromLatin1(kDias) + w.where(), periodo + w.values(), cDia, &error,
                     [&](QSqlQuery& q, const auto& c) {
                         const auto e = posEmpleado.constFind(q.value(c[0]).toInt());
-                        const auto d = posDia.constFind(q.value(c[1]).toDate().toJulianDay());
-                        if (e == posEmpleado.cend() || d == posDia.cend())
+                        if (e == posEmpleado.cend() || !periodoDias.agregaFila(size_t(e.value()), q.value(c[1]).toDate()))
                             return;
                         DiaControl a;
                         a.num = q.value(c[2]);
@@ -335,25 +289,9 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
                         a.EC = q.value(c[25]);
                         a.SC = q.value(c[26]);
                         a.inc1 = q.value(c[27]);
-                        const size_t celda = size_t(e.value()) * size_t(posDia.size()) + size_t(d.value());
-                        const int i = int(dias.size());
                         dias.push_back(std::move(a));
-                        siguiente.push_back(-1);
-                        if (ultimo[celda] < 0)
-                            cabeza[celda] = i;
-                        else
-                            siguiente[size_t(ultimo[celda])] = i;
-                        ultimo[celda] = i;
                     });
 
-    QHash<PlanDia, std::vector<TurnoPlan>> turnos;
-    static const char* const cTurno[] = {"ClavePlan", "Fecha", "ClaveHorario"};
-    ok = ok
-        && leeFilas(m_session, QString::fromLatin1(kTurnos).arg(w.where()), w.values() + periodo, cTurno, &error,
-                    [&](QSqlQuery& q, const auto& c) {
-                        const QVariant plan = q.value(c[0]);
-                        turnos[{plan.toInt(), q.value(c[1]).toDate().toJulianDay()}].push_back({plan, q.value(c[2])});
-                    });
     if (!ok) {
         m_log.error(QStringLiteral("Consultar Registros"), QStringLiteral("Error al leer la tabla"), error);
         if (falla)
@@ -532,26 +470,13 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         lista.filas.push_back(std::move(fila));
     };
 
-    lista.filas.reserve(std::max(dias.size(), empleados.size() * fechas.size()));
+    lista.filas.reserve(std::max(dias.size(), empleados.size() * periodoDias.fechas().size()));
     orden.reserve(lista.filas.capacity());
     for (size_t e = 0; e < empleados.size(); ++e) {
         const EmpleadoControl& emp = empleados[e];
-        for (const QDate& fecha : fechas) {
-            const size_t celda = e * size_t(posDia.size()) + size_t(posDia.value(fecha.toJulianDay()));
-            if (cabeza[celda] >= 0) {
-                for (int i = cabeza[celda]; i >= 0; i = siguiente[size_t(i)])
-                    agrega(emp, fecha, &dias[size_t(i)], nullptr);
-                continue;
-            }
-            const auto turnosDia =
-                emp.plan.isNull() ? turnos.cend() : turnos.constFind({emp.plan.toInt(), fecha.toJulianDay()});
-            if (turnosDia == turnos.cend()) {
-                agrega(emp, fecha, nullptr, nullptr);
-                continue;
-            }
-            for (const TurnoPlan& t : turnosDia.value())
-                agrega(emp, fecha, nullptr, &t);
-        }
+        periodoDias.recorre(e, emp.plan, false, [&](const QDate& fecha, int dia, const TurnoPlan* t) {
+            agrega(emp, fecha, dia >= 0 ? &dias[size_t(dia)] : nullptr, t);
+        });
     }
     // Rows with equal keys keep the order they came in, as the engine's sort
     // left them unordered too.

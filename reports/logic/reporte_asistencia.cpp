@@ -3,6 +3,7 @@
 #include "attendance/engine/daystatus.h"
 #include "attendance/engine/timecalc.h"
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/dias_periodo.h"
 #include "core/logic/restriction.h"
 #include "platform/report/data.h"
 #include "shared/db/session.h"
@@ -27,27 +28,28 @@ namespace {
 using namespace attendance::dias;
 using grid::EditItem;
 
-// Employees x dates of the range; each pair joined to its attendance rows
-// and, for a date without any (or on every date for the Brontal export), to
-// the planned turns of the employee's plan. Holidays, schedules, incident
-// slots, descriptions and photos are read once beside it.
-const char* kSelect =
-    "SELECT F.Fecha AS Fecha, E.ClaveEmpleado, E.Referencia, E.Nombre AS ENombre, "
-    "E.ApellidoPaterno AS EPaterno, E.ApellidoMaterno AS EMaterno, E.ClavePlan, E.FechaDeContratacion, "
-    "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, PD.ClaveHorario AS PDClaveHorario, "
-    "A.ClavePlan AS AClavePlan, PD.ClavePlan AS PDClavePlan, "
+// Employees x dates of the range (DiasPeriodo): each pair with its
+// attendance rows and, for a date without any (or on every date for the
+// Brontal export), with the planned turns of the employee's plan. The
+// employees and the period's attendance rows are read once each; holidays,
+// schedules, incident slots, descriptions and photos once beside them.
+const char* kEmpleados =
+    "SELECT E.ClaveEmpleado, E.Referencia, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, E.ClavePlan, "
+    "E.FechaDeContratacion, E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, E.ClaveSucursal, "
+    "E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida, E.TiempoExtraAntes, E.TiempoExtraDespues "
+    "FROM Empleados E";
+
+// The schedule's marks of a day row come as times of day: only the time is
+// shown, and a timestamp is made a local date-time per value.
+const char* kDias =
+    "SELECT A.ClaveEmpleado, A.Fecha, A.NumAsistencia, A.Tipo, A.ClaveHorario, A.ClavePlan, "
     "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
     "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
-    "A.MinutosTrabajados, A.MinutosDeComida AS AMinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
-    "A.Retardo, A.Tolerancia, A.Modificado, A.MinutosPorTrabajar AS AMinutosPorTrabajar, "
-    "A.Entrada AS AEntrada, A.Salida AS ASalida, A.EntradaComida AS AEntradaComida, A.SalidaComida AS ASalidaComida, "
-    "E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, E.ClaveSucursal, "
-    "E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida AS EDescontarComida, "
-    "E.TiempoExtraAntes, E.TiempoExtraDespues "
-    "FROM Empleados E "
-    "JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
-    "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-    "LEFT JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = %1 AND PD.Fecha = F.Fecha";
+    "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
+    "A.Retardo, A.Tolerancia, A.Modificado, A.MinutosPorTrabajar, "
+    "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
+    "CAST(A.EntradaComida AS TIME) AS EntradaComida, CAST(A.SalidaComida AS TIME) AS SalidaComida "
+    "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
 
 // The photo of each listed employee, read once per employee.
 const char* kFotos =
@@ -180,6 +182,21 @@ struct OrdenFila {
     qint64 planEntrada = -1, registroEntrada = -1;
 };
 
+// One listed employee, with what each of his rows takes from him.
+struct EmpleadoReporte {
+    int clave = 0;
+    QString nombre, referencia;
+    QVariant plan, descripcionPlan, contratacion, controlRetardos, numeroRetardos, extraAntes, extraDespues;
+    int descontar = 0;
+    std::array<QVariant, 4> organizacion, nombresOrganizacion;   // department, position, branch, cost centre
+};
+
+// One attendance row of the period.
+struct DiaReporte {
+    QVariant num, tipo, horario, plan, RE, RS, REC, RSC, MT, MC, TE, TEA, Ret, Tol, mod, MPT, E, S, EC, SC;
+    QString se, ss, sec, ssc;
+};
+
 bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vector<QVariantList>& filas,
                    QString* error)
 {
@@ -202,143 +219,198 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         }
     }
 
-    QSqlQuery q;
-    // A day row needs no planned turn: its plan key is null then, which
-    // spares the engine the lookup (a condition beside it would not).
-    const QString sql = QString::fromLatin1(kSelect).arg(op.bBrontal ? QStringLiteral("E.ClavePlan")
-                                                                     : QStringLiteral("IIF(A.NumAsistencia IS NULL, E.ClavePlan, NULL)"))
-        + w.where();
-    if (!s.select(q, sql, QVariantList{ini, fin} + w.values(), error))
+    const std::array<const QHash<int, QVariant>*, 4> tablasNombres = {&cat.departamentos, &cat.puestos,
+                                                                       &cat.sucursales, &cat.centros};
+    std::vector<EmpleadoReporte> empleados;
+    QHash<int, int> posEmpleado;   // key -> position in `empleados`
+    static const char* const cEmpleado[] = {
+        "ClaveEmpleado", "Referencia", "Nombre", "ApellidoPaterno", "ApellidoMaterno", "ClavePlan",
+        "FechaDeContratacion", "ClaveDepartamento", "ClavePuesto", "ClaveSucursal", "ClaveCentroDeCosto",
+        "ControlDeRetardos", "NumeroDeRetardos", "DescontarComida", "TiempoExtraAntes", "TiempoExtraDespues"};
+    if (!leeFilas(s, QString::fromLatin1(kEmpleados) + w.where(), w.values(), cEmpleado, error,
+                  [&](QSqlQuery& q, const auto& k) {
+                      EmpleadoReporte e;
+                      e.clave = q.value(k[0]).toInt();
+                      e.referencia = q.value(k[1]).toString().trimmed();
+                      e.nombre = nombreOrdenado(op.orden, q.value(k[2]).toString(), q.value(k[3]).toString(),
+                                                q.value(k[4]).toString());
+                      e.plan = q.value(k[5]);
+                      e.descripcionPlan = descripcionDe(cat.planes, e.plan);
+                      e.contratacion = q.value(k[6]);
+                      for (size_t i = 0; i < e.organizacion.size(); ++i) {
+                          e.organizacion[i] = q.value(k[7 + i]);
+                          e.nombresOrganizacion[i] = descripcionDe(*tablasNombres[i], e.organizacion[i]);
+                      }
+                      e.controlRetardos = q.value(k[11]);
+                      e.numeroRetardos = q.value(k[12]);
+                      e.descontar = q.value(k[13]).toInt();
+                      e.extraAntes = q.value(k[14]);
+                      e.extraDespues = q.value(k[15]);
+                      posEmpleado.insert(e.clave, int(empleados.size()));
+                      empleados.push_back(std::move(e));
+                  }))
         return false;
 
-    const QSqlRecord r = q.record();
-    auto c_ = [&r](const char* nombre) { return r.indexOf(QLatin1String(nombre)); };
-    const int cFecha = c_("Fecha"), cClave = c_("ClaveEmpleado"), cRef = c_("Referencia"), cN = c_("ENombre"),
-              cP = c_("EPaterno"), cM = c_("EMaterno"), cPlan = c_("ClavePlan"), cContrato = c_("FechaDeContratacion"),
-              cNum = c_("NumAsistencia"), cATipo = c_("ATipo"), cAHor = c_("AClaveHorario"),
-              cPDHor = c_("PDClaveHorario"), cAPlan = c_("AClavePlan"), cPDPlan = c_("PDClavePlan"),
-              cRE = c_("RegistroEntrada"), cRS = c_("RegistroSalida"), cREC = c_("RegistroEntradaComida"),
-              cRSC = c_("RegistroSalidaComida"), cSE = c_("StatusEntrada"), cSS = c_("StatusSalida"),
-              cSEC = c_("StatusEntradaComida"), cSSC = c_("StatusSalidaComida"), cMT = c_("MinutosTrabajados"),
-              cMC = c_("AMinutosDeComida"), cTE = c_("TiempoExtra"), cTEA = c_("TiempoExtraAutorizado"),
-              cRet = c_("Retardo"), cTol = c_("Tolerancia"), cMod = c_("Modificado"),
-              cAMPT = c_("AMinutosPorTrabajar"), cAE = c_("AEntrada"), cAS = c_("ASalida"),
-              cAEC = c_("AEntradaComida"), cASC = c_("ASalidaComida"), cDep = c_("ClaveDepartamento"),
-              cPue = c_("ClavePuesto"), cCC = c_("ClaveCentroDeCosto"), cSuc = c_("ClaveSucursal"),
-              cCR = c_("ControlDeRetardos"), cNR = c_("NumeroDeRetardos"), cDesc = c_("EDescontarComida"),
-              cTEAn = c_("TiempoExtraAntes"), cTEDe = c_("TiempoExtraDespues");
+    DiasPeriodo periodo;
+    if (!periodo.lee(s, ini, fin, w, error))
+        return false;
+    periodo.preparaFilas(empleados.size());
+    std::vector<DiaReporte> dias;
+    static const char* const cDia[] = {
+        "ClaveEmpleado", "Fecha", "NumAsistencia", "Tipo", "ClaveHorario", "ClavePlan", "RegistroEntrada",
+        "RegistroSalida", "RegistroEntradaComida", "RegistroSalidaComida", "StatusEntrada", "StatusSalida",
+        "StatusEntradaComida", "StatusSalidaComida", "MinutosTrabajados", "MinutosDeComida", "TiempoExtra",
+        "TiempoExtraAutorizado", "Retardo", "Tolerancia", "Modificado", "MinutosPorTrabajar", "Entrada", "Salida",
+        "EntradaComida", "SalidaComida"};
+    if (!leeFilas(s, QString::fromLatin1(kDias) + w.where(), QVariantList{ini, fin} + w.values(), cDia, error,
+                  [&](QSqlQuery& q, const auto& k) {
+                      const auto e = posEmpleado.constFind(q.value(k[0]).toInt());
+                      if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(k[1]).toDate()))
+                          return;
+                      DiaReporte a;
+                      a.num = q.value(k[2]);
+                      a.tipo = q.value(k[3]);
+                      a.horario = q.value(k[4]);
+                      a.plan = q.value(k[5]);
+                      a.RE = q.value(k[6]);
+                      a.RS = q.value(k[7]);
+                      a.REC = q.value(k[8]);
+                      a.RSC = q.value(k[9]);
+                      a.se = q.value(k[10]).toString().trimmed();
+                      a.ss = q.value(k[11]).toString().trimmed();
+                      a.sec = q.value(k[12]).toString().trimmed();
+                      a.ssc = q.value(k[13]).toString().trimmed();
+                      a.MT = q.value(k[14]);
+                      a.MC = q.value(k[15]);
+                      a.TE = q.value(k[16]);
+                      a.TEA = q.value(k[17]);
+                      a.Ret = q.value(k[18]);
+                      a.Tol = q.value(k[19]);
+                      a.mod = q.value(k[20]);
+                      a.MPT = q.value(k[21]);
+                      a.E = q.value(k[22]);
+                      a.S = q.value(k[23]);
+                      a.EC = q.value(k[24]);
+                      a.SC = q.value(k[25]);
+                      dias.push_back(std::move(a));
+                  }))
+        return false;
 
+    // The position of each field in a row, looked up once per load.
     const QStringList& campos = camposAsistencia();
     QHash<QString, int> at;
     for (int i = 0; i < campos.size(); ++i)
         at.insert(campos[i], i);
     auto k = [&at](const char* campo) { return at.value(QLatin1String(campo)); };
     const int n = campos.size();
-    const QString S = QStringLiteral("S"), N = QStringLiteral("N"), si = QStringLiteral("Si"), no = QStringLiteral("No"),
-                  modificado = QStringLiteral(" (Modificado)");
-    const QLocale es(QLocale::Spanish, QLocale::Mexico);
-    std::vector<OrdenFila> orden;
-
-    // Field positions by the address of their literal: looked up once per load.
-    std::unordered_map<const char*, int> posiciones;
-    auto posicion = [&](const char* campo) {
-        const auto it = posiciones.find(campo);
-        if (it != posiciones.end())
-            return it->second;
-        const int i = k(campo);
-        posiciones.emplace(campo, i);
-        return i;
-    };
+    const int fFecha = k("Fecha"), fRef = k("Referencia"), fClave = k("ClaveEmpleado"), fNombre = k("Nombre"),
+              fStatus = k("Status"), fTipoDia = k("TipoDia"), fTipo = k("Tipo"), fDia = k("Dia"),
+              fNum = k("NumAsistencia"), fRE = k("RegistroEntrada"), fRS = k("RegistroSalida"),
+              fREC = k("RegistroEntradaComida"), fRSC = k("RegistroSalidaComida"), fMT = k("MinutosTrabajados"),
+              fHT = k("HorasTrabajadas"), fMC = k("MinutosDeComida"), fTE = k("TiempoExtra"),
+              fTEA = k("TiempoExtraAutorizado"), fRet = k("Retardo"), fTol = k("Tolerancia"), fTiempoEA = k("TiempoEA"),
+              fMRet = k("MinutosRetardo"), fETol = k("EntradaTolerancia"), fSE = k("StatusEntrada"),
+              fSS = k("StatusSalida"), fSEC = k("StatusEntradaComida"), fSSC = k("StatusSalidaComida"),
+              fMod = k("Modificado"), fMPTMod = k("MinutosPorTrabajarModificado"), fHor = k("ClaveHorario"),
+              fDHor = k("DescripcionHorario"), fE = k("Entrada"), fS = k("Salida"), fEC = k("EntradaComida"),
+              fSC = k("SalidaComida"), fMPT = k("MinutosPorTrabajar"), fPE = k("PlanEntrada"), fPS = k("PlanSalida"),
+              fPEC = k("PlanEntradaComida"), fPSC = k("PlanSalidaComida"), fMPTPlan = k("MinutosPorTrabajarPlan"),
+              fPlan = k("ClavePlan"), fDPlan = k("DescripcionPlan"), fCR = k("ControlDeRetardos"),
+              fNR = k("NumeroDeRetardos"), fDesc = k("DescontarComida"), fTEAn = k("TiempoExtraAntes"),
+              fTEDe = k("TiempoExtraDespues"), fFoto = k("Foto");
+    const std::array<int, 4> fOrganizacion = {k("ClaveDepartamento"), k("ClavePuesto"), k("ClaveSucursal"),
+                                              k("ClaveCentroDeCosto")};
+    const std::array<int, 4> fNombresOrganizacion = {k("DescripcionDepartamento"), k("DescripcionPuesto"),
+                                                     k("DescripcionSucursal"), k("DescripcionCentroDeCosto")};
     struct CamposRanura {
+        QChar letra;
         int tipo, clave, corta, descripcion, obs;
     };
     std::array<CamposRanura, 3> camposRanura{};
     for (int i = 0; i < 3; ++i) {
         const QString l(QChar(u'A' + i));
-        camposRanura[size_t(i)] = {at.value(QStringLiteral("I") + l + QStringLiteral("Tipo")),
+        camposRanura[size_t(i)] = {l.at(0),
+                                   at.value(QStringLiteral("I") + l + QStringLiteral("Tipo")),
                                    at.value(QStringLiteral("ClaveIncidencia") + l),
                                    at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
                                    at.value(QStringLiteral("DescripcionIncidencia") + l),
                                    at.value(QStringLiteral("Observaciones") + l)};
     }
-    std::array<QString, 8> dias;
+    const QString S = QStringLiteral("S"), N = QStringLiteral("N"), si = QStringLiteral("Si"), no = QStringLiteral("No"),
+                  modificado = QStringLiteral(" (Modificado)");
+    const QLocale es(QLocale::Spanish, QLocale::Mexico);
+    std::array<QString, 8> nombresDia;
     for (int d = 1; d <= 7; ++d)
-        dias[size_t(d)] = es.dayName(d);
+        nombresDia[size_t(d)] = es.dayName(d);
+    std::vector<OrdenFila> orden;
+    const QVariant nulo;
 
-    // Each column of a row read once.
-    const int columnasConsulta = r.count();
-    QVariantList v(columnasConsulta);
-    auto V = [&v](int c) -> const QVariant& { return v[c]; };
-    while (q.next()) {
-        for (int i = 0; i < columnasConsulta; ++i)
-            v[i] = q.value(i);
+    // One row: the employee's date with its attendance row `a`, or with the
+    // plan turn `t`, or with both (Brontal), or with neither.
+    auto agrega = [&](const EmpleadoReporte& emp, const QDate& fecha, const DiaReporte* a, const TurnoPlan* t) {
         QVariantList fila(n);
-        auto pon = [&](const char* campo, const QVariant& v) { fila[posicion(campo)] = v; };
-        const bool conAsistencia = !V(cNum).isNull();
-        const QString se = conAsistencia ? V(cSE).toString().trimmed() : N;
-        const QString ss = conAsistencia ? V(cSS).toString().trimmed() : N;
-        const QString sec = conAsistencia ? V(cSEC).toString().trimmed() : N;
-        const QString ssc = conAsistencia ? V(cSSC).toString().trimmed() : N;
-        const QDate fecha = V(cFecha).toDate();
+        const bool conAsistencia = a != nullptr;
+        const QString& se = conAsistencia ? a->se : N;
+        const QString& ss = conAsistencia ? a->ss : N;
+        const QString& sec = conAsistencia ? a->sec : N;
+        const QString& ssc = conAsistencia ? a->ssc : N;
         const bool festivo = cat.festivos.contains(fecha);
-        const HorarioControl* h = busca(cat.horarios, V(cAHor));
-        const HorarioControl* hp = busca(cat.horarios, V(cPDHor));
+        const HorarioControl* h = busca(cat.horarios, a ? a->horario : nulo);
+        const HorarioControl* hp = busca(cat.horarios, t ? t->horario : nulo);
         auto deH = [](const HorarioControl* x, QVariant HorarioControl::*m) { return x ? x->*m : QVariant(); };
-        const int tipoDia = entero(V(cATipo), entero(deH(h, &HorarioControl::tipo), entero(deH(hp, &HorarioControl::tipo), -1)));
-        const int claveEmpleado = V(cClave).toInt();
+        const QVariant& tipoFila = a ? a->tipo : nulo;
+        const int tipoDia = entero(tipoFila, entero(deH(h, &HorarioControl::tipo), entero(deH(hp, &HorarioControl::tipo), -1)));
 
         std::array<const RanuraControl*, 3> enRanura{};
         std::array<const IncidenciaControl*, 3> incidencia{};
-        const QChar letras[] = {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')};
-        for (size_t i = 0; i < 3; ++i) {
-            const auto it = cat.ranuras.constFind({claveEmpleado, fecha.toJulianDay(), letras[i]});
-            enRanura[i] = it == cat.ranuras.cend() ? nullptr : &it.value();
-            incidencia[i] = enRanura[i] ? busca(cat.incidencias, enRanura[i]->clave) : nullptr;
-        }
+        if (!cat.ranuras.isEmpty())
+            for (size_t i = 0; i < 3; ++i) {
+                const auto it = cat.ranuras.constFind({emp.clave, fecha.toJulianDay(), camposRanura[i].letra});
+                enRanura[i] = it == cat.ranuras.cend() ? nullptr : &it.value();
+                incidencia[i] = enRanura[i] ? busca(cat.incidencias, enRanura[i]->clave) : nullptr;
+            }
         auto tipo = [&](size_t i) { return entero(incidencia[i] ? incidencia[i]->tipo : QVariant(), -1); };
 
         engine::DiaStatusEntrada d;
         d.Fecha = fecha;
         d.Hoy = c.hoy;
-        d.FechaContratacion = V(cContrato).toDate();
+        d.FechaContratacion = emp.contratacion.toDate();
         d.ClaveIncidenciaA = enRanura[0] ? entero(enRanura[0]->clave, 0) : 0;
         d.TipoA = tipo(0);
         d.TipoB = tipo(1);
         d.TipoC = tipo(2);
-        d.ClavePlanAsistencia = entero(V(cAPlan), 0);
-        d.ClavePlanDetalle = entero(V(cPDPlan), 0);
-        d.ClavePlanEmpleado = entero(V(cPlan), 0);
+        d.ClavePlanAsistencia = entero(a ? a->plan : nulo, 0);
+        d.ClavePlanDetalle = entero(t ? t->plan : nulo, 0);
+        d.ClavePlanEmpleado = entero(emp.plan, 0);
         d.Entrada = se == S;
         d.Salida = ss == S;
         d.TipoDia = tipoDia;
         d.Registros = entero(deH(h, &HorarioControl::registros), entero(deH(hp, &HorarioControl::registros), -1));
         d.Festivo = festivo;
         if (conAsistencia) {
-            d.Retardo = V(cRet).toInt();
-            d.Tolerancia = V(cTol).toInt();
+            d.Retardo = a->Ret.toInt();
+            d.Tolerancia = a->Tol.toInt();
         }
 
-        const QString nombre =
-            nombreOrdenado(op.orden, V(cN).toString(), V(cP).toString(), V(cM).toString());
-        pon("Fecha", fecha);
-        pon("Referencia", V(cRef).toString().trimmed());
-        pon("ClaveEmpleado", claveEmpleado);
-        pon("Nombre", nombre);
+        fila[fFecha] = fecha;
+        fila[fRef] = emp.referencia;
+        fila[fClave] = emp.clave;
+        fila[fNombre] = emp.nombre;
         const QString status = engine::StatusDia(d, engine::VarianteStatus::Reporte);
-        pon("Status", status.isEmpty() ? QVariant() : QVariant(status));
-        pon("TipoDia", tipoDia);
-        pon("Tipo", engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia));
-        pon("Dia", dias[size_t(fecha.dayOfWeek())]);
-        pon("NumAsistencia", conAsistencia ? V(cNum).toInt() : 0);
+        fila[fStatus] = status.isEmpty() ? QVariant() : QVariant(status);
+        fila[fTipoDia] = tipoDia;
+        fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);
+        fila[fDia] = nombresDia[size_t(fecha.dayOfWeek())];
+        fila[fNum] = conAsistencia ? a->num.toInt() : 0;
         if (conAsistencia) {
             if (se == S)
-                pon("RegistroEntrada", V(cRE));
+                fila[fRE] = a->RE;
             if (ss == S)
-                pon("RegistroSalida", V(cRS));
+                fila[fRS] = a->RS;
             if (sec == S)
-                pon("RegistroEntradaComida", V(cREC));
+                fila[fREC] = a->REC;
             if (ssc == S)
-                pon("RegistroSalidaComida", V(cRSC));
+                fila[fRSC] = a->RSC;
         }
         for (size_t i = 0; i < 3; ++i) {
             const CamposRanura& x = camposRanura[i];
@@ -349,86 +421,89 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
             fila[x.descripcion] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
             fila[x.obs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
         }
-        const int descontar = V(cDesc).toInt();
-        if (conAsistencia && !V(cMT).isNull()) {
-            const int trabajados = V(cMT).toInt() - (descontar == 1 ? V(cMC).toInt() : 0);
-            pon("MinutosTrabajados", trabajados);
-            pon("HorasTrabajadas", horasTrabajadas(trabajados));
+        if (conAsistencia && !a->MT.isNull()) {
+            const int trabajados = a->MT.toInt() - (emp.descontar == 1 ? a->MC.toInt() : 0);
+            fila[fMT] = trabajados;
+            fila[fHT] = horasTrabajadas(trabajados);
         }
         if (conAsistencia) {
             const bool comidas = sec == S && ssc == S;
-            pon("MinutosDeComida",
-                horaDeMinutos(comidas ? int(engine::MinutosEntre(V(cREC).toDateTime(), V(cRSC).toDateTime())) : 0));
-            pon("TiempoExtra", horaDeMinutos(V(cTE)));
-            pon("TiempoExtraAutorizado", horaDeMinutos(V(cTEA)));
-            pon("Retardo", horaDeMinutos(V(cRet)));
-            pon("Tolerancia", horaDeMinutos(V(cTol)));
+            fila[fMC] = horaDeMinutos(comidas ? int(engine::MinutosEntre(a->REC.toDateTime(), a->RSC.toDateTime())) : 0);
+            fila[fTE] = horaDeMinutos(a->TE);
+            fila[fTEA] = horaDeMinutos(a->TEA);
+            fila[fRet] = horaDeMinutos(a->Ret);
+            fila[fTol] = horaDeMinutos(a->Tol);
         }
-        pon("TiempoEA", entero(V(cTEA), 0));
-        pon("MinutosRetardo", entero(V(cRet), 0));
-        pon("EntradaTolerancia", entero(V(cTol), 0));
-        pon("StatusEntrada", se);
-        pon("StatusSalida", ss);
-        pon("StatusEntradaComida", sec);
-        pon("StatusSalidaComida", ssc);
-        pon("Modificado", entero(V(cMod), 0));
-        pon("MinutosPorTrabajarModificado", entero(V(cAMPT), 0));
-        pon("ClaveHorario", entero(V(cAHor), entero(V(cPDHor), 0)));
+        fila[fTiempoEA] = entero(a ? a->TEA : nulo, 0);
+        fila[fMRet] = entero(a ? a->Ret : nulo, 0);
+        fila[fETol] = entero(a ? a->Tol : nulo, 0);
+        fila[fSE] = se;
+        fila[fSS] = ss;
+        fila[fSEC] = sec;
+        fila[fSSC] = ssc;
+        const int mod = entero(a ? a->mod : nulo, 0);
+        fila[fMod] = mod;
+        fila[fMPTMod] = entero(a ? a->MPT : nulo, 0);
+        fila[fHor] = entero(a ? a->horario : nulo, entero(t ? t->horario : nulo, 0));
         QString descripcion = primero({deH(h, &HorarioControl::descripcion), deH(hp, &HorarioControl::descripcion),
                                        QString()}).toString();
         const QVariant tipoPlan = deH(hp, &HorarioControl::tipo);
-        if (conAsistencia && ((!V(cATipo).isNull() && !tipoPlan.isNull() && V(cATipo).toInt() != tipoPlan.toInt())
-                              || entero(V(cMod), 0) == 1))
+        if (conAsistencia && ((!tipoFila.isNull() && !tipoPlan.isNull() && tipoFila.toInt() != tipoPlan.toInt()) || mod == 1))
             descripcion += modificado;
-        pon("DescripcionHorario", descripcion);
+        fila[fDHor] = descripcion;
         // Times: the row's own for a day row; the planned schedule's otherwise.
         const HorarioControl* plan = conAsistencia ? h : hp;
         if (conAsistencia) {
-            pon("Entrada", horaOVacio(V(cAE)));
-            pon("Salida", horaOVacio(V(cAS)));
-            pon("EntradaComida", horaOVacio(V(cAEC)));
-            pon("SalidaComida", horaOVacio(V(cASC)));
-            pon("MinutosPorTrabajar", V(cAMPT));
+            fila[fE] = horaOVacio(a->E);
+            fila[fS] = horaOVacio(a->S);
+            fila[fEC] = horaOVacio(a->EC);
+            fila[fSC] = horaOVacio(a->SC);
+            fila[fMPT] = a->MPT;
         } else {
-            pon("Entrada", horaOVacio(deH(hp, &HorarioControl::entrada)));
-            pon("Salida", horaOVacio(deH(hp, &HorarioControl::salida)));
-            pon("EntradaComida", horaOVacio(deH(hp, &HorarioControl::entradaComida)));
-            pon("SalidaComida", horaOVacio(deH(hp, &HorarioControl::salidaComida)));
-            pon("MinutosPorTrabajar", deH(hp, &HorarioControl::minutosPorTrabajar));
+            fila[fE] = horaOVacio(deH(hp, &HorarioControl::entrada));
+            fila[fS] = horaOVacio(deH(hp, &HorarioControl::salida));
+            fila[fEC] = horaOVacio(deH(hp, &HorarioControl::entradaComida));
+            fila[fSC] = horaOVacio(deH(hp, &HorarioControl::salidaComida));
+            fila[fMPT] = deH(hp, &HorarioControl::minutosPorTrabajar);
         }
-        pon("PlanEntrada", horaOVacio(deH(plan, &HorarioControl::entrada)));
-        pon("PlanSalida", horaOVacio(deH(plan, &HorarioControl::salida)));
-        pon("PlanEntradaComida", horaOVacio(deH(plan, &HorarioControl::entradaComida)));
-        pon("PlanSalidaComida", horaOVacio(deH(plan, &HorarioControl::salidaComida)));
-        pon("MinutosPorTrabajarPlan", deH(hp, &HorarioControl::minutosPorTrabajar));
-        pon("ClavePlan", V(cPlan));
-        pon("DescripcionPlan", descripcionDe(cat.planes, V(cPlan)));
-        pon("ClaveDepartamento", V(cDep));
-        pon("DescripcionDepartamento", descripcionDe(cat.departamentos, V(cDep)));
-        pon("ClavePuesto", V(cPue));
-        pon("DescripcionPuesto", descripcionDe(cat.puestos, V(cPue)));
-        pon("ClaveSucursal", V(cSuc));
-        pon("DescripcionSucursal", descripcionDe(cat.sucursales, V(cSuc)));
-        pon("ClaveCentroDeCosto", V(cCC));
-        pon("DescripcionCentroDeCosto", descripcionDe(cat.centros, V(cCC)));
-        pon("ControlDeRetardos", V(cCR));
-        pon("NumeroDeRetardos", V(cNR));
-        pon("DescontarComida", descontar == 0 ? no : si);
-        pon("TiempoExtraAntes", V(cTEAn));
-        pon("TiempoExtraDespues", V(cTEDe));
+        fila[fPE] = horaOVacio(deH(plan, &HorarioControl::entrada));
+        fila[fPS] = horaOVacio(deH(plan, &HorarioControl::salida));
+        fila[fPEC] = horaOVacio(deH(plan, &HorarioControl::entradaComida));
+        fila[fPSC] = horaOVacio(deH(plan, &HorarioControl::salidaComida));
+        fila[fMPTPlan] = deH(hp, &HorarioControl::minutosPorTrabajar);
+        fila[fPlan] = emp.plan;
+        fila[fDPlan] = emp.descripcionPlan;
+        for (size_t i = 0; i < fOrganizacion.size(); ++i) {
+            fila[fOrganizacion[i]] = emp.organizacion[i];
+            fila[fNombresOrganizacion[i]] = emp.nombresOrganizacion[i];
+        }
+        fila[fCR] = emp.controlRetardos;
+        fila[fNR] = emp.numeroRetardos;
+        fila[fDesc] = emp.descontar == 0 ? no : si;
+        fila[fTEAn] = emp.extraAntes;
+        fila[fTEDe] = emp.extraDespues;
         if (op.incluirFoto)
-            pon("Foto", fotos.value(claveEmpleado));
+            fila[fFoto] = fotos.value(emp.clave);
 
         OrdenFila o;
-        o.departamento = op.porDepartamento ? V(cDep).toInt() : 0;
+        o.departamento = op.porDepartamento ? emp.organizacion[0].toInt() : 0;
         if (op.orden != OrdenAsistencia::Clave)
-            o.nombre = nombre;
-        o.empleado = op.orden == OrdenAsistencia::Clave ? claveEmpleado : 0;
+            o.nombre = emp.nombre;
+        o.empleado = op.orden == OrdenAsistencia::Clave ? emp.clave : 0;
         o.fecha = fecha.toJulianDay();
         o.planEntrada = claveOrden(deH(hp, &HorarioControl::entrada));
-        o.registroEntrada = claveOrden(conAsistencia ? V(cRE) : QVariant());
+        o.registroEntrada = claveOrden(conAsistencia ? a->RE : nulo);
         orden.push_back(std::move(o));
         filas.push_back(std::move(fila));
+    };
+
+    filas.reserve(std::max(dias.size(), empleados.size() * periodo.fechas().size()));
+    orden.reserve(filas.capacity());
+    for (size_t e = 0; e < empleados.size(); ++e) {
+        const EmpleadoReporte& emp = empleados[e];
+        periodo.recorre(e, emp.plan, op.bBrontal, [&](const QDate& fecha, int dia, const TurnoPlan* t) {
+            agrega(emp, fecha, dia >= 0 ? &dias[size_t(dia)] : nullptr, t);
+        });
     }
 
     std::vector<size_t> pos(filas.size());
