@@ -53,7 +53,7 @@ public:
         const QVariantList periodo{ini, fin};
         static const char* const cFecha[] = {"Fecha"};
         static const char* const cTurno[] = {"ClavePlan", "Fecha", "ClaveHorario"};
-        return leeFilas(s, QStringLiteral("SELECT Fecha FROM Fechas WHERE Fecha BETWEEN ? AND ?"), periodo, cFecha,
+        return leeFilas(s, QStringLiteral("SELECT Fecha FROM Fechas WHERE Fecha BETWEEN ? AND ? ORDER BY Fecha"), periodo, cFecha,
                         error,
                         [&](QSqlQuery& q, const auto& c) {
                             const QDate d = q.value(c[0]).toDate();

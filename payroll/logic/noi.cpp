@@ -3,6 +3,7 @@
 #include "payroll/logic/noi.h"
 
 #include "attendance/engine/daystatus.h"
+#include "attendance/logic/dias_periodo.h"
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
@@ -211,39 +212,73 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
         }
     }
 
-    QSqlQuery q;
-    const QString sql =
-        QStringLiteral("SELECT E.ClaveEmpleado, E.Referencia, %1 AS Nombre, F.Fecha, E.FechaDeContratacion, "
-                       "E.ClavePlan, A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, "
-                       "A.ClavePlan AS AClavePlan, A.StatusEntrada, A.StatusSalida, A.Retardo, A.Tolerancia, "
-                       "A.TiempoExtraAutorizado, PD.ClavePlan AS PDClavePlan, PD.ClaveHorario AS PDClaveHorario "
-                       "FROM Empleados E JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
-                       "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-                       "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan "
-                       "AND PD.Fecha = F.Fecha")
-            .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
-        condiciones.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado, F.Fecha, A.NumAsistencia, PD.ID");
-    if (!session.select(q, sql, QVariantList{ini, fin} + condiciones.values(), error))
+    // The listed employees by key, the dates, the plan turns and the range's
+    // attendance rows, each read once and paired in memory: employee, date,
+    // attendance rows by number, else the date's plan turns.
+    struct Empleado {
+        int clave = 0;
+        QString referencia, nombre;
+        QDate contratacion;
+        QVariant plan;
+    };
+    std::vector<Empleado> empleados;
+    QHash<int, int> posEmpleado;   // key -> position in `empleados`
+    static const char* const cEmpleado[] = {"ClaveEmpleado", "Referencia", "Nombre", "FechaDeContratacion",
+                                            "ClavePlan"};
+    if (!attendance::dias::leeFilas(
+            session,
+            QStringLiteral("SELECT E.ClaveEmpleado, E.Referencia, %1 AS Nombre, E.FechaDeContratacion, E.ClavePlan "
+                           "FROM Empleados E")
+                    .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
+                condiciones.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado"),
+            condiciones.values(), cEmpleado, error, [&](QSqlQuery& q, const auto& c) {
+                posEmpleado.insert(q.value(c[0]).toInt(), int(empleados.size()));
+                empleados.push_back({q.value(c[0]).toInt(), q.value(c[1]).toString(),
+                                     q.value(c[2]).toString().simplified(), q.value(c[3]).toDate(), q.value(c[4])});
+            }))
         return false;
-    const QSqlRecord r = q.record();
-    auto c = [&r](const char* n) { return r.indexOf(QLatin1String(n)); };
-    const int cClave = c("ClaveEmpleado"), cRef = c("Referencia"), cNombre = c("Nombre"), cFecha = c("Fecha"),
-              cContratacion = c("FechaDeContratacion"), cPlan = c("ClavePlan"), cNum = c("NumAsistencia"),
-              cATipo = c("ATipo"), cAHor = c("AClaveHorario"), cAPlan = c("AClavePlan"), cSE = c("StatusEntrada"),
-              cSS = c("StatusSalida"), cRet = c("Retardo"), cTol = c("Tolerancia"), cTEA = c("TiempoExtraAutorizado"),
-              cPDPlan = c("PDClavePlan"), cPDHor = c("PDClaveHorario");
+    attendance::dias::DiasPeriodo periodo;
+    if (!periodo.lee(session, ini, fin, condiciones, error))
+        return false;
+    periodo.preparaFilas(empleados.size());
+    struct Fila {
+        QVariant tipo, horario, plan;
+        bool entrada, salida;
+        int retardo, tolerancia, extraAutorizado;
+    };
+    std::vector<Fila> filas;
     const QString S = QStringLiteral("S");
-    while (q.next()) {
+    static const char* const cFila[] = {"ClaveEmpleado", "Fecha", "Tipo", "ClaveHorario", "ClavePlan",
+                                        "StatusEntrada", "StatusSalida", "Retardo", "Tolerancia",
+                                        "TiempoExtraAutorizado"};
+    if (!attendance::dias::leeFilas(
+            session,
+            QStringLiteral("SELECT A.ClaveEmpleado, A.Fecha, A.Tipo, A.ClaveHorario, A.ClavePlan, A.StatusEntrada, "
+                           "A.StatusSalida, A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado "
+                           "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado "
+                           "AND A.Fecha BETWEEN ? AND ?") +
+                condiciones.where() + QStringLiteral(" ORDER BY A.NumAsistencia"),
+            QVariantList{ini, fin} + condiciones.values(), cFila, error, [&](QSqlQuery& q, const auto& c) {
+                const auto e = posEmpleado.constFind(q.value(c[0]).toInt());
+                if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(c[1]).toDate()))
+                    return;
+                filas.push_back({q.value(c[2]), q.value(c[3]), q.value(c[4]),
+                                 q.value(c[5]).toString().trimmed() == S, q.value(c[6]).toString().trimmed() == S,
+                                 q.value(c[7]).toInt(), q.value(c[8]).toInt(), q.value(c[9]).toInt()});
+            }))
+        return false;
+
+    auto agrega = [&](const Empleado& emp, const QDate& fecha, const Fila* f, const attendance::dias::TurnoPlan* t) {
         DiaNoi d;
-        d.ClaveEmpleado = q.value(cClave).toInt();
-        d.Referencia = q.value(cRef).toString();
-        d.Nombre = q.value(cNombre).toString().simplified();
-        d.Fecha = q.value(cFecha).toDate();
-        const bool conAsistencia = !q.value(cNum).isNull();
-        const auto h = horarios.constFind(q.value(cAHor).toInt());
-        const auto hp = horarios.constFind(q.value(cPDHor).toInt());
-        const bool hayH = !q.value(cAHor).isNull() && h != horarios.cend();
-        const bool hayHp = !q.value(cPDHor).isNull() && hp != horarios.cend();
+        d.ClaveEmpleado = emp.clave;
+        d.Referencia = emp.referencia;
+        d.Nombre = emp.nombre;
+        d.Fecha = fecha;
+        const QVariant claveH = f ? f->horario : QVariant(), claveHp = t ? t->horario : QVariant();
+        const auto h = horarios.constFind(claveH.toInt());
+        const auto hp = horarios.constFind(claveHp.toInt());
+        const bool hayH = !claveH.isNull() && h != horarios.cend();
+        const bool hayHp = !claveHp.isNull() && hp != horarios.cend();
         auto ranura = [&](QChar s) {
             return ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, s));
         };
@@ -252,24 +287,24 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
         engine::DiaStatusEntrada e;
         e.Fecha = d.Fecha;
         e.Hoy = hoy;
-        e.FechaContratacion = q.value(cContratacion).toDate();
+        e.FechaContratacion = emp.contratacion;
         e.ClaveIncidenciaA = a.clave;
         e.TipoA = a.clave ? a.tipo : -1;
         e.TipoB = ranura(QLatin1Char('B')).tipo;
         e.TipoC = ranura(QLatin1Char('C')).tipo;
-        e.ClavePlanAsistencia = entero(q.value(cAPlan), 0);
-        e.ClavePlanDetalle = entero(q.value(cPDPlan), 0);
-        e.ClavePlanEmpleado = entero(q.value(cPlan), 0);
-        e.Entrada = conAsistencia && q.value(cSE).toString().trimmed() == S;
-        e.Salida = conAsistencia && q.value(cSS).toString().trimmed() == S;
-        e.TipoDia = !q.value(cATipo).isNull() ? q.value(cATipo).toInt()
-                    : hayH                    ? h->first
-                    : hayHp                   ? hp->first
-                                              : -1;
+        e.ClavePlanAsistencia = f ? entero(f->plan, 0) : 0;
+        e.ClavePlanDetalle = t ? entero(t->plan, 0) : 0;
+        e.ClavePlanEmpleado = entero(emp.plan, 0);
+        e.Entrada = f && f->entrada;
+        e.Salida = f && f->salida;
+        e.TipoDia = f && !f->tipo.isNull() ? f->tipo.toInt()
+                    : hayH                 ? h->first
+                    : hayHp                ? hp->first
+                                           : -1;
         e.Registros = hayH ? h->second : hayHp ? hp->second : -1;
         e.Festivo = festivos.contains(d.Fecha.toJulianDay());
-        e.Retardo = q.value(cRet).toInt();
-        e.Tolerancia = q.value(cTol).toInt();
+        e.Retardo = f ? f->retardo : 0;
+        e.Tolerancia = f ? f->tolerancia : 0;
         d.Status = engine::StatusDia(e, engine::VarianteStatus::Reporte);
 
         d.ClaveIncidenciaA = a.clave;
@@ -278,9 +313,14 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
         d.PorCienEmpresa = a.porCienEmpresa;
         d.CertificadoIMSS = a.certificado;
         d.PorCienIMSS = a.porCienIMSS;
-        d.TiempoExtraAutorizado = q.value(cTEA).toInt();
+        d.TiempoExtraAutorizado = f ? f->extraAutorizado : 0;
         dias->push_back(std::move(d));
-    }
+    };
+    for (size_t i = 0; i < empleados.size(); ++i)
+        periodo.recorre(i, empleados[i].plan, false,
+                        [&](const QDate& fecha, int fila, const attendance::dias::TurnoPlan* t) {
+                            agrega(empleados[i], fecha, fila >= 0 ? &filas[size_t(fila)] : nullptr, t);
+                        });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "attendance/engine/daystatus.h"
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/dias_periodo.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -54,48 +55,62 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
     if (!catalogos::leeCatalogos(session, c.FechaINI, c.FechaFIN, w, cat, error))
         return false;
 
-    // The listed employees once: name, hire date and plan.
+    // The listed employees once: name, hire date and plan; the dates, the
+    // plan turns and the range's attendance rows once each, paired in memory.
     struct Empleado {
+        int clave = 0;
         QString nombre;
         QDate contratacion;
-        int plan = 0;
+        QVariant plan;
     };
-    QHash<int, Empleado> empleados;
+    std::vector<Empleado> empleados;
+    QHash<int, int> posEmpleado;   // key -> position in `empleados`
     if (!catalogos::leeTabla(session,
                              QStringLiteral("SELECT E.ClaveEmpleado, %1, E.FechaDeContratacion, E.ClavePlan "
                                             "FROM Empleados E")
                                      .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
                                  w.where(),
-                             w.values(), error, [&empleados](QSqlQuery& q) {
-                                 empleados.insert(q.value(0).toInt(), {q.value(1).toString().simplified(),
-                                                                       q.value(2).toDate(), catalogos::entero(q.value(3), 0)});
+                             w.values(), error, [&](QSqlQuery& q) {
+                                 posEmpleado.insert(q.value(0).toInt(), int(empleados.size()));
+                                 empleados.push_back({q.value(0).toInt(), q.value(1).toString().simplified(),
+                                                      q.value(2).toDate(), q.value(3)});
                              }))
         return false;
-    const QString sql =
-        QStringLiteral("SELECT E.ClaveEmpleado, F.Fecha, "
-                       "A.NumAsistencia, A.Tipo AS ATipo, A.ClaveHorario AS AClaveHorario, A.ClavePlan AS AClavePlan, "
-                       "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
-                       "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
-                       "A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado, "
-                       "PD.ClavePlan AS PDClavePlan, PD.ClaveHorario AS PDClaveHorario "
-                       "FROM Empleados E JOIN Fechas F ON F.Fecha BETWEEN ? AND ? "
-                       "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-                       "LEFT JOIN PlanAsistenciaDetalle PD ON A.NumAsistencia IS NULL AND PD.ClavePlan = E.ClavePlan "
-                       "AND PD.Fecha = F.Fecha") +
-        w.where();
-    QSqlQuery q;
-    if (!session.select(q, sql, QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
+    catalogos::DiasPeriodo periodo;
+    if (!periodo.lee(session, c.FechaINI, c.FechaFIN, w, error))
         return false;
-    const QSqlRecord r = q.record();
-    auto col = [&r](const char* n) { return r.indexOf(QLatin1String(n)); };
-    const int cClave = col("ClaveEmpleado"), cFecha = col("Fecha"), cNum = col("NumAsistencia"),
-              cATipo = col("ATipo"), cAHor = col("AClaveHorario"), cAPlan = col("AClavePlan"),
-              cSE = col("StatusEntrada"), cSS = col("StatusSalida"), cSEC = col("StatusEntradaComida"),
-              cSSC = col("StatusSalidaComida"), cRE = col("RegistroEntrada"), cRS = col("RegistroSalida"),
-              cREC = col("RegistroEntradaComida"), cRSC = col("RegistroSalidaComida"), cRet = col("Retardo"),
-              cTol = col("Tolerancia"), cTEA = col("TiempoExtraAutorizado"), cPDPlan = col("PDClavePlan"),
-              cPDHor = col("PDClaveHorario");
+    periodo.preparaFilas(empleados.size());
+    struct Fila {
+        QVariant tipo, horario, plan, RE, RS, REC, RSC;
+        bool se, ss, sec, ssc;
+        int retardo, tolerancia, extraAutorizado;
+    };
+    std::vector<Fila> filas;
     const QString S = QStringLiteral("S");
+    static const char* const cFila[] = {
+        "ClaveEmpleado", "Fecha", "Tipo", "ClaveHorario", "ClavePlan", "StatusEntrada", "StatusSalida",
+        "StatusEntradaComida", "StatusSalidaComida", "RegistroEntrada", "RegistroSalida", "RegistroEntradaComida",
+        "RegistroSalidaComida", "Retardo", "Tolerancia", "TiempoExtraAutorizado"};
+    if (!catalogos::leeFilas(
+            session,
+            QStringLiteral("SELECT A.ClaveEmpleado, A.Fecha, A.Tipo, A.ClaveHorario, A.ClavePlan, "
+                           "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
+                           "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
+                           "A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado "
+                           "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado "
+                           "AND A.Fecha BETWEEN ? AND ?") +
+                w.where(),
+            QVariantList{c.FechaINI, c.FechaFIN} + w.values(), cFila, error, [&](QSqlQuery& q, const auto& k) {
+                const auto e = posEmpleado.constFind(q.value(k[0]).toInt());
+                if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(k[1]).toDate()))
+                    return;
+                auto marca = [&](size_t i) { return q.value(k[i]).toString().trimmed() == S; };
+                filas.push_back({q.value(k[2]), q.value(k[3]), q.value(k[4]), q.value(k[9]), q.value(k[10]),
+                                 q.value(k[11]), q.value(k[12]), marca(5), marca(6), marca(7), marca(8),
+                                 q.value(k[13]).toInt(), q.value(k[14]).toInt(), q.value(k[15]).toInt()});
+            }))
+        return false;
+
     // The rows are put in order here, not by the database: employee, date,
     // the planned turn's entry, then the registered entry (empty first).
     struct Orden {
@@ -105,16 +120,14 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
     };
     std::vector<Orden> orden;
     std::vector<DiaColumna> leidos;
-    while (q.next()) {
+    const QVariant nulo;
+    auto agrega = [&](const Empleado& emp, const QDate& fecha, const Fila* f, const catalogos::TurnoPlan* t) {
         DiaColumna d;
-        d.ClaveEmpleado = q.value(cClave).toInt();
-        const Empleado& emp = empleados[d.ClaveEmpleado];
+        d.ClaveEmpleado = emp.clave;
         d.Nombre = emp.nombre;
-        d.Fecha = q.value(cFecha).toDate();
-        const bool conAsistencia = !q.value(cNum).isNull();
-        auto marca = [&](int status) { return conAsistencia && q.value(status).toString().trimmed() == S; };
-        const catalogos::HorarioControl* h = catalogos::busca(cat.horarios, q.value(cAHor));
-        const catalogos::HorarioControl* hp = catalogos::busca(cat.horarios, q.value(cPDHor));
+        d.Fecha = fecha;
+        const catalogos::HorarioControl* h = catalogos::busca(cat.horarios, f ? f->horario : nulo);
+        const catalogos::HorarioControl* hp = catalogos::busca(cat.horarios, t ? t->horario : nulo);
         // The slot's incident and its catalogue row; key 0 and type -1 when empty.
         auto ranura = [&](char letra) {
             Ranura r;
@@ -140,42 +153,46 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         e.TipoA = a.clave ? a.tipo : -1;
         e.TipoB = ranura('B').tipo;
         e.TipoC = ranura('C').tipo;
-        e.ClavePlanAsistencia = catalogos::entero(q.value(cAPlan), 0);
-        e.ClavePlanDetalle = catalogos::entero(q.value(cPDPlan), 0);
-        e.ClavePlanEmpleado = emp.plan;
-        e.Entrada = marca(cSE);
-        e.Salida = marca(cSS);
-        e.TipoDia = catalogos::entero(q.value(cATipo),
-                                 catalogos::entero(h ? h->tipo : QVariant(), catalogos::entero(hp ? hp->tipo : QVariant(), -1)));
+        e.ClavePlanAsistencia = catalogos::entero(f ? f->plan : nulo, 0);
+        e.ClavePlanDetalle = catalogos::entero(t ? t->plan : nulo, 0);
+        e.ClavePlanEmpleado = catalogos::entero(emp.plan, 0);
+        e.Entrada = f && f->se;
+        e.Salida = f && f->ss;
+        e.TipoDia = catalogos::entero(f ? f->tipo : nulo,
+                                      catalogos::entero(h ? h->tipo : QVariant(), catalogos::entero(hp ? hp->tipo : QVariant(), -1)));
         e.Registros = catalogos::entero(h ? h->registros : QVariant(), catalogos::entero(hp ? hp->registros : QVariant(), -1));
         e.Festivo = festivo;
-        e.Retardo = q.value(cRet).toInt();
-        e.Tolerancia = q.value(cTol).toInt();
+        e.Retardo = f ? f->retardo : 0;
+        e.Tolerancia = f ? f->tolerancia : 0;
 
         d.Tipo = engine::TipoDiaTexto(a.clave, festivo, e.TipoDia);
         d.Status = engine::StatusDia(e, engine::VarianteStatus::DiaPorColumna);
         d.StatusEntrada = e.Entrada;
         d.StatusSalida = e.Salida;
         if (e.Entrada)
-            d.RegistroEntrada = q.value(cRE).toDateTime();
+            d.RegistroEntrada = f->RE.toDateTime();
         if (e.Salida)
-            d.RegistroSalida = q.value(cRS).toDateTime();
-        if (marca(cSEC))
-            d.RegistroEntradaComida = q.value(cREC).toDateTime();
-        if (marca(cSSC))
-            d.RegistroSalidaComida = q.value(cRSC).toDateTime();
+            d.RegistroSalida = f->RS.toDateTime();
+        if (f && f->sec)
+            d.RegistroEntradaComida = f->REC.toDateTime();
+        if (f && f->ssc)
+            d.RegistroSalidaComida = f->RSC.toDateTime();
         d.Retardo = e.Retardo;
         d.Tolerancia = e.Tolerancia;
-        d.TiempoExtraAutorizado = q.value(cTEA).toInt();
+        d.TiempoExtraAutorizado = f ? f->extraAutorizado : 0;
         d.ClaveIncidenciaA = a.clave;
         d.DescripcionIncidenciaCortaA = a.corta;
         d.DescripcionIncidenciaA = a.descripcion;
         d.IATipo = e.TipoA;
-        const QVariant planEntrada = hp && !q.value(cPDHor).isNull() ? hp->entrada : QVariant();
+        const QVariant planEntrada = hp ? hp->entrada : QVariant();
         orden.push_back({d.ClaveEmpleado, d.Fecha.toJulianDay(), catalogos::claveOrden(planEntrada),
-                         catalogos::claveOrden(q.value(cRE)), leidos.size()});
+                         catalogos::claveOrden(f ? f->RE : nulo), leidos.size()});
         leidos.push_back(std::move(d));
-    }
+    };
+    for (size_t i = 0; i < empleados.size(); ++i)
+        periodo.recorre(i, empleados[i].plan, false, [&](const QDate& fecha, int fila, const catalogos::TurnoPlan* t) {
+            agrega(empleados[i], fecha, fila >= 0 ? &filas[size_t(fila)] : nullptr, t);
+        });
     std::sort(orden.begin(), orden.end(), [](const Orden& x, const Orden& y) {
         return std::tie(x.clave, x.dia, x.plan, x.registro, x.fila) < std::tie(y.clave, y.dia, y.plan, y.registro, y.fila);
     });
