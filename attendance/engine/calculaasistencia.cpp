@@ -40,8 +40,8 @@ const char* const Q_HORARIO_PLAN =
 // server each statement is a round trip): the employee's settings, whether he
 // has a punch in the punch's minute, and of the day before, the day and the
 // day after the calendar dates, his attendance rows and his plan's turns;
-// the planned marks of his rows three days around (what ExisteDia would
-// find) and whether a plan 0 has turns on the day (a turn taken from an
+// the dates of the planned marks of his rows three days around (enough to
+// tell when ExisteDia finds nothing) and whether a plan 0 has turns on the day (a turn taken from an
 // attendance row carries plan 0 into InsertHorariosPlan).
 // Each kind of row fills its own columns (the others are NULL); the rows come
 // by kind and, within a kind, in the order its columns 1-4 give.
@@ -53,13 +53,14 @@ enum LecturaCol {
     L_FILA = 18,                                          // 27 columns
     L_PLAN = 45,                                          // 2 + HNUM columns
     L_EXISTE = 69,
-    L_MARCAS = 70,                                        // 3 columns
-    L_COLUMNAS = 73
+    L_MARCAS = 70,                                        // 4 columns
+    L_COLUMNAS = 74
 };
 
 // One branch of the reading: its kind, its order columns and its own columns
 // from `desde` on; the rest NULL.
-QString rama(int k, const QStringList& orden, int desde, const QStringList& propias, const QString& resto)
+QString rama(int k, const QStringList& orden, int desde, const QStringList& propias, const QString& resto,
+             const QStringList& marcas = {})
 {
     QStringList c{QString::number(k)};
     for (int i = L_FECHA; i < L_COLUMNAS; ++i) {
@@ -67,6 +68,8 @@ QString rama(int k, const QStringList& orden, int desde, const QStringList& prop
             c << (orden.value(i - 1).isEmpty() ? QStringLiteral("NULL") : orden.value(i - 1));
         else if (i >= desde && i < desde + propias.size())
             c << propias[i - desde];
+        else if (i >= L_MARCAS && i < L_MARCAS + marcas.size())
+            c << marcas[i - L_MARCAS];
         else
             c << QStringLiteral("NULL");
     }
@@ -79,6 +82,8 @@ const QString& lecturaChecada()
         const QString h = QStringLiteral(HCOLS("H"));
         QStringList plan{QStringLiteral("PD.ClaveHorario"), QStringLiteral("PD.ClaveCalendario")};
         plan << h.split(QStringLiteral(", "));
+        const QStringList fechasDeMarcas{QStringLiteral("CAST(A.Entrada AS DATE)"), QStringLiteral("CAST(A.EntradaComida AS DATE)"),
+                                         QStringLiteral("CAST(A.Salida AS DATE)"), QStringLiteral("CAST(A.SalidaComida AS DATE)")};
         return QStringList{
             // (fecha, clave)
             rama(K_EMPLEADO, {}, L_EMPLEADO,
@@ -115,17 +120,18 @@ const QString& lecturaChecada()
                                 "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica")
                      .split(QStringLiteral(", ")),
                  QStringLiteral("FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
-                                "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")),
+                                "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?"),
+                 fechasDeMarcas),
             // (clave, desde, hasta)
             rama(K_PLAN, {QStringLiteral("PD.Fecha"), QString(), QStringLiteral("H.Entrada"), QStringLiteral("PD.ID")},
                  L_PLAN, plan,
                  QStringLiteral("FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
                                 "WHERE PD.ClavePlan = COALESCE((SELECT E.ClavePlan FROM Empleados E "
                                 "WHERE E.ClaveEmpleado = ?), 0) AND PD.Fecha BETWEEN ? AND ?")),
-            // (clave, desde, hasta)
-            rama(K_MARCAS, {QStringLiteral("A.Fecha"), QStringLiteral("A.Entrada")}, L_MARCAS,
-                 {QStringLiteral("A.EntradaComida"), QStringLiteral("A.Salida"), QStringLiteral("A.SalidaComida")},
-                 QStringLiteral("FROM Asistencia A WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")),
+            // (clave, the two days before `desde`, the two days after `hasta`)
+            rama(K_MARCAS, {QStringLiteral("A.Fecha")}, L_MARCAS, fechasDeMarcas,
+                 QStringLiteral("FROM Asistencia A WHERE A.ClaveEmpleado = ? "
+                                "AND (A.Fecha BETWEEN ? AND ? OR A.Fecha BETWEEN ? AND ?)")),
             // (fecha)
             rama(K_PLAN_CERO, {}, L_EXISTE, {QStringLiteral("1")},
                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM PlanAsistenciaDetalle "
@@ -336,22 +342,25 @@ struct CalculaAsistencia::Datos {
     QList<Dia> dias;
     QList<Candidato> filas;
     QList<Turno> plan;
-    // Planned marks (by Marca*) of the rows from three days before to three after.
-    struct Marcas { QDate fecha; QDateTime m[5]; };
+    // The dates of the planned marks (by Marca*) of the rows from three days
+    // before to three days after (dates: a local time costs a time zone
+    // lookup each).
+    struct Marcas { QDate fecha; QDate m[5]; };
     QList<Marcas> marcas;
     bool planCero = false;   // plan 0 has turns on the punch's date
     QDate fecha;             // the punch's date
 
-    // What ExisteDia(marca, planeada) answers: a row holds the planned mark
-    // (nullopt when the rows read do not reach its days).
+    // False when ExisteDia(marca, planeada) finds nothing: no row of its days
+    // has that mark on that date. nullopt when a row might hold it or the
+    // rows read do not reach its days.
     std::optional<bool> hayMarca(int marca, const QDateTime& planeada) const
     {
         const QDate desde = planeada.date().addDays(-2), hasta = planeada.date().addDays(1);
         if (marca < MarcaEntrada || marca > MarcaSalidaComida || desde < fecha.addDays(-3) || hasta > fecha.addDays(3))
             return std::nullopt;
         for (const Marcas& r : marcas)
-            if (r.fecha >= desde && r.fecha <= hasta && r.m[marca] == planeada)
-                return true;
+            if (r.fecha >= desde && r.fecha <= hasta && r.m[marca] == planeada.date())
+                return std::nullopt;
         return false;
     }
 };
@@ -671,7 +680,8 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
     QSqlQuery* q = lectura(lecturaChecada(), error);
     if (!leer(q,
               {fecha, claveEmpleado, claveEmpleado, ini, fin, claveEmpleado, desde, hasta, claveEmpleado, desde, hasta,
-               claveEmpleado, desde, hasta, claveEmpleado, fecha.addDays(-3), fecha.addDays(3), fecha},
+               claveEmpleado, desde, hasta, claveEmpleado, fecha.addDays(-3), fecha.addDays(-2), fecha.addDays(2),
+               fecha.addDays(3), fecha},
               error))
         return false;
     d.fecha = fecha;
@@ -694,6 +704,9 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             d.dias.append({q->value(L_FECHA).toDate(), entero(q->value(L_DIA), -1), entero(q->value(L_DIA + 1))});
             break;
         case K_FILA: {
+            d.marcas.append({q->value(L_FECHA).toDate(),
+                             {QDate(), q->value(L_MARCAS).toDate(), q->value(L_MARCAS + 1).toDate(),
+                              q->value(L_MARCAS + 2).toDate(), q->value(L_MARCAS + 3).toDate()}});
             const int o = L_FILA;
             Candidato c;
             c.deFila = true;
@@ -728,8 +741,8 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
         }
         case K_MARCAS:
             d.marcas.append({q->value(L_FECHA).toDate(),
-                             {QDateTime(), q->value(L_ENTRADA).toDateTime(), q->value(L_MARCAS).toDateTime(),
-                              q->value(L_MARCAS + 1).toDateTime(), q->value(L_MARCAS + 2).toDateTime()}});
+                             {QDate(), q->value(L_MARCAS).toDate(), q->value(L_MARCAS + 1).toDate(),
+                              q->value(L_MARCAS + 2).toDate(), q->value(L_MARCAS + 3).toDate()}});
             break;
         case K_PLAN_CERO: d.planCero = true; break;
         case K_PLAN: {
@@ -1144,11 +1157,12 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
         // failure undoes it whole) the steps run again one by one, each
         // failure with its own log line.
         ok = marcaEnUnaSentencia(claveEmpleado, c, turno, marca, e.te, terminal, planeada, checada);
-        if (ok && datos) {
-            // The statement adds the turn's row when neither the candidate's
-            // nor one holding the planned mark is there.
+        if (ok && c.numAsistencia != 0) {
+            filaNueva = 0;
+        } else if (ok && datos) {
+            // The statement adds the turn's row when no row holds the planned mark.
             if (const auto hay = datos->hayMarca(marca, planeada))
-                filaNueva = c.numAsistencia == 0 && !*hay ? 1 : 0;
+                filaNueva = *hay ? 0 : 1;
         }
         else
             ok = escribe([&](Escritura&) { return fila() && registra(); }, &error);
