@@ -7,7 +7,7 @@
 
 #include <QSqlRecord>
 
-#include <optional>
+#include <algorithm>
 
 namespace tarvex::engine {
 
@@ -39,13 +39,13 @@ const char* const Q_HORARIO_PLAN =
 // Everything one punch reads before it writes, in one statement (over a
 // server each statement is a round trip): the employee's settings, whether he
 // has a punch in the punch's minute, and of the day before, the day and the
-// day after the calendar dates, his attendance rows and his plan's turns;
-// the dates of the planned marks of his rows three days around (enough to
-// tell when ExisteDia finds nothing) and whether a plan 0 has turns on the day (a turn taken from an
-// attendance row carries plan 0 into InsertHorariosPlan).
-// Each kind of row fills its own columns (the others are NULL); the rows come
-// by kind and, within a kind, in the order its columns 1-4 give.
-enum LecturaK { K_EMPLEADO = 1, K_EXISTE = 2, K_DIA = 3, K_FILA = 4, K_PLAN = 5, K_MARCAS = 6, K_PLAN_CERO = 7 };
+// day after the calendar dates, his attendance rows and his plan's turns,
+// and whether a plan 0 has turns on the day (a turn taken from an attendance
+// row carries plan 0 into InsertHorariosPlan).
+// Each kind of row fills its own columns (the others are NULL). The rows are
+// put in order by the program (columns 1-4 give it): a sort of the whole
+// union by the database costs more than the reads themselves.
+enum LecturaK { K_EMPLEADO = 1, K_EXISTE = 2, K_DIA = 3, K_FILA = 4, K_PLAN = 5, K_PLAN_CERO = 6 };
 enum LecturaCol {
     L_FECHA = 1, L_ENTRADA = 2, L_HORA = 3, L_NUMERO = 4,   // the order
     L_EMPLEADO = 5,                                       // 11 columns
@@ -53,14 +53,12 @@ enum LecturaCol {
     L_FILA = 18,                                          // 27 columns
     L_PLAN = 45,                                          // 2 + HNUM columns
     L_EXISTE = 69,
-    L_MARCAS = 70,                                        // 4 columns
-    L_COLUMNAS = 74
+    L_COLUMNAS = 70
 };
 
 // One branch of the reading: its kind, its order columns and its own columns
 // from `desde` on; the rest NULL.
-QString rama(int k, const QStringList& orden, int desde, const QStringList& propias, const QString& resto,
-             const QStringList& marcas = {})
+QString rama(int k, const QStringList& orden, int desde, const QStringList& propias, const QString& resto)
 {
     QStringList c{QString::number(k)};
     for (int i = L_FECHA; i < L_COLUMNAS; ++i) {
@@ -68,8 +66,6 @@ QString rama(int k, const QStringList& orden, int desde, const QStringList& prop
             c << (orden.value(i - 1).isEmpty() ? QStringLiteral("NULL") : orden.value(i - 1));
         else if (i >= desde && i < desde + propias.size())
             c << propias[i - desde];
-        else if (i >= L_MARCAS && i < L_MARCAS + marcas.size())
-            c << marcas[i - L_MARCAS];
         else
             c << QStringLiteral("NULL");
     }
@@ -82,8 +78,6 @@ const QString& lecturaChecada()
         const QString h = QStringLiteral(HCOLS("H"));
         QStringList plan{QStringLiteral("PD.ClaveHorario"), QStringLiteral("PD.ClaveCalendario")};
         plan << h.split(QStringLiteral(", "));
-        const QStringList fechasDeMarcas{QStringLiteral("CAST(A.Entrada AS DATE)"), QStringLiteral("CAST(A.EntradaComida AS DATE)"),
-                                         QStringLiteral("CAST(A.Salida AS DATE)"), QStringLiteral("CAST(A.SalidaComida AS DATE)")};
         return QStringList{
             // (fecha, clave)
             rama(K_EMPLEADO, {}, L_EMPLEADO,
@@ -120,23 +114,18 @@ const QString& lecturaChecada()
                                 "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica")
                      .split(QStringLiteral(", ")),
                  QStringLiteral("FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
-                                "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?"),
-                 fechasDeMarcas),
+                                "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")),
             // (clave, desde, hasta)
             rama(K_PLAN, {QStringLiteral("PD.Fecha"), QString(), QStringLiteral("H.Entrada"), QStringLiteral("PD.ID")},
                  L_PLAN, plan,
                  QStringLiteral("FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
                                 "WHERE PD.ClavePlan = COALESCE((SELECT E.ClavePlan FROM Empleados E "
                                 "WHERE E.ClaveEmpleado = ?), 0) AND PD.Fecha BETWEEN ? AND ?")),
-            // (clave, the two days before `desde`, the two days after `hasta`)
-            rama(K_MARCAS, {QStringLiteral("A.Fecha")}, L_MARCAS, fechasDeMarcas,
-                 QStringLiteral("FROM Asistencia A WHERE A.ClaveEmpleado = ? "
-                                "AND (A.Fecha BETWEEN ? AND ? OR A.Fecha BETWEEN ? AND ?)")),
             // (fecha)
             rama(K_PLAN_CERO, {}, L_EXISTE, {QStringLiteral("1")},
                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM PlanAsistenciaDetalle "
                                 "WHERE ClavePlan = 0 AND Fecha = ?)")),
-        }.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5");
+        }.join(QStringLiteral(" UNION ALL "));
     }();
     return sql;
 }
@@ -335,34 +324,15 @@ struct CalculaAsistencia::Candidato {
 
 struct CalculaAsistencia::Datos {
     struct Dia { QDate fecha; int festivo; int incidenciaA; };
-    struct Turno { QDate fecha; HorarioFila h; int calendario; };
+    struct Turno { QDate fecha; HorarioFila h; int calendario; QTime hora; QVariant id; };   // hora, id: the order
     bool hayEmpleado = false;
     Empleado empleado;
     bool existeChecada = false;   // a punch of his in the punch's minute
     QList<Dia> dias;
     QList<Candidato> filas;
     QList<Turno> plan;
-    // The dates of the planned marks (by Marca*) of the rows from three days
-    // before to three days after (dates: a local time costs a time zone
-    // lookup each).
-    struct Marcas { QDate fecha; QDate m[5]; };
-    QList<Marcas> marcas;
     bool planCero = false;   // plan 0 has turns on the punch's date
     QDate fecha;             // the punch's date
-
-    // False when ExisteDia(marca, planeada) finds nothing: no row of its days
-    // has that mark on that date. nullopt when a row might hold it or the
-    // rows read do not reach its days.
-    std::optional<bool> hayMarca(int marca, const QDateTime& planeada) const
-    {
-        const QDate desde = planeada.date().addDays(-2), hasta = planeada.date().addDays(1);
-        if (marca < MarcaEntrada || marca > MarcaSalidaComida || desde < fecha.addDays(-3) || hasta > fecha.addDays(3))
-            return std::nullopt;
-        for (const Marcas& r : marcas)
-            if (r.fecha >= desde && r.fecha <= hasta && r.m[marca] == planeada.date())
-                return std::nullopt;
-        return false;
-    }
 };
 
 struct CalculaAsistencia::Escritura {
@@ -680,8 +650,7 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
     QSqlQuery* q = lectura(lecturaChecada(), error);
     if (!leer(q,
               {fecha, claveEmpleado, claveEmpleado, ini, fin, claveEmpleado, desde, hasta, claveEmpleado, desde, hasta,
-               claveEmpleado, desde, hasta, claveEmpleado, fecha.addDays(-3), fecha.addDays(-2), fecha.addDays(2),
-               fecha.addDays(3), fecha},
+               claveEmpleado, desde, hasta, fecha},
               error))
         return false;
     d.fecha = fecha;
@@ -704,9 +673,6 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             d.dias.append({q->value(L_FECHA).toDate(), entero(q->value(L_DIA), -1), entero(q->value(L_DIA + 1))});
             break;
         case K_FILA: {
-            d.marcas.append({q->value(L_FECHA).toDate(),
-                             {QDate(), q->value(L_MARCAS).toDate(), q->value(L_MARCAS + 1).toDate(),
-                              q->value(L_MARCAS + 2).toDate(), q->value(L_MARCAS + 3).toDate()}});
             const int o = L_FILA;
             Candidato c;
             c.deFila = true;
@@ -739,21 +705,40 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             d.filas.append(c);
             break;
         }
-        case K_MARCAS:
-            d.marcas.append({q->value(L_FECHA).toDate(),
-                             {QDate(), q->value(L_MARCAS).toDate(), q->value(L_MARCAS + 1).toDate(),
-                              q->value(L_MARCAS + 2).toDate(), q->value(L_MARCAS + 3).toDate()}});
-            break;
         case K_PLAN_CERO: d.planCero = true; break;
         case K_PLAN: {
             HorarioFila h = HorarioFila::lee(*q, L_PLAN + 2);
             h.clave = q->value(L_PLAN).toInt();
-            d.plan.append({q->value(L_FECHA).toDate(), h, q->value(L_PLAN + 1).toInt()});
+            d.plan.append({q->value(L_FECHA).toDate(), h, q->value(L_PLAN + 1).toInt(), q->value(L_HORA).toTime(),
+                           q->value(L_NUMERO)});
             break;
         }
         }
     }
     suelta(q);
+    // The order of the separate reads: ascending, NULL first.
+    auto menor = [](const auto& a, const auto& b) {
+        if (a.isValid() != b.isValid())
+            return !a.isValid();
+        return a.isValid() && a < b;
+    };
+    std::stable_sort(d.dias.begin(), d.dias.end(), [](const Datos::Dia& a, const Datos::Dia& b) { return a.fecha < b.fecha; });
+    std::stable_sort(d.filas.begin(), d.filas.end(), [&](const Candidato& a, const Candidato& b) {
+        if (a.fecha != b.fecha)
+            return a.fecha < b.fecha;
+        if (a.entrada != b.entrada || a.entrada.isValid() != b.entrada.isValid())
+            return menor(a.entrada, b.entrada);
+        return a.numAsistencia < b.numAsistencia;
+    });
+    std::stable_sort(d.plan.begin(), d.plan.end(), [&](const Datos::Turno& a, const Datos::Turno& b) {
+        if (a.fecha != b.fecha)
+            return a.fecha < b.fecha;
+        if (a.hora != b.hora || a.hora.isValid() != b.hora.isValid())
+            return menor(a.hora, b.hora);
+        if (a.id.isNull() != b.id.isNull())
+            return a.id.isNull();
+        return a.id.toLongLong() < b.id.toLongLong();
+    });
     return true;
 }
 
@@ -964,8 +949,8 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
             if (marca == MarcaNoValida)
                 continue;
             bool guardada = false, respaldo = false;
-            int filaNueva = -1;
-            tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, respaldo, filaNueva, &datos);
+            bool filasIguales = false;   // not used: an open day adds no plan turns
+            tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, respaldo, filasIguales);
             return guardada;
         }
         return diaAbierto(claveEmpleado, terminal, origen, checada, e.tipoDia, datos.existeChecada);
@@ -1001,11 +986,9 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     bool guardada = false;
     bool tomada = false;
     bool respaldoIntentado = false;   // the punch was already offered as not valid
-    // The rows of the punch's date stay known while only the one-statement
-    // mark wrote (it tells whether it added a row).
+    // The day's rows stay as read unless the mark added one (or may have).
     bool filasConocidas = true;
-    QList<QPair<QDate, int>> nuevas;
-    int filaNueva = -1;
+    bool filasIguales = false;
     const Candidato* ultimo = nullptr;
     for (Candidato& c : candidatos) {
         ultimo = &c;
@@ -1017,10 +1000,8 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
             continue;
         tomada = true;
         bool intentada = false;
-        tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, intentada, filaNueva, &datos);
-        if (filaNueva == 1)
-            nuevas.append({turno.Entrada.date(), turno.ClaveHorario});
-        filasConocidas = filaNueva >= 0;
+        tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, intentada, filasIguales);
+        filasConocidas = filasIguales;
         respaldoIntentado = intentada;
         if (marca == MarcaEntrada && e.retardos.ControlDeRetardos > 0)
             revisaRetardos(claveEmpleado, e.retardos, checada);
@@ -1043,13 +1024,12 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     }
 
     // 6. Complete the plan's turns of the punch's date.
-    if (ultimo && !(filasConocidas && planCubierto(datos, ultimo->clavePlan, checada.date(), nuevas)))
+    if (ultimo && !(filasConocidas && planCubierto(datos, ultimo->clavePlan, checada.date())))
         InsertHorariosPlan(claveEmpleado, ultimo->clavePlan, checada);
     return guardada;
 }
 
-bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate& fecha,
-                                     const QList<QPair<QDate, int>>& nuevas)
+bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate& fecha)
 {
     if (clavePlan == 0 && d.empleado.clavePlan != 0 && fecha == d.fecha)
         return !d.planCero;
@@ -1061,7 +1041,7 @@ bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate&
             continue;
         if (!t.h.existe)
             return false;
-        bool hay = nuevas.contains({fecha, t.h.clave});
+        bool hay = false;
         for (const Candidato& f : d.filas)
             hay = hay || (f.fecha == fecha && f.claveHorario == t.h.clave);
         if (!hay)
@@ -1096,9 +1076,9 @@ int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const Q
 
 void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                                   const TRecordTerminal& terminal, int origen, const QDateTime& checada,
-                                  bool& guardada, bool& respaldo, int& filaNueva, const Datos* datos)
+                                  bool& guardada, bool& respaldo, bool& filasIguales)
 {
-    filaNueva = -1;
+    filasIguales = false;
     QDateTime planeada;
     switch (marca) {
     case MarcaEntrada: planeada = turno.Entrada; break;
@@ -1151,21 +1131,17 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
             }
             ok = registra();
         }
-        filaNueva = -1;   // the automatic exit wrote rows of its own
     } else {
         // One statement over a server is one round trip; when it fails (a
         // failure undoes it whole) the steps run again one by one, each
         // failure with its own log line.
         ok = marcaEnUnaSentencia(claveEmpleado, c, turno, marca, e.te, terminal, planeada, checada);
-        if (ok && c.numAsistencia != 0) {
-            filaNueva = 0;
-        } else if (ok && datos) {
-            // The statement adds the turn's row when no row holds the planned mark.
-            if (const auto hay = datos->hayMarca(marca, planeada))
-                filaNueva = *hay ? 0 : 1;
-        }
-        else
+        if (!ok)
             ok = escribe([&](Escritura&) { return fila() && registra(); }, &error);
+        // A turn read from its row adds none; a plan turn's row may be found
+        // or added (ExisteDia decides), so the day's rows are read again.
+        if (ok && c.numAsistencia != 0)
+            filasIguales = true;
     }
     if (ok) {
         guardada = true;

@@ -161,9 +161,11 @@ private:
     // `existe`: the employee has a punch in the punch's minute (read with the rest).
     bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia,
                     bool existe);
+    // *filasIguales: the employee's attendance rows are the ones read before
+    // (the mark went into a row that was read).
     void tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                    const TRecordTerminal& terminal, int origen, const QDateTime& checada, bool& guardada,
-                   bool& respaldo, int& filaNueva, const Datos* datos);
+                   bool& respaldo, bool& filasIguales);
     // The mark as one statement (ExisteDia, the turn's row when missing, the
     // punch and the mark in the row), as the first write of an open
     // transaction; false, having written nothing, when it cannot be used or
@@ -171,10 +173,9 @@ private:
     bool marcaEnUnaSentencia(int claveEmpleado, const Candidato& c, const THorario& turno, int marca,
                              const TTiempoExtra& te, const TRecordTerminal& t, const QDateTime& planeada,
                              const QDateTime& checada);
-    // Every turn of the plan on `fecha` has its row, as read (d) or added by
-    // this punch (`nuevas`: date and schedule): InsertHorariosPlan would
-    // write nothing.
-    static bool planCubierto(const Datos& d, int clavePlan, const QDate& fecha, const QList<QPair<QDate, int>>& nuevas);
+    // Every turn of the plan on `fecha` has its row among those read (d):
+    // InsertHorariosPlan would write nothing.
+    static bool planCubierto(const Datos& d, int clavePlan, const QDate& fecha);
     bool UpdateAsistencia(int claveEmpleado, bool festivo, int origen, const THorario& turno, int numAsistencia,
                           const TRecordTerminal& terminal, const TRetardos& retardos, const TTiempoExtra& te,
                           int marca, bool vacaciones, const QDateTime& checada);
