@@ -23,8 +23,11 @@ namespace tarvex::engine {
 // SELECT keeps its snapshot until its statement is released, so reads are
 // never kept between operations); each writing operation runs in a
 // transaction of its own, except that one punch registration is one
-// transaction for all its reads and writes, each write under a savepoint.
-// Inside a caller's transaction (Transaccion) writes take savepoints of it.
+// transaction for all its reads and writes, each write under a savepoint
+// (a write made of one statement needs none: a failed statement undoes
+// itself). Inside a caller's transaction (Transaccion) writes take
+// savepoints of it. A punch reads what it needs in one statement and writes
+// its mark in one more: over a server each statement is a round trip.
 //
 // RegistraChecada answers whether the punch is stored; a punch that takes no
 // mark is kept with type 0 so that a reprocessing or a day adjustment can use
