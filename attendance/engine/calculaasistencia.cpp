@@ -42,89 +42,107 @@ const char* const Q_HORARIO_PLAN =
 // day after the calendar dates, his attendance rows and his plan's turns,
 // and whether a plan 0 has turns on the day (a turn taken from an attendance
 // row carries plan 0 into InsertHorariosPlan).
-// Each kind of row fills its own columns (the others are NULL). The rows are
-// put in order by the program (columns 1-4 give it): a sort of the whole
-// union by the database costs more than the reads themselves.
+// The kinds share their columns by type: each kind puts its values in the
+// first columns of each type and leaves the rest NULL, so a row stays as
+// narrow as the widest kind (a wider row costs more to build, send and read,
+// NULL or not). The rows are put in order by the program (the date, the
+// number and the first timestamp or time give it): a sort of the whole union
+// by the database costs more than the reads themselves.
 enum LecturaK { K_EMPLEADO = 1, K_EXISTE = 2, K_DIA = 3, K_FILA = 4, K_PLAN = 5, K_PLAN_CERO = 6 };
 enum LecturaCol {
-    L_FECHA = 1, L_ENTRADA = 2, L_HORA = 3, L_NUMERO = 4,   // the order
-    L_EMPLEADO = 5,                                       // 11 columns
-    L_DIA = 16,                                           // 2 columns
-    L_FILA = 18,                                          // 27 columns
-    L_PLAN = 45,                                          // 2 + HNUM columns
-    L_EXISTE = 69,
-    L_COLUMNAS = 70
+    L_FECHA = 1, L_NUMERO = 2,
+    L_ENTERO = 3, N_ENTEROS = 19,
+    L_TEXTO = L_ENTERO + N_ENTEROS, N_TEXTOS = 4,
+    L_MOMENTO = L_TEXTO + N_TEXTOS, N_MOMENTOS = 7,
+    L_HORA = L_MOMENTO + N_MOMENTOS, N_HORAS = 4,
+    L_COLUMNAS = L_HORA + N_HORAS
 };
 
-// One branch of the reading: its kind, its order columns and its own columns
-// from `desde` on; the rest NULL.
-QString rama(int k, const QStringList& orden, int desde, const QStringList& propias, const QString& resto)
+// One branch of the reading: its kind, its date and number, its integers,
+// texts, timestamps and times; the rest NULL.
+struct Rama {
+    int k;
+    QString fecha, numero;
+    QStringList enteros, textos, momentos, horas;
+    QString resto;
+};
+
+QString rama(const Rama& r)
 {
-    QStringList c{QString::number(k)};
-    for (int i = L_FECHA; i < L_COLUMNAS; ++i) {
-        if (i <= L_NUMERO)
-            c << (orden.value(i - 1).isEmpty() ? QStringLiteral("NULL") : orden.value(i - 1));
-        else if (i >= desde && i < desde + propias.size())
-            c << propias[i - desde];
-        else
-            c << QStringLiteral("NULL");
-    }
-    return QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + QLatin1Char(' ') + resto;
+    QStringList c{QString::number(r.k), r.fecha.isEmpty() ? QStringLiteral("NULL") : r.fecha,
+                  r.numero.isEmpty() ? QStringLiteral("NULL") : r.numero};
+    auto grupo = [&c](const QStringList& propias, int n) {
+        Q_ASSERT(propias.size() <= n);
+        for (int i = 0; i < n; ++i)
+            c << (i < propias.size() ? propias[i] : QStringLiteral("NULL"));
+    };
+    grupo(r.enteros, N_ENTEROS);
+    grupo(r.textos, N_TEXTOS);
+    grupo(r.momentos, N_MOMENTOS);
+    grupo(r.horas, N_HORAS);
+    Q_ASSERT(c.size() == L_COLUMNAS);
+    return QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + QLatin1Char(' ') + r.resto;
 }
+
+QStringList lista(const char* columnas) { return QString::fromLatin1(columnas).split(QStringLiteral(", ")); }
 
 const QString& lecturaChecada()
 {
     static const QString sql = [] {
-        const QString h = QStringLiteral(HCOLS("H"));
-        QStringList plan{QStringLiteral("PD.ClaveHorario"), QStringLiteral("PD.ClaveCalendario")};
-        plan << h.split(QStringLiteral(", "));
         return QStringList{
             // (fecha, clave)
-            rama(K_EMPLEADO, {}, L_EMPLEADO,
-                 {QStringLiteral("E.ClavePlan"), QStringLiteral("E.TiempoExtraAntes"), QStringLiteral("E.TiempoExtraDespues"),
-                  QStringLiteral("E.TiempoExtraEnCualquierDia"), QStringLiteral("E.TiempoExtraAutomatico"),
-                  QStringLiteral("E.RedondeoTiempoExtra"), QStringLiteral("E.ControlDeRetardos"),
-                  QStringLiteral("E.NumeroDeRetardos"), QStringLiteral("E.PeriodoRetardos"),
-                  QStringLiteral("PM.DeteccionAutomatica"),
-                  QStringLiteral("(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H "
-                                 "ON H.ClaveHorario = PD.ClaveHorario WHERE PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
-                                 "ORDER BY PD.ID)")},
-                 QStringLiteral("FROM Empleados E LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
-                                "WHERE E.ClaveEmpleado = ?")),
+            rama({K_EMPLEADO, {}, {},
+                  {QStringLiteral("E.ClavePlan"), QStringLiteral("E.TiempoExtraAntes"), QStringLiteral("E.TiempoExtraDespues"),
+                   QStringLiteral("E.TiempoExtraEnCualquierDia"), QStringLiteral("E.TiempoExtraAutomatico"),
+                   QStringLiteral("E.RedondeoTiempoExtra"), QStringLiteral("E.ControlDeRetardos"),
+                   QStringLiteral("E.NumeroDeRetardos"), QStringLiteral("E.PeriodoRetardos"),
+                   QStringLiteral("PM.DeteccionAutomatica"),
+                   QStringLiteral("(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H "
+                                  "ON H.ClaveHorario = PD.ClaveHorario WHERE PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
+                                  "ORDER BY PD.ID)")},
+                  {}, {}, {},
+                  QStringLiteral("FROM Empleados E LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
+                                 "WHERE E.ClaveEmpleado = ?")}),
             // (clave, inicio del minuto, fin del minuto)
-            rama(K_EXISTE, {}, L_EXISTE, {QStringLiteral("1")},
-                 QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM Checadas WHERE ID = ? "
-                                "AND Fecha BETWEEN ? AND ?)")),
+            rama({K_EXISTE, {}, {}, {}, {}, {}, {},
+                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM Checadas WHERE ID = ? "
+                                 "AND Fecha BETWEEN ? AND ?)")}),
             // (clave, desde, hasta)
-            rama(K_DIA, {QStringLiteral("F.Fecha")}, L_DIA,
-                 {QStringLiteral("(SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = F.Fecha)"),
-                  QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE I.ClaveEmpleado = ? "
-                                 "AND I.FechaIncidencia = F.Fecha AND I.Incidencia = 'A')")},
-                 QStringLiteral("FROM Fechas F WHERE F.Fecha BETWEEN ? AND ?")),
+            rama({K_DIA, QStringLiteral("F.Fecha"), {},
+                  {QStringLiteral("(SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = F.Fecha)"),
+                   QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE I.ClaveEmpleado = ? "
+                                  "AND I.FechaIncidencia = F.Fecha AND I.Incidencia = 'A')")},
+                  {}, {}, {},
+                  QStringLiteral("FROM Fechas F WHERE F.Fecha BETWEEN ? AND ?")}),
             // (clave, desde, hasta)
-            rama(K_FILA, {QStringLiteral("A.Fecha"), QStringLiteral("A.Entrada"), QString(), QStringLiteral("A.NumAsistencia")},
-                 L_FILA,
-                 QStringLiteral("A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
-                                "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
-                                "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
-                                "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
-                                "A.EntradaComida, A.SalidaComida, "
-                                "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
-                                "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, "
-                                "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica")
-                     .split(QStringLiteral(", ")),
-                 QStringLiteral("FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
-                                "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")),
+            rama({K_FILA, QStringLiteral("A.Fecha"), QStringLiteral("A.NumAsistencia"),
+                  lista("A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
+                        "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
+                        "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
+                        "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, "
+                        "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica"),
+                  lista("A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida"),
+                  lista("A.Entrada, A.EntradaComida, A.SalidaComida, "
+                        "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida"),
+                  {},
+                  QStringLiteral("FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
+                                 "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")}),
             // (clave, desde, hasta)
-            rama(K_PLAN, {QStringLiteral("PD.Fecha"), QString(), QStringLiteral("H.Entrada"), QStringLiteral("PD.ID")},
-                 L_PLAN, plan,
-                 QStringLiteral("FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
-                                "WHERE PD.ClavePlan = COALESCE((SELECT E.ClavePlan FROM Empleados E "
-                                "WHERE E.ClaveEmpleado = ?), 0) AND PD.Fecha BETWEEN ? AND ?")),
+            rama({K_PLAN, QStringLiteral("PD.Fecha"), QStringLiteral("PD.ID"),
+                  lista("PD.ClaveHorario, PD.ClaveCalendario, H.Tipo, H.EntradaAntes, H.EntradaDespues, H.SalidaAntes, "
+                        "H.SalidaDespues, H.EntradaComidaAntes, H.EntradaComidaDespues, H.SalidaComidaAntes, "
+                        "H.SalidaComidaDespues, H.Tolerancia, H.MinutosPorTrabajar, H.MinutosParaComida, "
+                        "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, H.HorarioDeComidaAbiertoMinutos, "
+                        "H.SalidaAutomatica, H.EstanciaMinima"),
+                  {}, {},
+                  lista("H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida"),
+                  QStringLiteral("FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
+                                 "WHERE PD.ClavePlan = COALESCE((SELECT E.ClavePlan FROM Empleados E "
+                                 "WHERE E.ClaveEmpleado = ?), 0) AND PD.Fecha BETWEEN ? AND ?")}),
             // (fecha)
-            rama(K_PLAN_CERO, {}, L_EXISTE, {QStringLiteral("1")},
-                 QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM PlanAsistenciaDetalle "
-                                "WHERE ClavePlan = 0 AND Fecha = ?)")),
+            rama({K_PLAN_CERO, {}, {}, {}, {}, {}, {},
+                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM PlanAsistenciaDetalle "
+                                 "WHERE ClavePlan = 0 AND Fecha = ?)")}),
         }.join(QStringLiteral(" UNION ALL "));
     }();
     return sql;
@@ -657,7 +675,7 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
     while (q->next()) {
         switch (q->value(0).toInt()) {
         case K_EMPLEADO: {
-            const int o = L_EMPLEADO;
+            const int o = L_ENTERO;
             Empleado& e = d.empleado;
             e.clavePlan = q->value(o).toInt();
             e.te = {q->value(o + 1).toInt(), q->value(o + 2).toInt(), q->value(o + 3).toInt(), q->value(o + 4).toInt(),
@@ -670,46 +688,64 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
         }
         case K_EXISTE: d.existeChecada = true; break;
         case K_DIA:
-            d.dias.append({q->value(L_FECHA).toDate(), entero(q->value(L_DIA), -1), entero(q->value(L_DIA + 1))});
+            d.dias.append({q->value(L_FECHA).toDate(), entero(q->value(L_ENTERO), -1), entero(q->value(L_ENTERO + 1))});
             break;
         case K_FILA: {
-            const int o = L_FILA;
+            const int o = L_ENTERO, t = L_TEXTO, m = L_MOMENTO;
             Candidato c;
             c.deFila = true;
             c.fecha = q->value(L_FECHA).toDate();
-            c.entrada = q->value(L_ENTRADA).toDateTime();
             c.numAsistencia = q->value(L_NUMERO).toInt();
             c.tipoDia = q->value(o).toInt();
             c.claveHorario = q->value(o + 1).toInt();
             c.mpt = q->value(o + 2).toInt();
             c.mpc = q->value(o + 3).toInt();
-            c.se = status(q->value(o + 4));
-            c.ss = status(q->value(o + 5));
-            c.sec = status(q->value(o + 6));
-            c.ssc = status(q->value(o + 7));
             for (int i = 0; i < 8; ++i)
-                c.ventanas[i] = q->value(o + 8 + i).toInt();
-            c.tolerancia = q->value(o + 16).toInt();
-            c.entradaComida = q->value(o + 17).toDateTime();
-            c.salidaComida = q->value(o + 18).toDateTime();
-            c.re = q->value(o + 19).toDateTime();
-            c.rs = q->value(o + 20).toDateTime();
-            c.rec = q->value(o + 21).toDateTime();
-            c.rsc = q->value(o + 22).toDateTime();
+                c.ventanas[i] = q->value(o + 4 + i).toInt();
+            c.tolerancia = q->value(o + 12).toInt();
             // Open lunch and automatic exit: of the row's schedule, else of the
             // planned schedule (filled in by the candidates), else none.
-            c.abierto = entero(q->value(o + 23), -9999);
-            c.abiertoHora = entero(q->value(o + 24));
-            c.abiertoMinutos = entero(q->value(o + 25));
-            c.salidaAutomatica = entero(q->value(o + 26), -9999);
+            c.abierto = entero(q->value(o + 13), -9999);
+            c.abiertoHora = entero(q->value(o + 14));
+            c.abiertoMinutos = entero(q->value(o + 15));
+            c.salidaAutomatica = entero(q->value(o + 16), -9999);
+            c.se = status(q->value(t));
+            c.ss = status(q->value(t + 1));
+            c.sec = status(q->value(t + 2));
+            c.ssc = status(q->value(t + 3));
+            c.entrada = q->value(m).toDateTime();
+            c.entradaComida = q->value(m + 1).toDateTime();
+            c.salidaComida = q->value(m + 2).toDateTime();
+            c.re = q->value(m + 3).toDateTime();
+            c.rs = q->value(m + 4).toDateTime();
+            c.rec = q->value(m + 5).toDateTime();
+            c.rsc = q->value(m + 6).toDateTime();
             d.filas.append(c);
             break;
         }
         case K_PLAN_CERO: d.planCero = true; break;
         case K_PLAN: {
-            HorarioFila h = HorarioFila::lee(*q, L_PLAN + 2);
-            h.clave = q->value(L_PLAN).toInt();
-            d.plan.append({q->value(L_FECHA).toDate(), h, q->value(L_PLAN + 1).toInt(), q->value(L_HORA).toTime(),
+            const int o = L_ENTERO + 2;
+            HorarioFila h;
+            h.existe = !q->value(o).isNull();
+            if (h.existe) {
+                h.tipo = q->value(o).toInt();
+                h.horas = {q->value(L_HORA).toTime(), q->value(L_HORA + 1).toTime(), q->value(L_HORA + 2).toTime(),
+                           q->value(L_HORA + 3).toTime()};
+                for (int i = 0; i < 8; ++i)
+                    h.ventanas[i] = q->value(o + 1 + i).toInt();
+                h.tolerancia = q->value(o + 9).toInt();
+                h.mpt = q->value(o + 10).toInt();
+                h.mpc = q->value(o + 11).toInt();
+                h.abierto = q->value(o + 12).toInt();
+                h.abiertoHora = q->value(o + 13).toInt();
+                h.abiertoMinutos = q->value(o + 14).toInt();
+                h.salidaAutomatica = q->value(o + 15).toInt();
+                h.estanciaMinima = q->value(o + 16).toInt();
+            }
+            h.clave = q->value(L_ENTERO).toInt();
+            // The turns of a date go in the order of their entries.
+            d.plan.append({q->value(L_FECHA).toDate(), h, q->value(L_ENTERO + 1).toInt(), q->value(L_HORA).toTime(),
                            q->value(L_NUMERO)});
             break;
         }
