@@ -7,6 +7,8 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace tarvex::engine {
 
 namespace {
@@ -24,15 +26,6 @@ const QString N = QStringLiteral("N");
     a ".EstanciaMinima, " a ".ClaveHorario"
 constexpr int HNUM = 22;
 
-const char* const Q_EMPLEADO =
-    "SELECT E.ClavePlan, E.TiempoExtraAntes, E.TiempoExtraDespues, E.TiempoExtraEnCualquierDia, "
-    "E.TiempoExtraAutomatico, E.RedondeoTiempoExtra, E.ControlDeRetardos, E.NumeroDeRetardos, "
-    "E.PeriodoRetardos, PM.DeteccionAutomatica, "
-    "(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
-    " WHERE PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? ORDER BY PD.ID) "
-    "FROM Empleados E LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
-    "WHERE E.ClaveEmpleado = ?";
-
 const char* const Q_TIPODIA =
     "SELECT FIRST 1 H.Tipo FROM Empleados E "
     "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
@@ -43,28 +36,117 @@ const char* const Q_HORARIO_PLAN =
     "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
     "LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario WHERE E.ClaveEmpleado = ? ORDER BY PD.ID";
 
-const char* const Q_DIAS =
-    "SELECT F.Fecha, (SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = F.Fecha), "
-    "(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE I.ClaveEmpleado = ? "
-    " AND I.FechaIncidencia = F.Fecha AND I.Incidencia = 'A') "
-    "FROM Fechas F WHERE F.Fecha BETWEEN ? AND ? ORDER BY F.Fecha";
+// Everything one punch reads before it writes, in one statement (over a
+// server each statement is a round trip): the employee's settings, whether he
+// has a punch in the punch's minute, and of the day before, the day and the
+// day after the calendar dates, his attendance rows and his plan's turns,
+// and whether a plan 0 has turns on the day (a turn taken from an attendance
+// row carries plan 0 into InsertHorariosPlan).
+// The kinds share their columns by type: each kind puts its values in the
+// first columns of each type and leaves the rest NULL, so a row stays as
+// narrow as the widest kind (a wider row costs more to build, send and read,
+// NULL or not). The rows are put in order by the program (the date, the
+// number and the first timestamp or time give it): a sort of the whole union
+// by the database costs more than the reads themselves.
+enum LecturaK { K_EMPLEADO = 1, K_EXISTE = 2, K_DIA = 3, K_FILA = 4, K_PLAN = 5, K_PLAN_CERO = 6 };
+enum LecturaCol {
+    L_FECHA = 1, L_NUMERO = 2,
+    L_ENTERO = 3, N_ENTEROS = 19,
+    L_TEXTO = L_ENTERO + N_ENTEROS, N_TEXTOS = 4,
+    L_MOMENTO = L_TEXTO + N_TEXTOS, N_MOMENTOS = 7,
+    L_HORA = L_MOMENTO + N_MOMENTOS, N_HORAS = 4,
+    L_COLUMNAS = L_HORA + N_HORAS
+};
 
-const char* const Q_FILAS =
-    "SELECT A.Fecha, A.NumAsistencia, A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
-    "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
-    "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
-    "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
-    "A.Entrada, A.EntradaComida, A.SalidaComida, "
-    "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
-    "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica, "
-    "A.ClavePlan, A.ClaveCalendario "
-    "FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
-    "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ? ORDER BY A.Fecha, A.Entrada, A.NumAsistencia";
+// One branch of the reading: its kind, its date and number, its integers,
+// texts, timestamps and times; the rest NULL.
+struct Rama {
+    int k;
+    QString fecha, numero;
+    QStringList enteros, textos, momentos, horas;
+    QString resto;
+};
 
-const char* const Q_PLAN =
-    "SELECT PD.Fecha, PD.ClaveHorario, PD.ClaveCalendario, " HCOLS("H") " "
-    "FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
-    "WHERE PD.ClavePlan = ? AND PD.Fecha BETWEEN ? AND ? ORDER BY PD.Fecha, H.Entrada, PD.ID";
+QString rama(const Rama& r)
+{
+    QStringList c{QString::number(r.k), r.fecha.isEmpty() ? QStringLiteral("NULL") : r.fecha,
+                  r.numero.isEmpty() ? QStringLiteral("NULL") : r.numero};
+    auto grupo = [&c](const QStringList& propias, int n) {
+        Q_ASSERT(propias.size() <= n);
+        for (int i = 0; i < n; ++i)
+            c << (i < propias.size() ? propias[i] : QStringLiteral("NULL"));
+    };
+    grupo(r.enteros, N_ENTEROS);
+    grupo(r.textos, N_TEXTOS);
+    grupo(r.momentos, N_MOMENTOS);
+    grupo(r.horas, N_HORAS);
+    Q_ASSERT(c.size() == L_COLUMNAS);
+    return QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + QLatin1Char(' ') + r.resto;
+}
+
+QStringList lista(const char* columnas) { return QString::fromLatin1(columnas).split(QStringLiteral(", ")); }
+
+const QString& lecturaChecada()
+{
+    static const QString sql = [] {
+        return QStringList{
+            // (fecha, clave)
+            rama({K_EMPLEADO, {}, {},
+                  {QStringLiteral("E.ClavePlan"), QStringLiteral("E.TiempoExtraAntes"), QStringLiteral("E.TiempoExtraDespues"),
+                   QStringLiteral("E.TiempoExtraEnCualquierDia"), QStringLiteral("E.TiempoExtraAutomatico"),
+                   QStringLiteral("E.RedondeoTiempoExtra"), QStringLiteral("E.ControlDeRetardos"),
+                   QStringLiteral("E.NumeroDeRetardos"), QStringLiteral("E.PeriodoRetardos"),
+                   QStringLiteral("PM.DeteccionAutomatica"),
+                   QStringLiteral("(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H "
+                                  "ON H.ClaveHorario = PD.ClaveHorario WHERE PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
+                                  "ORDER BY PD.ID)")},
+                  {}, {}, {},
+                  QStringLiteral("FROM Empleados E LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
+                                 "WHERE E.ClaveEmpleado = ?")}),
+            // (clave, inicio del minuto, fin del minuto)
+            rama({K_EXISTE, {}, {}, {}, {}, {}, {},
+                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM Checadas WHERE ID = ? "
+                                 "AND Fecha BETWEEN ? AND ?)")}),
+            // (clave, desde, hasta)
+            rama({K_DIA, QStringLiteral("F.Fecha"), {},
+                  {QStringLiteral("(SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = F.Fecha)"),
+                   QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE I.ClaveEmpleado = ? "
+                                  "AND I.FechaIncidencia = F.Fecha AND I.Incidencia = 'A')")},
+                  {}, {}, {},
+                  QStringLiteral("FROM Fechas F WHERE F.Fecha BETWEEN ? AND ?")}),
+            // (clave, desde, hasta)
+            rama({K_FILA, QStringLiteral("A.Fecha"), QStringLiteral("A.NumAsistencia"),
+                  lista("A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
+                        "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
+                        "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
+                        "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, "
+                        "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica"),
+                  lista("A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida"),
+                  lista("A.Entrada, A.EntradaComida, A.SalidaComida, "
+                        "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida"),
+                  {},
+                  QStringLiteral("FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
+                                 "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")}),
+            // (clave, desde, hasta)
+            rama({K_PLAN, QStringLiteral("PD.Fecha"), QStringLiteral("PD.ID"),
+                  lista("PD.ClaveHorario, PD.ClaveCalendario, H.Tipo, H.EntradaAntes, H.EntradaDespues, H.SalidaAntes, "
+                        "H.SalidaDespues, H.EntradaComidaAntes, H.EntradaComidaDespues, H.SalidaComidaAntes, "
+                        "H.SalidaComidaDespues, H.Tolerancia, H.MinutosPorTrabajar, H.MinutosParaComida, "
+                        "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, H.HorarioDeComidaAbiertoMinutos, "
+                        "H.SalidaAutomatica, H.EstanciaMinima"),
+                  {}, {},
+                  lista("H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida"),
+                  QStringLiteral("FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
+                                 "WHERE PD.ClavePlan = COALESCE((SELECT E.ClavePlan FROM Empleados E "
+                                 "WHERE E.ClaveEmpleado = ?), 0) AND PD.Fecha BETWEEN ? AND ?")}),
+            // (fecha)
+            rama({K_PLAN_CERO, {}, {}, {}, {}, {}, {},
+                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM PlanAsistenciaDetalle "
+                                 "WHERE ClavePlan = 0 AND Fecha = ?)")}),
+        }.join(QStringLiteral(" UNION ALL "));
+    }();
+    return sql;
+}
 
 const char* const Q_PLAN_FECHA =
     "SELECT " HCOLS("H") ", (SELECT COUNT(*) FROM Asistencia A WHERE A.ClaveEmpleado = ? "
@@ -153,19 +235,30 @@ const char* const Q_SALIDA_FILA = "SELECT StatusSalida, RegistroSalida FROM Asis
 // the type; otherwise a new row is inserted with the terminal's fields. An
 // empty text of the terminal goes in as empty text, as the driver binds it
 // into a column that takes no NULL.
-const QString GUARDA_CHECADA = QStringLiteral(
-    "EXECUTE BLOCK (ID INTEGER = ?, F TIMESTAMP = ?, INI TIMESTAMP = ?, FIN TIMESTAMP = ?, T INTEGER = ?, "
-    "V TYPE OF COLUMN Checadas.Verificacion = ?, W TYPE OF COLUMN Checadas.WorkCode = ?, "
-    "SE TYPE OF COLUMN Checadas.Serial = ?, MO TYPE OF COLUMN Checadas.Modelo = ?, "
-    "IP TYPE OF COLUMN Checadas.IP = ?, ES TYPE OF COLUMN Checadas.Estacion = ?, "
-    "P1 TYPE OF COLUMN Checadas.ID_Programa = ?, P2 TYPE OF COLUMN Checadas.ID_ProgramaDia = ?, "
-    "P3 TYPE OF COLUMN Checadas.ID_Proceso = ?) AS BEGIN "
-    "IF (EXISTS (SELECT 1 FROM Checadas WHERE ID = :ID AND Fecha BETWEEN :INI AND :FIN)) THEN "
-    "UPDATE Checadas SET TipoChecada = :T WHERE ID = :ID AND Fecha = :F; "
-    "ELSE INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP, "
-    "Estacion, ID_Programa, ID_ProgramaDia, ID_Proceso) "
-    "VALUES (GEN_ID(NumChecada, 1), :ID, :F, :T, :V, :W, COALESCE(:SE, ''), COALESCE(:MO, ''), COALESCE(:IP, ''), "
-    ":ES, :P1, :P2, :P3); END");
+#define GUARDA_PARAMETROS                                                                                   \
+    "ID INTEGER = ?, F TIMESTAMP = ?, INI TIMESTAMP = ?, FIN TIMESTAMP = ?, T INTEGER = ?, "                   \
+    "V TYPE OF COLUMN Checadas.Verificacion = ?, W TYPE OF COLUMN Checadas.WorkCode = ?, "                    \
+    "SE TYPE OF COLUMN Checadas.Serial = ?, MO TYPE OF COLUMN Checadas.Modelo = ?, "                          \
+    "IP TYPE OF COLUMN Checadas.IP = ?, ES TYPE OF COLUMN Checadas.Estacion = ?, "                            \
+    "P1 TYPE OF COLUMN Checadas.ID_Programa = ?, P2 TYPE OF COLUMN Checadas.ID_ProgramaDia = ?, "             \
+    "P3 TYPE OF COLUMN Checadas.ID_Proceso = ?"
+#define GUARDA_CUERPO                                                                                       \
+    "IF (EXISTS (SELECT 1 FROM Checadas WHERE ID = :ID AND Fecha BETWEEN :INI AND :FIN)) THEN "              \
+    "UPDATE Checadas SET TipoChecada = :T WHERE ID = :ID AND Fecha = :F; "                                    \
+    "ELSE INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP, " \
+    "Estacion, ID_Programa, ID_ProgramaDia, ID_Proceso) "                                                     \
+    "VALUES (GEN_ID(NumChecada, 1), :ID, :F, :T, :V, :W, COALESCE(:SE, ''), COALESCE(:MO, ''), COALESCE(:IP, ''), " \
+    ":ES, :P1, :P2, :P3); "
+const QString GUARDA_CHECADA = QStringLiteral("EXECUTE BLOCK (" GUARDA_PARAMETROS ") AS BEGIN " GUARDA_CUERPO "END");
+
+// The columns of a turn's row written with its first mark (InsertAsistencia).
+const char* const COLUMNAS_TURNO =
+    "Fecha, Tipo, ClavePlan, ClaveCalendario, ClaveHorario, Entrada, Salida, EntradaComida, SalidaComida, Tolerancia, "
+    "MinutosPorTrabajar, MinutosParaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, "
+    "EntradaComidaAntes, EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues";
+// The planned mark's column of each mark (ExisteDia).
+const char* const COLUMNA_MARCA[5] = {"Fecha", "Entrada", "EntradaComida", "Salida", "SalidaComida"};
+
 const QString UPDATE_TIPO_CHECADA =
     QStringLiteral("UPDATE Checadas SET TipoChecada = ? WHERE ID = ? AND Fecha = ?");
 
@@ -247,6 +340,19 @@ struct CalculaAsistencia::Candidato {
     HorasHorario horas;                                     // plan turn: the schedule's times
 };
 
+struct CalculaAsistencia::Datos {
+    struct Dia { QDate fecha; int festivo; int incidenciaA; };
+    struct Turno { QDate fecha; HorarioFila h; int calendario; QTime hora; QVariant id; };   // hora, id: the order
+    bool hayEmpleado = false;
+    Empleado empleado;
+    bool existeChecada = false;   // a punch of his in the punch's minute
+    QList<Dia> dias;
+    QList<Candidato> filas;
+    QList<Turno> plan;
+    bool planCero = false;   // plan 0 has turns on the punch's date
+    QDate fecha;             // the punch's date
+};
+
 struct CalculaAsistencia::Escritura {
     db::Session& s;
     QString ultimo;
@@ -278,11 +384,16 @@ void CalculaAsistencia::log(const QString& area, const QString& mensaje)
 
 QSqlQuery* CalculaAsistencia::lectura(const char* sql, QString* error)
 {
+    return lectura(QString::fromLatin1(sql), error);
+}
+
+QSqlQuery* CalculaAsistencia::lectura(const QString& sql, QString* error)
+{
     // Outside a transaction Firebird keeps the snapshot of a SELECT's own
     // transaction until the statement is released, so a read is released
     // (suelta) as soon as its rows are read; inside one the session keeps the
     // prepared statement for the next read of the same text.
-    auto q = m_session.statement(QString::fromLatin1(sql), error);
+    auto q = m_session.statement(sql, error);
     if (!q)
         return nullptr;
     m_lecturas.append(q);
@@ -547,103 +658,144 @@ bool CalculaAsistencia::JustificaRetardo(int claveIncidencia)
 // ---------------------------------------------------------------------------
 // Punch registration
 
-bool CalculaAsistencia::leeEmpleado(int claveEmpleado, const QDate& fecha, Empleado& e, QString* error)
+bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Datos& d, QString* error)
 {
-    QSqlQuery* q = lectura(Q_EMPLEADO, error);
-    if (!leer(q, {fecha, claveEmpleado}, error))
+    const QDate fecha = checada.date();
+    const QDate desde = fecha.addDays(-1), hasta = fecha.addDays(1);
+    const QDateTime ini(fecha, QTime(checada.time().hour(), checada.time().minute(), 0, 0));
+    const QDateTime fin(fecha, QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    d = Datos{};
+    QSqlQuery* q = lectura(lecturaChecada(), error);
+    if (!leer(q,
+              {fecha, claveEmpleado, claveEmpleado, ini, fin, claveEmpleado, desde, hasta, claveEmpleado, desde, hasta,
+               claveEmpleado, desde, hasta, fecha},
+              error))
         return false;
-    if (!q->next()) {
-        suelta(q);
-        return false;
+    d.fecha = fecha;
+    while (q->next()) {
+        switch (q->value(0).toInt()) {
+        case K_EMPLEADO: {
+            const int o = L_ENTERO;
+            Empleado& e = d.empleado;
+            e.clavePlan = q->value(o).toInt();
+            e.te = {q->value(o + 1).toInt(), q->value(o + 2).toInt(), q->value(o + 3).toInt(), q->value(o + 4).toInt(),
+                    q->value(o + 5).toInt()};
+            e.retardos = {q->value(o + 6).toInt(), q->value(o + 7).toInt(), q->value(o + 8).toInt()};
+            e.deteccion = entero(q->value(o + 9));
+            e.tipoDia = entero(q->value(o + 10), -1);
+            d.hayEmpleado = true;
+            break;
+        }
+        case K_EXISTE: d.existeChecada = true; break;
+        case K_DIA:
+            d.dias.append({q->value(L_FECHA).toDate(), entero(q->value(L_ENTERO), -1), entero(q->value(L_ENTERO + 1))});
+            break;
+        case K_FILA: {
+            const int o = L_ENTERO, t = L_TEXTO, m = L_MOMENTO;
+            Candidato c;
+            c.deFila = true;
+            c.fecha = q->value(L_FECHA).toDate();
+            c.numAsistencia = q->value(L_NUMERO).toInt();
+            c.tipoDia = q->value(o).toInt();
+            c.claveHorario = q->value(o + 1).toInt();
+            c.mpt = q->value(o + 2).toInt();
+            c.mpc = q->value(o + 3).toInt();
+            for (int i = 0; i < 8; ++i)
+                c.ventanas[i] = q->value(o + 4 + i).toInt();
+            c.tolerancia = q->value(o + 12).toInt();
+            // Open lunch and automatic exit: of the row's schedule, else of the
+            // planned schedule (filled in by the candidates), else none.
+            c.abierto = entero(q->value(o + 13), -9999);
+            c.abiertoHora = entero(q->value(o + 14));
+            c.abiertoMinutos = entero(q->value(o + 15));
+            c.salidaAutomatica = entero(q->value(o + 16), -9999);
+            c.se = status(q->value(t));
+            c.ss = status(q->value(t + 1));
+            c.sec = status(q->value(t + 2));
+            c.ssc = status(q->value(t + 3));
+            c.entrada = q->value(m).toDateTime();
+            c.entradaComida = q->value(m + 1).toDateTime();
+            c.salidaComida = q->value(m + 2).toDateTime();
+            c.re = q->value(m + 3).toDateTime();
+            c.rs = q->value(m + 4).toDateTime();
+            c.rec = q->value(m + 5).toDateTime();
+            c.rsc = q->value(m + 6).toDateTime();
+            d.filas.append(c);
+            break;
+        }
+        case K_PLAN_CERO: d.planCero = true; break;
+        case K_PLAN: {
+            const int o = L_ENTERO + 2;
+            HorarioFila h;
+            h.existe = !q->value(o).isNull();
+            if (h.existe) {
+                h.tipo = q->value(o).toInt();
+                h.horas = {q->value(L_HORA).toTime(), q->value(L_HORA + 1).toTime(), q->value(L_HORA + 2).toTime(),
+                           q->value(L_HORA + 3).toTime()};
+                for (int i = 0; i < 8; ++i)
+                    h.ventanas[i] = q->value(o + 1 + i).toInt();
+                h.tolerancia = q->value(o + 9).toInt();
+                h.mpt = q->value(o + 10).toInt();
+                h.mpc = q->value(o + 11).toInt();
+                h.abierto = q->value(o + 12).toInt();
+                h.abiertoHora = q->value(o + 13).toInt();
+                h.abiertoMinutos = q->value(o + 14).toInt();
+                h.salidaAutomatica = q->value(o + 15).toInt();
+                h.estanciaMinima = q->value(o + 16).toInt();
+            }
+            h.clave = q->value(L_ENTERO).toInt();
+            // The turns of a date go in the order of their entries.
+            d.plan.append({q->value(L_FECHA).toDate(), h, q->value(L_ENTERO + 1).toInt(), q->value(L_HORA).toTime(),
+                           q->value(L_NUMERO)});
+            break;
+        }
+        }
     }
-    e.clavePlan = q->value(0).toInt();
-    e.te = {q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt(), q->value(4).toInt(), q->value(5).toInt()};
-    e.retardos = {q->value(6).toInt(), q->value(7).toInt(), q->value(8).toInt()};
-    e.deteccion = entero(q->value(9));
-    e.tipoDia = entero(q->value(10), -1);
     suelta(q);
+    // The order of the separate reads: ascending, NULL first.
+    auto menor = [](const auto& a, const auto& b) {
+        if (a.isValid() != b.isValid())
+            return !a.isValid();
+        return a.isValid() && a < b;
+    };
+    std::stable_sort(d.dias.begin(), d.dias.end(), [](const Datos::Dia& a, const Datos::Dia& b) { return a.fecha < b.fecha; });
+    std::stable_sort(d.filas.begin(), d.filas.end(), [&](const Candidato& a, const Candidato& b) {
+        if (a.fecha != b.fecha)
+            return a.fecha < b.fecha;
+        if (a.entrada != b.entrada || a.entrada.isValid() != b.entrada.isValid())
+            return menor(a.entrada, b.entrada);
+        return a.numAsistencia < b.numAsistencia;
+    });
+    std::stable_sort(d.plan.begin(), d.plan.end(), [&](const Datos::Turno& a, const Datos::Turno& b) {
+        if (a.fecha != b.fecha)
+            return a.fecha < b.fecha;
+        if (a.hora != b.hora || a.hora.isValid() != b.hora.isValid())
+            return menor(a.hora, b.hora);
+        if (a.id.isNull() != b.id.isNull())
+            return a.id.isNull();
+        return a.id.toLongLong() < b.id.toLongLong();
+    });
     return true;
 }
 
-bool CalculaAsistencia::leeCandidatos(const Empleado& e, int claveEmpleado, const QDate& fecha,
-                                      QList<Candidato>& out, QString* error)
+QList<CalculaAsistencia::Candidato> CalculaAsistencia::candidatos(const Datos& datos) const
 {
-    const QDate desde = fecha.addDays(-1), hasta = fecha.addDays(1);
-
-    struct Dia { QDate fecha; int festivo; int incidenciaA; };
-    QList<Dia> dias;
-    QSqlQuery* q = lectura(Q_DIAS, error);
-    if (!leer(q, {claveEmpleado, desde, hasta}, error))
-        return false;
-    while (q->next())
-        dias.append({q->value(0).toDate(), entero(q->value(1), -1), entero(q->value(2))});
-    suelta(q);
-    if (dias.isEmpty())
-        return true;
-
-    QList<Candidato> filas;
-    q = lectura(Q_FILAS, error);
-    if (!leer(q, {claveEmpleado, desde, hasta}, error))
-        return false;
-    while (q->next()) {
-        Candidato c;
-        c.deFila = true;
-        c.fecha = q->value(0).toDate();
-        c.numAsistencia = q->value(1).toInt();
-        c.tipoDia = q->value(2).toInt();
-        c.claveHorario = q->value(3).toInt();
-        c.mpt = q->value(4).toInt();
-        c.mpc = q->value(5).toInt();
-        c.se = status(q->value(6));
-        c.ss = status(q->value(7));
-        c.sec = status(q->value(8));
-        c.ssc = status(q->value(9));
-        for (int i = 0; i < 8; ++i)
-            c.ventanas[i] = q->value(10 + i).toInt();
-        c.tolerancia = q->value(18).toInt();
-        c.entrada = q->value(19).toDateTime();
-        c.entradaComida = q->value(20).toDateTime();
-        c.salidaComida = q->value(21).toDateTime();
-        c.re = q->value(22).toDateTime();
-        c.rs = q->value(23).toDateTime();
-        c.rec = q->value(24).toDateTime();
-        c.rsc = q->value(25).toDateTime();
-        // Open lunch and automatic exit: of the row's schedule, else of the
-        // planned schedule (filled in below), else none.
-        c.abierto = entero(q->value(26), -9999);
-        c.abiertoHora = entero(q->value(27));
-        c.abiertoMinutos = entero(q->value(28));
-        c.salidaAutomatica = entero(q->value(29), -9999);
-        filas.append(c);
-    }
-    suelta(q);
-
-    QList<QPair<QDate, HorarioFila>> plan;
-    QList<int> planCalendario;
-    q = lectura(Q_PLAN, error);
-    if (!leer(q, {e.clavePlan, desde, hasta}, error))
-        return false;
-    while (q->next()) {
-        HorarioFila h = HorarioFila::lee(*q, 3);
-        h.clave = q->value(1).toInt();
-        plan.append({q->value(0).toDate(), h});
-        planCalendario.append(q->value(2).toInt());
-    }
-    suelta(q);
-
-    for (const Dia& d : dias) {
+    QList<Candidato> out;
+    const Empleado& e = datos.empleado;
+    const auto& plan = datos.plan;
+    for (const Datos::Dia& d : datos.dias) {
         auto completa = [&](Candidato& c) {
             c.tipoFestivo = d.festivo;
             c.incidenciaA = d.incidenciaA;
         };
         const HorarioFila* primeroPlan = nullptr;
         for (const auto& p : plan)
-            if (p.first == d.fecha) {
-                primeroPlan = &p.second;
+            if (p.fecha == d.fecha) {
+                primeroPlan = &p.h;
                 break;
             }
         bool conFilas = false;
-        for (Candidato c : filas) {
+        for (Candidato c : datos.filas) {
             if (c.fecha != d.fecha)
                 continue;
             conFilas = true;
@@ -662,17 +814,17 @@ bool CalculaAsistencia::leeCandidatos(const Empleado& e, int claveEmpleado, cons
             continue;
         bool conPlan = false;
         for (int i = 0; i < plan.size(); ++i) {
-            if (plan[i].first != d.fecha)
+            if (plan[i].fecha != d.fecha)
                 continue;
             conPlan = true;
-            const HorarioFila& h = plan[i].second;
+            const HorarioFila& h = plan[i].h;
             Candidato c;
             c.fecha = d.fecha;
             c.tipoDia = h.existe ? h.tipo : -1;
             c.salidaAutomatica = h.existe ? h.salidaAutomatica : -1;
             c.claveHorario = h.clave;
             c.clavePlan = e.clavePlan;
-            c.claveCalendario = planCalendario[i];
+            c.claveCalendario = plan[i].calendario;
             c.mpt = h.mpt;
             c.mpc = h.mpc;
             for (int k = 0; k < 8; ++k)
@@ -692,7 +844,7 @@ bool CalculaAsistencia::leeCandidatos(const Empleado& e, int claveEmpleado, cons
         completa(vacio);
         out.append(vacio);
     }
-    return true;
+    return out;
 }
 
 THorario CalculaAsistencia::turnoDe(const Candidato& c, int claveEmpleado) const
@@ -766,11 +918,11 @@ CalculaAsistencia::Registro CalculaAsistencia::RegistraChecadaNueva(int claveEmp
 {
     Registro r = Registro::NoRegistrada;
     auto cuerpo = [&](QString*) {
-        if (ExisteChecada(claveEmpleado, checada)) {
-            r = Registro::Existente;
-            return true;
-        }
-        r = registraChecada(claveEmpleado, terminal, origen, checada) ? Registro::Registrada : Registro::NoRegistrada;
+        // The existence is read with the rest of what the punch reads, under
+        // the employee's lock.
+        bool existente = false;
+        const bool guardada = registraChecada(claveEmpleado, terminal, origen, checada, &existente);
+        r = existente ? Registro::Existente : guardada ? Registro::Registrada : Registro::NoRegistrada;
         return !conflicto();
     };
     if (m_enTransaccion) {
@@ -786,29 +938,34 @@ CalculaAsistencia::Registro CalculaAsistencia::RegistraChecadaNueva(int claveEmp
 }
 
 bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen,
-                                        const QDateTime& checada)
+                                        const QDateTime& checada, bool* existente)
 {
     const QString areaError = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
     QString error;
-    Empleado e;
     // The employee's settings and the candidate turns are read in one
-    // reading transaction (two when the schedule detection writes between).
+    // statement, in one reading transaction (two when the schedule
+    // detection writes between).
     bool lectura = abreLectura();
-    bool hayEmpleado = false;
+    Datos datos;
     {
-        QString errorEmpleado;
-        hayEmpleado = leeEmpleado(claveEmpleado, checada.date(), e, &errorEmpleado);
-        if (!hayEmpleado && !errorEmpleado.isEmpty()) {
+        QString errorLectura;
+        if (!leeDatos(claveEmpleado, checada, datos, &errorLectura)) {
             cierraLectura(lectura, false);
-            log(QStringLiteral("|Tiene Plan|Error: "), errorEmpleado);
+            log(QStringLiteral("|Tiene Plan|Error: "), errorLectura);
             // Without the employee's settings the punch is still kept.
             return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
         }
     }
+    if (existente && datos.existeChecada) {
+        cierraLectura(lectura, true);
+        *existente = true;
+        return false;
+    }
+    const Empleado& e = datos.empleado;
     const QString sinPlan = QStringLiteral("|Lectura de Registros Manual|Sin Plan de Asistencia| Empleado: ")
         + QString::number(claveEmpleado) + QStringLiteral(" Fecha: ")
         + checada.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    if (!hayEmpleado) {
+    if (!datos.hayEmpleado) {
         cierraLectura(lectura, true);
         log(sinPlan, QString());
         return false;
@@ -818,12 +975,9 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     //    window of the day before's unfinished turn holds (the exit of a
     //    night shift before a rest day) completes that turn first.
     if (e.tipoDia == TipoAbierto || e.tipoDia == TipoControlAsistencia || e.tipoDia == TipoDescanso) {
-        QList<Candidato> candidatos;
-        const bool leidos = leeCandidatos(e, claveEmpleado, checada.date(), candidatos, &error);
-        cierraLectura(lectura, leidos);
-        if (!leidos)
-            log(areaError, error);   // the day is still paired
-        for (Candidato& c : candidatos) {
+        cierraLectura(lectura, true);
+        QList<Candidato> lista = candidatos(datos);
+        for (Candidato& c : lista) {
             if (c.fecha != checada.date().addDays(-1) || c.tipoDia != TipoNormal || c.se != S || c.ss != N)
                 continue;
             THorario turno = turnoDe(c, claveEmpleado);
@@ -831,27 +985,31 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
             if (marca == MarcaNoValida)
                 continue;
             bool guardada = false, respaldo = false;
-            tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, respaldo);
+            bool filasIguales = false;   // not used: an open day adds no plan turns
+            tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, respaldo, filasIguales);
             return guardada;
         }
-        return diaAbierto(claveEmpleado, terminal, origen, checada, e.tipoDia);
+        return diaAbierto(claveEmpleado, terminal, origen, checada, e.tipoDia, datos.existeChecada);
     }
 
     // 2. Automatic schedule detection.
     if (e.clavePlan != 0 && e.deteccion != 0) {
         cierraLectura(lectura, true);
         DetectaHorario(claveEmpleado, checada);
+        // The detected turn's row is read with the others.
         lectura = abreLectura();
+        const bool leidos = leeDatos(claveEmpleado, checada, datos, &error);
+        cierraLectura(lectura, leidos);
+        if (!leidos) {
+            log(areaError, error);
+            return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
+        }
+    } else {
+        cierraLectura(lectura, true);
     }
 
     // 3. The candidate turns of the day before, the day and the day after.
-    QList<Candidato> candidatos;
-    const bool leidos = leeCandidatos(e, claveEmpleado, checada.date(), candidatos, &error);
-    cierraLectura(lectura, leidos);
-    if (!leidos) {
-        log(areaError, error);
-        return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
-    }
+    QList<Candidato> candidatos = this->candidatos(datos);
     if (candidatos.isEmpty()) {
         log(sinPlan, QString());
         return false;
@@ -864,6 +1022,9 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     bool guardada = false;
     bool tomada = false;
     bool respaldoIntentado = false;   // the punch was already offered as not valid
+    // The day's rows stay as read unless the mark added one (or may have).
+    bool filasConocidas = true;
+    bool filasIguales = false;
     const Candidato* ultimo = nullptr;
     for (Candidato& c : candidatos) {
         ultimo = &c;
@@ -875,7 +1036,8 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
             continue;
         tomada = true;
         bool intentada = false;
-        tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, intentada);
+        tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, intentada, filasIguales);
+        filasConocidas = filasIguales;
         respaldoIntentado = intentada;
         if (marca == MarcaEntrada && e.retardos.ControlDeRetardos > 0)
             revisaRetardos(claveEmpleado, e.retardos, checada);
@@ -898,9 +1060,30 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     }
 
     // 6. Complete the plan's turns of the punch's date.
-    if (ultimo)
+    if (ultimo && !(filasConocidas && planCubierto(datos, ultimo->clavePlan, checada.date())))
         InsertHorariosPlan(claveEmpleado, ultimo->clavePlan, checada);
     return guardada;
+}
+
+bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate& fecha)
+{
+    if (clavePlan == 0 && d.empleado.clavePlan != 0 && fecha == d.fecha)
+        return !d.planCero;
+    // The plan read is the employee's: another plan's turns are not known.
+    if (clavePlan != d.empleado.clavePlan || fecha != d.fecha)
+        return false;
+    for (const Datos::Turno& t : d.plan) {
+        if (t.fecha != fecha)
+            continue;
+        if (!t.h.existe)
+            return false;
+        bool hay = false;
+        for (const Candidato& f : d.filas)
+            hay = hay || (f.fecha == fecha && f.claveHorario == t.h.clave);
+        if (!hay)
+            return false;
+    }
+    return true;
 }
 
 int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada)
@@ -929,8 +1112,9 @@ int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const Q
 
 void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                                   const TRecordTerminal& terminal, int origen, const QDateTime& checada,
-                                  bool& guardada, bool& respaldo)
+                                  bool& guardada, bool& respaldo, bool& filasIguales)
 {
+    filasIguales = false;
     QDateTime planeada;
     switch (marca) {
     case MarcaEntrada: planeada = turno.Entrada; break;
@@ -984,7 +1168,16 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
             ok = registra();
         }
     } else {
-        ok = escribe([&](Escritura&) { return fila() && registra(); }, &error);
+        // One statement over a server is one round trip; when it fails (a
+        // failure undoes it whole) the steps run again one by one, each
+        // failure with its own log line.
+        ok = marcaEnUnaSentencia(claveEmpleado, c, turno, marca, e.te, terminal, planeada, checada);
+        if (!ok)
+            ok = escribe([&](Escritura&) { return fila() && registra(); }, &error);
+        // A turn read from its row adds none; a plan turn's row may be found
+        // or added (ExisteDia decides), so the day's rows are read again.
+        if (ok && c.numAsistencia != 0)
+            filasIguales = true;
     }
     if (ok) {
         guardada = true;
@@ -1008,46 +1201,145 @@ bool CalculaAsistencia::guardaChecada(Escritura& w, int claveEmpleado, const TRe
                   error);
 }
 
+namespace {
+
+// A column and its value, in the order they are written.
+using Cambios = QList<QPair<QString, QVariant>>;
+
+// The row of a turn written with its first mark: the turn's columns
+// (COLUMNAS_TURNO) and then the mark's.
+Cambios columnasFilaNueva(const THorario& h, int marca, const QDateTime& checada)
+{
+    Cambios c;
+    const QVariantList turno = {h.Entrada.date(), h.TipoInt, h.ClavePlan, h.ClaveCalendario, h.ClaveHorario,
+                                h.Entrada, h.Salida, h.EntradaComida, h.SalidaComida, h.Tolerancia,
+                                h.MinutosPorTrabajar, h.MinutosParaComida, h.EntradaAntes, h.EntradaDespues,
+                                h.SalidaAntes, h.SalidaDespues, h.EntradaComidaAntes, h.EntradaComidaDespues,
+                                h.SalidaComidaAntes, h.SalidaComidaDespues};
+    const QStringList columnas = QString::fromLatin1(COLUMNAS_TURNO).split(QStringLiteral(", "));
+    for (int i = 0; i < columnas.size(); ++i)
+        c.append({columnas[i], turno[i]});
+    const QString m = QLatin1String(COLUMNA_MARCA[marca >= 1 && marca <= 4 ? marca : MarcaSalida]);
+    c.append({QStringLiteral("Registro") + m, checada});
+    c.append({QStringLiteral("Status") + m, S});
+    if (marca == MarcaEntrada)
+        c.append({QStringLiteral("Retardo"), CalculaRetardo(h.Entrada, checada)});
+    return c;
+}
+
+// What a mark changes in its turn's row (numAsistencia > 0): the mark and,
+// when the day is complete with it, the day's figures.
+Cambios cambiosDeMarca(const THorario& turno, int marca, int numAsistencia, bool festivo, bool vacaciones,
+                       const TTiempoExtra& te, const QDateTime& checada)
+{
+    Cambios c;
+    if (marca == MarcaNoValida || numAsistencia <= 0)
+        return c;
+    const bool entradaS = turno.StatusEntrada == S, salidaS = turno.StatusSalida == S;
+    const bool calcula = DebeCalcularDia(marca, numAsistencia, entradaS, salidaS);
+    const QString m = QLatin1String(COLUMNA_MARCA[marca >= 1 && marca <= 4 ? marca : MarcaSalida]);
+    c.append({QStringLiteral("Registro") + m, checada});
+    c.append({QStringLiteral("Status") + m, S});
+    if (marca == MarcaEntrada && !calcula)
+        c.append({QStringLiteral("Retardo"), CalculaRetardo(turno.Entrada, checada)});
+    if (calcula) {
+        EntradaCalculo in;
+        in.PE = turno.Entrada;
+        in.PS = turno.Salida;
+        in.RE = marca == MarcaEntrada ? checada : turno.RegistroEntrada;
+        in.RS = marca == MarcaSalida ? checada : turno.RegistroSalida;
+        in.MinutosPorTrabajar = turno.MinutosPorTrabajar;
+        in.ComidaRegistrada = turno.StatusEntradaComida == S && turno.StatusSalidaComida == S;
+        in.RegistroEntradaComida = turno.RegistroEntradaComida;
+        in.RegistroSalidaComida = turno.RegistroSalidaComida;
+        in.FestivoOVacaciones = festivo || vacaciones;
+        const FigurasDia f = CalculaFiguras(in, te);
+        c.append({QStringLiteral("MinutosDeComida"), f.MinutosDeComida});
+        c.append({QStringLiteral("MinutosTrabajados"), f.MinutosTrabajados});
+        c.append({QStringLiteral("TiempoExtra"), f.TiempoExtra});
+        c.append({QStringLiteral("TiempoExtraAutorizado"), f.TiempoExtraAutorizado});
+        c.append({QStringLiteral("Retardo"), f.Retardo});
+    }
+    return c;
+}
+
+QVariantList valoresDe(const Cambios& c)
+{
+    QVariantList v;
+    for (const auto& p : c)
+        v << p.second;
+    return v;
+}
+
+} // namespace
+
 bool CalculaAsistencia::InsertAsistencia(int claveEmpleado, const THorario& h, int marca, const QDateTime& checada,
                                          QString* error)
 {
-    QString cols, vals;
-    QVariantList extra;
-    switch (marca) {
-    case MarcaEntrada:
-        cols = QStringLiteral(", RegistroEntrada, StatusEntrada, Retardo");
-        vals = QStringLiteral(", ?, 'S', ?");
-        extra = {checada, CalculaRetardo(h.Entrada, checada)};
-        break;
-    case MarcaEntradaComida:
-        cols = QStringLiteral(", RegistroEntradaComida, StatusEntradaComida");
-        vals = QStringLiteral(", ?, 'S'");
-        extra = {checada};
-        break;
-    case MarcaSalidaComida:
-        cols = QStringLiteral(", RegistroSalidaComida, StatusSalidaComida");
-        vals = QStringLiteral(", ?, 'S'");
-        extra = {checada};
-        break;
-    default:
-        cols = QStringLiteral(", RegistroSalida, StatusSalida");
-        vals = QStringLiteral(", ?, 'S'");
-        extra = {checada};
-        break;
+    const Cambios fila = columnasFilaNueva(h, marca, checada);
+    QStringList cols, vals;
+    for (const auto& c : fila) {
+        cols << c.first;
+        vals << QStringLiteral("?");
     }
-    const QString sql = QStringLiteral(
-        "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, ClaveCalendario, ClaveHorario, "
-        "Entrada, Salida, EntradaComida, SalidaComida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, "
-        "EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, EntradaComidaDespues, "
-        "SalidaComidaAntes, SalidaComidaDespues") + cols
-        + QStringLiteral(") VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?")
-        + vals + QStringLiteral(")");
-    QVariantList v = {claveEmpleado, h.Entrada.date(), h.TipoInt, h.ClavePlan, h.ClaveCalendario, h.ClaveHorario,
-                      h.Entrada, h.Salida, h.EntradaComida, h.SalidaComida, h.Tolerancia, h.MinutosPorTrabajar,
-                      h.MinutosParaComida, h.EntradaAntes, h.EntradaDespues, h.SalidaAntes, h.SalidaDespues,
-                      h.EntradaComidaAntes, h.EntradaComidaDespues, h.SalidaComidaAntes, h.SalidaComidaDespues};
-    v += extra;
+    const QString sql = QStringLiteral("INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, ") + cols.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES (GEN_ID(NumAsistencia, 1), ?, ") + vals.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const QVariantList v = QVariantList{claveEmpleado} + valoresDe(fila);
     return escribe([&](Escritura& w) { return w.exec(sql, v, error); }, error);
+}
+
+bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& c, const THorario& turno, int marca,
+                                            const TTiempoExtra& te, const TRecordTerminal& t, const QDateTime& planeada,
+                                            const QDateTime& checada)
+{
+    // Only as the first write of an open transaction: the statement is
+    // undone whole when it fails, so it needs no savepoint of its own.
+    if (!m_enTransaccion || m_nivel > 0 || conflicto() || marca < MarcaEntrada || marca > MarcaSalidaComida)
+        return false;
+    const Cambios fila = columnasFilaNueva(turno, marca, checada);
+    // Whether the row is found or is the candidate's, the mark changes the
+    // same columns: only the row's number differs.
+    const Cambios cambios = cambiosDeMarca(turno, marca, 1, c.tipoFestivo != -1, c.incidenciaA == 200, te, checada);
+    const QDateTime ini(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 0, 0));
+    const QDateTime fin(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+
+    QString parametros = QStringLiteral(GUARDA_PARAMETROS ", PLANEADA TYPE OF COLUMN Asistencia.Entrada = ?, "
+                                        "DINI DATE = ?, DFIN DATE = ?, NUMC INTEGER = ?");
+    QVariantList v = {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
+                      t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso, planeada, planeada.date().addDays(-2),
+                      planeada.date().addDays(1), c.numAsistencia};
+    QStringList cols, vals, sets;
+    for (int i = 0; i < fila.size(); ++i) {
+        parametros += QStringLiteral(", A%1 TYPE OF COLUMN Asistencia.%2 = ?").arg(i).arg(fila[i].first);
+        cols << fila[i].first;
+        vals << QStringLiteral(":A%1").arg(i);
+        v << fila[i].second;
+    }
+    for (int i = 0; i < cambios.size(); ++i) {
+        parametros += QStringLiteral(", U%1 TYPE OF COLUMN Asistencia.%2 = ?").arg(i).arg(cambios[i].first);
+        sets << QStringLiteral("%1 = :U%2").arg(cambios[i].first).arg(i);
+        v << cambios[i].second;
+    }
+    // ExisteDia, the row when neither it nor the candidate's is there, the
+    // punch (guardaChecada) and the mark in the row (UpdateAsistencia).
+    const QString sql = QStringLiteral("EXECUTE BLOCK (") + parametros
+        + QStringLiteral(") AS DECLARE N INTEGER; BEGIN "
+                         "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = :ID AND ")
+        + QLatin1String(COLUMNA_MARCA[marca])
+        + QStringLiteral(" = :PLANEADA AND Fecha BETWEEN :DINI AND :DFIN INTO :N; "
+                         "IF (N IS NULL AND NUMC = 0) THEN BEGIN "
+                         "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, ")
+        + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (GEN_ID(NumAsistencia, 1), :ID, ")
+        + vals.join(QStringLiteral(", ")) + QStringLiteral("); END ") + QStringLiteral(GUARDA_CUERPO)
+        + QStringLiteral("IF (N IS NOT NULL OR NUMC <> 0) THEN UPDATE Asistencia SET ") + sets.join(QStringLiteral(", "))
+        + QStringLiteral(" WHERE NumAsistencia = COALESCE(:N, :NUMC); END");
+    QString error;
+    if (!m_session.exec(sql, v, &error)) {
+        if (conflicto() && m_errorConflicto.isEmpty())
+            m_errorConflicto = error;
+        return false;
+    }
+    return true;
 }
 
 bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*origen*/, const THorario& turno,
@@ -1055,52 +1347,13 @@ bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*
                                          const TRetardos& /*retardos*/, const TTiempoExtra& te, int marca,
                                          bool vacaciones, const QDateTime& checada)
 {
-    const bool entradaS = turno.StatusEntrada == S, salidaS = turno.StatusSalida == S;
-
-    QString set;
-    QVariantList v;
-    if (marca != MarcaNoValida && numAsistencia > 0) {
-        const bool calcula = DebeCalcularDia(marca, numAsistencia, entradaS, salidaS);
-        switch (marca) {
-        case MarcaEntrada:
-            set = QStringLiteral("RegistroEntrada = ?, StatusEntrada = 'S'");
-            v = {checada};
-            if (!calcula) {
-                set += QStringLiteral(", Retardo = ?");
-                v << CalculaRetardo(turno.Entrada, checada);
-            }
-            break;
-        case MarcaEntradaComida:
-            set = QStringLiteral("RegistroEntradaComida = ?, StatusEntradaComida = 'S'");
-            v = {checada};
-            break;
-        case MarcaSalidaComida:
-            set = QStringLiteral("RegistroSalidaComida = ?, StatusSalidaComida = 'S'");
-            v = {checada};
-            break;
-        default:
-            set = QStringLiteral("RegistroSalida = ?, StatusSalida = 'S'");
-            v = {checada};
-            break;
-        }
-        if (calcula) {
-            EntradaCalculo in;
-            in.PE = turno.Entrada;
-            in.PS = turno.Salida;
-            in.RE = marca == MarcaEntrada ? checada : turno.RegistroEntrada;
-            in.RS = marca == MarcaSalida ? checada : turno.RegistroSalida;
-            in.MinutosPorTrabajar = turno.MinutosPorTrabajar;
-            in.ComidaRegistrada = turno.StatusEntradaComida == S && turno.StatusSalidaComida == S;
-            in.RegistroEntradaComida = turno.RegistroEntradaComida;
-            in.RegistroSalidaComida = turno.RegistroSalidaComida;
-            in.FestivoOVacaciones = festivo || vacaciones;
-            const FigurasDia f = CalculaFiguras(in, te);
-            set += QStringLiteral(", MinutosDeComida = ?, MinutosTrabajados = ?, TiempoExtra = ?, "
-                                  "TiempoExtraAutorizado = ?, Retardo = ?");
-            v << f.MinutosDeComida << f.MinutosTrabajados << f.TiempoExtra << f.TiempoExtraAutorizado << f.Retardo;
-        }
-        v << numAsistencia;
-    }
+    const Cambios cambios = cambiosDeMarca(turno, marca, numAsistencia, festivo, vacaciones, te, checada);
+    QStringList sets;
+    for (const auto& c : cambios)
+        sets << c.first + QStringLiteral(" = ?");
+    const QString set = sets.join(QStringLiteral(", "));
+    QVariantList v = valoresDe(cambios);
+    v << numAsistencia;
 
     QString error;
     QString sentencia;
@@ -1152,9 +1405,9 @@ bool CalculaAsistencia::InsertChecadaNoValida(int claveEmpleado, const TRecordTe
 // Open, attendance-control and rest days
 
 bool CalculaAsistencia::diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen,
-                                   const QDateTime& checada, int tipoDia)
+                                   const QDateTime& checada, int tipoDia, bool existe)
 {
-    bool guardada = ExisteChecada(claveEmpleado, checada);
+    bool guardada = existe;
     if (!guardada)
         guardada = InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
     InitOpenDay(claveEmpleado, checada.date());

@@ -23,8 +23,11 @@ namespace tarvex::engine {
 // SELECT keeps its snapshot until its statement is released, so reads are
 // never kept between operations); each writing operation runs in a
 // transaction of its own, except that one punch registration is one
-// transaction for all its reads and writes, each write under a savepoint.
-// Inside a caller's transaction (Transaccion) writes take savepoints of it.
+// transaction for all its reads and writes, each write under a savepoint
+// (a write made of one statement needs none: a failed statement undoes
+// itself). Inside a caller's transaction (Transaccion) writes take
+// savepoints of it. A punch reads what it needs in one statement and writes
+// its mark in one more: over a server each statement is a round trip.
 //
 // RegistraChecada answers whether the punch is stored; a punch that takes no
 // mark is kept with type 0 so that a reprocessing or a day adjustment can use
@@ -114,6 +117,7 @@ private:
     struct HorarioFila;   // one Horarios row as the engine reads it
     struct Empleado;
     struct Candidato;
+    struct Datos;   // what one punch reads before it writes
 
     // Log line: now as "yyyy/MM/dd HH:mm:ss" + area + message. Nothing while
     // the transaction under way has met a conflict: it is run again.
@@ -128,6 +132,7 @@ private:
     // A reading statement (nullptr when it cannot be prepared; the error is
     // in *error), released with suelta() once its rows are read.
     QSqlQuery* lectura(const char* sql, QString* error);
+    QSqlQuery* lectura(const QString& sql, QString* error);
     bool leer(QSqlQuery* q, const QVariantList& valores, QString* error);
     void suelta(QSqlQuery* q);
     // One read: `lee` takes the executed statement and answers the value.
@@ -145,21 +150,42 @@ private:
     bool abreLectura();
     void cierraLectura(bool propia, bool ok);
 
-    bool leeEmpleado(int claveEmpleado, const QDate& fecha, Empleado& e, QString* error);
-    bool leeCandidatos(const Empleado& e, int claveEmpleado, const QDate& fecha, QList<Candidato>& out, QString* error);
+    // The employee, the existence of a punch in the punch's minute and the
+    // rows the candidate turns are made of, in one statement.
+    bool leeDatos(int claveEmpleado, const QDateTime& checada, Datos& d, QString* error);
+    // The candidate turns of the day before, the day and the day after, in
+    // the order the walk tries them.
+    QList<Candidato> candidatos(const Datos& d) const;
     THorario turnoDe(const Candidato& c, int claveEmpleado) const;
     // The mark whose window holds the punch, tried in the order entry, lunch
     // start, lunch end, exit (MarcaNoValida when none does). An open lunch
     // that the punch starts moves the turn's planned lunch first.
     int marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada);
-    bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia);
+    // `existe`: the employee has a punch in the punch's minute (read with the rest).
+    bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia,
+                    bool existe);
+    // *filasIguales: the employee's attendance rows are the ones read before
+    // (the mark went into a row that was read).
     void tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                    const TRecordTerminal& terminal, int origen, const QDateTime& checada, bool& guardada,
-                   bool& respaldo);
+                   bool& respaldo, bool& filasIguales);
+    // The mark as one statement (ExisteDia, the turn's row when missing, the
+    // punch and the mark in the row), as the first write of an open
+    // transaction; false, having written nothing, when it cannot be used or
+    // fails.
+    bool marcaEnUnaSentencia(int claveEmpleado, const Candidato& c, const THorario& turno, int marca,
+                             const TTiempoExtra& te, const TRecordTerminal& t, const QDateTime& planeada,
+                             const QDateTime& checada);
+    // Every turn of the plan on `fecha` has its row among those read (d):
+    // InsertHorariosPlan would write nothing.
+    static bool planCubierto(const Datos& d, int clavePlan, const QDate& fecha);
     bool UpdateAsistencia(int claveEmpleado, bool festivo, int origen, const THorario& turno, int numAsistencia,
                           const TRecordTerminal& terminal, const TRetardos& retardos, const TTiempoExtra& te,
                           int marca, bool vacaciones, const QDateTime& checada);
-    bool registraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
+    // `existente` given: a punch of the employee in the punch's minute stops
+    // the registration (*existente = true, nothing written).
+    bool registraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada,
+                         bool* existente = nullptr);
     bool InsertAsistencia(int claveEmpleado, const THorario& turno, int marca, const QDateTime& checada, QString* error);
     bool UpdateHorarioComidaAbierto(int numAsistencia, const QDateTime& salidaComida, const QDateTime& entradaComida);
     bool InitAsistencia(int claveEmpleado, const THorario& turno, const QDateTime& checada);

@@ -2,6 +2,9 @@
 // recomputation of a day from a given turn.
 #include "tests/attendance/engine_fixture.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace tarvex;
 using namespace tarvex::test;
 
@@ -54,6 +57,28 @@ TEST_F(Plan, APunchCompletesTheOtherTurnsOfTheDay)
     for (const char* s : {"StatusEntrada", "StatusSalida", "StatusEntradaComida", "StatusSalidaComida"})
         EXPECT_EQ(col(rows[1], s).toString(), QStringLiteral("N")) << s;
     EXPECT_EQ(col(rows[1], "MinutosPorTrabajar").toInt(), 480);   // from the times, not the schedule's 470
+}
+
+// Whatever rows the day had before, a punch leaves one row per plan turn.
+TEST_F(Plan, APunchLeavesOneRowPerPlanTurn)
+{
+    struct Case { const char* name; std::function<void()> before; };
+    const QList<Case> cases = {
+        {"no rows", [] {}},
+        {"plan rows written", [&] { EXPECT_TRUE(eng().InsertHorariosPlan(50, 56, at("2025-03-03 00:00"))); }},
+        {"entry registered", [&] { EXPECT_TRUE(punch(50, "2025-03-03 07:00")); }},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM Asistencia"));
+        sql(QStringLiteral("DELETE FROM Checadas"));
+        c.before();
+        EXPECT_TRUE(punch(50, "2025-03-03 15:02")) << c.name;
+        QList<int> horarios;
+        for (const auto& r : asistencia(50))
+            horarios << col(r, "ClaveHorario").toInt();
+        std::sort(horarios.begin(), horarios.end());
+        EXPECT_EQ(horarios, (QList<int>{130, 131})) << c.name;
+    }
 }
 
 TEST_F(Plan, PlanTurnsAreWrittenOnceWithNightExitsOnTheNextDay)

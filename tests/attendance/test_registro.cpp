@@ -242,12 +242,15 @@ TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
     }
 }
 
-TEST_F(Registro, APlainPunchCostsAtMostTwelveStatements)
+// Over a server every statement is a round trip: the lock, one read and one
+// write, and for a turn that had no row yet the plan's turns of the day.
+TEST_F(Registro, APlainPunchCostsAtMostFourStatements)
 {
-    for (const char* when : {"2025-03-03 08:10", "2025-03-03 13:02", "2025-03-03 17:20"}) {
+    struct Case { const char* when; quint64 statements; };
+    for (const Case& c : {Case{"2025-03-03 08:10", 4}, Case{"2025-03-03 13:02", 3}, Case{"2025-03-03 17:20", 3}}) {
         db().resetStatementCount();
-        EXPECT_TRUE(punch(1, when));
-        EXPECT_LE(db().statementCount(), 12u) << when;
+        EXPECT_TRUE(punch(1, c.when));
+        EXPECT_LE(db().statementCount(), c.statements) << c.when;
     }
 }
 
