@@ -7,6 +7,7 @@
 //
 //   bench_control [--employees N] [--days D] [--runs R] [--help]
 #include "bench/support/banco_control.h"
+#include "bench/support/ejecuta.h"
 #include "attendance/logic/control_asistencia.h"
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
@@ -98,20 +99,12 @@ int main(int argc, char** argv)
     for (int r = 0; r < corridas; ++r) {
         t.restart();
         {
-            QSqlQuery q;
-            if (!s.select(q, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin}))
+            const long long leidas =
+                bench::leePiso(s, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin});
+            if (leidas < 0)
                 return 1;
-            std::vector<QVariantList> filas;
-            const int n = q.record().count();
-            while (q.next()) {
-                QVariantList fila;
-                fila.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    fila << q.value(i);
-                filas.push_back(std::move(fila));
-            }
             piso = std::min<qint64>(piso, t.nsecsElapsed());
-            filasPiso = filas.size();
+            filasPiso = size_t(leidas);
         }
 
         t.restart();

@@ -5,6 +5,7 @@
 //
 //   bench_por_columna [--days D] [--runs R] [--help]
 #include "bench/support/banco_checadas.h"
+#include "bench/support/ejecuta.h"
 #include "reports/logic/asistencia_por_columna.h"
 
 #include <QCoreApplication>
@@ -59,21 +60,13 @@ int main(int argc, char** argv)
     size_t filasPiso = 0;
     for (int r = 0; r < corridas; ++r) {
         t.restart();
-        QSqlQuery q;
-        if (!s.select(q, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ? AND ClaveEmpleado <= ?"),
-                      {ini, fin, bench::kEmpleados}))
+        const long long leidas = bench::leePiso(
+            s, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ? AND ClaveEmpleado <= ?"),
+            {ini, fin, bench::kEmpleados});
+        if (leidas < 0)
             return 1;
-        std::vector<QVariantList> filas;
-        const int n = q.record().count();
-        while (q.next()) {
-            QVariantList fila;
-            fila.reserve(n);
-            for (int i = 0; i < n; ++i)
-                fila << q.value(i);
-            filas.push_back(std::move(fila));
-        }
         piso = std::min<qint64>(piso, t.nsecsElapsed());
-        filasPiso = filas.size();
+        filasPiso = size_t(leidas);
     }
 
     core::LoginState login;

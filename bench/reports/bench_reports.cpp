@@ -12,6 +12,7 @@
 // --base keeps the database: a file that exists is opened as it is (made
 // by an earlier run with the same sizes), saving the engine's minutes.
 #include "bench/support/banco_control.h"
+#include "bench/support/ejecuta.h"
 #include "core/logic/login_state.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/report/commands.h"
@@ -124,19 +125,9 @@ int main(int argc, char** argv)
     // Floor of the load: the same attendance rows, every column, into memory.
     size_t filasPiso = 0;
     const qint64 piso = mejor(corridas, [&] {
-        QSqlQuery q;
-        if (!s.select(q, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin}))
-            return;
-        std::vector<QVariantList> filas;
-        const int n = q.record().count();
-        while (q.next()) {
-            QVariantList fila;
-            fila.reserve(n);
-            for (int i = 0; i < n; ++i)
-                fila << q.value(i);
-            filas.push_back(std::move(fila));
-        }
-        filasPiso = filas.size();
+        const long long leidas =
+            bench::leePiso(s, QStringLiteral("SELECT * FROM Asistencia WHERE Fecha BETWEEN ? AND ?"), {ini, fin});
+        filasPiso = leidas < 0 ? 0 : size_t(leidas);
     });
 
     core::LoginState login;

@@ -3,10 +3,14 @@
 // the statement's start go to standard error.
 #include "shared/db/session.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <QString>
 #include <QVariantList>
 
 #include <cstdio>
+#include <vector>
 
 namespace tarvex::bench {
 
@@ -18,6 +22,25 @@ inline bool ejecuta(db::Session& s, const QString& sql, const QVariantList& v = 
         return false;
     }
     return true;
+}
+
+// The floor of a list: the rows of `sql`, every column, copied into memory
+// as a list would hold them; their number, or -1 when the statement fails.
+inline long long leePiso(db::Session& s, const QString& sql, const QVariantList& v)
+{
+    QSqlQuery q;
+    if (!s.select(q, sql, v))
+        return -1;
+    std::vector<QVariantList> filas;
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList fila;
+        fila.reserve(n);
+        for (int i = 0; i < n; ++i)
+            fila << q.value(i);
+        filas.push_back(std::move(fila));
+    }
+    return static_cast<long long>(filas.size());
 }
 
 } // namespace tarvex::bench

@@ -2,6 +2,7 @@
 // failed reads, and the nine fields "Aplicar filtro" writes.
 #include "dialogs/logic/employee_filter.h"
 #include "tests/dialogs/filter_fixture.h"
+#include "tests/support/tarvex_dev.h"
 
 #include <QFile>
 #include <QProcess>
@@ -179,10 +180,7 @@ TEST(WholeNumber, TextsOfTheKeyBoxes)
 // their windows for given choices, each in its block.
 TEST(EscenarioFiltros, ConditionsEmployeesAndTheChosenPeriod)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("hoy 2025-03-10\n"
+    const test::SalidaDev r = test::escenarioDev("hoy 2025-03-10\n"
             "empleado 1 ClaveDepartamento=5\n"
             "empleado 2 ClaveDepartamento=6\n"
             "empleado 3 ClaveDepartamento=5 Status=2\n"
@@ -192,13 +190,8 @@ TEST(EscenarioFiltros, ConditionsEmployeesAndTheChosenPeriod)
             "filtroempleados nombre=empl desde=1 hasta=1\n"
             "filtroperiodo 0 2025 2025-03-05\n"
             "filtroperiodo 4 2025 2025-03-05\n");
-    f.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
-            {QStringLiteral("scenario"), f.fileName()});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString& out = r.out;
     // The weekly periods the creation generated: as many as it made for 2025.
     QString bloques = out.mid(out.indexOf(QStringLiteral("# Filtro de")));
     bloques.replace(QRegularExpression(QStringLiteral("Periodos: [1-9][0-9]*")), QStringLiteral("Periodos: N"));

@@ -6,6 +6,7 @@
 #include "core/logic/connection.h"
 #include "tests/support/files.h"
 #include "tests/support/services_fixture.h"
+#include "tests/support/tarvex_dev.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,22 +338,15 @@ TEST(EscenarioDocumentos, AttachTypeDownloadAndDelete)
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
         a.write("%PDF-1.4 acta");
     }
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("hoy 2025-03-10\nempleado 5\n"
+    const test::SalidaDev r = test::escenarioDev(("hoy 2025-03-10\nempleado 5\n"
              "documento 5 2 adjunta " + acta + "\n"
              "documento 5 3 tipo 1\n"
              "documento 5 2 descarga " + copia + "\n"
              "documento 5 2 suprime\n"
              "documento 5 4 adjunta " + dir.filePath(QStringLiteral("acta.exe")) + "\n")
                 .toUtf8());
-    f.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
-            {QStringLiteral("scenario"), f.fileName()});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString& out = r.out;
     const QString cabecera = QStringLiteral("# Documentos 5\nNUMDOC\tCLAVEDOCUMENTO\tNOMBREARCHIVO\tBYTES\n");
     const QString dos = QStringLiteral("2\t0\tacta.pdf\t13\n"), tres = QStringLiteral("3\t1\t\t0\n");
     EXPECT_EQ(out.mid(out.indexOf(QStringLiteral("# Documentos"))).toStdString(),

@@ -7,6 +7,7 @@
 #include "core/logic/login_state.h"
 #include "shared/db/session.h"
 #include "tests/support/services_fixture.h"
+#include "tests/support/tarvex_dev.h"
 
 #include <QFile>
 #include <QLocale>
@@ -549,21 +550,13 @@ TEST_F(ExpedientePersonalTest, SheetDatasetsDecodeAndCountWholeYears)
 // the body-mass index text; an unknown employee says so and saves nothing.
 TEST(EscenarioExpediente, SaveLoadTotalsAndBodyMassIndex)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("hoy 2025-03-10\n"
+    const test::SalidaDev r = test::escenarioDev("hoy 2025-03-10\n"
             "empleado 7 Nombre=Lucia\n"
             "expediente datospersonales 7 Decidido=3 Directo=2 Efusivo=4 Zapatos=26.5\n"
             "expediente fichamedica 7 Peso=70 Estatura=1.75\n"
             "expediente escolaridad 424242\n");
-    f.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
-            {QStringLiteral("scenario"), f.fileName()});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString& out = r.out;
     EXPECT_EQ(out.mid(out.indexOf(QStringLiteral("# Expediente"))).toStdString(),
               QStringLiteral("# Expediente datospersonales 7\n"
                              "Decidido: 3\nDirecto: 2\nEfusivo: 4\nZapatos: 26.5\n"

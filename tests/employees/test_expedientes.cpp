@@ -4,6 +4,7 @@
 
 #include "core/logic/login_state.h"
 #include "tests/support/services_fixture.h"
+#include "tests/support/tarvex_dev.h"
 
 #include <gtest/gtest.h>
 
@@ -452,22 +453,14 @@ TEST_F(Expedientes, FutureDatesBecomeTheReference)
 // seniority and age texts and the key "Nuevo" proposes, each in its block.
 TEST(EscenarioEmpleados, SeniorityTextsAndNewKeysInTheirBlocks)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("hoy 2025-03-10\n"
+    const test::SalidaDev r = test::escenarioDev("hoy 2025-03-10\n"
             "antiguedad 2020-03-01\n"
             "antiguedad 2000-10-20 al=2000-10-30\n"
             "antiguedad 2026-01-01\n"
             "nuevaclave Sucursales\n"
             "nuevaclave departamentos\n");
-    f.close();
-    const QString programa = qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev");
-    QProcess p;
-    p.start(programa, {QStringLiteral("scenario"), f.fileName()});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString& out = r.out;
     const QString bloques = out.mid(out.indexOf(QStringLiteral("# Antigüedad")));
     EXPECT_EQ(bloques, QStringLiteral("# Antigüedad 01/03/2020\n"
                                       "Antigüedad:  5 años 9 días   (Meses: 60  Días: 1835)\n"
@@ -484,23 +477,16 @@ TEST(EscenarioEmpleados, SeniorityTextsAndNewKeysInTheirBlocks)
                                       "18\n"));
 
     // An unknown catalogue stops the file before anything runs.
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("nuevaclave Bancos\n");
-    f.close();
-    p.start(programa, {QStringLiteral("scenario"), f.fileName()});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("línea 1: catálogo desconocido: Bancos")));
+    const test::SalidaDev desconocido = test::escenarioDev("nuevaclave Bancos\n");
+    EXPECT_EQ(desconocido.code, 2);
+    EXPECT_TRUE(desconocido.err.contains(QStringLiteral("línea 1: catálogo desconocido: Bancos")));
 }
 
 // tarvex-dev scenario: the record's "Guardar" and "Suprimir" with their
 // refusals' messages, and the employee's row after each.
 TEST(EscenarioEmpleados, SaveAndDeleteThroughTheRecordWithItsMessages)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("hoy 2025-03-10\n"
+    const test::SalidaDev r = test::escenarioDev("hoy 2025-03-10\n"
             "guardaempleado nuevo Nombre=Rosa ApellidoPaterno=Ruiz\n"
             "guardaempleado 40 Nombre=Ana ApellidoPaterno=Soto Salario=412.5\n"
             "guardaempleado 41 ApellidoPaterno=Sin_nombre\n"
@@ -508,13 +494,8 @@ TEST(EscenarioEmpleados, SaveAndDeleteThroughTheRecordWithItsMessages)
             "guardaempleado 40 ApellidoMaterno=Lara\n"
             "suprimeempleado 40\n"
             "suprimeempleado 40\n");
-    f.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
-            {QStringLiteral("scenario"), f.fileName()});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString& out = r.out;
     const QString cabecera = QStringLiteral(
         "CLAVEEMPLEADO\tNOMBRE\tAPELLIDOPATERNO\tAPELLIDOMATERNO\tSTATUS\tCLAVEDEPARTAMENTO\tCLAVEPUESTO\n");
     const QString esperado =

@@ -8,6 +8,7 @@
 #include "platform/grid/gridview.h"
 #include "shared/db/session.h"
 #include "tests/support/services_fixture.h"
+#include "tests/support/tarvex_dev.h"
 
 #include <QFile>
 #include <QProcess>
@@ -351,10 +352,7 @@ TEST_F(Herramientas, WindowFilterTicksOnlyTheShownRows)
 // rows of the list, the refusals' messages, and the rows after each.
 TEST(EscenarioHerramientas, ApplyButtonsRefusalsAndDelete)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("hoy 2025-03-10\n"
+    const test::SalidaDev r = test::escenarioDev("hoy 2025-03-10\n"
             "empleado 1 Nombre=ana ApellidoPaterno=ruiz\n"
             "empleado 2 Nombre=luis ApellidoPaterno=soto\n"
             "empleado 3 Nombre=eva ApellidoPaterno=lara\n"
@@ -362,13 +360,8 @@ TEST(EscenarioHerramientas, ApplyButtonsRefusalsAndDelete)
             "herramienta salario valor=412.5\n"
             "herramienta departamento clave=424242\n"
             "herramienta suprime empleados=3\n");
-    f.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVEX_BUILD_DIR") + QStringLiteral("/tools/tarvex-dev/tarvex-dev"),
-            {QStringLiteral("scenario"), f.fileName()});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString& out = r.out;
     // Each block: its result, the header and one line per employee; only
     // the shown (active) ticked rows change.
     const QStringList bloques = out.mid(out.indexOf(QStringLiteral("# Herramientas"))).split(QStringLiteral("# "));

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QFile>
 
 namespace tarvex::test {
 
@@ -19,6 +21,19 @@ SalidaDev tarvexDev(const QStringList& args, int esperaMs)
     s.out = QString::fromUtf8(p.readAllStandardOutput());
     s.err = QString::fromUtf8(p.readAllStandardError()) + (fin ? QString() : p.errorString());
     return s;
+}
+
+SalidaDev escenarioDev(const QByteArray& escenario, const QStringList& extra)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("escenario.txt")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(escenario) != escenario.size()) {
+        SalidaDev s;
+        s.err = QStringLiteral("no se pudo escribir el escenario: ") + f.errorString();
+        return s;
+    }
+    f.close();
+    return tarvexDev(QStringList{QStringLiteral("scenario"), f.fileName()} + extra);
 }
 
 } // namespace tarvex::test

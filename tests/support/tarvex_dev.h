@@ -16,4 +16,8 @@ struct SalidaDev {
 // embedded engine takes any password); waits up to `esperaMs`.
 SalidaDev tarvexDev(const QStringList& args, int esperaMs = 180000);
 
+// `tarvex-dev scenario` over the scenario text `escenario`, written to a
+// temporary file, with `extra` after it (e.g. --base FILE).
+SalidaDev escenarioDev(const QByteArray& escenario, const QStringList& extra = {});
+
 } // namespace tarvex::test
