@@ -16,11 +16,17 @@ protected:
         EngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The first Friday of the plan on the night schedule (5) followed by a rest day (1).
+        // The first Friday of the plan on the night schedule (5) followed by a
+        // rest day (1) and preceded by a night, none of the three a holiday
+        // (the plan starts on the day the database was made, which may be a
+        // Friday, and the weeks after it may hold one).
         viernes = db().scalar(QStringLiteral("SELECT MIN(V.Fecha) FROM PlanAsistenciaDetalle V "
                                              "JOIN PlanAsistenciaDetalle S ON S.ClavePlan = V.ClavePlan "
                                              "AND S.Fecha = V.Fecha + 1 AND S.ClaveHorario = 1 "
-                                             "WHERE V.ClavePlan = 4 AND V.ClaveHorario = 5"))
+                                             "JOIN PlanAsistenciaDetalle J ON J.ClavePlan = V.ClavePlan "
+                                             "AND J.Fecha = V.Fecha - 1 AND J.ClaveHorario = 5 "
+                                             "WHERE V.ClavePlan = 4 AND V.ClaveHorario = 5 AND NOT EXISTS "
+                                             "(SELECT 1 FROM Festivos FE WHERE FE.Fecha BETWEEN V.Fecha - 1 AND V.Fecha + 1)"))
                       .toDate();
         ASSERT_TRUE(viernes.isValid());
         ASSERT_EQ(viernes.dayOfWeek(), Qt::Friday);

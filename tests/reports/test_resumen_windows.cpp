@@ -143,12 +143,16 @@ TEST_F(VentanasDemo, DayPerColumnPivotAndPunchesOfADay)
 
     EXPECT_EQ(w.dialogoChecadas(0, 1), nullptr);    // the name
     EXPECT_EQ(w.dialogoChecadas(0, 16), nullptr);   // the first total
-    auto d = w.dialogoChecadas(0, 3);
+    // The first weekday of the two weeks: the demo's employees punch on weekdays.
+    int k = 1;
+    while (QDate::currentDate().addDays(-14 + k).dayOfWeek() > 5)
+        ++k;
+    auto d = w.dialogoChecadas(0, 2 + k);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->lblClaveEmpleado->text(), m.value(0, 0).toString());
     EXPECT_EQ(d->lblNombre->text(), QStringLiteral("  ") + m.value(0, 1).toString());
-    EXPECT_EQ(d->dtFechaINI->date(), QDate::currentDate().addDays(-13));
-    EXPECT_EQ(d->dtFechaFIN->date(), QDate::currentDate().addDays(-13));
+    EXPECT_EQ(d->dtFechaINI->date(), QDate::currentDate().addDays(-14 + k));
+    EXPECT_EQ(d->dtFechaFIN->date(), QDate::currentDate().addDays(-14 + k));
     foto(w, QStringLiteral("asistencia-por-columna.png"));
     w.gcRegistros->view()->scrollTo(w.gcRegistros->model().index(0, m.columns().size() - 1));
     foto(w, QStringLiteral("asistencia-por-columna-totales.png"));

@@ -237,6 +237,8 @@ TEST_F(TerminalesWindowsTest, UserWindowsShowTheTerminalUsers)
 
 TEST_F(TerminalesWindowsTest, PhotoReportTakesWholeDaysAndTerminalsReportListsThem)
 {
+    // The window opens on the clock's day: the day the photos were taken.
+    svc->clock.time = QDateTime(QDate::currentDate(), QTime(9, 0));
     const core::WindowFactory f = core::windowFactory(QStringLiteral("TfrmReporteFotos"));
     std::unique_ptr<QWidget> w(f(*svc->services, nullptr));
     auto* rep = dynamic_cast<gridreport::GridReportWindow*>(w.get());
