@@ -525,10 +525,9 @@ private:
         row->clear();
         row->reserve(m_out->sqld);
         for (short i = 0; i < m_out->sqld; ++i) {
-            QVariant value;
-            if (!fb::readValue(m_out->sqlvar[i], fb::ReadStyle::Program, m_drv->attachment(), &m_tr, st, &value))
+            row->emplace_back();
+            if (!fb::readValue(m_out->sqlvar[i], fb::ReadStyle::Program, m_drv->attachment(), &m_tr, st, &row->back()))
                 return fail(st, "Unable to read BLOB", QSqlError::StatementError);
-            row->append(std::move(value));
         }
         return true;
     }

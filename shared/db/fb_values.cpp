@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -138,9 +139,12 @@ bool toInteger(const QVariant& v, short sqlType, short scale, qint64* out, QStri
 {
     const qint64 lo = sqlType == SQL_SHORT ? -32768 : sqlType == SQL_LONG ? qint64(INT32_MIN) : INT64_MIN;
     const qint64 hi = sqlType == SQL_SHORT ? 32767 : sqlType == SQL_LONG ? qint64(INT32_MAX) : INT64_MAX;
-    const QString range = QStringLiteral("el valor %1 no cabe en un %2").arg(shown(v), typeText(sqlType))
-        + (scale < 0 ? QStringLiteral(" con %1 decimales").arg(-scale) : QString())
-        + QStringLiteral(" (de %1 a %2)").arg(lo).arg(hi);
+    // The text of a value out of range, written only when one is refused.
+    const auto range = [&] {
+        return QStringLiteral("el valor %1 no cabe en un %2").arg(shown(v), typeText(sqlType))
+            + (scale < 0 ? QStringLiteral(" con %1 decimales").arg(-scale) : QString())
+            + QStringLiteral(" (de %1 a %2)").arg(lo).arg(hi);
+    };
     qint64 factor = 1;
     for (short s = scale; s < 0; ++s)
         factor *= 10;
@@ -150,7 +154,7 @@ bool toInteger(const QVariant& v, short sqlType, short scale, qint64* out, QStri
     qint64 n = 0;
     if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong) {
         if (v.toULongLong() > quint64(INT64_MAX))
-            return refuse(why, range);
+            return refuse(why, range());
         n = qint64(v.toULongLong());
     } else if (integral) {
         n = v.toLongLong();
@@ -166,22 +170,22 @@ bool toInteger(const QVariant& v, short sqlType, short scale, qint64* out, QStri
         else
             d = t.toDouble(&ok);
         if (!ok)
-            return refuse(why, range);
+            return refuse(why, range());
     } else {
         return refuse(why, QStringLiteral("un valor de tipo %1 no es un número").arg(QLatin1String(v.typeName())));
     }
     qint64 scaled = 0;
     if (integral) {
         if (__builtin_mul_overflow(n, factor, &scaled))
-            return refuse(why, range);
+            return refuse(why, range());
     } else {
         const double x = std::round(d * double(factor));
         if (!std::isfinite(x) || x < -9.2233720368547758e18 || x >= 9.2233720368547758e18)
-            return refuse(why, range);
+            return refuse(why, range());
         scaled = qint64(x);
     }
     if (scaled < lo || scaled > hi)
-        return refuse(why, range);
+        return refuse(why, range());
     *out = scaled;
     return true;
 }
@@ -364,11 +368,34 @@ QMetaType metaTypeOf(const XSQLVAR& v)
     }
 }
 
+namespace {
+
+// The NULL of a column's type (metaTypeOf), made once for each type: rows of
+// many NULL columns read them by the thousand.
+const QVariant& nullOf(const XSQLVAR& v)
+{
+    constexpr int kTipos = 32;   // every type metaTypeOf answers has a smaller id
+    static const auto nulos = [] {
+        std::array<QVariant, kTipos> a;
+        for (int id = 1; id < kTipos; ++id)
+            if (QMetaType(id).isValid())
+                a[id] = QVariant(QMetaType(id));
+        return a;
+    }();
+    const int id = metaTypeOf(v).id();
+    return nulos[id > 0 && id < kTipos ? id : 0];
+}
+
+} // namespace
+
 bool readValue(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_handle* tr, ISC_STATUS* status,
                QVariant* value)
 {
     if ((v.sqltype & 1) && *v.sqlind < 0) {
-        *value = style == ReadStyle::Program ? QVariant(metaTypeOf(v)) : QVariant();
+        if (style == ReadStyle::Program)
+            *value = nullOf(v);
+        else
+            *value = QVariant();
         return true;
     }
     const char* p = v.sqldata;

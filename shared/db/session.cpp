@@ -159,6 +159,19 @@ bool Session::exec(QSqlQuery& q, QString* error)
     return true;
 }
 
+bool Session::next(QSqlQuery& q, QString* error)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid()) {
+        if (isConflict(q.lastError()))
+            ++m_conflicts;
+        if (error)
+            *error = errorText(q);
+    }
+    return false;
+}
+
 // Statements worth keeping for the rest of a transaction: those that read or
 // change rows, and savepoints. Everything else may change metadata.
 static bool isDataStatement(const QString& sql)
@@ -191,15 +204,14 @@ void Session::dropStatements()
 
 std::shared_ptr<QSqlQuery> Session::statement(const QString& sql, QString* error)
 {
-    const bool data = isDataStatement(sql);
+    // A kept statement is a data statement: its text need not be read again.
+    const auto it = m_inTransaction ? m_statementsKept.constFind(sql) : m_statementsKept.cend();
+    if (it != m_statementsKept.cend() && it.value().use_count() == 1)
+        return it.value();
+    const bool data = it != m_statementsKept.cend() || isDataStatement(sql);
     if (!data)
         dropStatements();
     const bool keep = m_inTransaction && data;
-    if (keep) {
-        const auto it = m_statementsKept.constFind(sql);
-        if (it != m_statementsKept.cend() && it.value().use_count() == 1)
-            return it.value();
-    }
     auto q = std::make_shared<QSqlQuery>(database());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {

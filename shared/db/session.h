@@ -92,6 +92,10 @@ public:
     bool select(QSqlQuery& q, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     // Executes a prepared query and counts it.
     bool exec(QSqlQuery& q, QString* error = nullptr);
+    // Moves an executed query to its next row: false at the end, or on a
+    // failure (its message in *error, a conflict counted as exec counts it:
+    // a selectable block does its work as its rows are fetched).
+    bool next(QSqlQuery& q, QString* error = nullptr);
     // A prepared statement for `sql`, forward-only. Inside a transaction begun
     // with begin() it is the kept statement for that text when no one else
     // holds it (a nested use gets a fresh one); elsewhere a fresh one. Null
