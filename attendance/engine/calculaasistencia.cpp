@@ -37,26 +37,30 @@ const char* const Q_HORARIO_PLAN =
     "LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario WHERE E.ClaveEmpleado = ? ORDER BY PD.ID";
 
 // Everything one punch reads before it writes, in one statement (over a
-// server each statement is a round trip): the employee's settings, whether he
-// has a punch in the punch's minute, and of the day before, the day and the
-// day after the calendar dates, his attendance rows and his plan's turns,
-// and whether a plan 0 has turns on the day (a turn taken from an attendance
-// row carries plan 0 into InsertHorariosPlan).
+// server each statement is a round trip): a first row with the employee's
+// settings, whether he has a punch in the punch's minute, whether a plan 0
+// has turns on the day (a turn taken from an attendance row carries plan 0
+// into InsertHorariosPlan) and, for the day before, the day and the day
+// after, whether the date is in the calendar, its holiday and his absence
+// incidence; then his attendance rows and his plan's turns of those days.
 // The kinds share their columns by type: each kind puts its values in the
 // first columns of each type and leaves the rest NULL, so a row stays as
-// narrow as the widest kind (a wider row costs more to build, send and read,
-// NULL or not). The rows are put in order by the program (the date, the
-// number and the first timestamp or time give it): a sort of the whole union
-// by the database costs more than the reads themselves.
-enum LecturaK { K_EMPLEADO = 1, K_EXISTE = 2, K_DIA = 3, K_FILA = 4, K_PLAN = 5, K_PLAN_CERO = 6 };
+// narrow as the widest kind (every column of every row costs the same to
+// build, send and read, NULL or not: the first row gathers what would be
+// rows of their own). The rows are put in order by the program (the date,
+// the number and the first timestamp or time give it): a sort of the whole
+// union by the database costs more than the reads themselves.
+enum LecturaK { K_EMPLEADO = 1, K_FILA = 4, K_PLAN = 5 };
 enum LecturaCol {
     L_FECHA = 1, L_NUMERO = 2,
-    L_ENTERO = 3, N_ENTEROS = 19,
+    L_ENTERO = 3, N_ENTEROS = 22,
     L_TEXTO = L_ENTERO + N_ENTEROS, N_TEXTOS = 4,
     L_MOMENTO = L_TEXTO + N_TEXTOS, N_MOMENTOS = 7,
     L_HORA = L_MOMENTO + N_MOMENTOS, N_HORAS = 4,
     L_COLUMNAS = L_HORA + N_HORAS
 };
+// The first row's integers: the employee's settings, then these.
+enum LecturaEmpleado { E_EXISTE = 11, E_PLAN_CERO = 12, E_DIAS = 13 };   // E_DIAS: 3 x (in calendar, holiday, incidence)
 
 // One branch of the reading: its kind, its date and number, its integers,
 // texts, timestamps and times; the rest NULL.
@@ -84,36 +88,34 @@ QString rama(const Rama& r)
     return QStringLiteral("SELECT ") + c.join(QStringLiteral(", ")) + QLatin1Char(' ') + r.resto;
 }
 
+QStringList tresVeces(const QStringList& l) { return l + l + l; }
+
 QStringList lista(const char* columnas) { return QString::fromLatin1(columnas).split(QStringLiteral(", ")); }
 
 const QString& lecturaChecada()
 {
     static const QString sql = [] {
         return QStringList{
-            // (fecha, clave)
-            rama({K_EMPLEADO, {}, {},
-                  {QStringLiteral("E.ClavePlan"), QStringLiteral("E.TiempoExtraAntes"), QStringLiteral("E.TiempoExtraDespues"),
-                   QStringLiteral("E.TiempoExtraEnCualquierDia"), QStringLiteral("E.TiempoExtraAutomatico"),
-                   QStringLiteral("E.RedondeoTiempoExtra"), QStringLiteral("E.ControlDeRetardos"),
-                   QStringLiteral("E.NumeroDeRetardos"), QStringLiteral("E.PeriodoRetardos"),
-                   QStringLiteral("PM.DeteccionAutomatica"),
-                   QStringLiteral("(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H "
-                                  "ON H.ClaveHorario = PD.ClaveHorario WHERE PD.ClavePlan = E.ClavePlan AND PD.Fecha = ? "
-                                  "ORDER BY PD.ID)")},
+            // (fecha; clave, inicio y fin del minuto; fecha; 3 x (fecha, fecha, clave, fecha); clave)
+            rama({K_EMPLEADO, {}, QStringLiteral("E.ClaveEmpleado"),
+                  QStringList{QStringLiteral("E.ClavePlan"), QStringLiteral("E.TiempoExtraAntes"),
+                              QStringLiteral("E.TiempoExtraDespues"), QStringLiteral("E.TiempoExtraEnCualquierDia"),
+                              QStringLiteral("E.TiempoExtraAutomatico"), QStringLiteral("E.RedondeoTiempoExtra"),
+                              QStringLiteral("E.ControlDeRetardos"), QStringLiteral("E.NumeroDeRetardos"),
+                              QStringLiteral("E.PeriodoRetardos"), QStringLiteral("PM.DeteccionAutomatica"),
+                              QStringLiteral("(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H "
+                                             "ON H.ClaveHorario = PD.ClaveHorario WHERE PD.ClavePlan = E.ClavePlan "
+                                             "AND PD.Fecha = ? ORDER BY PD.ID)"),
+                              QStringLiteral("(SELECT FIRST 1 1 FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?)"),
+                              QStringLiteral("(SELECT FIRST 1 1 FROM PlanAsistenciaDetalle WHERE ClavePlan = 0 "
+                                             "AND Fecha = ?)")}
+                      + tresVeces({QStringLiteral("(SELECT FIRST 1 1 FROM Fechas F WHERE F.Fecha = ?)"),
+                                   QStringLiteral("(SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = ?)"),
+                                   QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE "
+                                                  "I.ClaveEmpleado = ? AND I.FechaIncidencia = ? AND I.Incidencia = 'A')")}),
                   {}, {}, {},
-                  QStringLiteral("FROM Empleados E LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan "
-                                 "WHERE E.ClaveEmpleado = ?")}),
-            // (clave, inicio del minuto, fin del minuto)
-            rama({K_EXISTE, {}, {}, {}, {}, {}, {},
-                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM Checadas WHERE ID = ? "
-                                 "AND Fecha BETWEEN ? AND ?)")}),
-            // (clave, desde, hasta)
-            rama({K_DIA, QStringLiteral("F.Fecha"), {},
-                  {QStringLiteral("(SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = F.Fecha)"),
-                   QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE I.ClaveEmpleado = ? "
-                                  "AND I.FechaIncidencia = F.Fecha AND I.Incidencia = 'A')")},
-                  {}, {}, {},
-                  QStringLiteral("FROM Fechas F WHERE F.Fecha BETWEEN ? AND ?")}),
+                  QStringLiteral("FROM RDB$DATABASE LEFT JOIN Empleados E ON E.ClaveEmpleado = ? "
+                                 "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan")}),
             // (clave, desde, hasta)
             rama({K_FILA, QStringLiteral("A.Fecha"), QStringLiteral("A.NumAsistencia"),
                   lista("A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
@@ -139,10 +141,6 @@ const QString& lecturaChecada()
                   QStringLiteral("FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios H ON H.ClaveHorario = PD.ClaveHorario "
                                  "WHERE PD.ClavePlan = COALESCE((SELECT E.ClavePlan FROM Empleados E "
                                  "WHERE E.ClaveEmpleado = ?), 0) AND PD.Fecha BETWEEN ? AND ?")}),
-            // (fecha)
-            rama({K_PLAN_CERO, {}, {}, {}, {}, {}, {},
-                  QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM PlanAsistenciaDetalle "
-                                 "WHERE ClavePlan = 0 AND Fecha = ?)")}),
         }.join(QStringLiteral(" UNION ALL "));
     }();
     return sql;
@@ -456,7 +454,7 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
         // The first write inside an open transaction (the punch's own or a
         // caller's): a savepoint lets a failure undo this write alone, as
         // its own transaction would.
-        if (!w.exec(QStringLiteral("SAVEPOINT CA_ESCRITURA"), {}, error))
+        if (!tomaBloqueo(error) || !w.exec(QStringLiteral("SAVEPOINT CA_ESCRITURA"), {}, error))
             return false;
         ++m_nivel;
         const bool ok = cuerpo(w);
@@ -490,7 +488,7 @@ bool CalculaAsistencia::TransaccionEmpleado(int claveEmpleado, const std::functi
 
 bool CalculaAsistencia::conflicto() const
 {
-    return m_enTransaccion && m_session.conflictCount() != m_conflictosAlInicio;
+    return m_enTransaccion && (m_session.conflictCount() != m_conflictosAlInicio || !m_errorBloqueo.isEmpty());
 }
 
 bool CalculaAsistencia::bloqueaEmpleado(int claveEmpleado, QString* error)
@@ -504,8 +502,28 @@ bool CalculaAsistencia::bloqueaEmpleado(int claveEmpleado, QString* error)
         error);
 }
 
+bool CalculaAsistencia::tomaBloqueo(QString* error)
+{
+    if (m_bloqueoPendiente == 0)
+        return true;
+    QString mensaje;
+    if (!bloqueaEmpleado(m_bloqueoPendiente, &mensaje)) {
+        if (conflicto()) {
+            if (m_errorConflicto.isEmpty())
+                m_errorConflicto = mensaje;
+        } else {
+            m_errorBloqueo = mensaje.isEmpty() ? QStringLiteral("error") : mensaje;
+        }
+        if (error)
+            *error = mensaje;
+        return false;
+    }
+    m_bloqueoPendiente = 0;
+    return true;
+}
+
 bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(QString* error)>& cuerpo,
-                                    QString* error)
+                                    QString* error, bool alEscribir)
 {
     if (m_enTransaccion)
         return cuerpo(error);
@@ -521,7 +539,15 @@ bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(
         m_enTransaccion = true;
         m_conflictosAlInicio = m_session.conflictCount();
         m_errorConflicto.clear();
-        bool ok = (claveEmpleado <= 0 || bloqueaEmpleado(claveEmpleado, &mensaje)) && cuerpo(&mensaje);
+        m_errorBloqueo.clear();
+        m_bloqueoPendiente = alEscribir && claveEmpleado > 0 ? claveEmpleado : 0;
+        bool ok = (alEscribir || claveEmpleado <= 0 || bloqueaEmpleado(claveEmpleado, &mensaje)) && cuerpo(&mensaje);
+        if (!m_errorBloqueo.isEmpty()) {
+            ok = false;
+            mensaje = m_errorBloqueo;
+            m_errorBloqueo.clear();
+        }
+        m_bloqueoPendiente = 0;
         const bool choque = conflicto();
         m_enTransaccion = false;
         if (ok && !choque) {
@@ -666,10 +692,11 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
     const QDateTime fin(fecha, QTime(checada.time().hour(), checada.time().minute(), 59, 0));
     d = Datos{};
     QSqlQuery* q = lectura(lecturaChecada(), error);
-    if (!leer(q,
-              {fecha, claveEmpleado, claveEmpleado, ini, fin, claveEmpleado, desde, hasta, claveEmpleado, desde, hasta,
-               claveEmpleado, desde, hasta, fecha},
-              error))
+    QVariantList valores = {fecha, claveEmpleado, ini, fin, fecha};
+    for (QDate dia = desde; dia <= hasta; dia = dia.addDays(1))
+        valores << dia << dia << claveEmpleado << dia;
+    valores << claveEmpleado << claveEmpleado << desde << hasta << claveEmpleado << desde << hasta;
+    if (!leer(q, valores, error))
         return false;
     d.fecha = fecha;
     while (q->next()) {
@@ -683,13 +710,16 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             e.retardos = {q->value(o + 6).toInt(), q->value(o + 7).toInt(), q->value(o + 8).toInt()};
             e.deteccion = entero(q->value(o + 9));
             e.tipoDia = entero(q->value(o + 10), -1);
-            d.hayEmpleado = true;
+            d.hayEmpleado = !q->value(L_NUMERO).isNull();
+            d.existeChecada = !q->value(o + E_EXISTE).isNull();
+            d.planCero = !q->value(o + E_PLAN_CERO).isNull();
+            for (int i = 0; i < 3; ++i) {
+                const int c = o + E_DIAS + 3 * i;
+                if (!q->value(c).isNull())
+                    d.dias.append({desde.addDays(i), entero(q->value(c + 1), -1), entero(q->value(c + 2))});
+            }
             break;
         }
-        case K_EXISTE: d.existeChecada = true; break;
-        case K_DIA:
-            d.dias.append({q->value(L_FECHA).toDate(), entero(q->value(L_ENTERO), -1), entero(q->value(L_ENTERO + 1))});
-            break;
         case K_FILA: {
             const int o = L_ENTERO, t = L_TEXTO, m = L_MOMENTO;
             Candidato c;
@@ -723,7 +753,6 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             d.filas.append(c);
             break;
         }
-        case K_PLAN_CERO: d.planCero = true; break;
         case K_PLAN: {
             const int o = L_ENTERO + 2;
             HorarioFila h;
@@ -905,7 +934,7 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
             guardada = registraChecada(claveEmpleado, terminal, origen, checada);
             return !conflicto();
         },
-        &error);
+        &error, true);
     if (!ok) {
         log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
         return false;
@@ -930,7 +959,7 @@ CalculaAsistencia::Registro CalculaAsistencia::RegistraChecadaNueva(int claveEmp
         return conflicto() ? Registro::NoRegistrada : r;
     }
     QString error;
-    if (!transaccion(claveEmpleado, cuerpo, &error)) {
+    if (!transaccion(claveEmpleado, cuerpo, &error, true)) {
         log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
         return Registro::NoRegistrada;
     }
@@ -985,8 +1014,8 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
             if (marca == MarcaNoValida)
                 continue;
             bool guardada = false, respaldo = false;
-            bool filasIguales = false;   // not used: an open day adds no plan turns
-            tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, respaldo, filasIguales);
+            FilasTrasMarca filas;   // not used: an open day adds no plan turns
+            tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, respaldo, filas);
             return guardada;
         }
         return diaAbierto(claveEmpleado, terminal, origen, checada, e.tipoDia, datos.existeChecada);
@@ -1024,7 +1053,6 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     bool respaldoIntentado = false;   // the punch was already offered as not valid
     // The day's rows stay as read unless the mark added one (or may have).
     bool filasConocidas = true;
-    bool filasIguales = false;
     const Candidato* ultimo = nullptr;
     for (Candidato& c : candidatos) {
         ultimo = &c;
@@ -1036,8 +1064,16 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
             continue;
         tomada = true;
         bool intentada = false;
-        tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, intentada, filasIguales);
-        filasConocidas = filasIguales;
+        FilasTrasMarca filas;
+        tomaMarca(e, c, turno, marca, claveEmpleado, terminal, origen, checada, guardada, intentada, filas);
+        filasConocidas = filas.iguales || filas.nueva;
+        if (filas.nueva) {
+            Candidato f;
+            f.deFila = true;
+            f.fecha = filas.fecha;
+            f.claveHorario = filas.claveHorario;
+            datos.filas.append(f);
+        }
         respaldoIntentado = intentada;
         if (marca == MarcaEntrada && e.retardos.ControlDeRetardos > 0)
             revisaRetardos(claveEmpleado, e.retardos, checada);
@@ -1112,9 +1148,9 @@ int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const Q
 
 void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                                   const TRecordTerminal& terminal, int origen, const QDateTime& checada,
-                                  bool& guardada, bool& respaldo, bool& filasIguales)
+                                  bool& guardada, bool& respaldo, FilasTrasMarca& filas)
 {
-    filasIguales = false;
+    filas = FilasTrasMarca{};
     QDateTime planeada;
     switch (marca) {
     case MarcaEntrada: planeada = turno.Entrada; break;
@@ -1171,13 +1207,19 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
         // One statement over a server is one round trip; when it fails (a
         // failure undoes it whole) the steps run again one by one, each
         // failure with its own log line.
-        ok = marcaEnUnaSentencia(claveEmpleado, c, turno, marca, e.te, terminal, planeada, checada);
+        bool nueva = false;
+        ok = marcaEnUnaSentencia(claveEmpleado, c, turno, marca, e.te, terminal, planeada, checada, &nueva);
         if (!ok)
             ok = escribe([&](Escritura&) { return fila() && registra(); }, &error);
         // A turn read from its row adds none; a plan turn's row may be found
-        // or added (ExisteDia decides), so the day's rows are read again.
+        // (ExisteDia decides: then the day's rows are read again) or added.
         if (ok && c.numAsistencia != 0)
-            filasIguales = true;
+            filas.iguales = true;
+        if (ok && nueva) {
+            filas.nueva = true;
+            filas.fecha = turno.Entrada.date();
+            filas.claveHorario = turno.ClaveHorario;
+        }
     }
     if (ok) {
         guardada = true;
@@ -1216,7 +1258,7 @@ Cambios columnasFilaNueva(const THorario& h, int marca, const QDateTime& checada
                                 h.MinutosPorTrabajar, h.MinutosParaComida, h.EntradaAntes, h.EntradaDespues,
                                 h.SalidaAntes, h.SalidaDespues, h.EntradaComidaAntes, h.EntradaComidaDespues,
                                 h.SalidaComidaAntes, h.SalidaComidaDespues};
-    const QStringList columnas = QString::fromLatin1(COLUMNAS_TURNO).split(QStringLiteral(", "));
+    static const QStringList columnas = QString::fromLatin1(COLUMNAS_TURNO).split(QStringLiteral(", "));
     for (int i = 0; i < columnas.size(); ++i)
         c.append({columnas[i], turno[i]});
     const QString m = QLatin1String(COLUMNA_MARCA[marca >= 1 && marca <= 4 ? marca : MarcaSalida]);
@@ -1290,12 +1332,19 @@ bool CalculaAsistencia::InsertAsistencia(int claveEmpleado, const THorario& h, i
 
 bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& c, const THorario& turno, int marca,
                                             const TTiempoExtra& te, const TRecordTerminal& t, const QDateTime& planeada,
-                                            const QDateTime& checada)
+                                            const QDateTime& checada, bool* nueva)
 {
+    if (nueva)
+        *nueva = false;
     // Only as the first write of an open transaction: the statement is
     // undone whole when it fails, so it needs no savepoint of its own.
     if (!m_enTransaccion || m_nivel > 0 || conflicto() || marca < MarcaEntrada || marca > MarcaSalidaComida)
         return false;
+    // The employee's lock, when it waits for the first write, is taken by the
+    // same statement.
+    if (m_bloqueoPendiente != 0 && m_bloqueoPendiente != claveEmpleado && !tomaBloqueo(nullptr))
+        return false;
+    const bool conBloqueo = m_bloqueoPendiente == claveEmpleado;
     const Cambios fila = columnasFilaNueva(turno, marca, checada);
     // Whether the row is found or is the candidate's, the mark changes the
     // same columns: only the row's number differs.
@@ -1303,42 +1352,82 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     const QDateTime ini(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 0, 0));
     const QDateTime fin(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 59, 0));
 
-    QString parametros = QStringLiteral(GUARDA_PARAMETROS ", PLANEADA TYPE OF COLUMN Asistencia.Entrada = ?, "
-                                        "DINI DATE = ?, DFIN DATE = ?, NUMC INTEGER = ?");
     QVariantList v = {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
                       t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso, planeada, planeada.date().addDays(-2),
                       planeada.date().addDays(1), c.numAsistencia};
-    QStringList cols, vals, sets;
-    for (int i = 0; i < fila.size(); ++i) {
-        parametros += QStringLiteral(", A%1 TYPE OF COLUMN Asistencia.%2 = ?").arg(i).arg(fila[i].first);
-        cols << fila[i].first;
-        vals << QStringLiteral(":A%1").arg(i);
-        v << fila[i].second;
+    // The statement depends only on the mark and the names of the columns:
+    // it is written once for each such shape.
+    // When the block may add the turn's row it answers whether it did, so the
+    // plan's turns need not be read again to know the day's rows; its work is
+    // then done as its one row is fetched.
+    const bool responde = nueva && c.numAsistencia == 0;
+    QString forma = QString::number(marca) + (conBloqueo ? QLatin1Char('B') : QLatin1Char('-'))
+        + (responde ? QLatin1Char('R') : QLatin1Char('-'));
+    for (const auto& col : fila) {
+        forma += QLatin1Char(',') + col.first;
+        v << col.second;
     }
-    for (int i = 0; i < cambios.size(); ++i) {
-        parametros += QStringLiteral(", U%1 TYPE OF COLUMN Asistencia.%2 = ?").arg(i).arg(cambios[i].first);
-        sets << QStringLiteral("%1 = :U%2").arg(cambios[i].first).arg(i);
-        v << cambios[i].second;
+    forma += QLatin1Char('|');
+    for (const auto& col : cambios) {
+        forma += QLatin1Char(',') + col.first;
+        v << col.second;
     }
-    // ExisteDia, the row when neither it nor the candidate's is there, the
-    // punch (guardaChecada) and the mark in the row (UpdateAsistencia).
-    const QString sql = QStringLiteral("EXECUTE BLOCK (") + parametros
-        + QStringLiteral(") AS DECLARE N INTEGER; BEGIN "
-                         "SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = :ID AND ")
-        + QLatin1String(COLUMNA_MARCA[marca])
-        + QStringLiteral(" = :PLANEADA AND Fecha BETWEEN :DINI AND :DFIN INTO :N; "
-                         "IF (N IS NULL AND NUMC = 0) THEN BEGIN "
-                         "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, ")
-        + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (GEN_ID(NumAsistencia, 1), :ID, ")
-        + vals.join(QStringLiteral(", ")) + QStringLiteral("); END ") + QStringLiteral(GUARDA_CUERPO)
-        + QStringLiteral("IF (N IS NOT NULL OR NUMC <> 0) THEN UPDATE Asistencia SET ") + sets.join(QStringLiteral(", "))
-        + QStringLiteral(" WHERE NumAsistencia = COALESCE(:N, :NUMC); END");
+    QString& sql = m_bloquesMarca[forma];
+    if (sql.isEmpty()) {
+        QString parametros = QStringLiteral(GUARDA_PARAMETROS ", PLANEADA TYPE OF COLUMN Asistencia.Entrada = ?, "
+                                            "DINI DATE = ?, DFIN DATE = ?, NUMC INTEGER = ?");
+        QStringList cols, vals, sets;
+        for (int i = 0; i < fila.size(); ++i) {
+            parametros += QStringLiteral(", A%1 TYPE OF COLUMN Asistencia.%2 = ?").arg(i).arg(fila[i].first);
+            cols << fila[i].first;
+            vals << QStringLiteral(":A%1").arg(i);
+        }
+        for (int i = 0; i < cambios.size(); ++i) {
+            parametros += QStringLiteral(", U%1 TYPE OF COLUMN Asistencia.%2 = ?").arg(i).arg(cambios[i].first);
+            sets << QStringLiteral("%1 = :U%2").arg(cambios[i].first).arg(i);
+        }
+        // ExisteDia, the row when neither it nor the candidate's is there, the
+        // punch (guardaChecada) and the mark in the row (UpdateAsistencia).
+        sql = QStringLiteral("EXECUTE BLOCK (") + parametros + QLatin1Char(')')
+            + (responde ? QStringLiteral(" RETURNS (NUEVA SMALLINT)") : QString())
+            + QStringLiteral(" AS DECLARE N INTEGER; BEGIN ") + (responde ? QStringLiteral("NUEVA = 0; ") : QString())
+            + (conBloqueo ? QStringLiteral("UPDATE Empleados SET ClaveEmpleado = ClaveEmpleado WHERE ClaveEmpleado = :ID; ")
+                          : QString())
+            + QStringLiteral("SELECT FIRST 1 NumAsistencia FROM Asistencia WHERE ClaveEmpleado = :ID AND ")
+            + QLatin1String(COLUMNA_MARCA[marca])
+            + QStringLiteral(" = :PLANEADA AND Fecha BETWEEN :DINI AND :DFIN INTO :N; "
+                             "IF (N IS NULL AND NUMC = 0) THEN BEGIN "
+                             "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, ")
+            + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (GEN_ID(NumAsistencia, 1), :ID, ")
+            + vals.join(QStringLiteral(", ")) + QStringLiteral("); ") + (responde ? QStringLiteral("NUEVA = 1; ") : QString())
+            + QStringLiteral("END ") + QStringLiteral(GUARDA_CUERPO)
+            + QStringLiteral("IF (N IS NOT NULL OR NUMC <> 0) THEN UPDATE Asistencia SET ")
+            + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NumAsistencia = COALESCE(:N, :NUMC); ")
+            + (responde ? QStringLiteral("SUSPEND; END") : QStringLiteral("END"));
+    }
     QString error;
-    if (!m_session.exec(sql, v, &error)) {
+    bool ok = false;
+    if (responde) {
+        const auto q = m_session.statement(sql, &error);
+        if (q) {
+            for (int i = 0; i < v.size(); ++i)
+                q->bindValue(i, v[i]);
+            ok = m_session.exec(*q, &error) && m_session.next(*q, &error);
+            if (ok) {
+                *nueva = q->value(0).toInt() == 1;
+                ok = !m_session.next(*q, &error) && error.isEmpty();
+            }
+        }
+    } else {
+        ok = m_session.exec(sql, v, &error);
+    }
+    if (!ok) {
         if (conflicto() && m_errorConflicto.isEmpty())
             m_errorConflicto = error;
         return false;
     }
+    if (conBloqueo)
+        m_bloqueoPendiente = 0;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "attendance/engine/timecalc.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -125,9 +126,21 @@ private:
     // Begins a transaction, takes the employee's lock (clave > 0) and runs
     // `cuerpo`; commits when it answers true, rolls back otherwise, and runs
     // it all again after an update conflict or a deadlock.
-    bool transaccion(int claveEmpleado, const std::function<bool(QString* error)>& cuerpo, QString* error);
+    // `alEscribir`: the lock is taken with the body's first write instead
+    // (tomaBloqueo). The transaction reads a snapshot, so a lock taken at any
+    // time before the commit still makes two registrations of the employee
+    // meet: the second one's lock fails on a conflict (at once, or when the
+    // first commits) and it is run again. A body that writes nothing needs
+    // no lock.
+    bool transaccion(int claveEmpleado, const std::function<bool(QString* error)>& cuerpo, QString* error,
+                     bool alEscribir = false);
     bool bloqueaEmpleado(int claveEmpleado, QString* error);
-    // A statement of the transaction under way failed on a conflict.
+    // The lock a transaction left for its first write, taken now (true when
+    // none is pending). A failure other than a conflict stops the transaction
+    // as a failed lock at its start would.
+    bool tomaBloqueo(QString* error);
+    // A statement of the transaction under way failed on a conflict, or its
+    // lock could not be taken: nothing more is written in it.
     bool conflicto() const;
     // A reading statement (nullptr when it cannot be prepared; the error is
     // in *error), released with suelta() once its rows are read.
@@ -164,18 +177,25 @@ private:
     // `existe`: the employee has a punch in the punch's minute (read with the rest).
     bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia,
                     bool existe);
-    // *filasIguales: the employee's attendance rows are the ones read before
-    // (the mark went into a row that was read).
+    // What a mark left of the employee's attendance rows: the ones read
+    // before (iguales: the mark went into a row that was read), or those and
+    // the new row of the turn (nueva: its date and schedule).
+    struct FilasTrasMarca {
+        bool iguales = false;
+        bool nueva = false;
+        QDate fecha;
+        int claveHorario = 0;
+    };
     void tomaMarca(const Empleado& e, Candidato& c, THorario& turno, int marca, int claveEmpleado,
                    const TRecordTerminal& terminal, int origen, const QDateTime& checada, bool& guardada,
-                   bool& respaldo, bool& filasIguales);
+                   bool& respaldo, FilasTrasMarca& filas);
     // The mark as one statement (ExisteDia, the turn's row when missing, the
     // punch and the mark in the row), as the first write of an open
     // transaction; false, having written nothing, when it cannot be used or
-    // fails.
+    // fails. `nueva` given: *nueva tells whether it added the turn's row.
     bool marcaEnUnaSentencia(int claveEmpleado, const Candidato& c, const THorario& turno, int marca,
                              const TTiempoExtra& te, const TRecordTerminal& t, const QDateTime& planeada,
-                             const QDateTime& checada);
+                             const QDateTime& checada, bool* nueva = nullptr);
     // Every turn of the plan on `fecha` has its row among those read (d):
     // InsertHorariosPlan would write nothing.
     static bool planCubierto(const Datos& d, int clavePlan, const QDate& fecha);
@@ -204,6 +224,9 @@ private:
     int m_nivel = 0;                // writes under way inside it
     quint64 m_conflictosAlInicio = 0;   // the session's conflict count when it began
     QString m_errorConflicto;           // the first conflict's message
+    int m_bloqueoPendiente = 0;         // the employee whose lock waits for the first write
+    QString m_errorBloqueo;             // why that lock could not be taken (not a conflict)
+    QHash<QString, QString> m_bloquesMarca;   // the one-statement mark, by its shape
 };
 
 } // namespace tarvex::engine

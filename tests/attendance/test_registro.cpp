@@ -242,16 +242,36 @@ TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
     }
 }
 
-// Over a server every statement is a round trip: the lock, one read and one
-// write, and for a turn that had no row yet the plan's turns of the day.
-TEST_F(Registro, APlainPunchCostsAtMostFourStatements)
+// Over a server every statement is a round trip: one read, and one write
+// that takes the employee's lock and tells whether it added the turn's row
+// (so the plan's turns of the day are not read again).
+TEST_F(Registro, APlainPunchCostsTwoStatements)
 {
     struct Case { const char* when; quint64 statements; };
-    for (const Case& c : {Case{"2025-03-03 08:10", 4}, Case{"2025-03-03 13:02", 3}, Case{"2025-03-03 17:20", 3}}) {
+    for (const Case& c : {Case{"2025-03-03 08:10", 2}, Case{"2025-03-03 13:02", 2}, Case{"2025-03-03 17:20", 2}}) {
         db().resetStatementCount();
         EXPECT_TRUE(punch(1, c.when));
         EXPECT_LE(db().statementCount(), c.statements) << c.when;
     }
+}
+
+// The employee's lock is taken with the first write; when it fails for a
+// reason other than a conflict the punch fails as a lock failing at the
+// start did: one log line, nothing written.
+TEST_F(Registro, ALockThatFailsLeavesOneLogLineAndWritesNothing)
+{
+    sql(QStringLiteral("CREATE EXCEPTION E_FALLA_BLOQUEO 'bloqueo inducido'"));
+    sql(QStringLiteral("CREATE TRIGGER T_FALLA_EMPLEADOS FOR Empleados BEFORE UPDATE AS "
+                       "BEGIN EXCEPTION E_FALLA_BLOQUEO; END"));
+    EXPECT_FALSE(punch(1, "2025-03-03 08:10"));
+    ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logLines[0].contains(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |")));
+    EXPECT_TRUE(logLines[0].contains(QStringLiteral("bloqueo inducido")));
+    EXPECT_TRUE(checadas(1).isEmpty());
+    sql(QStringLiteral("DROP TRIGGER T_FALLA_EMPLEADOS"));
+    // With the lock back the same punch is registered.
+    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
+    EXPECT_EQ(checadas(1).size(), 1);
 }
 
 TEST_F(Registro, AFailedWriteLeavesOneLogLineAndKeepsThePunch)
