@@ -255,46 +255,48 @@ TEST_F(Registro, APlainPunchCostsTwoStatements)
     }
 }
 
-// The employee's lock is taken with the first write; when it fails for a
-// reason other than a conflict the punch fails as a lock failing at the
-// start did: one log line, nothing written.
-TEST_F(Registro, ALockThatFailsLeavesOneLogLineAndWritesNothing)
+// A write that fails leaves one log line and keeps the punch as not valid;
+// the employee's lock, taken with the first write, that fails for a reason
+// other than a conflict fails the punch as a lock failing at the start did:
+// one log line, nothing written (and the punch registers once the lock is
+// back).
+TEST_F(Registro, AFailedWriteOrLockLeavesOneLogLine)
 {
-    sql(QStringLiteral("CREATE EXCEPTION E_FALLA_BLOQUEO 'bloqueo inducido'"));
-    sql(QStringLiteral("CREATE TRIGGER T_FALLA_EMPLEADOS FOR Empleados BEFORE UPDATE AS "
-                       "BEGIN EXCEPTION E_FALLA_BLOQUEO; END"));
-    EXPECT_FALSE(punch(1, "2025-03-03 08:10"));
-    ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(logLines[0].contains(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |")));
-    EXPECT_TRUE(logLines[0].contains(QStringLiteral("bloqueo inducido")));
-    EXPECT_TRUE(checadas(1).isEmpty());
-    sql(QStringLiteral("DROP TRIGGER T_FALLA_EMPLEADOS"));
-    // With the lock back the same punch is registered.
-    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
-    EXPECT_EQ(checadas(1).size(), 1);
-}
-
-TEST_F(Registro, AFailedWriteLeavesOneLogLineAndKeepsThePunch)
-{
+    struct Case {
+        const char* name;
+        const char* trigger;   // the failure induced
+        int employee;
+        bool stored;
+        const char* area;      // of the log line
+        QStringList punches;
+    };
+    const Case cases[] = {
+        {"the day's row", "FOR Asistencia BEFORE INSERT AS BEGIN IF (NEW.Modificado = 0) THEN EXCEPTION E_FALLA_PRUEBA; END",
+         1, true, "|Registro Asistencia|Error al registrar la checada|Error: |", {"03 08:10 0"}},
+        {"the punch with its mark",
+         "FOR Checadas BEFORE INSERT AS BEGIN IF (NEW.TipoChecada <> 0) THEN EXCEPTION E_FALLA_PRUEBA; END", 3, true,
+         "|Update Asistencia|Error: ", {"03 08:10 0"}},
+        {"the lock", "FOR Empleados BEFORE UPDATE AS BEGIN EXCEPTION E_FALLA_PRUEBA; END", 4, false,
+         "|Registro Asistencia|Error al registrar la checada|Error: |", {}},
+    };
     sql(QStringLiteral("CREATE EXCEPTION E_FALLA_PRUEBA 'falla inducida'"));
-    sql(QStringLiteral("CREATE TRIGGER T_FALLA_ASISTENCIA FOR Asistencia BEFORE INSERT AS "
-                       "BEGIN IF (NEW.Modificado = 0) THEN EXCEPTION E_FALLA_PRUEBA; END"));
-    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
-    ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(logLines[0].startsWith(QStringLiteral("2025/03/10 12:00:00|Registro Asistencia|Error al registrar la checada|Error: |")));
-    EXPECT_TRUE(logLines[0].contains(QStringLiteral("falla inducida")));
-    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 0"}));
-    sql(QStringLiteral("DROP TRIGGER T_FALLA_ASISTENCIA"));
-
-    // Storing the punch with its mark fails: it is kept as not valid.
-    logLines.clear();
-    sql(QStringLiteral("CREATE TRIGGER T_FALLA_CHECADAS FOR Checadas BEFORE INSERT AS "
-                       "BEGIN IF (NEW.TipoChecada <> 0) THEN EXCEPTION E_FALLA_PRUEBA; END"));
-    empleado(3, 51);
-    EXPECT_TRUE(punch(3, "2025-03-03 08:10"));
-    ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(logLines[0].contains(QStringLiteral("|Update Asistencia|Error: ")));
-    EXPECT_EQ(checadas(3), (QStringList{"03 08:10 0"}));
+    for (const Case& c : cases) {
+        if (c.employee != 1)
+            empleado(c.employee, 51);
+        logLines.clear();
+        sql(QStringLiteral("CREATE TRIGGER T_FALLA_PRUEBA ") + QLatin1String(c.trigger));
+        EXPECT_EQ(punch(c.employee, "2025-03-03 08:10"), c.stored) << c.name;
+        ASSERT_EQ(logLines.size(), 1) << c.name << logLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(logLines[0].startsWith(QStringLiteral("2025/03/10 12:00:00") + QLatin1String(c.area)))
+            << c.name << logLines[0].toStdString();
+        EXPECT_TRUE(logLines[0].contains(QStringLiteral("falla inducida"))) << c.name;
+        EXPECT_EQ(checadas(c.employee), c.punches) << c.name;
+        sql(QStringLiteral("DROP TRIGGER T_FALLA_PRUEBA"));
+        if (!c.stored) {
+            EXPECT_TRUE(punch(c.employee, "2025-03-03 08:10")) << c.name;
+            EXPECT_EQ(checadas(c.employee).size(), 1) << c.name;
+        }
+    }
 }
 
 // Every failing operation writes exactly one line to the program's text log
