@@ -412,8 +412,7 @@ bool CalculaAsistencia::leer(QSqlQuery* q, const QVariantList& valores, QString*
 {
     if (!q)
         return false;
-    for (int i = 0; i < valores.size(); ++i)
-        q->bindValue(i, valores[i]);
+    db::Session::bind(*q, valores);
     if (!m_session.exec(*q, error)) {
         suelta(q);
         return false;
@@ -1361,15 +1360,17 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     // plan's turns need not be read again to know the day's rows; its work is
     // then done as its one row is fetched.
     const bool responde = nueva && c.numAsistencia == 0;
-    QString forma = QString::number(marca) + (conBloqueo ? QLatin1Char('B') : QLatin1Char('-'))
-        + (responde ? QLatin1Char('R') : QLatin1Char('-'));
-    for (const auto& col : fila) {
-        forma += QLatin1Char(',') + col.first;
+    // A new row's columns are the mark's alone (columnasFilaNueva).
+    QString forma;
+    forma.reserve(16 * (cambios.size() + 1));
+    forma += QString::number(marca) + (conBloqueo ? QLatin1Char('B') : QLatin1Char('-'))
+        + (responde ? QLatin1Char('R') : QLatin1Char('-')) + QString::number(fila.size());
+    v.reserve(v.size() + fila.size() + cambios.size());
+    for (const auto& col : fila)
         v << col.second;
-    }
-    forma += QLatin1Char('|');
     for (const auto& col : cambios) {
-        forma += QLatin1Char(',') + col.first;
+        forma += QLatin1Char(',');
+        forma += col.first;
         v << col.second;
     }
     QString& sql = m_bloquesMarca[forma];
@@ -1410,8 +1411,7 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     if (responde) {
         const auto q = m_session.statement(sql, &error);
         if (q) {
-            for (int i = 0; i < v.size(); ++i)
-                q->bindValue(i, v[i]);
+            db::Session::bind(*q, v);
             ok = m_session.exec(*q, &error) && m_session.next(*q, &error);
             if (ok) {
                 *nueva = q->value(0).toInt() == 1;

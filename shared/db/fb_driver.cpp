@@ -94,6 +94,29 @@ public:
         m_record = QSqlRecord();
     }
 
+    // The values of the next executions, bound in order (bindInOrder).
+    // A value bound later through Qt takes over again: bindValue says so, and
+    // addBindValue (not virtual) changes Qt's list, which no longer shares
+    // the copy taken here.
+    void setValues(const QVariantList& values)
+    {
+        m_values = values;
+        m_ownValues = true;
+        m_qtValues = boundValues();
+    }
+
+    using QSqlResult::bindValue;
+    void bindValue(int index, const QVariant& value, QSql::ParamType type) override
+    {
+        m_ownValues = false;
+        QSqlResult::bindValue(index, value, type);
+    }
+    void bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type) override
+    {
+        m_ownValues = false;
+        QSqlResult::bindValue(placeholder, value, type);
+    }
+
 protected:
     bool reset(const QString& query) override { return prepare(query) && exec(); }
 
@@ -111,6 +134,9 @@ protected:
     bool prepare(const QString& query) override
     {
         release();
+        m_ownValues = false;
+        m_values.clear();
+        m_qtValues.clear();
         setActive(false);
         setAt(QSql::BeforeFirstRow);
         if (!m_drv->isOpen())
@@ -349,7 +375,9 @@ private:
 
     bool bindValues(ISC_STATUS* st, isc_tr_handle* tr)
     {
-        const QVariantList& values = boundValues();
+        const bool own = m_ownValues && boundValues().constData() == m_qtValues.constData()
+            && boundValues().size() == m_qtValues.size();
+        const QVariantList& values = own ? m_values : boundValues();
         for (size_t i = 0; i < m_params.size(); ++i) {
             const Param& p = m_params[i];
             XSQLVAR& v = m_in->sqlvar[i];
@@ -603,6 +631,9 @@ private:
     std::vector<QVariantList> m_rows;   // rows read so far (all but forward-only reads)
     QVariantList m_current;             // the row of a forward-only read
     QVariantList m_procedureRow;        // what EXECUTE PROCEDURE returned
+    QVariantList m_values;              // bound in order (setValues)
+    bool m_ownValues = false;           // m_values, not QSqlResult's, are the bound values
+    QVariantList m_qtValues;            // QSqlResult's values when m_values were given
     bool m_procedurePending = false;    // ... not read yet
     bool m_executed = false;   // the last run succeeded
 };
@@ -784,6 +815,15 @@ QStringList FbDriver::tables(QSql::TableType type) const
 QVariant FbDriver::handle() const
 {
     return QVariant::fromValue(m_db);
+}
+
+bool bindInOrder(QSqlQuery& query, const QVariantList& values)
+{
+    auto* r = dynamic_cast<FbResult*>(const_cast<QSqlResult*>(query.result()));
+    if (!r)
+        return false;
+    r->setValues(values);
+    return true;
 }
 
 } // namespace tarvex::db

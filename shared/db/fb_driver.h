@@ -17,10 +17,19 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QVariant>
+
+class QSqlQuery;
 
 namespace tarvex::db {
 
 class FbResult;
+
+// Binds `values`, in order, to a statement of this driver without the
+// bookkeeping of QSqlQuery::bindValue (a placeholder name made and looked up
+// for every value); false, binding nothing, for a statement of another
+// driver. A later bindValue on the statement takes over again.
+bool bindInOrder(QSqlQuery& query, const QVariantList& values);
 
 class FbDriver : public QSqlDriver {
 public:

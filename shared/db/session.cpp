@@ -135,8 +135,7 @@ bool Session::select(QSqlQuery& q, const QString& sql, const QVariantList& value
             *error = errorText(q);
         return false;
     }
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
+    bind(q, values);
     return exec(q, error);
 }
 
@@ -157,6 +156,14 @@ bool Session::exec(QSqlQuery& q, QString* error)
         return false;
     }
     return true;
+}
+
+void Session::bind(QSqlQuery& q, const QVariantList& values)
+{
+    if (bindInOrder(q, values))
+        return;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
 }
 
 bool Session::next(QSqlQuery& q, QString* error)
@@ -234,8 +241,7 @@ bool Session::exec(const QString& sql, const QVariantList& values, QString* erro
         ++m_statements;
         return false;
     }
-    for (int i = 0; i < values.size(); ++i)
-        q->bindValue(i, values[i]);
+    bind(*q, values);
     return exec(*q, error);
 }
 
@@ -244,8 +250,7 @@ QVariant Session::scalar(const QString& sql, const QVariantList& values, QString
     const auto q = statement(sql, error);
     if (!q)
         return {};
-    for (int i = 0; i < values.size(); ++i)
-        q->bindValue(i, values[i]);
+    bind(*q, values);
     if (!exec(*q, error) || !q->next())
         return {};
     return q->value(0);

@@ -90,6 +90,9 @@ public:
     // executes it: the one way to run a read whose rows the caller walks.
     // False and *error on failure.
     bool select(QSqlQuery& q, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+    // Binds `values` in order to a prepared query (over this program's own
+    // driver without QSqlQuery::bindValue's bookkeeping).
+    static void bind(QSqlQuery& q, const QVariantList& values);
     // Executes a prepared query and counts it.
     bool exec(QSqlQuery& q, QString* error = nullptr);
     // Moves an executed query to its next row: false at the end, or on a

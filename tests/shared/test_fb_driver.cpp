@@ -1,6 +1,7 @@
 // The connection driver: values of every column type in and out, NULL
 // rules, placeholders, errors, scrolling, statements that outlive their
 // transaction, and a connection closed under live statements.
+#include "shared/db/fb_driver.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -507,4 +508,46 @@ TEST(FbDriver, ClosingUnderLiveStatements)
     EXPECT_TRUE(tablas.contains(QStringLiteral("VALORES"))) << tablas.join(QLatin1Char(',')).toStdString();
     EXPECT_FALSE(tablas.contains(QStringLiteral("RDB$RELATIONS")));
     EXPECT_TRUE(s.database().tables(QSql::SystemTables).contains(QStringLiteral("RDB$RELATIONS")));
+}
+
+// Values bound in order go to the statement as given, a shorter list leaving
+// the rest NULL; a value bound later through Qt, by position, by name or
+// added, takes over again.
+TEST(FbDriver, ValuesBoundInOrderAndThenThroughQt)
+{
+    auto t = baseCon("en_orden", QStringLiteral("CREATE TABLE Valores (ID INTEGER NOT NULL, T VARCHAR(10))"));
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    QSqlQuery q(s.database());
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT CAST(? AS INTEGER), CAST(? AS VARCHAR(10)) FROM RDB$DATABASE")))
+        << texto(q);
+    auto fila = [&q] {
+        EXPECT_TRUE(q.exec()) << texto(q);
+        EXPECT_TRUE(q.next());
+        const QString r = (q.isNull(0) ? QStringLiteral("NULL") : q.value(0).toString()) + QLatin1Char('|')
+            + (q.isNull(1) ? QStringLiteral("NULL") : q.value(1).toString());
+        q.finish();
+        return r.toStdString();
+    };
+    ASSERT_TRUE(db::bindInOrder(q, {7, QStringLiteral("siete")}));
+    EXPECT_EQ(fila(), "7|siete");
+    EXPECT_EQ(fila(), "7|siete");   // kept for the next execution
+    db::Session::bind(q, {8});
+    EXPECT_EQ(fila(), "8|NULL");
+    q.bindValue(0, 9);
+    q.bindValue(1, QStringLiteral("nueve"));
+    EXPECT_EQ(fila(), "9|nueve");
+    db::Session::bind(q, {10, QStringLiteral("diez")});
+    EXPECT_EQ(fila(), "10|diez");
+    q.addBindValue(11);
+    q.addBindValue(QStringLiteral("once"));
+    EXPECT_EQ(fila(), "11|once");
+
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT CAST(:a AS INTEGER), CAST(:b AS VARCHAR(10)) FROM RDB$DATABASE")))
+        << texto(q);
+    db::Session::bind(q, {12, QStringLiteral("doce")});
+    EXPECT_EQ(fila(), "12|doce");
+    q.bindValue(QStringLiteral(":b"), QStringLiteral("trece"));
+    q.bindValue(QStringLiteral(":a"), 13);
+    EXPECT_EQ(fila(), "13|trece");
 }

@@ -273,3 +273,48 @@ TEST(Session, SelectBindsInOrderAndReadsForward)
         EXPECT_EQ(rows.join(QLatin1Char(',')).toStdString(), c.rows);
     }
 }
+
+// A selectable block does its work as its rows are fetched: a conflict met
+// then is counted as one met by exec, with its message; the block's work is
+// undone whole.
+TEST(Session, AConflictMetWhileFetchingIsCounted)
+{
+    auto t = baseConTabla("conflicto_lectura", "Filas");
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    QString error;
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Filas (ID, T) VALUES (1, 'a')"), {}, &error)) << error.toStdString();
+    auto otra = t->openAnotherSession();
+    ASSERT_TRUE(otra);
+
+    ASSERT_TRUE(s.begin(&error)) << error.toStdString();
+    // The other connection changes the row and commits after this snapshot began.
+    ASSERT_TRUE(otra->execInTransaction(QStringLiteral("UPDATE Filas SET T = 'b' WHERE ID = 1"), {}, &error))
+        << error.toStdString();
+    const quint64 antes = s.conflictCount();
+    const auto q = s.statement(QStringLiteral("EXECUTE BLOCK (N INTEGER = ?) RETURNS (X INTEGER) AS BEGIN "
+                                              "INSERT INTO Filas (ID, T) VALUES (:N, 'n'); "
+                                              "UPDATE Filas SET T = 'c' WHERE ID = 1; X = 1; SUSPEND; END"),
+                               &error);
+    ASSERT_TRUE(q) << error.toStdString();
+    db::Session::bind(*q, {2});
+    ASSERT_TRUE(s.exec(*q, &error)) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(s.next(*q, &error));
+    EXPECT_EQ(s.conflictCount(), antes + 1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Filas WHERE ID = 2")).toInt(), 0);
+    s.rollback();
+
+    // Without a conflict the row comes, then the end, and nothing is counted.
+    ASSERT_TRUE(s.begin(&error)) << error.toStdString();
+    const auto r = s.statement(QStringLiteral("EXECUTE BLOCK RETURNS (X INTEGER) AS BEGIN X = 5; SUSPEND; END"), &error);
+    ASSERT_TRUE(r && s.exec(*r, &error)) << error.toStdString();
+    error.clear();
+    EXPECT_TRUE(s.next(*r, &error));
+    EXPECT_EQ(r->value(0).toInt(), 5);
+    EXPECT_FALSE(s.next(*r, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(s.conflictCount(), antes + 1);
+    s.rollback();
+}
