@@ -1354,13 +1354,13 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     QVariantList v = {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
                       t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso, planeada, planeada.date().addDays(-2),
                       planeada.date().addDays(1), c.numAsistencia};
-    // The statement depends only on the mark and the names of the columns:
-    // it is written once for each such shape.
     // When the block may add the turn's row it answers whether it did, so the
     // plan's turns need not be read again to know the day's rows; its work is
     // then done as its one row is fetched.
     const bool responde = nueva && c.numAsistencia == 0;
-    // A new row's columns are the mark's alone (columnasFilaNueva).
+    // The statement is written once for each shape: the mark, the lock, the
+    // answer and the names of the columns it changes (a new row's columns
+    // follow from the mark alone, columnasFilaNueva).
     QString forma;
     forma.reserve(16 * (cambios.size() + 1));
     forma += QString::number(marca) + (conBloqueo ? QLatin1Char('B') : QLatin1Char('-'))

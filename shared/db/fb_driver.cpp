@@ -94,27 +94,14 @@ public:
         m_record = QSqlRecord();
     }
 
-    // The values of the next executions, bound in order (bindInOrder).
-    // A value bound later through Qt takes over again: bindValue says so, and
-    // addBindValue (not virtual) changes Qt's list, which no longer shares
-    // the copy taken here.
+    // The values of the next executions, bound in order (bindInOrder). A
+    // value bound later through Qt takes over again: Qt then changes its own
+    // list, which no longer shares the copy taken here.
     void setValues(const QVariantList& values)
     {
         m_values = values;
         m_ownValues = true;
         m_qtValues = boundValues();
-    }
-
-    using QSqlResult::bindValue;
-    void bindValue(int index, const QVariant& value, QSql::ParamType type) override
-    {
-        m_ownValues = false;
-        QSqlResult::bindValue(index, value, type);
-    }
-    void bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type) override
-    {
-        m_ownValues = false;
-        QSqlResult::bindValue(placeholder, value, type);
     }
 
 protected:
