@@ -377,9 +377,11 @@ const QVariant& nullOf(const XSQLVAR& v)
     constexpr int kTipos = 32;   // every type metaTypeOf answers has a smaller id
     static const auto nulos = [] {
         std::array<QVariant, kTipos> a;
-        for (int id = 1; id < kTipos; ++id)
-            if (QMetaType(id).isValid())
-                a[id] = QVariant(QMetaType(id));
+        for (QMetaType t : {QMetaType::fromType<QString>(), QMetaType::fromType<int>(), QMetaType::fromType<double>(),
+                            QMetaType::fromType<qlonglong>(), QMetaType::fromType<QDateTime>(),
+                            QMetaType::fromType<QDate>(), QMetaType::fromType<QTime>(),
+                            QMetaType::fromType<QByteArray>(), QMetaType::fromType<bool>()})
+            a[t.id()] = QVariant(t);
         return a;
     }();
     const int id = metaTypeOf(v).id();

@@ -42,6 +42,23 @@ std::string texto(const QSqlQuery& q)
     return q.lastError().text().toStdString();
 }
 
+// Every Qt warning of the test program, from its start: the driver makes some
+// of its values once, at their first use in whichever test comes first.
+QStringList& avisosQt()
+{
+    static QStringList avisos;
+    return avisos;
+}
+
+const QtMessageHandler kManejadorPrevio = qInstallMessageHandler(
+    [](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+        // The machine's own setup (a missing runtime folder) is not the driver's.
+        if (tipo != QtDebugMsg && tipo != QtInfoMsg && !texto.startsWith(QLatin1String("QStandardPaths")))
+            avisosQt().append(texto);
+        if (kManejadorPrevio)
+            kManejadorPrevio(tipo, contexto, texto);
+    });
+
 } // namespace
 
 TEST(FbDriver, ValuesOfEveryColumnTypeGoInAndComeBack)
@@ -170,6 +187,25 @@ TEST(FbDriver, NullsFollowTheColumn)
         EXPECT_TRUE(error.contains(QStringLiteral("validation error"))) << error.toStdString();
     }
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Valores WHERE ID = 99")).toInt(), 0);
+
+    // A NULL of every type the engine answers reads as that type's null, and
+    // making them prints nothing.
+    QSqlQuery q(s.database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT CAST(NULL AS VARCHAR(3)), CAST(NULL AS INTEGER), CAST(NULL AS NUMERIC(9,2)), CAST(NULL AS BIGINT), "
+        "CAST(NULL AS TIMESTAMP), CAST(NULL AS DATE), CAST(NULL AS TIME), CAST(NULL AS BLOB), "
+        "CAST(NULL AS BOOLEAN) FROM RDB$DATABASE")) && q.next()) << texto(q);
+    const QMetaType tipos[] = {QMetaType::fromType<QString>(),  QMetaType::fromType<int>(),
+                               QMetaType::fromType<double>(),   QMetaType::fromType<qlonglong>(),
+                               QMetaType::fromType<QDateTime>(), QMetaType::fromType<QDate>(),
+                               QMetaType::fromType<QTime>(),    QMetaType::fromType<QByteArray>(),
+                               QMetaType::fromType<bool>()};
+    for (int i = 0; i < int(std::size(tipos)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(q.value(i).isNull());
+        EXPECT_EQ(q.value(i).metaType(), tipos[i]);
+    }
+    EXPECT_EQ(avisosQt().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // A value that does not fit its column, or cannot be read as its type, fails
