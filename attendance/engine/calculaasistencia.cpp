@@ -49,8 +49,10 @@ const char* const Q_HORARIO_PLAN =
 // build, send and read, NULL or not: the first row gathers what would be
 // rows of their own). The rows are put in order by the program (the date,
 // the number and the first timestamp or time give it): a sort of the whole
-// union by the database costs more than the reads themselves.
-enum LecturaK { K_EMPLEADO = 1, K_FILA = 4, K_PLAN = 5 };
+// union by the database costs more than the reads themselves. A second punch
+// of the same date in the same transaction reads only what a punch changes
+// (lecturaAlDia).
+enum LecturaK { K_EMPLEADO = 1, K_AL_DIA = 2, K_FILA = 4, K_PLAN = 5 };
 enum LecturaCol {
     L_FECHA = 1, L_NUMERO = 2,
     L_ENTERO = 3, N_ENTEROS = 22,
@@ -92,6 +94,29 @@ QStringList tresVeces(const QStringList& l) { return l + l + l; }
 
 QStringList lista(const char* columnas) { return QString::fromLatin1(columnas).split(QStringLiteral(", ")); }
 
+// Whether he has a punch in the punch's minute: (clave, inicio y fin del minuto).
+const QString kExisteEnElMinuto = QStringLiteral("(SELECT FIRST 1 1 FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?)");
+// His absence incidence of a date: (clave, fecha).
+const QString kIncidenciaA = QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE "
+                                            "I.ClaveEmpleado = ? AND I.FechaIncidencia = ? AND I.Incidencia = 'A')");
+
+// His attendance rows of the three days: (clave, desde, hasta).
+QString ramaFilas()
+{
+    return rama({K_FILA, QStringLiteral("A.Fecha"), QStringLiteral("A.NumAsistencia"),
+                 lista("A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
+                       "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
+                       "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
+                       "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, "
+                       "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica"),
+                 lista("A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida"),
+                 lista("A.Entrada, A.EntradaComida, A.SalidaComida, "
+                       "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida"),
+                 {},
+                 QStringLiteral("FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
+                                "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")});
+}
+
 const QString& lecturaChecada()
 {
     static const QString sql = [] {
@@ -106,29 +131,17 @@ const QString& lecturaChecada()
                               QStringLiteral("(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H "
                                              "ON H.ClaveHorario = PD.ClaveHorario WHERE PD.ClavePlan = E.ClavePlan "
                                              "AND PD.Fecha = ? ORDER BY PD.ID)"),
-                              QStringLiteral("(SELECT FIRST 1 1 FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?)"),
+                              kExisteEnElMinuto,
                               QStringLiteral("(SELECT FIRST 1 1 FROM PlanAsistenciaDetalle WHERE ClavePlan = 0 "
                                              "AND Fecha = ?)")}
                       + tresVeces({QStringLiteral("(SELECT FIRST 1 1 FROM Fechas F WHERE F.Fecha = ?)"),
                                    QStringLiteral("(SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = ?)"),
-                                   QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE "
-                                                  "I.ClaveEmpleado = ? AND I.FechaIncidencia = ? AND I.Incidencia = 'A')")}),
+                                   kIncidenciaA}),
                   {}, {}, {},
                   QStringLiteral("FROM RDB$DATABASE LEFT JOIN Empleados E ON E.ClaveEmpleado = ? "
                                  "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan")}),
             // (clave, desde, hasta)
-            rama({K_FILA, QStringLiteral("A.Fecha"), QStringLiteral("A.NumAsistencia"),
-                  lista("A.Tipo, A.ClaveHorario, A.MinutosPorTrabajar, A.MinutosParaComida, "
-                        "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
-                        "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
-                        "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, "
-                        "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica"),
-                  lista("A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida"),
-                  lista("A.Entrada, A.EntradaComida, A.SalidaComida, "
-                        "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida"),
-                  {},
-                  QStringLiteral("FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "
-                                 "WHERE A.ClaveEmpleado = ? AND A.Fecha BETWEEN ? AND ?")}),
+            ramaFilas(),
             // (clave, desde, hasta)
             rama({K_PLAN, QStringLiteral("PD.Fecha"), QStringLiteral("PD.ID"),
                   lista("PD.ClaveHorario, PD.ClaveCalendario, H.Tipo, H.EntradaAntes, H.EntradaDespues, H.SalidaAntes, "
@@ -143,6 +156,19 @@ const QString& lecturaChecada()
                                  "WHERE E.ClaveEmpleado = ?), 0) AND PD.Fecha BETWEEN ? AND ?")}),
         }.join(QStringLiteral(" UNION ALL "));
     }();
+    return sql;
+}
+
+// The read of a punch whose date the transaction has read already: what a
+// punch of the same transaction can change (his punches, his incidences,
+// his attendance rows); the employee, the calendar and the plan stay as read.
+const QString& lecturaAlDia()
+{
+    static const QString sql =
+        // (clave, inicio y fin del minuto; 3 x (clave, fecha)); (clave, desde, hasta)
+        rama({K_AL_DIA, {}, {}, QStringList{kExisteEnElMinuto} + tresVeces({kIncidenciaA}), {}, {}, {},
+              QStringLiteral("FROM RDB$DATABASE")})
+        + QStringLiteral(" UNION ALL ") + ramaFilas();
     return sql;
 }
 
@@ -536,6 +562,7 @@ bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(
             break;
         // The engine's writes inside the body take savepoints of this transaction.
         m_enTransaccion = true;
+        m_leido.reset();
         m_conflictosAlInicio = m_session.conflictCount();
         m_errorConflicto.clear();
         m_errorBloqueo.clear();
@@ -581,6 +608,7 @@ bool CalculaAsistencia::abreLectura()
     if (m_enTransaccion || !m_session.begin())
         return false;
     m_enTransaccion = true;
+    m_leido.reset();
     m_conflictosAlInicio = m_session.conflictCount();
     return true;
 }
@@ -689,12 +717,27 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
     const QDate desde = fecha.addDays(-1), hasta = fecha.addDays(1);
     const QDateTime ini(fecha, QTime(checada.time().hour(), checada.time().minute(), 0, 0));
     const QDateTime fin(fecha, QTime(checada.time().hour(), checada.time().minute(), 59, 0));
-    d = Datos{};
-    QSqlQuery* q = lectura(lecturaChecada(), error);
-    QVariantList valores = {fecha, claveEmpleado, ini, fin, fecha};
-    for (QDate dia = desde; dia <= hasta; dia = dia.addDays(1))
-        valores << dia << dia << claveEmpleado << dia;
-    valores << claveEmpleado << claveEmpleado << desde << hasta << claveEmpleado << desde << hasta;
+    // A transaction reads a snapshot and writes neither the employee, the
+    // calendar, the holidays nor the plan: a second punch of the date in it
+    // (a reprocess feeds an employee's punches in one) takes them as read.
+    const bool alDia = m_enTransaccion && m_leido && m_leidoEmpleado == claveEmpleado && m_leido->fecha == fecha;
+    QSqlQuery* q = nullptr;
+    QVariantList valores;
+    if (alDia) {
+        d = *m_leido;
+        q = lectura(lecturaAlDia(), error);
+        valores = {claveEmpleado, ini, fin};
+        for (QDate dia = desde; dia <= hasta; dia = dia.addDays(1))
+            valores << claveEmpleado << dia;
+        valores << claveEmpleado << desde << hasta;
+    } else {
+        d = Datos{};
+        q = lectura(lecturaChecada(), error);
+        valores = {fecha, claveEmpleado, ini, fin, fecha};
+        for (QDate dia = desde; dia <= hasta; dia = dia.addDays(1))
+            valores << dia << dia << claveEmpleado << dia;
+        valores << claveEmpleado << claveEmpleado << desde << hasta << claveEmpleado << desde << hasta;
+    }
     if (!leer(q, valores, error))
         return false;
     d.fecha = fecha;
@@ -719,6 +762,11 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             }
             break;
         }
+        case K_AL_DIA:
+            d.existeChecada = !q->value(L_ENTERO).isNull();
+            for (Datos::Dia& dia : d.dias)
+                dia.incidenciaA = entero(q->value(L_ENTERO + 1 + int(desde.daysTo(dia.fecha))));
+            break;
         case K_FILA: {
             const int o = L_ENTERO, t = L_TEXTO, m = L_MOMENTO;
             Candidato c;
@@ -803,6 +851,11 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             return a.id.isNull();
         return a.id.toLongLong() < b.id.toLongLong();
     });
+    if (!alDia && m_enTransaccion) {
+        m_leido = std::make_unique<Datos>(d);
+        m_leido->filas.clear();
+        m_leidoEmpleado = claveEmpleado;
+    }
     return true;
 }
 

@@ -227,6 +227,11 @@ private:
     int m_bloqueoPendiente = 0;         // the employee whose lock waits for the first write
     QString m_errorBloqueo;             // why that lock could not be taken (not a conflict)
     QHash<QString, QString> m_bloquesMarca;   // the one-statement mark, by its shape
+    // What the transaction under way read of an employee's punch date that
+    // no punch of it changes (leeDatos): his settings, the calendar, the
+    // holidays and his plan's turns of the three days.
+    std::unique_ptr<Datos> m_leido;
+    int m_leidoEmpleado = 0;
 };
 
 } // namespace tarvex::engine

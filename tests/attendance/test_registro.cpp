@@ -227,6 +227,55 @@ TEST_F(Registro, HolidaysAndVacationsCountFromThePlannedEntry)
     }
 }
 
+// A punch reads the employee, the calendar and the plan once per date and
+// transaction: a holiday or an incidence given between two punches of a day
+// counts for the second one, whether they are registered apart or, for an
+// incidence, inside one transaction of the employee (as a reprocess does).
+TEST_F(Registro, WhatChangesBetweenTwoPunchesOfADayCountsForTheSecond)
+{
+    struct Case { const char* name; bool unaTransaccion; bool festivo; int worked, overtime, authorized; };
+    const Case cases[] = {
+        {"nothing given", false, false, 540, 0, 0},
+        {"holiday, apart", false, true, 510, 480, 480},
+        {"vacation, apart", false, false, 510, 480, 480},
+        {"vacation, one transaction", true, false, 510, 480, 480},
+        {"nothing given, one transaction", true, false, 540, 0, 0},
+    };
+    int clave = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++clave;
+        const bool vacaciones = QByteArray(c.name).startsWith("vacation");
+        empleado(clave, 51, {{QStringLiteral("TiempoExtraAutomatico"), 1},
+                            {QStringLiteral("TiempoExtraEnCualquierDia"), 1},
+                            {QStringLiteral("RedondeoTiempoExtra"), 0}});
+        const QDate dia = kLunes.addDays(clave % 2);   // Monday or Tuesday: a holiday stays on its own day
+        auto dos = [&](QString*) {
+            const bool entrada = eng().RegistraChecada(clave, TRecordTerminal::manual(), 0, QDateTime(dia, QTime(9, 0)));
+            if (c.festivo)
+                festivo(dia);
+            if (vacaciones)
+                insert(QStringLiteral("Incidencias"), {{QStringLiteral("NumIncidencia"), clave},
+                                                       {QStringLiteral("Incidencia"), QStringLiteral("A")},
+                                                       {QStringLiteral("ClaveIncidencia"), 200},
+                                                       {QStringLiteral("ClaveEmpleado"), clave},
+                                                       {QStringLiteral("FechaIncidencia"), dia}});
+            return entrada
+                && eng().RegistraChecada(clave, TRecordTerminal::manual(), 0, QDateTime(dia, QTime(16, 30)));
+        };
+        QString error;
+        EXPECT_TRUE(c.unaTransaccion ? eng().TransaccionEmpleado(clave, dos, &error) : dos(&error))
+            << error.toStdString();
+        const auto rows = asistencia(clave);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(col(rows[0], "MinutosTrabajados").toInt(), c.worked);
+        EXPECT_EQ(col(rows[0], "TiempoExtra").toInt(), c.overtime);
+        EXPECT_EQ(col(rows[0], "TiempoExtraAutorizado").toInt(), c.authorized);
+        if (c.festivo)
+            sql(QStringLiteral("DELETE FROM Festivos WHERE Fecha = ?"), {dia});
+    }
+}
+
 TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
 {
     struct Case { const char* stored; bool found; };
