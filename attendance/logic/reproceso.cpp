@@ -174,14 +174,26 @@ bool CorridaReproceso::DeleteAsistencia(int clave, const PeriodoReproceso& p, bo
         : QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? AND Modificado = 0");
     if (!m_session.exec(asistencia, {clave, p.FechaINI, p.FechaFIN}, error))
         return false;
-    for (const char* m : {"Entrada", "EntradaComida", "SalidaComida", "Salida"}) {
-        const QString sql = QStringLiteral("UPDATE Asistencia SET Status%1 = 'N' WHERE ClaveEmpleado = ? "
-                                           "AND Status%1 = 'S' AND Registro%1 BETWEEN ? AND ?")
-                                .arg(QLatin1String(m));
-        if (!m_session.exec(sql, {clave, p.desde(), p.hasta()}, error))
-            return false;
-    }
-    return true;
+    // Every mark of his registered in the period is left unregistered, in one
+    // pass over his rows (the marks are columns of their own, so one
+    // statement leaves what four would, one for each).
+    static const QString libera = [] {
+        QStringList columnas, condiciones;
+        for (const char* m : {"Entrada", "EntradaComida", "SalidaComida", "Salida"}) {
+            const QString registrada = QStringLiteral("(Status%1 = 'S' AND Registro%1 BETWEEN ? AND ?)").arg(QLatin1String(m));
+            columnas << QStringLiteral("Status%1 = IIF(%2, 'N', Status%1)").arg(QLatin1String(m), registrada);
+            condiciones << registrada;
+        }
+        return QStringLiteral("UPDATE Asistencia SET ") + columnas.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE ClaveEmpleado = ? AND (") + condiciones.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }();
+    QVariantList valores;
+    for (int i = 0; i < 4; ++i)
+        valores << p.desde() << p.hasta();
+    valores << clave;
+    for (int i = 0; i < 4; ++i)
+        valores << p.desde() << p.hasta();
+    return m_session.exec(libera, valores, error);
 }
 
 bool CorridaReproceso::DeleteChecadas(int clave, const PeriodoReproceso& p, QString* error)

@@ -219,6 +219,46 @@ TEST_F(ReprocesoTest, TheAdjustedDayFollowsTheBox)
     }
 }
 
+// A row kept by the run (adjusted by hand, box unchecked) gives up the marks
+// registered within the period, so that the punches fed again can take them;
+// a mark registered outside the period stays as it was.
+TEST_F(ReprocesoTest, AKeptRowGivesUpOnlyTheMarksRegisteredInThePeriod)
+{
+    ASSERT_TRUE(punch(3, "2025-03-03 08:05"));   // he has a punch in the period, so he is reprocessed
+    const QDate dia(2025, 3, 5);
+    engine::THorario t = engine::THorario::sinMarcas(at("2025-03-10 12:00"));
+    t.ID = 1;
+    t.ClavePlan = 51;
+    t.ClaveHorario = 100;
+    t.Entrada = QDateTime(dia, QTime(8, 0));
+    t.Salida = QDateTime(dia, QTime(17, 0));
+    t.EntradaComida = QDateTime(dia, QTime(13, 0));
+    t.SalidaComida = QDateTime(dia, QTime(14, 0));
+    t.MinutosPorTrabajar = 540;
+    struct Marca { QString* status; QDateTime* registro; const char* cuando; const char* columna; const char* queda; };
+    const Marca marcas[] = {
+        {&t.StatusEntrada, &t.RegistroEntrada, "2025-03-05 06:00", "StatusEntrada", "N"},   // in the period
+        {&t.StatusEntradaComida, &t.RegistroEntradaComida, "2025-03-07 23:59", "StatusEntradaComida", "N"},
+        {&t.StatusSalidaComida, &t.RegistroSalidaComida, "2025-03-02 23:59", "StatusSalidaComida", "S"},   // before it
+        {&t.StatusSalida, &t.RegistroSalida, "2025-03-08 00:00", "StatusSalida", "S"},   // after it
+    };
+    for (const Marca& m : marcas) {
+        *m.status = QStringLiteral("S");
+        *m.registro = at(m.cuando);
+    }
+    ASSERT_TRUE(eng().InsertAsistenciaModificado(3, t, QDateTime(dia, QTime(0, 0))));
+
+    ASSERT_EQ(corre({3}).reprocesados, 1);
+    QList<QVariantMap> delDia;
+    for (const QVariantMap& f : asistencia(3))
+        if (col(f, "Fecha").toDate() == dia)
+            delDia << f;
+    ASSERT_EQ(delDia.size(), 1);
+    EXPECT_EQ(col(delDia[0], "Modificado").toInt(), 1);
+    for (const Marca& m : marcas)
+        EXPECT_EQ(col(delDia[0], m.columna).toString(), QString::fromLatin1(m.queda)) << m.columna;
+}
+
 // Steps that fail leave the employee exactly as he was, the run goes on with
 // the next one and its end names him.
 TEST_F(ReprocesoTest, AFailingEmployeeKeepsEveryPunchAndRow)
