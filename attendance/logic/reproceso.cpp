@@ -98,21 +98,23 @@ bool CorridaReproceso::GuardaArchivo(int clave, const PeriodoReproceso& p, bool*
         *sinChecadas = false;
     QStringList lineas;
     {
-        QSqlQuery q;
+        // Read inside the employee's transaction: the session keeps the
+        // statement prepared for the next employee.
+        static const QString sql = QStringLiteral("SELECT ") + QLatin1String(kColumnasChecadas)
+            + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? ORDER BY Fecha, NumChecada");
         QString error;
-        if (!m_session.select(q,
-                              QStringLiteral("SELECT ") + QLatin1String(kColumnasChecadas)
-                                  + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? "
-                                                   "ORDER BY Fecha, NumChecada"),
-                              {clave, p.desde(), p.hasta()}, &error)) {
+        const auto q = m_session.statement(sql, &error);
+        if (q)
+            db::Session::bind(*q, {clave, p.desde(), p.hasta()});
+        if (!q || !m_session.exec(*q, &error)) {
             logLectura(error);
             return false;
         }
-        while (q.next()) {
+        const int n = q->record().count();
+        while (q->next()) {
             QStringList campos;
-            const int n = q.record().count();
             for (int i = 0; i < n; ++i)
-                campos << textoBackup(q.value(i));
+                campos << textoBackup(q->value(i));
             lineas << campos.join(QLatin1Char('\t'));
         }
     }

@@ -80,6 +80,31 @@ protected:
         return out;
     }
 
+    // A day adjusted by hand to the given turn (plan 51, schedule 100, 540
+    // minutes to work), without marks.
+    static engine::THorario diaAjustado(const QDate& dia, QTime entrada, QTime salida, QTime comida, QTime finComida)
+    {
+        engine::THorario t = engine::THorario::sinMarcas(at("2025-03-10 12:00"));
+        t.ID = 1;
+        t.ClavePlan = 51;
+        t.ClaveHorario = 100;
+        t.Entrada = QDateTime(dia, entrada);
+        t.Salida = QDateTime(dia, salida);
+        t.EntradaComida = QDateTime(dia, comida);
+        t.SalidaComida = QDateTime(dia, finComida);
+        t.MinutosPorTrabajar = 540;
+        return t;
+    }
+    // The employee's attendance rows of one date.
+    QList<QVariantMap> filasDelDia(int empleado, const QDate& dia)
+    {
+        QList<QVariantMap> out;
+        for (const QVariantMap& f : asistencia(empleado))
+            if (col(f, "Fecha").toDate() == dia)
+                out << f;
+        return out;
+    }
+
     ResultadoReproceso corre(const QList<int>& empleados, bool modificados = false, QDate ini = kLunes,
                              QDate fin = kViernes)
     {
@@ -185,29 +210,17 @@ TEST_F(ReprocesoTest, TheAdjustedDayFollowsTheBox)
         SCOPED_TRACE(c.modificados ? "casilla marcada" : "casilla sin marcar");
         const QDate dia(2025, 3, 5);
         sql(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = 1 AND Fecha = ?"), {dia});
-        engine::THorario t = engine::THorario::sinMarcas(at("2025-03-10 12:00"));
-        t.ID = 1;
-        t.ClavePlan = 51;
-        t.ClaveHorario = 100;
-        t.Entrada = QDateTime(dia, QTime(10, 0));
-        t.Salida = QDateTime(dia, QTime(19, 0));
-        t.EntradaComida = QDateTime(dia, QTime(15, 0));
-        t.SalidaComida = QDateTime(dia, QTime(16, 0));
+        engine::THorario t = diaAjustado(dia, QTime(10, 0), QTime(19, 0), QTime(15, 0), QTime(16, 0));
         t.EntradaAntes = 180;
         t.EntradaDespues = 120;
         t.SalidaAntes = 180;
         t.SalidaDespues = 240;
-        t.MinutosPorTrabajar = 540;
         t.StatusEntrada = QStringLiteral("S");
         t.RegistroEntrada = QDateTime(dia, QTime(8, 5));
         ASSERT_TRUE(eng().InsertAsistenciaModificado(1, t, QDateTime(dia, QTime(0, 0))));
 
         ASSERT_EQ(corre({1}, c.modificados).reprocesados, 1);
-        const QList<QVariantMap> filas = asistencia(1);
-        QList<QVariantMap> delDia;
-        for (const QVariantMap& f : filas)
-            if (col(f, "Fecha").toDate() == dia)
-                delDia << f;
+        const QList<QVariantMap> delDia = filasDelDia(1, dia);
         ASSERT_EQ(delDia.size(), 1);
         EXPECT_EQ(col(delDia[0], "Modificado").toInt(), c.modificado);
         EXPECT_EQ(col(delDia[0], "Entrada").toDateTime().time(), c.entrada);
@@ -215,7 +228,7 @@ TEST_F(ReprocesoTest, TheAdjustedDayFollowsTheBox)
         EXPECT_EQ(col(delDia[0], "RegistroEntrada").toDateTime(), at("2025-03-05 08:05"));
         EXPECT_EQ(col(delDia[0], "StatusSalida").toString(), QStringLiteral("S"));
         // The other days are rebuilt from the plan either way.
-        EXPECT_EQ(filas.size(), 5);
+        EXPECT_EQ(asistencia(1).size(), 5);
     }
 }
 
@@ -226,15 +239,7 @@ TEST_F(ReprocesoTest, AKeptRowGivesUpOnlyTheMarksRegisteredInThePeriod)
 {
     ASSERT_TRUE(punch(3, "2025-03-03 08:05"));   // he has a punch in the period, so he is reprocessed
     const QDate dia(2025, 3, 5);
-    engine::THorario t = engine::THorario::sinMarcas(at("2025-03-10 12:00"));
-    t.ID = 1;
-    t.ClavePlan = 51;
-    t.ClaveHorario = 100;
-    t.Entrada = QDateTime(dia, QTime(8, 0));
-    t.Salida = QDateTime(dia, QTime(17, 0));
-    t.EntradaComida = QDateTime(dia, QTime(13, 0));
-    t.SalidaComida = QDateTime(dia, QTime(14, 0));
-    t.MinutosPorTrabajar = 540;
+    engine::THorario t = diaAjustado(dia, QTime(8, 0), QTime(17, 0), QTime(13, 0), QTime(14, 0));
     struct Marca { QString* status; QDateTime* registro; const char* cuando; const char* columna; const char* queda; };
     const Marca marcas[] = {
         {&t.StatusEntrada, &t.RegistroEntrada, "2025-03-05 06:00", "StatusEntrada", "N"},   // in the period
@@ -249,10 +254,7 @@ TEST_F(ReprocesoTest, AKeptRowGivesUpOnlyTheMarksRegisteredInThePeriod)
     ASSERT_TRUE(eng().InsertAsistenciaModificado(3, t, QDateTime(dia, QTime(0, 0))));
 
     ASSERT_EQ(corre({3}).reprocesados, 1);
-    QList<QVariantMap> delDia;
-    for (const QVariantMap& f : asistencia(3))
-        if (col(f, "Fecha").toDate() == dia)
-            delDia << f;
+    const QList<QVariantMap> delDia = filasDelDia(3, dia);
     ASSERT_EQ(delDia.size(), 1);
     EXPECT_EQ(col(delDia[0], "Modificado").toInt(), 1);
     for (const Marca& m : marcas)
