@@ -834,7 +834,8 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             return !a.isValid();
         return a.isValid() && a < b;
     };
-    std::stable_sort(d.dias.begin(), d.dias.end(), [](const Datos::Dia& a, const Datos::Dia& b) { return a.fecha < b.fecha; });
+    // The days come in date order from the first row; the plan's turns kept
+    // from the transaction's first read of the date are in order already.
     std::stable_sort(d.filas.begin(), d.filas.end(), [&](const Candidato& a, const Candidato& b) {
         if (a.fecha != b.fecha)
             return a.fecha < b.fecha;
@@ -842,6 +843,8 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             return menor(a.entrada, b.entrada);
         return a.numAsistencia < b.numAsistencia;
     });
+    if (alDia)
+        return true;
     std::stable_sort(d.plan.begin(), d.plan.end(), [&](const Datos::Turno& a, const Datos::Turno& b) {
         if (a.fecha != b.fecha)
             return a.fecha < b.fecha;
@@ -851,7 +854,7 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             return a.id.isNull();
         return a.id.toLongLong() < b.id.toLongLong();
     });
-    if (!alDia && m_enTransaccion) {
+    if (m_enTransaccion) {
         m_leido = std::make_unique<Datos>(d);
         m_leido->filas.clear();
         m_leidoEmpleado = claveEmpleado;

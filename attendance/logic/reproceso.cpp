@@ -189,13 +189,10 @@ bool CorridaReproceso::DeleteAsistencia(int clave, const PeriodoReproceso& p, bo
         return QStringLiteral("UPDATE Asistencia SET ") + columnas.join(QStringLiteral(", "))
             + QStringLiteral(" WHERE ClaveEmpleado = ? AND (") + condiciones.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }();
-    QVariantList valores;
+    QVariantList periodo;   // the period of each mark
     for (int i = 0; i < 4; ++i)
-        valores << p.desde() << p.hasta();
-    valores << clave;
-    for (int i = 0; i < 4; ++i)
-        valores << p.desde() << p.hasta();
-    return m_session.exec(libera, valores, error);
+        periodo << p.desde() << p.hasta();
+    return m_session.exec(libera, periodo + QVariantList{clave} + periodo, error);
 }
 
 bool CorridaReproceso::DeleteChecadas(int clave, const PeriodoReproceso& p, QString* error)
