@@ -1465,14 +1465,11 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     QString error;
     bool ok = false;
     if (responde) {
-        const auto q = m_session.statement(sql, &error);
-        if (q) {
-            db::Session::bind(*q, v);
-            ok = m_session.exec(*q, &error) && m_session.next(*q, &error);
-            if (ok) {
-                *nueva = q->value(0).toInt() == 1;
-                ok = !m_session.next(*q, &error) && error.isEmpty();
-            }
+        const auto q = m_session.run(sql, v, &error);
+        ok = q && m_session.next(*q, &error);
+        if (ok) {
+            *nueva = q->value(0).toInt() == 1;
+            ok = !m_session.next(*q, &error) && error.isEmpty();
         }
     } else {
         ok = m_session.exec(sql, v, &error);

@@ -103,10 +103,8 @@ bool CorridaReproceso::GuardaArchivo(int clave, const PeriodoReproceso& p, bool*
         static const QString sql = QStringLiteral("SELECT ") + QLatin1String(kColumnasChecadas)
             + QStringLiteral(" FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? ORDER BY Fecha, NumChecada");
         QString error;
-        const auto q = m_session.statement(sql, &error);
-        if (q)
-            db::Session::bind(*q, {clave, p.desde(), p.hasta()});
-        if (!q || !m_session.exec(*q, &error)) {
+        const auto q = m_session.run(sql, {clave, p.desde(), p.hasta()}, &error);
+        if (!q) {
             logLectura(error);
             return false;
         }

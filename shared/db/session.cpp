@@ -234,24 +234,28 @@ std::shared_ptr<QSqlQuery> Session::statement(const QString& sql, QString* error
     return q;
 }
 
-bool Session::exec(const QString& sql, const QVariantList& values, QString* error)
+std::shared_ptr<QSqlQuery> Session::run(const QString& sql, const QVariantList& values, QString* error)
 {
-    const auto q = statement(sql, error);
+    auto q = statement(sql, error);
     if (!q) {
         ++m_statements;
-        return false;
+        return nullptr;
     }
     bind(*q, values);
-    return exec(*q, error);
+    if (!exec(*q, error))
+        return nullptr;
+    return q;
+}
+
+bool Session::exec(const QString& sql, const QVariantList& values, QString* error)
+{
+    return run(sql, values, error) != nullptr;
 }
 
 QVariant Session::scalar(const QString& sql, const QVariantList& values, QString* error)
 {
-    const auto q = statement(sql, error);
-    if (!q)
-        return {};
-    bind(*q, values);
-    if (!exec(*q, error) || !q->next())
+    const auto q = run(sql, values, error);
+    if (!q || !q->next())
         return {};
     return q->value(0);
 }

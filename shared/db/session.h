@@ -104,6 +104,9 @@ public:
     // holds it (a nested use gets a fresh one); elsewhere a fresh one. Null
     // and *error when it cannot be prepared.
     std::shared_ptr<QSqlQuery> statement(const QString& sql, QString* error = nullptr);
+    // statement(sql) with `values` bound in order, executed: the query to
+    // walk its rows, or null and *error when it could not be prepared or run.
+    std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     // Prepares, binds positional values and executes one statement.
     bool exec(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     // Reads the first column of the first row of a statement (invalid QVariant
