@@ -630,7 +630,7 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
                 }
             }
         } else if (const TipoRenglonEscenario* tipo = tipoRegistrado(it.tipo)) {
-            ContextoEscenario contexto{s, ahora(), bitacora, m_mensajes, m_resultados, m_bloques};
+            ContextoEscenario contexto{s, ahora(), bitacora, m_mensajes, m_resultados, m_bloques, m_restriccion};
             ok = tipo->ejecuta(it, contexto, &e);
         }
         if (!ok) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 
 namespace tarvex::db { class Session; }
@@ -74,6 +75,10 @@ struct ContextoEscenario {
     MensajesEscenario& mensajes;
     QStringList& resultados;                         // lines of the windows' results memos
     QString& bloques;                                // blocks printed after the tables
+    // The restriction keys of the login the window items act as, as the
+    // system users' table holds them (department, position, branch, cost
+    // centre; 0: none). Set by the "login" item for the lines after it.
+    std::array<int, 4>& restriccion;
 };
 
 // An item kind that drives code the engine does not link (window logic):
@@ -120,6 +125,7 @@ private:
     MensajesEscenario m_mensajes;
     QStringList m_resultados;
     QString m_bloques;
+    std::array<int, 4> m_restriccion{};
 };
 
 } // namespace tarvex::engine

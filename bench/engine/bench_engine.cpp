@@ -1,7 +1,9 @@
-// Registers punches through the attendance engine and through a floor
-// program (one transaction that inserts the punch row and inserts or updates
-// one attendance row) on the same database holding a history of punches, and
-// prints for both the wall time, the CPU time, the database transactions
+// Registers punches through the attendance engine, through a floor program
+// (one transaction that inserts the punch row and inserts or updates one
+// attendance row) and through a floor that also locks the employee as the
+// engine does (the no-change update of his row, carried by the punch's
+// statement, so with the floor's round trips), on the same database holding
+// a history of punches, and prints for each the wall time, the CPU time, the database transactions
 // and, over a server, the network round trips per punch, the ratio of their
 // wall times and a digest of the rows the engine left (the same punches must
 // always leave the same digest).
@@ -16,7 +18,7 @@
 // the embedded engine: HOST/PORT names a running one (the password of SYSDBA
 // from --password or ISC_PASSWORD), "privado" starts the private server of
 // the tests for the run. --processes N (over a server) adds a run of N
-// processes at once, each on its own employees, beside N floor processes.
+// processes at once, each on its own employees, beside N processes of each floor.
 // A punch the engine does not store, or a floor write that fails, stops the
 // run with exit code 1.
 #include "attendance/engine/calculaasistencia.h"
@@ -198,13 +200,14 @@ int trabajador(const Opciones& o, const db::ConnectionSettings& cs)
         return 1;
     }
     const bool motor = o.fase == QLatin1String("motor");
+    const bool bloqueo = o.fase == QLatin1String("pisobloqueo");
     QList<Punch> mias;
     for (const Punch& p : punches(motor ? 1 : kEmpleadosPorDia + 1, o.checadas, inicioProcesos(o)))
         if ((p.empleado - 1) % o.procesos == o.trabajador)
             mias.append(p);
     QStringList log;
     engine::CalculaAsistencia calcula(s, [&log](const QString& l) { log << l; }, reloj);
-    Piso piso(9000000 + 1000000 * o.trabajador);
+    Piso piso(9000000 + 1000000 * (bloqueo ? o.procesos + o.trabajador : o.trabajador), bloqueo);
     printf("listo\n");
     fflush(stdout);
     std::string linea;
@@ -338,8 +341,10 @@ int main(int argc, char** argv)
     engine::CalculaAsistencia motor(s, [&log](const QString& l) { log << l; }, reloj);
     const QList<Punch> pe = punches(1, n, inicioMedicion(o));
     const QList<Punch> pf = punches(kEmpleadosPorDia + 1, n, inicioMedicion(o));
-    Piso piso;
-    Medida motorM, pisoM;
+    // The lock floor registers the floor's punches again, with its own
+    // attendance numbers.
+    Piso piso, pisoBloqueo(9500000, true);
+    Medida motorM, pisoM, bloqueoM;
     quint64 sentencias = 0;
     const Punch* fallida = nullptr;
     QString errorPiso;
@@ -361,6 +366,13 @@ int main(int argc, char** argv)
                 if (!piso.registra(s, pf[i], &errorPiso))
                     fallida = &pf[i];
         });
+        if (fallida)
+            break;
+        mide(s, bloqueoM, [&] {
+            for (int i = b; i < qMin(n, b + kBloque) && !fallida; ++i)
+                if (!pisoBloqueo.registra(s, pf[i], &errorPiso))
+                    fallida = &pf[i];
+        });
     }
     if (fallida) {
         fprintf(stderr, "%s: la checada del empleado %d del %s no se registró\n",
@@ -378,7 +390,10 @@ int main(int argc, char** argv)
     printf(", %.1f sentencias por checada\n", double(sentencias) / n);
     imprime("piso: ", pisoM, n);
     printf("\n");
+    imprime("piso con bloqueo:", bloqueoM, n);
+    printf("\n");
     printf("razón motor/piso: %.2f (tiempo de reloj)\n", double(motorM.paredNs) / double(pisoM.paredNs));
+    printf("razón motor/piso con bloqueo: %.2f (tiempo de reloj)\n", double(motorM.paredNs) / double(bloqueoM.paredNs));
     printf("resumen de las filas del motor: %s\n",
            qPrintable(resumenFilas(s, 1, kEmpleadosPorDia, inicioMedicion(o))));
     if (!log.isEmpty())
@@ -388,9 +403,10 @@ int main(int argc, char** argv)
         // The same number of punches on the days after, in several processes
         // at once, each on its own employees: the engine's, then the floor's.
         s.close();
-        qint64 paredMotor = 0, paredPiso = 0, viajesMotor = 0, viajesPiso = 0;
+        qint64 paredMotor = 0, paredPiso = 0, paredBloqueo = 0, viajesMotor = 0, viajesPiso = 0, viajesBloqueo = 0;
         if (!variosProcesos(o, cs, QStringLiteral("motor"), &paredMotor, &viajesMotor)
-            || !variosProcesos(o, cs, QStringLiteral("piso"), &paredPiso, &viajesPiso)) {
+            || !variosProcesos(o, cs, QStringLiteral("piso"), &paredPiso, &viajesPiso)
+            || !variosProcesos(o, cs, QStringLiteral("pisobloqueo"), &paredBloqueo, &viajesBloqueo)) {
             fprintf(stderr, "falló un proceso de la medición con %d procesos\n", o.procesos);
             return 1;
         }
@@ -399,6 +415,9 @@ int main(int argc, char** argv)
                o.procesos, paredMotor / 1e6 / n, double(viajesMotor) / n, paredPiso / 1e6 / n, double(viajesPiso) / n);
         printf("razón motor/piso con %d procesos: %.2f (tiempo de reloj)\n", o.procesos,
                double(paredMotor) / double(paredPiso));
+        printf("piso con bloqueo con %d procesos: %.3f ms por checada, %.1f viajes por checada; razón motor/piso con "
+               "bloqueo: %.2f\n",
+               o.procesos, paredBloqueo / 1e6 / n, double(viajesBloqueo) / n, double(paredMotor) / double(paredBloqueo));
         QString e2;
         if (!s.open(cs, &e2)) {
             fprintf(stderr, "%s\n", qPrintable(e2));

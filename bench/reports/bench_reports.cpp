@@ -5,7 +5,8 @@
 //   rows copied into memory;
 // - each workbook export of the loaded list (goal: under a second each);
 // - the PDF of the general template (-4), against a bare QPainter program
-//   that draws the same texts and lines on the same pages.
+//   that draws the same texts and lines on the same pages, the two in
+//   alternate rounds.
 //
 //   bench_reports [--employees N] [--days D] [--runs R] [--base FILE.fdb] [--help]
 //
@@ -184,19 +185,32 @@ int main(int argc, char** argv)
     const report::ReportData datos = marco.reportData(model, QStringLiteral("Empresa de prueba"));
     report::RenderedReport hecho;
     qint64 disposicion = std::numeric_limits<qint64>::max();
-    const qint64 pdf = mejor(corridas, [&] {
-        QElapsedTimer d;
-        d.start();
+    // The PDF and its floor take turns, one of each a round, so that both
+    // see the same state of a busy machine; the best of each counts, and
+    // the spread of the rounds' ratios is printed beside it.
+    qint64 pdf = std::numeric_limits<qint64>::max(), pisoPdf = std::numeric_limits<qint64>::max();
+    double razonMin = 1e9, razonMax = 0;
+    for (int r = 0; r < corridas; ++r) {
+        QElapsedTimer t;
+        t.start();
         hecho = report::renderReport(tmpl, datos);
-        disposicion = std::min<qint64>(disposicion, d.nsecsElapsed());
+        disposicion = std::min<qint64>(disposicion, t.nsecsElapsed());
         QString error;
         if (!report::exportPdf(hecho, QDir(carpeta).filePath(QStringLiteral("reporte.pdf")), QString(), &error))
             fprintf(stderr, "%s\n", qPrintable(error));
-    });
-    const qint64 pisoPdf = mejor(corridas, [&] { dibujaPiso(hecho); });
+        const qint64 unPdf = t.nsecsElapsed();
+        t.restart();
+        dibujaPiso(hecho);
+        const qint64 unPiso = t.nsecsElapsed();
+        pdf = std::min(pdf, unPdf);
+        pisoPdf = std::min(pisoPdf, unPiso);
+        razonMin = std::min(razonMin, double(unPdf) / double(unPiso));
+        razonMax = std::max(razonMax, double(unPdf) / double(unPiso));
+    }
     printf("PDF de la plantilla -4:                  %d páginas en %.3f s\n", int(hecho.pages.size()), pdf / 1e9);
     printf("  de ellos, disposición de las páginas:  %.3f s\n", disposicion / 1e9);
     printf("piso (QPainter con los mismos textos):   %.3f s\n", pisoPdf / 1e9);
-    printf("razón PDF / piso: %.2f (meta: <= 1.5)\n", double(pdf) / double(pisoPdf));
+    printf("razón PDF / piso: %.2f (meta: <= 1.5); por ronda, de %.2f a %.2f\n", double(pdf) / double(pisoPdf), razonMin,
+           razonMax);
     return 0;
 }

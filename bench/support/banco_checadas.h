@@ -224,8 +224,12 @@ inline QString resumenFilas(db::Session& s, int desde, int hasta, const QDate& i
 // written into the day's row. False (and *error) at the first failure.
 class Piso {
 public:
-    // `primerNumero`: the attendance numbers start after it (one range per process).
-    explicit Piso(int primerNumero = 9000000) : m_num(primerNumero) {}
+    // `primerNumero`: the attendance numbers start after it (one range per
+    // process). `bloqueo`: the floor that locks the employee as the engine
+    // does, with the no-change update of his row in the same transaction,
+    // carried by the punch's statement so it costs no round trip of its own
+    // (as the engine's mark carries it).
+    explicit Piso(int primerNumero = 9000000, bool bloqueo = false) : m_num(primerNumero), m_bloqueo(bloqueo) {}
     bool registra(db::Session& s, const Punch& p, QString* error)
     {
         const QString clave = QString::number(p.empleado) + p.cuando.date().toString(Qt::ISODate);
@@ -234,8 +238,12 @@ public:
             m_filas[clave] = ++m_num;
         bool ok = s.begin(error);
         ok = ok
-            && s.exec(QStringLiteral("INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) "
-                                     "VALUES (GEN_ID(NumChecada, 1), ?, ?, ?)"),
+            && s.exec(m_bloqueo ? QStringLiteral("EXECUTE BLOCK (E INTEGER = ?, F TIMESTAMP = ?, T SMALLINT = ?) AS BEGIN "
+                                                 "UPDATE Empleados SET ClaveEmpleado = ClaveEmpleado WHERE ClaveEmpleado = :E; "
+                                                 "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) "
+                                                 "VALUES (GEN_ID(NumChecada, 1), :E, :F, :T); END")
+                                : QStringLiteral("INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) "
+                                                 "VALUES (GEN_ID(NumChecada, 1), ?, ?, ?)"),
                       {p.empleado, p.cuando, entrada ? 1 : 3}, error);
         ok = ok
             && s.exec(entrada ? QStringLiteral("UPDATE OR INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, "
@@ -252,6 +260,7 @@ public:
 private:
     QHash<QString, int> m_filas;
     int m_num;
+    bool m_bloqueo;
 };
 
 inline void imprime(const char* lado, const Medida& m, int n)

@@ -231,3 +231,30 @@ TEST(EscenarioFiltros, ConditionsEmployeesAndTheChosenPeriod)
                              "Período: 0 Especial\n")
                   .toStdString());
 }
+
+// A scenario "login" with restriction keys: the filter lists only the
+// employees of the login's department, whatever the filter asks, until a
+// "login" without keys.
+TEST(EscenarioFiltros, ALoginWithRestrictionKeysNarrowsTheItemsAfterIt)
+{
+    const test::SalidaDev r = test::escenarioDev("hoy 2025-03-10\n"
+            "empleado 1 ClaveDepartamento=5\n"
+            "empleado 2 ClaveDepartamento=6\n"
+            "empleado 3 ClaveDepartamento=6\n"
+            "login ClaveDepartamento=6\n"
+            "filtroempleados\n"
+            "filtroempleados departamento=5\n"
+            "login\n"
+            "filtroempleados\n");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QStringList empleados;
+    for (const QString& l : r.out.split(QLatin1Char('\n')))
+        if (l.startsWith(QStringLiteral("Empleados: ")))
+            empleados << l;
+    EXPECT_EQ(empleados, QStringList({QStringLiteral("Empleados: 2, 3"), QStringLiteral("Empleados: "),
+                                      QStringLiteral("Empleados: 1, 2, 3")}))
+        << r.out.toStdString();
+
+    const test::SalidaDev malo = test::escenarioDev("login Departamento=6\n");
+    EXPECT_EQ(malo.code, 2);
+}

@@ -458,7 +458,10 @@ TEST(EscenarioEmpleados, SeniorityTextsAndNewKeysInTheirBlocks)
             "antiguedad 2000-10-20 al=2000-10-30\n"
             "antiguedad 2026-01-01\n"
             "nuevaclave Sucursales\n"
-            "nuevaclave departamentos\n");
+            "nuevaclave departamentos\n"
+            "nuevaclave catalogoincidencias\n"
+            "nuevaclave Horarios\n"
+            "nuevaclave TipoDocumento\n");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString& out = r.out;
     const QString bloques = out.mid(out.indexOf(QStringLiteral("# Antigüedad")));
@@ -474,7 +477,13 @@ TEST(EscenarioEmpleados, SeniorityTextsAndNewKeysInTheirBlocks)
                                       "# Nueva clave Sucursales\n"
                                       "7\n"
                                       "# Nueva clave Departamentos\n"
-                                      "18\n"));
+                                      "18\n"
+                                      "# Nueva clave CatalogoIncidencias\n"
+                                      "201\n"
+                                      "# Nueva clave Horarios\n"
+                                      "8\n"
+                                      "# Nueva clave TipoDocumento\n"
+                                      "6\n"));
 
     // An unknown catalogue stops the file before anything runs.
     const test::SalidaDev desconocido = test::escenarioDev("nuevaclave Bancos\n");
@@ -491,6 +500,8 @@ TEST(EscenarioEmpleados, SaveAndDeleteThroughTheRecordWithItsMessages)
             "guardaempleado 40 Nombre=Ana ApellidoPaterno=Soto Salario=412.5\n"
             "guardaempleado 41 ApellidoPaterno=Sin_nombre\n"
             "guardaempleado 2147483647 Nombre=Tope\n"
+            "guardaempleado 0 Nombre=Cero\n"
+            "guardaempleado -3 Nombre=Negativa\n"
             "guardaempleado 40 ApellidoMaterno=Lara\n"
             "suprimeempleado 40\n"
             "suprimeempleado 40\n");
@@ -503,6 +514,8 @@ TEST(EscenarioEmpleados, SaveAndDeleteThroughTheRecordWithItsMessages)
                   + QStringLiteral("# Empleado 40\n") + cabecera + QStringLiteral("40\tAna\tSoto\t\t0\t0\t0\n")
                   + QStringLiteral("# Empleado 41\n(sin renglón)\n")
                   + QStringLiteral("# Empleado 2147483647\n(sin renglón)\n")
+                  // A typed key of 0 or below is refused, not replaced by the proposed one.
+                  + QStringLiteral("# Empleado 0\n(sin renglón)\n# Empleado -3\n(sin renglón)\n")
                   + QStringLiteral("# Empleado 40\n") + cabecera + QStringLiteral("40\tAna\tSoto\tLara\t0\t0\t0\n")
                   + QStringLiteral("# Empleado 40\n(sin renglón)\n# Empleado 40\n(sin renglón)\n"
                                    "# Mensajes\n"
@@ -510,6 +523,8 @@ TEST(EscenarioEmpleados, SaveAndDeleteThroughTheRecordWithItsMessages)
                                    "El registro ha sido Añadido\n"
                                    "Falta el nombre del empleado\n"
                                    "La clave no puede ser mayor que 2147483646\n"
+                                   "La clave del empleado debe ser mayor que cero\n"
+                                   "La clave del empleado debe ser mayor que cero\n"
                                    "El registro ha sido Modificado\n")
                   + QStringLiteral("(confirmación)\nEl registro ha sido Suprimido\n"
                                    "La clave de Empleado 40 no ha sido registrada\n"

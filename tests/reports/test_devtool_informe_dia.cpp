@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -81,6 +82,46 @@ TEST(DevtoolInforme, IncompleteDaysByKind)
     EXPECT_EQ(p.code, 0);
     EXPECT_EQ(claves(p), QStringList{QStringLiteral("2")}) << p.out.toStdString();
     EXPECT_TRUE(p.out.contains(QStringLiteral("A Tiempo"))) << p.out.toStdString();
+}
+
+// Without dates the frame opens as its window does: the weekly period of the
+// server's date ("Período: 0 Semanal" and no load when there is none), and a
+// member that groups prints its groups and their footers.
+TEST(DevtoolInforme, WithoutDatesTheWindowsPeriodAndItsGroups)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("b.fdb"));
+    ASSERT_EQ(corre({QStringLiteral("mkdb"), QStringLiteral("--path"), base}).code, 0);
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("horario 100 Entrada=08:00 Salida=17:00 EntradaComida=13:00 SalidaComida=14:00 EntradaAntes=60 "
+            "EntradaDespues=120 SalidaAntes=60 SalidaDespues=240 Tolerancia=10 MinutosPorTrabajar=540 MinutosParaComida=60\n"
+            "plan 51\n"
+            "plandia 51 hoy-1..hoy+1 100\n"
+            "empleado 1 plan=51\n"
+            "empleado 2 plan=51\n"
+            "checadas 1..2 hoy 08:00 17:30\n");
+    f.close();
+    ASSERT_EQ(corre({QStringLiteral("scenario"), f.fileName(), QStringLiteral("--base"), base}).code, 0);
+
+    const Salida s = corre({QStringLiteral("informe"), QStringLiteral("TfraReporteTiempoLaborado"), QStringLiteral("--base"), base});
+    EXPECT_EQ(s.code, 0) << s.out.toStdString();
+    const QStringList lineas = s.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lineas.size(), 8) << s.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Período: [1-9][0-9]* Semanal$")).match(lineas[0]).hasMatch())
+        << s.out.toStdString();
+    EXPECT_TRUE(lineas[1].startsWith(QStringLiteral("2 reg en "))) << s.out.toStdString();
+    // Header, then per employee its group line, its day and its footer.
+    EXPECT_TRUE(lineas[3].startsWith(QStringLiteral("Empleado: 1 "))) << s.out.toStdString();
+    EXPECT_TRUE(lineas[5].startsWith(QStringLiteral("\t\t\t09:30\t09:30"))) << s.out.toStdString();
+    EXPECT_TRUE(lineas[6].startsWith(QStringLiteral("Empleado: 2 "))) << s.out.toStdString();
+
+    // A database whose weekly periods do not hold the server's date.
+    const QString vieja = dir.filePath(QStringLiteral("v.fdb"));
+    ASSERT_EQ(corre({QStringLiteral("mkdb"), QStringLiteral("--path"), vieja, QStringLiteral("--today"),
+                     QStringLiteral("2020-01-01")}).code, 0);
+    const Salida v = corre({QStringLiteral("informe"), QStringLiteral("TfraReporteTiempoLaborado"), QStringLiteral("--base"), vieja});
+    EXPECT_TRUE(v.out.startsWith(QStringLiteral("Período: 0 Semanal\n0 reg en "))) << v.out.toStdString();
 }
 
 } // namespace

@@ -120,7 +120,10 @@ TEST(DevtoolTerminales, RegistrationAndEnrolment)
         "registra 10.0.0.9 37777 admin ClaveDev9 atiende=2\n"
         "registra 10.0.0.9 37777 admin ClaveDev9 atiende=0\n"
         "enrola 5 ROSA_DIAZ 1 rol=1\n"
-        "enrola 6 SIN_FOTO 1 foto=0\n";
+        "enrola 6 SIN_FOTO 1 foto=0\n"
+        "terminal 2 10.0.0.8 37777 6H0001 info=SupportFingerPrint:support\n"
+        "capacidades 1\n"
+        "capacidades 2\n";
     int code = 0;
     const QString out = escenario(QString::fromLatin1(texto), &code);
     ASSERT_EQ(code, 0) << out.toStdString();
@@ -132,6 +135,16 @@ TEST(DevtoolTerminales, RegistrationAndEnrolment)
     EXPECT_TRUE(resultados.contains(QStringLiteral("Proceso concluido. Se asignó el usuario 5 a la terminal 1")));
     EXPECT_TRUE(bloque(out, QStringLiteral("# Mensajes")).contains(QStringLiteral("Falta la Biophoto del Usuario")));
     EXPECT_FALSE(out.contains(QStringLiteral("ClaveDev9")));
+    // The panel's markers: the face from the registered device's answer,
+    // the fingerprint in any letter case.
+    EXPECT_EQ(bloque(out, QStringLiteral("# Capacidades 1")),
+              QStringList({QStringLiteral("Huella: No"), QStringLiteral("Rostro: Si"),
+                           QStringLiteral("Seleccionar Biophoto: habilitado")}))
+        << out.toStdString();
+    EXPECT_EQ(bloque(out, QStringLiteral("# Capacidades 2")),
+              QStringList({QStringLiteral("Huella: Si"), QStringLiteral("Rostro: No"),
+                           QStringLiteral("Seleccionar Biophoto: deshabilitado")}))
+        << out.toStdString();
 }
 
 } // namespace

@@ -1,12 +1,15 @@
-// tarvex-dev informe NOMBRE --base DB --del FECHA --al FECHA [filters] [member options]
+// tarvex-dev informe NOMBRE --base DB [--del FECHA --al FECHA] [filters] [member options]
 //   [--csv FILE] [--pdf FILE --plantilla K] [--hoy FECHA]
 // Loads an attendance report member as its window does (the frame's filters,
-// the member's own read) and writes the loaded rows as CSV or one of its
-// templates as PDF; without an output it prints the grid as text.
+// the member's own read, its grouping) and writes the loaded rows as CSV or
+// one of its templates as PDF; without an output it prints the grid as text.
+// Without dates the frame opens as the window opens: the weekly period of
+// the server's date.
 #include "command.h"
 #include "grid_text.h"
 #include "servicios_dev.h"
 
+#include "dialogs/gridreport/logic/grid_report.h"
 #include "platform/report/render.h"
 #include "platform/report/commands.h"
 #include "platform/report/template.h"
@@ -24,11 +27,12 @@ using namespace tarvex;
 using namespace tarvex::reports;
 
 const char* const kUsoInforme =
-    "NOMBRE --base BASE --del AAAA-MM-DD --al AAAA-MM-DD [--empleado N] [--clave-ini N --clave-fin N] "
+    "NOMBRE --base BASE [--del AAAA-MM-DD --al AAAA-MM-DD] [--empleado N] [--clave-ini N --clave-fin N] "
     "[--status 0|1|2] [--nombre TEXTO] [--plan N] [--departamento N] [--puesto N] [--sucursal N] [--centro N] "
     "[--restriccion-departamento N] [--restriccion-puesto N] [--restriccion-sucursal N] [--restriccion-centro N] "
     "[opciones del reporte] [--csv ARCHIVO] [--pdf ARCHIVO --plantilla K] [--hoy AAAA-MM-DD]  "
-    "carga un reporte de asistencia como su ventana y escribe la rejilla en CSV o una plantilla en PDF";
+    "carga un reporte de asistencia como su ventana (sin fechas: el período semanal de la fecha del servidor, "
+    "como al abrirla) y escribe la rejilla en CSV o una plantilla en PDF";
 
 int entero(const QString& t) { return t.toInt(); }
 
@@ -38,16 +42,19 @@ const QStringList kOpcionesMarco = {"base", "del", "al", "hoy", "empleado", "cla
                                     "plan", "departamento", "puesto", "sucursal", "centro", "restriccion-departamento",
                                     "restriccion-puesto", "restriccion-sucursal", "restriccion-centro"};
 
-// The login's restriction keys and the frame's filter from the options.
+// The login's restriction keys and the frame's filter from the options;
+// dates given stand for a chosen period.
 void aplicaFiltros(const dev::Opciones& o, core::LoginState& login, FiltroReporte& f)
 {
     login.iClaveDepartamentoUsuario = entero(o["restriccion-departamento"]);
     login.iClavePuestoUsuario = entero(o["restriccion-puesto"]);
     login.iClaveSucursalUsuario = entero(o["restriccion-sucursal"]);
     login.iClaveCentroDeCostoUsuario = entero(o["restriccion-centro"]);
-    f.NumPeriodo = 1;   // the dates stand for a chosen period
-    f.FechaINI = dev::fecha(o["del"]);
-    f.FechaFIN = dev::fecha(o["al"]);
+    if (!o["del"].isEmpty()) {
+        f.NumPeriodo = 1;
+        f.FechaINI = dev::fecha(o["del"]);
+        f.FechaFIN = dev::fecha(o["al"]);
+    }
     f.hoy = dev::fecha(o["hoy"]);
     f.fClaveEmpleado = entero(o["empleado"]);
     f.filtro.fClaveEmpleadoINI = entero(o["clave-ini"]);
@@ -84,7 +91,9 @@ int runInforme(const QStringList& args)
         err << "informe: " << error << '\n';
         return 2;
     }
-    if (o["base"].isEmpty() || !dev::fecha(o["del"]).isValid() || !dev::fecha(o["al"]).isValid() || (!o["pdf"].isEmpty() && o["plantilla"].isEmpty())) {
+    const bool conFechas = !o["del"].isEmpty() || !o["al"].isEmpty();
+    if (o["base"].isEmpty() || (conFechas && (!dev::fecha(o["del"]).isValid() || !dev::fecha(o["al"]).isValid()))
+        || (!o["pdf"].isEmpty() && o["plantilla"].isEmpty())) {
         err << "uso: tarvex-dev informe " << kUsoInforme << '\n';
         return 2;
     }
@@ -92,10 +101,17 @@ int runInforme(const QStringList& args)
     if (!sv.conecta())
         return 1;
     MarcoReporte marco(informe->crea(o.valores), sv.conexion.session(), sv.estado, sv.log);
+    if (!conFechas) {
+        const QDate hoy = dev::fecha(o["hoy"]);
+        marco.abre(hoy.isValid() ? hoy : QDate::currentDate());
+    }
     aplicaFiltros(o, sv.estado, marco.filtro);
 
     grid::GridModel model;
     model.setColumns(marco.miembro().grid.columns);
+    model.setGrouping(gridreport::groupingColumns(marco.miembro().grid));
+    if (!conFechas)
+        out << textoPeriodo(marco.filtro.NumPeriodo) << '\n';
     const bool ok = marco.OpenDataRegistros(model);
     out << model.sourceRowCount() << " reg en " << double(marco.ultimaCargaMs()) / 1000.0 << " seg\n";
     if (!o["csv"].isEmpty()) {

@@ -67,5 +67,5 @@ TARVEX_DEV_COMMAND("scenario",
                    "ARCHIVO [--base BASE.fdb]  ejecuta un escenario (checadas y renglones de las ventanas) sobre una "
                    "base nueva, o sobre una existente con --base (docs/SCENARIOS.md; de las ventanas de empleados: "
                    "guardaempleado CLAVE|nuevo Columna=valor..., suprimeempleado CLAVE, antiguedad FECHA [al=FECHA], "
-                   "nuevaclave CATALOGO, expediente VENTANA EMPLEADO [Columna=valor...], herramienta BOTON [empleados=N,...] [Campo=valor...], documento EMPLEADO NUMDOC adjunta|tipo|descarga|suprime [VALOR], filtroempleados [Campo=valor...], filtroperiodo TIPO AÑO FECHA)",
+                   "nuevaclave CATALOGO, login [ClaveDepartamento=N ...], expediente VENTANA EMPLEADO [Columna=valor...], herramienta BOTON [empleados=N,...] [Campo=valor...], documento EMPLEADO NUMDOC adjunta|tipo|descarga|suprime [VALOR], filtroempleados [Campo=valor...], filtroperiodo TIPO AÑO FECHA)",
                    runScenario);

@@ -18,6 +18,9 @@
 #include "employees/logic/expediente_personal_ventanas.h"
 #include "employees/logic/expedientes.h"
 #include "employees/logic/herramientas_empleados.h"
+#include "employees/logic/tipo_documento.h"
+#include "schedules/logic/catalogo_incidencias.h"
+#include "schedules/logic/horarios.h"
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "escenario_ventana.h"
@@ -119,8 +122,8 @@ bool leeGuardaEmpleado(RenglonEscenario& r, QString* error)
     int clave = 0;
     if (!r.necesita(1, QStringLiteral("guardaempleado CLAVE|nuevo Columna=valor ..."), error))
         return false;
-    if (r.pos[0].compare(QLatin1String("nuevo"), Qt::CaseInsensitive) != 0
-        && !r.numero(r.pos[0], QStringLiteral("clave"), &clave, error))
+    const bool nuevo = r.pos[0].compare(QLatin1String("nuevo"), Qt::CaseInsensitive) == 0;
+    if (!nuevo && !r.numero(r.pos[0], QStringLiteral("clave"), &clave, error))
         return false;
     QMap<QString, char> permitidos;
     for (const employees::ColumnaEmpleado& c : employees::columnasEmpleado())
@@ -130,7 +133,7 @@ bool leeGuardaEmpleado(RenglonEscenario& r, QString* error)
                                                                      : 't');
     if (!r.leeNombrados(permitidos, error))
         return false;
-    r.args = {clave};
+    r.args = {clave, nuevo};
     return true;
 }
 
@@ -140,14 +143,13 @@ bool ejecutaGuardaEmpleado(const RenglonEscenario& r, ContextoEscenario& c, QStr
     ServiciosEmpleado sv(c);
     employees::ExpedientesController e(*sv.s);
     const int clave = r.args[0].toInt();
-    bool existe = false;
-    if (clave > 0)
-        existe = e.ExisteClaveEmpleado(clave);
+    const bool nuevo = r.args[1].toBool();
+    const bool existe = !nuevo && clave > 0 && e.ExisteClaveEmpleado(clave);
     if (existe) {
         e.TraeEmpleado(clave);
     } else {
         e.btnNuevo();
-        if (clave > 0)
+        if (!nuevo)   // the key typed over the proposed one, whatever it is
             e.claveCampo = clave;
     }
     for (auto it = r.campos.cbegin(); it != r.campos.cend(); ++it) {
@@ -160,7 +162,7 @@ bool ejecutaGuardaEmpleado(const RenglonEscenario& r, ContextoEscenario& c, QStr
         e.valores[it.key()] = v;
     }
     const bool guardado = e.Guardar();
-    const int fila = guardado ? (existe ? clave : e.claveActualEntera()) : (clave > 0 ? clave : e.claveCampo);
+    const int fila = guardado ? (existe ? clave : e.claveActualEntera()) : (nuevo ? e.claveCampo : clave);
     bloque(c, QStringLiteral("Empleado ") + QString::number(fila), filaEmpleado(c.session, fila));
     return true;
 }
@@ -222,14 +224,53 @@ bool ejecutaAntiguedad(const RenglonEscenario& r, ContextoEscenario& c, QString*
     return true;
 }
 
-const QStringList kCatalogos = {QStringLiteral("Puestos"), QStringLiteral("Sucursales"), QStringLiteral("CentrosDeCosto"),
-                                QStringLiteral("Departamentos")};
+// The keyed catalogues whose "Nuevo" proposes a key, by table name, each
+// with the controller its window uses.
+using FabricaCatalogo = std::function<std::unique_ptr<catalogue::CatalogueController>(catalogue::CatalogueEnv,
+                                                                                       dev::VentanaEscenario&)>;
+const QList<QPair<QString, FabricaCatalogo>>& catalogosConClave()
+{
+    static const QList<QPair<QString, FabricaCatalogo>> lista = {
+        {QStringLiteral("Puestos"),
+         [](catalogue::CatalogueEnv e, dev::VentanaEscenario&) {
+             return std::make_unique<catalogue::CatalogueController>(catalogue::puestosDef(), e);
+         }},
+        {QStringLiteral("Sucursales"),
+         [](catalogue::CatalogueEnv e, dev::VentanaEscenario&) {
+             return std::make_unique<catalogue::CatalogueController>(catalogue::sucursalesDef(), e);
+         }},
+        {QStringLiteral("CentrosDeCosto"),
+         [](catalogue::CatalogueEnv e, dev::VentanaEscenario&) {
+             return std::make_unique<catalogue::CatalogueController>(catalogue::centrosDeCostoDef(), e);
+         }},
+        {QStringLiteral("Departamentos"),
+         [](catalogue::CatalogueEnv e, dev::VentanaEscenario& v) -> std::unique_ptr<catalogue::CatalogueController> {
+             return std::make_unique<catalogue::DepartamentosController>(e, v.login);
+         }},
+        {QStringLiteral("CatalogoIncidencias"),
+         [](catalogue::CatalogueEnv e, dev::VentanaEscenario&) -> std::unique_ptr<catalogue::CatalogueController> {
+             return std::make_unique<schedules::CatalogoIncidenciasController>(e);
+         }},
+        {QStringLiteral("Horarios"),
+         [](catalogue::CatalogueEnv e, dev::VentanaEscenario& v) -> std::unique_ptr<catalogue::CatalogueController> {
+             return std::make_unique<schedules::HorariosController>(e, v.reloj);
+         }},
+        {QStringLiteral("TipoDocumento"),
+         [](catalogue::CatalogueEnv e, dev::VentanaEscenario&) {
+             return std::make_unique<catalogue::CatalogueController>(employees::tipoDocumentoDef(), e);
+         }},
+    };
+    return lista;
+}
 
 bool leeNuevaClave(RenglonEscenario& r, QString* error)
 {
-    if (!r.necesita(1, QStringLiteral("nuevaclave ") + kCatalogos.join(QLatin1Char('|')), error) || !r.sinNombrados(error))
+    QStringList nombres;
+    for (const auto& c : catalogosConClave())
+        nombres << c.first;
+    if (!r.necesita(1, QStringLiteral("nuevaclave ") + nombres.join(QLatin1Char('|')), error) || !r.sinNombrados(error))
         return false;
-    for (const QString& c : kCatalogos)
+    for (const QString& c : nombres)
         if (c.compare(r.pos[0], Qt::CaseInsensitive) == 0) {
             r.args = {c};
             return true;
@@ -247,14 +288,9 @@ bool ejecutaNuevaClave(const RenglonEscenario& r, ContextoEscenario& c, QString*
     catalogue::CatalogueEnv env{c.session, v.audit, v.log, c.mensajes, [] { return true; },
                                 [](const QString&) {}, nullptr};
     std::unique_ptr<catalogue::CatalogueController> ctl;
-    if (tabla == QLatin1String("Departamentos"))
-        ctl = std::make_unique<catalogue::DepartamentosController>(env, v.login);
-    else
-        ctl = std::make_unique<catalogue::CatalogueController>(
-            tabla == QLatin1String("Puestos")      ? catalogue::puestosDef()
-            : tabla == QLatin1String("Sucursales") ? catalogue::sucursalesDef()
-                                                   : catalogue::centrosDeCostoDef(),
-            env);
+    for (const auto& cat : catalogosConClave())
+        if (cat.first == tabla)
+            ctl = cat.second(env, v);
     if (!ctl->OpenData()) {
         *error = QStringLiteral("no se pudo leer el catálogo ") + tabla;
         return false;
@@ -263,6 +299,30 @@ bool ejecutaNuevaClave(const RenglonEscenario& r, ContextoEscenario& c, QString*
     const int clave = ctl->panel().claveEdit;
     bloque(c, QStringLiteral("Nueva clave ") + tabla,
            {clave > 0 ? QString::number(clave) : QStringLiteral("(ninguna)")});
+    return true;
+}
+
+// "login": the restriction keys of the system user the window items after
+// it act as, named as the system users' table holds them.
+const QStringList kColumnasRestriccion = {QStringLiteral("ClaveDepartamento"), QStringLiteral("ClavePuesto"),
+                                          QStringLiteral("ClaveSucursal"), QStringLiteral("ClaveCentroDeCosto")};
+
+bool leeLogin(RenglonEscenario& r, QString* error)
+{
+    if (!r.pos.isEmpty()) {
+        *error = QStringLiteral("uso: login [ClaveDepartamento=N] [ClavePuesto=N] [ClaveSucursal=N] [ClaveCentroDeCosto=N]");
+        return false;
+    }
+    QMap<QString, char> permitidos;
+    for (const QString& col : kColumnasRestriccion)
+        permitidos.insert(col, 'i');
+    return r.leeNombrados(permitidos, error);
+}
+
+bool ejecutaLogin(const RenglonEscenario& r, ContextoEscenario& c, QString*)
+{
+    for (int i = 0; i < kColumnasRestriccion.size(); ++i)
+        c.restriccion[size_t(i)] = r.campos.value(kColumnasRestriccion[i]).toInt();
     return true;
 }
 
@@ -604,6 +664,7 @@ const bool registrados = engine::Escenario::registraTipo({QStringLiteral("guarda
                          && engine::Escenario::registraTipo({QStringLiteral("herramienta"), leeHerramienta, ejecutaHerramienta})
                          && engine::Escenario::registraTipo({QStringLiteral("expediente"), leeExpediente, ejecutaExpediente})
                          && engine::Escenario::registraTipo({QStringLiteral("antiguedad"), leeAntiguedad, ejecutaAntiguedad})
-                         && engine::Escenario::registraTipo({QStringLiteral("nuevaclave"), leeNuevaClave, ejecutaNuevaClave});
+                         && engine::Escenario::registraTipo({QStringLiteral("nuevaclave"), leeNuevaClave, ejecutaNuevaClave})
+                         && engine::Escenario::registraTipo({QStringLiteral("login"), leeLogin, ejecutaLogin});
 
 } // namespace

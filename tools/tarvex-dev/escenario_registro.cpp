@@ -30,13 +30,17 @@ private:
     QDateTime m_t;
 };
 
-// What the window's controller needs besides the database: a login without
-// restriction (unless the item names one), the text log in a scratch folder
+// What the window's controller needs besides the database: the login of the
+// last "login" item (unless the item names its own restriction), the text log in a scratch folder
 // and an audit trail that stays off (the company switch is 0).
 struct Entorno {
     explicit Entorno(ContextoEscenario& c)
         : reloj(c.ahora), log(carpeta.path(), [t = c.ahora] { return t; }), audit(c.session, login, reloj, log)
     {
+        login.iClaveDepartamentoUsuario = c.restriccion[0];
+        login.iClavePuestoUsuario = c.restriccion[1];
+        login.iClaveSucursalUsuario = c.restriccion[2];
+        login.iClaveCentroDeCostoUsuario = c.restriccion[3];
     }
     QTemporaryDir carpeta{QDir::tempPath() + QStringLiteral("/tarvex-scenario-log-XXXXXX")};
     core::LoginState login;
@@ -179,10 +183,10 @@ bool runReporte(const RenglonEscenario& r, ContextoEscenario& c, QString* error)
 {
     const QVariantMap& d = r.campos;
     Entorno e(c);
-    e.login.iClaveDepartamentoUsuario = d.value(QStringLiteral("departamento")).toInt();
-    e.login.iClavePuestoUsuario = d.value(QStringLiteral("puesto")).toInt();
-    e.login.iClaveSucursalUsuario = d.value(QStringLiteral("sucursal")).toInt();
-    e.login.iClaveCentroDeCostoUsuario = d.value(QStringLiteral("centro")).toInt();
+    e.login.iClaveDepartamentoUsuario = d.value(QStringLiteral("departamento"), e.login.iClaveDepartamentoUsuario).toInt();
+    e.login.iClavePuestoUsuario = d.value(QStringLiteral("puesto"), e.login.iClavePuestoUsuario).toInt();
+    e.login.iClaveSucursalUsuario = d.value(QStringLiteral("sucursal"), e.login.iClaveSucursalUsuario).toInt();
+    e.login.iClaveCentroDeCostoUsuario = d.value(QStringLiteral("centro"), e.login.iClaveCentroDeCostoUsuario).toInt();
     attendance::ReporteDelDia rep(c.session, e.login, e.log);
     const QDateTime cuando = d.value(QStringLiteral("cuando")).toDateTime();
     QString out = QStringLiteral("# ReporteDelDia ") + cuando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\n');

@@ -472,6 +472,26 @@ std::vector<Item> items()
                      ctl.Guardar();
                      return true;
                  }});
+    // The enrolment panel's capability markers for a station, from the
+    // device's answer stored in the terminal's Info.
+    v.push_back({"capacidades", "capacidades ESTACION", 1, {}, {},
+                 [](const RenglonEscenario& r, ContextoEscenario& c, VentanaEscenario& w, QString* e) {
+                     int estacion = 0;
+                     if (!entero(r.pos[0], &estacion)) {
+                         *e = QStringLiteral("estación no válida");
+                         return false;
+                     }
+                     PropagarUsuarios ctl(entornoDe(w));
+                     ctl.TraeEstacion(estacion);
+                     const auto siNo = [](bool b) { return b ? QStringLiteral("Si") : QStringLiteral("No"); };
+                     c.bloques += QStringLiteral("# Capacidades ") + QString::number(estacion) + QLatin1Char('\n')
+                                  + QStringLiteral("Huella: ") + siNo(ctl.huella) + QLatin1Char('\n')
+                                  + QStringLiteral("Rostro: ") + siNo(ctl.rostro) + QLatin1Char('\n')
+                                  + QStringLiteral("Seleccionar Biophoto: ")
+                                  + (ctl.rostro ? QStringLiteral("habilitado") : QStringLiteral("deshabilitado"))
+                                  + QLatin1Char('\n');
+                     return true;
+                 }});
     v.push_back({"leeusuario", "leeusuario ESTACION ID [atiende=N]", 2, kAtiende, {},
                  [](const RenglonEscenario& r, ContextoEscenario& c, VentanaEscenario& w, QString* e) {
                      int estacion = 0, id = 0;

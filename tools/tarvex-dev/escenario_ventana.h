@@ -1,6 +1,7 @@
 #pragma once
 // What a scenario item that drives a window's logic is given for one line:
-// the login of the scenario's database (no restriction keys), the scenario's
+// the login of the scenario's database (with the restriction keys of the
+// last "login" item, none before one), the scenario's
 // "now" as the clock, a text log whose lines go where the engine's go, and
 // the audit trail on the scenario's database.
 #include "attendance/engine/scenario.h"
@@ -42,6 +43,10 @@ struct VentanaEscenario {
         : ctx(c), reloj(c.ahora), log(c.bitacora, c.ahora), audit(c.session, login, reloj, log)
     {
         login.sUserName = c.session.settings().user;
+        login.iClaveDepartamentoUsuario = c.restriccion[0];
+        login.iClavePuestoUsuario = c.restriccion[1];
+        login.iClaveSucursalUsuario = c.restriccion[2];
+        login.iClaveCentroDeCostoUsuario = c.restriccion[3];
     }
 
     engine::ContextoEscenario& ctx;
