@@ -14,6 +14,10 @@ cp -f "$build/dbtool/app/TarvexDBFB" "$prog/" 2>/dev/null || cp -f "$build/dbtoo
 
 db="$prog/DB/TarvexDB.fdb"
 dev="$build/tools/tarvex-dev/tarvex-dev"
+# The embedded engine shares the database file with the device-server
+# stand-in of ./scripts/terminales.sh.
+. "$root/scripts/firebird_compartido.sh"
+firebird_compartido "$prog"
 if [ ! -f "$db" ] && [ -x "$dev" ]; then
   echo "Creando la base de datos de demostración en $db ..."
   if ! "$dev" mkdb --path "$db" --user SYSDBA --password masterkey >"$prog/mkdb.log" 2>&1; then

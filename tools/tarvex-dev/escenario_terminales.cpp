@@ -32,10 +32,16 @@ using engine::Escenario;
 using engine::RenglonEscenario;
 using namespace terminals;
 
+std::unique_ptr<terminals::ServidorDispositivos>& elServidor()
+{
+    static std::unique_ptr<terminals::ServidorDispositivos> s;
+    return s;
+}
+
 // The stand-in of this run, on its own connection to the scenario's database.
 terminals::ServidorDispositivos& servidor(ContextoEscenario& c)
 {
-    static std::unique_ptr<terminals::ServidorDispositivos> s;
+    std::unique_ptr<terminals::ServidorDispositivos>& s = elServidor();
     if (!s)
         s = std::make_unique<terminals::ServidorDispositivos>(c.session.settings());
     return *s;
@@ -574,6 +580,11 @@ QString tabla(db::Session& s, const QString& titulo, const QString& sql,
 }
 
 } // namespace
+
+terminals::ServidorDispositivos* servidorDelEscenario()
+{
+    return elServidor().get();
+}
 
 QString bloquesTerminales(db::Session& session)
 {

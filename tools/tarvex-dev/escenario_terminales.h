@@ -7,9 +7,16 @@
 namespace tarvex::db {
 class Session;
 }
+namespace tarvex::terminals {
+class ServidorDispositivos;
+}
 
 namespace tarvex::dev {
 
 QString bloquesTerminales(db::Session& session);
+
+// The device-server stand-in the run's items made (its simulated terminals
+// and switches), or null when no item used it.
+terminals::ServidorDispositivos* servidorDelEscenario();
 
 } // namespace tarvex::dev

@@ -1,0 +1,116 @@
+// tarvex-dev dispositivos --base DB ARCHIVO [--intervalo MS] [--veces N]:
+// the device-server stand-in as a process of its own beside the programs.
+// It takes the simulated terminals of a scenario file (its "hoy",
+// "servidor", "dispositivo", "marca" and "usuariodispositivo" lines; every
+// other line is left to `scenario`) and then answers the orders waiting in
+// the database every interval, as the outside server does, printing one line
+// per order it carries out.
+#include "command.h"
+
+#include "attendance/engine/scenario.h"
+#include "escenario_terminales.h"
+#include "fresh_db.h"
+#include "terminals/standin/servidor_dispositivos.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+using namespace tarvex;
+
+const char* const kUso = "--base BASE ARCHIVO [--intervalo MS] [--veces N]";
+
+// The lines of the file that describe the terminals the stand-in holds.
+QString lineasDeDispositivos(const QString& texto)
+{
+    static const QStringList kPalabras = {QStringLiteral("hoy"), QStringLiteral("servidor"), QStringLiteral("dispositivo"),
+                                          QStringLiteral("marca"), QStringLiteral("usuariodispositivo")};
+    QStringList out;
+    for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+        const QString palabra = linea.section(QLatin1Char('#'), 0, 0).trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        out << (kPalabras.contains(palabra) ? linea : QString());   // keeps the line numbers of errors
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+int runDispositivos(const QStringList& args)
+{
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    QString base, archivo;
+    int intervalo = 1000, veces = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool conValor = i + 1 < args.size();
+        bool ok = true;
+        if (a == QLatin1String("--base") && conValor)
+            base = args[++i];
+        else if (a == QLatin1String("--intervalo") && conValor)
+            intervalo = args[++i].toInt(&ok);
+        else if (a == QLatin1String("--veces") && conValor)
+            veces = args[++i].toInt(&ok);
+        else if (!a.startsWith(QLatin1String("--")) && archivo.isEmpty())
+            archivo = a;
+        else
+            ok = false;
+        if (!ok || intervalo < 10 || veces < 0) {
+            err << "uso: tarvex-dev dispositivos " << kUso << '\n';
+            return 2;
+        }
+    }
+    if (base.isEmpty() || archivo.isEmpty()) {
+        err << "uso: tarvex-dev dispositivos " << kUso << '\n';
+        return 2;
+    }
+    QFile file(archivo);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "dispositivos: no se pudo abrir " << archivo << ": " << file.errorString() << '\n';
+        return 2;
+    }
+    engine::Escenario escenario;
+    QString error;
+    if (!escenario.carga(lineasDeDispositivos(QString::fromUtf8(file.readAll())), &error)) {
+        err << archivo << ": " << error << '\n';
+        return 2;
+    }
+    db::Session session;
+    if (!QFile::exists(base) || !session.open(dev::conexionDe(base), &error)) {
+        err << "dispositivos: no se pudo abrir " << base << ": " << error << '\n';
+        return 1;
+    }
+    if (!escenario.ejecuta(session, [&err](const QString& line) { err << line << '\n'; }, &error)) {
+        err << archivo << ": " << error << '\n';
+        return 2;
+    }
+    terminals::ServidorDispositivos* servidor = dev::servidorDelEscenario();
+    if (!servidor) {
+        err << "dispositivos: " << archivo << " no describe ninguna terminal (dispositivo ...)\n";
+        return 2;
+    }
+    if (!servidor->abierto()) {
+        err << "dispositivos: " << servidor->error() << '\n';
+        return 1;
+    }
+    out << "Servidor de dispositivos en espera de tareas (" << servidor->dispositivos.size() << " terminales)\n";
+    out.flush();
+    qsizetype escritas = 0;
+    for (int vuelta = 0; veces == 0 || vuelta < veces; ++vuelta) {
+        servidor->atiende();
+        for (; escritas < servidor->bitacora().size(); ++escritas)
+            out << servidor->bitacora()[escritas] << '\n';
+        out.flush();
+        QThread::msleep(static_cast<unsigned long>(intervalo));
+    }
+    return 0;
+}
+
+} // namespace
+
+TARVEX_DEV_COMMAND("dispositivos",
+                   "--base BASE ARCHIVO [--intervalo MS] [--veces N]  el servidor de dispositivos simulado como proceso "
+                   "propio: toma las terminales del archivo (líneas hoy, servidor, dispositivo, marca, usuariodispositivo) "
+                   "y atiende las tareas en espera cada MS milisegundos (1000 por omisión), N veces (0: hasta que se "
+                   "detenga)",
+                   runDispositivos);
