@@ -368,6 +368,14 @@ int claveDeRenglon(int clave, const Indice& indice, const QString& valor)
     const int encontrada = valor.trimmed().isEmpty() ? 0 : indice.busca(valor);
     return encontrada > 0 ? encontrada : indice.maxima + 1;
 }
+
+// A new key whose insert failed is not offered to the next row: when another
+// workstation took it meanwhile, every later row would fail on it too.
+void saltaClave(Indice& indice, int clave, bool existe, int usada)
+{
+    if (clave <= 0 && !existe)
+        indice.maxima = std::max(indice.maxima, usada);
+}
 } // namespace
 
 void ImportarHoja::catalogo(TipoHoja tipo, const Hoja& hoja, int fila, NoRepetir noRepetir, Pasada& p)
@@ -392,8 +400,10 @@ void ImportarHoja::catalogo(TipoHoja tipo, const Hoja& hoja, int fila, NoRepetir
         ? ejecuta(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(tabla, desc, corta, clave), {d, c, usada}, fila, p)
         : ejecuta(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)").arg(tabla, clave, desc, corta), {usada, d, c},
                   fila, p);
-    if (!ok)
+    if (!ok) {
+        saltaClave(p.indice, k, existe, usada);
         return;
+    }
     p.indice.pon(usada, valor);
     p.filaDeClave.insert(usada, fila);
     p.escritasLote.push_back(fila);
@@ -456,8 +466,10 @@ void ImportarHoja::empleado(const Hoja& hoja, int fila, NoRepetir noRepetir, Pas
                       salario, t(18), entero(hoja.celda(fila, 19)), t(20), usada},
                      fila, p);
     }
-    if (!ok)
+    if (!ok) {
+        saltaClave(p.indice, k, existe, usada);
         return;
+    }
     p.indice.pon(usada, noRepetir == NoRepetir::ClaveAlfanumerica ? QVariant(t(1)) : QVariant(t(2)));
     p.filaDeClave.insert(usada, fila);
     p.escritasLote.push_back(fila);

@@ -158,6 +158,25 @@ TEST_F(HojaTest, AnEmployeeNamedTwiceIsWrittenOnceAndTheSecondRowListed)
     EXPECT_EQ(h.celda(5, 0), Celda(QString()));
 }
 
+TEST_F(HojaTest, ANewKeyTakenMeanwhileCostsOneRowNotTheRest)
+{
+    const int siguiente = count(QStringLiteral("SELECT COALESCE(MAX(ClaveEmpleado), 0) + 1 FROM Empleados"));
+    Hoja h(21);
+    for (int i = 0; i < 3; ++i)
+        fila(h, i, {{0, ""}, {1, QStringLiteral("OTRO%1").arg(i)}, {3, QStringLiteral("OTRO %1").arg(i)}});
+    // Another workstation saves an employee under the next key while the pass runs.
+    ImportarHoja imp(db(), svc->log, svc->audit, [] { return test::at("2025-03-10 12:00"); }, [&](const QString& s) {
+        if (s == QStringLiteral("1/1"))
+            sql(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre) VALUES (?, 'AJENO')"), {siguiente});
+    });
+    const ResultadoHoja r = imp.importa(TipoHoja::Empleados, h, NoRepetir::ClaveAlfanumerica);
+    EXPECT_EQ(r.escritas, 2);
+    ASSERT_EQ(r.rechazos.size(), 1);
+    EXPECT_TRUE(r.rechazos.at(0).startsWith(QStringLiteral("Renglón 2: no se pudo guardar"))) << r.rechazos.at(0).toStdString();
+    EXPECT_EQ(h.celda(1, 0), Celda(QString::number(siguiente + 1)));
+    EXPECT_EQ(h.celda(2, 0), Celda(QString::number(siguiente + 2)));
+}
+
 TEST_F(HojaTest, ACancelBetweenBatchesKeepsWhatWasCommitted)
 {
     Hoja h(21);
