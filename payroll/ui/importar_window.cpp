@@ -196,6 +196,7 @@ void ImportarWindow::btnImportaClick(TipoHoja tipo)
     });
     const ResultadoHoja r =
         imp.importa(tipo, p.hoja, p.rbDescripcion->isChecked() ? NoRepetir::Descripcion : NoRepetir::ClaveAlfanumerica);
+    progreso.close();
     muestraColumnaA(tipo, r.leidas);
     muestraRechazos(r, m_services.boxes, this);
 }
