@@ -5,6 +5,9 @@
 // import at most 3 times the floor.
 //
 //   bench_importar [--filas N] [--lote L] [--help]
+//
+// With BENCH_KEEP set in the environment the database is left in its
+// temporary folder for a look afterwards.
 #include "bench/support/banco_checadas.h"
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
