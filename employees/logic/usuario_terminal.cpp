@@ -46,10 +46,10 @@ bool UsuarioTerminal::ExisteID(int ID, bool* ok)
     return v.toInt() > 0;
 }
 
-bool insertaUsuarioTerminal(db::Session& session, int ID, const QString& Nombre, const QDateTime& ahora,
-                            QString* error)
+bool insertaUsuarioTerminalEnCurso(db::Session& session, int ID, const QString& Nombre, const QDateTime& ahora,
+                                   QString* error)
 {
-    return session.execInTransaction(
+    return session.exec(
         QStringLiteral("INSERT INTO UsuariosTerminal (ID, UltimaActualizacion, Name, UserType, UserStatus, UserTime, "
                        "Psw, Card, DoorNum, TimeSectionNum, SpecialDaysScheduleNum, ValidBeginTime, ValidEndTime, "
                        "Authority, Department, UserTimeSectionsNum, StartTimeInPeriodOfValidity, AuthOverdueTime, "
@@ -60,12 +60,19 @@ bool insertaUsuarioTerminal(db::Session& session, int ID, const QString& Nombre,
         error);
 }
 
+bool insertaUsuarioTerminal(db::Session& session, int ID, const QString& Nombre, const QDateTime& ahora,
+                            QString* error)
+{
+    return session.inTransaction(
+        [&](QString* e) { return insertaUsuarioTerminalEnCurso(session, ID, Nombre, ahora, e); }, error);
+}
+
 bool UsuarioTerminal::InsertUsuario(int ID, const QString& Nombre, const QDateTime& ahora)
 {
     QString err;
     const bool ok = insertaUsuarioTerminal(m_session, ID, Nombre, ahora, &err);
     if (!ok)
-        m_log.errorArea(QStringLiteral("Error al actualizar el Usuario de la Terminal en la DB"), err);
+        m_log.errorArea(kErrorActualizarUsuario, err);
     return ok;
 }
 

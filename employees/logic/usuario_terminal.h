@@ -32,11 +32,18 @@ QDateTime finValidezTerminal();
 // Whether the bytes are a JPEG picture Qt can decode.
 bool esJpeg(const QByteArray& bytes);
 
+// Log line of a terminal-user row that could not be inserted.
+inline const QString kErrorActualizarUsuario = QStringLiteral("Error al actualizar el Usuario de la Terminal en la DB");
+
 // Inserts the terminal-user row of an employee with the fixed device
 // defaults, in its own transaction; false and *error when it fails (nothing
 // logged: callers log under their own area).
 bool insertaUsuarioTerminal(db::Session& session, int ID, const QString& Nombre, const QDateTime& ahora,
                             QString* error);
+// The same row inside the transaction the caller has begun (imports write
+// many employees in one).
+bool insertaUsuarioTerminalEnCurso(db::Session& session, int ID, const QString& Nombre, const QDateTime& ahora,
+                                   QString* error);
 
 class UsuarioTerminal {
 public:

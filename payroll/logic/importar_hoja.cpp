@@ -7,6 +7,14 @@
 #include "shared/textlog.h"
 #include "shared/tools.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <set>
+
 namespace tarvex::payroll {
 
 namespace {
@@ -77,7 +85,7 @@ const Celda& Hoja::celda(int fila, int columna) const
 
 void Hoja::pon(int fila, int columna, const Celda& valor)
 {
-    if (fila < 0 || fila >= kFilasHoja || columna < 0 || columna >= m_columnas)
+    if (fila < 0 || columna < 0 || columna >= m_columnas)
         return;
     if (fila >= int(m_filas.size()))
         m_filas.resize(size_t(fila) + 1);
@@ -85,6 +93,17 @@ void Hoja::pon(int fila, int columna, const Celda& valor)
     if (columna >= int(r.size()))
         r.resize(size_t(columna) + 1);
     r[size_t(columna)] = valor;
+}
+
+bool Hoja::vacia(int fila) const
+{
+    if (fila < 0 || fila >= int(m_filas.size()))
+        return true;
+    const auto& r = m_filas[size_t(fila)];
+    for (size_t c = 1; c < r.size(); ++c)
+        if (r[c] && !r[c]->trimmed().isEmpty())
+            return false;
+    return true;
 }
 
 void Hoja::pega(int fila, const std::vector<QStringList>& lineas, int columna)
@@ -115,189 +134,356 @@ ImportarHoja::ImportarHoja(db::Session& session, const TextLog& log, core::Audit
 {
 }
 
+void ImportarHoja::setAvance(Avance avance, int lote)
+{
+    m_avance = std::move(avance);
+    m_lote = std::max(1, lote);
+}
+
 void ImportarHoja::GenerarClaves(Hoja& hoja)
 {
     for (int i = 0; i < kClavesGeneradas; ++i)
         hoja.pon(i, 0, QString::number(i + 1));
 }
 
-bool ImportarHoja::ejecuta(const QString& sql, const QVariantList& valores, ResultadoHoja& r)
+namespace {
+
+// The rows of a company table as a pass sees them: which keys exist, the
+// highest one, and the keys under each value of the column that rows
+// without a key are matched by. The database compares without trailing
+// blanks, and so does this.
+struct Indice {
+    QSet<int> claves;
+    int maxima = 0;
+    QHash<QString, std::set<int>> porValor;
+    QHash<int, QString> valorDe;
+
+    static QString normal(const QString& v)
+    {
+        qsizetype n = v.size();
+        while (n > 0 && v.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return v.left(n);
+    }
+    // The lowest key holding the value, 0 when none.
+    int busca(const QString& valor) const
+    {
+        const auto it = porValor.constFind(normal(valor));
+        return it == porValor.cend() || it->empty() ? 0 : *it->begin();
+    }
+    void pon(int clave, const QVariant& valor)
+    {
+        claves.insert(clave);
+        maxima = std::max(maxima, clave);
+        const auto viejo = valorDe.constFind(clave);
+        if (viejo != valorDe.cend())
+            porValor[*viejo].erase(clave);
+        if (valor.isNull()) {
+            valorDe.remove(clave);
+            return;
+        }
+        const QString v = normal(valor.toString());
+        valorDe.insert(clave, v);
+        porValor[v].insert(clave);
+    }
+};
+
+QString renglones(int desde, int hasta)
+{
+    return desde == hasta ? QStringLiteral("Renglón %1").arg(desde) : QStringLiteral("Renglones %1 a %2").arg(desde).arg(hasta);
+}
+
+} // namespace
+
+// What a pass knows while it walks the sheet.
+struct ImportarHoja::Pasada {
+    ResultadoHoja r;
+    Indice indice;                  // the company table, by the "No Repetir" column
+    QSet<int> usuarios;             // IDs of UsuariosTerminal
+    QHash<int, int> filaDeClave;    // key -> sheet row that wrote it in this pass
+    std::vector<std::pair<int, QString>> rechazos;   // sheet row, line
+    std::vector<std::pair<int, int>> claves;         // keys to write back once the batch is committed
+    std::vector<int> escritasLote;                   // sheet rows written in the batch under way
+    QDateTime ahora;
+
+    void rechaza(int fila, const QString& por)
+    {
+        rechazos.emplace_back(fila + 2, QStringLiteral("Renglón %1: %2").arg(fila + 2).arg(por));
+    }
+    void rechazaDesde(int desde, int hasta, const QString& por)
+    {
+        if (desde <= hasta)
+            rechazos.emplace_back(desde + 2, renglones(desde + 2, hasta + 2) + QStringLiteral(": ") + por);
+    }
+};
+
+bool ImportarHoja::leeTabla(TipoHoja tipo, NoRepetir noRepetir, Pasada& p, QString* error)
+{
+    QString sql;
+    if (tipo == TipoHoja::Empleados) {
+        sql = noRepetir == NoRepetir::ClaveAlfanumerica ? QStringLiteral("SELECT ClaveEmpleado, RFC FROM Empleados")
+                                                        : QStringLiteral("SELECT ClaveEmpleado, CURP FROM Empleados");
+    } else {
+        const TablaCatalogo t = tablaCatalogo(tipo);
+        sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                  .arg(QLatin1String(t.clave),
+                       QLatin1String(noRepetir == NoRepetir::ClaveAlfanumerica ? t.corta : t.descripcion),
+                       QLatin1String(t.tabla));
+    }
+    QSqlQuery q;
+    if (!m_session.select(q, sql, {}, error))
+        return false;
+    while (q.next())
+        p.indice.pon(q.value(0).toInt(), q.value(1));
+    if (q.lastError().isValid()) {
+        *error = db::errorText(q);
+        return false;
+    }
+    if (tipo != TipoHoja::Empleados)
+        return true;
+    QSqlQuery u;
+    if (!m_session.select(u, QStringLiteral("SELECT ID FROM UsuariosTerminal"), {}, error))
+        return false;
+    while (u.next())
+        p.usuarios.insert(u.value(0).toInt());
+    if (u.lastError().isValid()) {
+        *error = db::errorText(u);
+        return false;
+    }
+    return true;
+}
+
+ResultadoHoja ImportarHoja::importa(TipoHoja tipo, Hoja& hoja, NoRepetir noRepetir)
+{
+    Pasada p;
+    ResultadoHoja& r = p.r;
+    const DefHoja& def = defHoja(tipo);
+    // Rows after the last one holding anything are blank: the pass ends there.
+    int total = hoja.filas();
+    while (total > 0 && hoja.vacia(total - 1))
+        --total;
+    int enHoja = std::min(total, kFilasHoja);
+    if (total > kFilasHoja)
+        p.rechazaDesde(kFilasHoja, total - 1,
+                       QStringLiteral("fuera de la hoja, que llega hasta el renglón %1").arg(kFilasHoja + 1));
+
+    QString error;
+    if (enHoja > 0 && !leeTabla(tipo, noRepetir, p, &error)) {
+        m_log.error(QStringLiteral("Importar Datos"), QStringLiteral("Error al leer la tabla"), error);
+        p.rechazaDesde(0, enHoja - 1, QStringLiteral("no se importaron: no se pudo leer la tabla: ") + error);
+        enHoja = 0;
+    }
+    p.ahora = m_ahora ? m_ahora() : QDateTime();
+
+    // Commits the batch under way; a failed commit takes its rows back as refused.
+    auto cierraLote = [&]() -> bool {
+        QString e;
+        if (m_session.commit(&e)) {
+            r.escritas += int(p.escritasLote.size());
+            for (const auto& [fila, clave] : p.claves)
+                hoja.pon(fila, 0, QString::number(clave));
+        } else {
+            m_session.rollback();
+            for (int fila : p.escritasLote)
+                p.rechaza(fila, QStringLiteral("no se pudo guardar: ") + e);
+            r.fallos << e;
+        }
+        p.escritasLote.clear();
+        p.claves.clear();
+        return e.isEmpty();
+    };
+
+    int fila = 0;
+    if (enHoja > 0 && m_avance && !m_avance(0, enHoja)) {
+        r.cancelado = true;
+        p.rechazaDesde(0, enHoja - 1, QStringLiteral("no se importaron: importación cancelada por el usuario"));
+        fila = enHoja;
+    }
+    while (fila < enHoja) {
+        if (!m_session.begin(&error)) {
+            r.fallos << error;
+            p.rechazaDesde(fila, enHoja - 1, QStringLiteral("no se importaron: ") + error);
+            break;
+        }
+        const int finLote = std::min(enHoja, fila + m_lote);
+        for (; fila < finLote; ++fila) {
+            r.status = QStringLiteral("%1/%1").arg(fila + 1);
+            if (m_status)
+                m_status(r.status);
+            if (hoja.vacia(fila)) {
+                ++r.omitidas;
+                continue;
+            }
+            if (texto(hoja.celda(fila, def.requerida)).trimmed().isEmpty()) {
+                p.rechaza(fila, QStringLiteral("falta %1").arg(def.cabeceras.at(def.requerida)));
+                continue;
+            }
+            if (tipo == TipoHoja::Empleados)
+                empleado(hoja, fila, noRepetir, p);
+            else
+                catalogo(tipo, hoja, fila, noRepetir, p);
+        }
+        r.leidas = fila;
+        if (!cierraLote()) {
+            p.rechazaDesde(fila, enHoja - 1, QStringLiteral("no se importaron: la importación se detuvo por el error anterior"));
+            break;
+        }
+        if (fila < enHoja && m_avance && !m_avance(fila, enHoja)) {
+            r.cancelado = true;
+            p.rechazaDesde(fila, enHoja - 1, QStringLiteral("no se importaron: importación cancelada por el usuario"));
+            break;
+        }
+    }
+    if (m_avance && !r.cancelado && enHoja > 0 && fila >= enHoja)
+        m_avance(enHoja, enHoja);
+
+    std::stable_sort(p.rechazos.begin(), p.rechazos.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [numero, linea] : p.rechazos)
+        r.rechazos << linea;
+    m_audit.RegBitacora(kConceptoImportar, def.referencia);
+    return r;
+}
+
+bool ImportarHoja::ejecuta(const QString& sql, const QVariantList& valores, int fila, Pasada& p)
 {
     QString error;
-    if (m_session.execInTransaction(sql, valores, &error))
+    if (m_session.exec(sql, valores, &error))
         return true;
     const QString m = QStringLiteral("Error al actualizar los datos \r\r") + error + QStringLiteral("\r\r") + sql;
-    r.fallos << error;
+    p.r.fallos << error;
+    p.rechaza(fila, QStringLiteral("no se pudo guardar: ") + error);
     if (m_aviso)
         m_aviso(m);
     return false;
 }
 
-// The key found by a lookup; 0 when none, -1 when the read fails (logged).
-int ImportarHoja::buscaClave(const QString& sql, const QVariant& valor)
+namespace {
+// The key a row writes under: its own, else the record matched by `valor`,
+// else the next free key.
+int claveDeRenglon(int clave, const Indice& indice, const QString& valor)
 {
-    QString error;
-    const QVariant v = m_session.scalar(sql, {valor}, &error);
-    if (!error.isEmpty()) {
-        m_log.error(QStringLiteral("Importar Datos"), QStringLiteral("Error al leer la tabla"), error);
-        return -1;
-    }
-    return v.toInt();
+    if (clave > 0)
+        return clave;
+    const int encontrada = valor.trimmed().isEmpty() ? 0 : indice.busca(valor);
+    return encontrada > 0 ? encontrada : indice.maxima + 1;
 }
 
-ResultadoHoja ImportarHoja::importa(TipoHoja tipo, Hoja& hoja, NoRepetir noRepetir)
+// A new key whose insert failed is not offered to the next row: when another
+// workstation took it meanwhile, every later row would fail on it too.
+void saltaClave(Indice& indice, int clave, bool existe, int usada)
 {
-    ResultadoHoja r;
-    const DefHoja& def = defHoja(tipo);
-    for (int fila = 0; fila < kFilasHoja; ++fila) {
-        if (!hoja.celda(fila, 0) || !hoja.celda(fila, def.requerida))
-            break;
-        ++r.leidas;
-        r.status = QStringLiteral("%1/%1").arg(fila + 1);
-        if (m_status)
-            m_status(r.status);
-        if (hoja.celda(fila, def.requerida)->trimmed().isEmpty()) {
-            ++r.omitidas;
-            continue;
-        }
-        const qsizetype fallos = r.fallos.size();
-        const bool escrita = tipo == TipoHoja::Empleados ? empleado(hoja, fila, noRepetir, r)
-                                                         : catalogo(tipo, hoja, fila, noRepetir, r);
-        if (escrita)
-            ++r.escritas;
-        else if (r.fallos.size() > fallos)
-            r.rechazos << QStringLiteral("Renglón %1: no se pudo guardar: %2").arg(fila + 2).arg(r.fallos.last());
-    }
-    m_audit.RegBitacora(kConceptoImportar, def.referencia);
-    return r;
+    if (clave <= 0 && !existe)
+        indice.maxima = std::max(indice.maxima, usada);
 }
+} // namespace
 
-bool ImportarHoja::catalogo(TipoHoja tipo, Hoja& hoja, int fila, NoRepetir noRepetir, ResultadoHoja& r)
+void ImportarHoja::catalogo(TipoHoja tipo, const Hoja& hoja, int fila, NoRepetir noRepetir, Pasada& p)
 {
     const TablaCatalogo t = tablaCatalogo(tipo);
     const QString tabla = QLatin1String(t.tabla), clave = QLatin1String(t.clave),
                   desc = QLatin1String(t.descripcion), corta = QLatin1String(t.corta);
     const int k = entero(hoja.celda(fila, 0));
     const QString d = texto(hoja.celda(fila, 1)), c = texto(hoja.celda(fila, 2));
-    const QString update = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(tabla, desc, corta, clave);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)").arg(tabla, clave, desc, corta);
-    if (k > 0) {
-        const int hay = buscaClave(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(tabla, clave), k);
-        if (hay < 0)
-            return false;
-        return hay > 0 ? ejecuta(update, {d, c, k}, r) : ejecuta(insert, {k, d, c}, r);
+    if (k <= 0 && noRepetir == NoRepetir::ClaveAlfanumerica && c.trimmed().isEmpty()) {
+        p.rechaza(fila, QStringLiteral("sin Clave Numérica ni Clave Alfanumérica"));
+        return;
     }
-    QString porColumna;
-    QString valor;
-    if (noRepetir == NoRepetir::ClaveAlfanumerica) {
-        if (c.trimmed().isEmpty()) {
-            ++r.omitidas;
-            return false;
-        }
-        porColumna = corta;
-        valor = c;
-    } else {
-        porColumna = desc;
-        valor = d;
+    const QString& valor = noRepetir == NoRepetir::ClaveAlfanumerica ? c : d;
+    const int usada = claveDeRenglon(k, p.indice, valor);
+    if (const auto otra = p.filaDeClave.constFind(usada); otra != p.filaDeClave.cend()) {
+        p.rechaza(fila, QStringLiteral("repite la clave %1 del renglón %2").arg(usada).arg(*otra + 2));
+        return;
     }
-    int encontrada = buscaClave(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3 = ? ORDER BY %1")
-                                    .arg(clave, tabla, porColumna),
-                                valor);
-    if (encontrada < 0)
-        return false;
-    bool ok;
-    if (encontrada > 0) {
-        ok = ejecuta(update, {d, c, encontrada}, r);
-    } else {
-        encontrada = m_session.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(clave, tabla)).toInt();
-        ok = encontrada > 0 && ejecuta(insert, {encontrada, d, c}, r);
+    const bool existe = p.indice.claves.contains(usada);
+    const bool ok = existe
+        ? ejecuta(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(tabla, desc, corta, clave), {d, c, usada}, fila, p)
+        : ejecuta(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)").arg(tabla, clave, desc, corta), {usada, d, c},
+                  fila, p);
+    if (!ok) {
+        saltaClave(p.indice, k, existe, usada);
+        return;
     }
-    if (ok)
-        hoja.pon(fila, 0, QString::number(encontrada));
-    return ok;
+    p.indice.pon(usada, valor);
+    p.filaDeClave.insert(usada, fila);
+    p.escritasLote.push_back(fila);
+    if (k <= 0)
+        p.claves.emplace_back(fila, usada);
 }
 
-bool ImportarHoja::empleado(Hoja& hoja, int fila, NoRepetir noRepetir, ResultadoHoja& r)
+void ImportarHoja::empleado(const Hoja& hoja, int fila, NoRepetir noRepetir, Pasada& p)
 {
     auto t = [&](int col) { return texto(hoja.celda(fila, col)); };
-    const int numeroFila = fila + 2;
     const QDateTime contratacion = fechaDeCelda(hoja.celda(fila, 14));
     const QDateTime nacimiento = fechaDeCelda(hoja.celda(fila, 15));
     for (const auto& [fecha, col] : {std::pair{contratacion, 14}, std::pair{nacimiento, 15}})
         if (!fecha.isValid()) {
-            r.rechazos << QStringLiteral("Renglón %1: la fecha \"%2\" de %3 no es una fecha válida")
-                              .arg(numeroFila)
-                              .arg(t(col), defHoja(TipoHoja::Empleados).cabeceras.at(col));
-            return false;
+            p.rechaza(fila, QStringLiteral("la fecha \"%1\" de %2 no es una fecha válida")
+                                .arg(t(col), defHoja(TipoHoja::Empleados).cabeceras.at(col)));
+            return;
         }
+    const int k = entero(hoja.celda(fila, 0));
+    if (k < 1 && noRepetir == NoRepetir::ClaveAlfanumerica && t(1).trimmed().isEmpty()) {
+        p.rechaza(fila, QStringLiteral("sin ClaveEmpleado ni RFC"));
+        return;
+    }
+    // A blank CURP matches nobody: the row is a new employee.
+    const QString valor = noRepetir == NoRepetir::ClaveAlfanumerica ? t(1) : t(2);
+    const int usada = claveDeRenglon(k, p.indice, valor);
+    if (const auto otra = p.filaDeClave.constFind(usada); otra != p.filaDeClave.cend()) {
+        p.rechaza(fila, QStringLiteral("repite la clave %1 del renglón %2").arg(usada).arg(*otra + 2));
+        return;
+    }
+
     const QString sexoTexto = t(16);
     const QString sexo = sexoTexto.startsWith(QLatin1Char('F')) || sexoTexto.startsWith(QLatin1Char('M'))
         ? sexoTexto
         : QStringLiteral("M");
     const Celda& salarioCelda = hoja.celda(fila, 17);
     const double salario = salarioCelda && !salarioCelda->trimmed().isEmpty() ? ExtraeNumero(*salarioCelda) : 0.0;
-    const QVariantList valores = {t(1),  t(2),  t(3),  t(4),         t(5),      entero(hoja.celda(fila, 6)),
-                                  entero(hoja.celda(fila, 7)),       entero(hoja.celda(fila, 8)),
-                                  t(9),  t(10), t(11), t(12),        t(13),     contratacion,
-                                  nacimiento,   sexo,  salario,      t(18),     entero(hoja.celda(fila, 19)),
-                                  t(20)};
-    const QString update = QStringLiteral(
-        "UPDATE Empleados SET RFC = ?, CURP = ?, Nombre = ?, ApellidoPaterno = ?, ApellidoMaterno = ?, "
-        "ClaveDepartamento = ?, ClavePuesto = ?, ClavePlan = ?, Calle = ?, Colonia = ?, Municipio = ?, "
-        "TelefonoCasa = ?, EMail = ?, FechaDeContratacion = ?, FechaDeNacimiento = ?, Sexo = ?, Salario = ?, "
-        "SeguroSocial = ?, TipoRelacion = ?, Referencia = ? WHERE ClaveEmpleado = ?");
-    const QString insert = QStringLiteral(
-        "INSERT INTO Empleados (RFC, CURP, Nombre, ApellidoPaterno, ApellidoMaterno, ClaveDepartamento, "
-        "ClavePuesto, ClavePlan, Calle, Colonia, Municipio, TelefonoCasa, EMail, FechaDeContratacion, "
-        "FechaDeNacimiento, Sexo, Salario, SeguroSocial, TipoRelacion, Referencia, ClaveEmpleado, Status) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
-
-    int k = entero(hoja.celda(fila, 0));
+    const bool existe = p.indice.claves.contains(usada);
     bool ok;
-    if (k >= 1) {
-        const int hay = buscaClave(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = ?"), k);
-        if (hay < 0)
-            return false;
-        ok = ejecuta(hay > 0 ? update : insert, valores + QVariantList{k}, r);
+    if (existe) {
+        // The plan of an employee who already exists is his attendance: an
+        // import leaves it as it is.
+        ok = ejecuta(QStringLiteral(
+                         "UPDATE Empleados SET RFC = ?, CURP = ?, Nombre = ?, ApellidoPaterno = ?, ApellidoMaterno = ?, "
+                         "ClaveDepartamento = ?, ClavePuesto = ?, Calle = ?, Colonia = ?, Municipio = ?, "
+                         "TelefonoCasa = ?, EMail = ?, FechaDeContratacion = ?, FechaDeNacimiento = ?, Sexo = ?, "
+                         "Salario = ?, SeguroSocial = ?, TipoRelacion = ?, Referencia = ? WHERE ClaveEmpleado = ?"),
+                     {t(1), t(2), t(3), t(4), t(5), entero(hoja.celda(fila, 6)), entero(hoja.celda(fila, 7)), t(9),
+                      t(10), t(11), t(12), t(13), contratacion, nacimiento, sexo, salario, t(18),
+                      entero(hoja.celda(fila, 19)), t(20), usada},
+                     fila, p);
     } else {
-        QString porColumna, valor;
-        if (noRepetir == NoRepetir::ClaveAlfanumerica) {
-            if (t(1).trimmed().isEmpty()) {
-                ++r.omitidas;
-                return false;
-            }
-            porColumna = QStringLiteral("RFC");
-            valor = t(1);
-        } else {
-            porColumna = QStringLiteral("CURP");
-            valor = t(2);
-        }
-        // A blank CURP matches nobody: the row is a new employee.
-        k = valor.trimmed().isEmpty()
-            ? 0
-            : buscaClave(QStringLiteral("SELECT FIRST 1 ClaveEmpleado FROM Empleados WHERE %1 = ? ORDER BY ClaveEmpleado")
-                             .arg(porColumna),
-                         valor);
-        if (k < 0)
-            return false;
-        if (k > 0) {
-            ok = ejecuta(update, valores + QVariantList{k}, r);
-        } else {
-            k = m_session.scalar(QStringLiteral("SELECT COALESCE(MAX(ClaveEmpleado), 0) + 1 FROM Empleados")).toInt();
-            ok = k > 0 && ejecuta(insert, valores + QVariantList{k}, r);
-        }
-        if (ok)
-            hoja.pon(fila, 0, QString::number(k));
+        ok = ejecuta(QStringLiteral(
+                         "INSERT INTO Empleados (RFC, CURP, Nombre, ApellidoPaterno, ApellidoMaterno, ClaveDepartamento, "
+                         "ClavePuesto, ClavePlan, Calle, Colonia, Municipio, TelefonoCasa, EMail, FechaDeContratacion, "
+                         "FechaDeNacimiento, Sexo, Salario, SeguroSocial, TipoRelacion, Referencia, ClaveEmpleado, Status) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                     {t(1), t(2), t(3), t(4), t(5), entero(hoja.celda(fila, 6)), entero(hoja.celda(fila, 7)),
+                      entero(hoja.celda(fila, 8)), t(9), t(10), t(11), t(12), t(13), contratacion, nacimiento, sexo,
+                      salario, t(18), entero(hoja.celda(fila, 19)), t(20), usada},
+                     fila, p);
     }
-    if (!ok)
-        return false;
-    employees::UsuarioTerminal usuario(m_session, m_log);
-    bool leido = true;
-    if (!usuario.ExisteID(k, &leido) && leido) {
-        const QString nombre = QStringList{t(3).trimmed(), t(4).trimmed(), t(5).trimmed()}.join(QLatin1Char(' '));
-        usuario.InsertUsuario(k, nombre, m_ahora());
+    if (!ok) {
+        saltaClave(p.indice, k, existe, usada);
+        return;
     }
-    return true;
+    p.indice.pon(usada, noRepetir == NoRepetir::ClaveAlfanumerica ? QVariant(t(1)) : QVariant(t(2)));
+    p.filaDeClave.insert(usada, fila);
+    p.escritasLote.push_back(fila);
+    if (k < 1)
+        p.claves.emplace_back(fila, usada);
+    if (p.usuarios.contains(usada))
+        return;
+    // A terminal-user row that cannot be written is logged; the employee stays.
+    const QString nombre = QStringList{t(3).trimmed(), t(4).trimmed(), t(5).trimmed()}.join(QLatin1Char(' '));
+    QString error;
+    if (employees::insertaUsuarioTerminalEnCurso(m_session, usada, nombre, p.ahora, &error))
+        p.usuarios.insert(usada);
+    else
+        m_log.errorArea(employees::kErrorActualizarUsuario, error);
 }
 
 void muestraRechazos(const ResultadoHoja& r, ui::MessageBoxes& boxes, QWidget* parent)

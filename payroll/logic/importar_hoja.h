@@ -54,9 +54,13 @@ public:
     explicit Hoja(int columnas = 0) : m_columnas(columnas) {}
     int columnas() const { return m_columnas; }
     int filas() const { return int(m_filas.size()); }
-    // Row 0 is sheet row 2.
+    // Row 0 is sheet row 2. Rows past the sheet's last one (pasted or read
+    // from a file) are kept too, so that the import can name them.
     const Celda& celda(int fila, int columna) const;
     void pon(int fila, int columna, const Celda& valor);
+    // Whether every cell after column A is missing or blank: a blank line
+    // (a key alone, as "Generar Claves" leaves it, holds no data).
+    bool vacia(int fila) const;
     // Fields of text lines from cell (`fila`, `columna`) on: each field fills
     // a cell, an empty field an empty cell; a short line leaves the rest of
     // its row as it was.
@@ -74,16 +78,21 @@ private:
 QDateTime fechaDeCelda(const Celda& c);
 
 struct ResultadoHoja {
-    int leidas = 0;          // rows looked at before the end or a missing cell
-    int escritas = 0;
-    int omitidas = 0;        // blank required cell, or no key to match by
-    QStringList rechazos;    // rows refused or not saved, with their sheet row number
+    int leidas = 0;          // rows looked at (up to the last one that holds anything)
+    int escritas = 0;        // rows inserted or updated, committed
+    int omitidas = 0;        // blank rows, skipped
+    QStringList rechazos;    // every row not imported, with its sheet row number and why, in row order
     QStringList fallos;      // the database's message of each failed statement (shown on the way)
     QString status;          // the status text the pass ends with
+    bool cancelado = false;  // stopped by the progress callback between two batches
 };
 
 // After a pass: the rows refused, with their numbers, in one message.
 void muestraRechazos(const ResultadoHoja& r, ui::MessageBoxes& boxes, QWidget* parent);
+
+// Rows written per transaction: a cancel or a failed commit loses at most
+// the batch under way.
+inline constexpr int kLoteHoja = 500;
 
 class ImportarHoja {
 public:
@@ -93,18 +102,30 @@ public:
                  std::function<QDateTime()> ahora, std::function<void(const QString&)> status = {},
                  std::function<void(const QString&)> aviso = {});
 
+    // Called before the first batch and after each committed one with the
+    // rows looked at and the rows to look at; answering false stops the pass
+    // there, keeping what was committed.
+    using Avance = std::function<bool(int hechas, int total)>;
+    void setAvance(Avance avance, int lote = kLoteHoja);
+
     // "Generar Claves": 1 to 100 into A2 to A101.
     static void GenerarClaves(Hoja& hoja);
-    // One pass over the sheet; keys written back into column A. A row whose
-    // date makes no date is refused with its row number and the pass goes
-    // on; the audit row closes every pass.
+    // One pass over the sheet, every row imported or refused with its
+    // reason: blank rows are skipped; a row past the sheet's last row, one
+    // without its required text, without a key to match by, with a date that
+    // makes no date, or naming a record an earlier row of the pass already
+    // wrote is refused, and the pass goes on. The company table is read once;
+    // rows are written in batches of `lote`, each in one transaction, and
+    // keys given to new rows are written back into column A once their batch
+    // is committed. The audit row closes every pass.
     ResultadoHoja importa(TipoHoja tipo, Hoja& hoja, NoRepetir noRepetir);
 
 private:
-    bool catalogo(TipoHoja tipo, Hoja& hoja, int fila, NoRepetir noRepetir, ResultadoHoja& r);
-    bool empleado(Hoja& hoja, int fila, NoRepetir noRepetir, ResultadoHoja& r);
-    bool ejecuta(const QString& sql, const QVariantList& valores, ResultadoHoja& r);
-    int buscaClave(const QString& sql, const QVariant& valor);
+    struct Pasada;
+    bool leeTabla(TipoHoja tipo, NoRepetir noRepetir, Pasada& p, QString* error);
+    void catalogo(TipoHoja tipo, const Hoja& hoja, int fila, NoRepetir noRepetir, Pasada& p);
+    void empleado(const Hoja& hoja, int fila, NoRepetir noRepetir, Pasada& p);
+    bool ejecuta(const QString& sql, const QVariantList& valores, int fila, Pasada& p);
 
     db::Session& m_session;
     const TextLog& m_log;
@@ -112,6 +133,8 @@ private:
     std::function<QDateTime()> m_ahora;
     std::function<void(const QString&)> m_status;
     std::function<void(const QString&)> m_aviso;
+    Avance m_avance;
+    int m_lote = kLoteHoja;
 };
 
 } // namespace tarvex::payroll

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -120,7 +121,7 @@ void ImportarWindow::muestraHoja(TipoHoja tipo)
     const int columnas = p.hoja.columnas();
     const QVariantList vacia(columnas);
     std::vector<QVariantList> filas(size_t(kFilasHoja), vacia);
-    for (int f = 0; f < p.hoja.filas(); ++f)
+    for (int f = 0; f < std::min(p.hoja.filas(), kFilasHoja); ++f)
         for (int c = 0; c < columnas; ++c)
             if (const Celda& x = p.hoja.celda(f, c))
                 filas[size_t(f)][c] = *x;
@@ -155,7 +156,7 @@ void ImportarWindow::pega(TipoHoja tipo, const QString& texto)
 void ImportarWindow::muestraColumnaA(TipoHoja tipo, int filas)
 {
     Pagina& p = pagina(tipo);
-    for (int f = 0; f < filas; ++f) {
+    for (int f = 0; f < std::min(filas, kFilasHoja); ++f) {
         const Celda& c = p.hoja.celda(f, 0);
         p.sheet->model().setValue(f, 0, c ? QVariant(*c) : QVariant());
     }
@@ -177,13 +178,25 @@ void ImportarWindow::btnImportaClick(TipoHoja tipo)
         return;
     ImportarHoja imp(
         m_services.connection.session(), m_services.log, m_services.audit, [this] { return m_services.clock.now(); },
-        [this](const QString& s) {
-            lblStatus->setText(s);
-            QApplication::processEvents();
-        },
+        [this](const QString& s) { lblStatus->setText(s); },
         [this](const QString& m) { m_services.boxes.show(this, QStringLiteral("Tarvex"), m, ui::MsgIcon::Error); });
+    // The window answers between batches; a cancel keeps the batches already saved.
+    QProgressDialog progreso(QStringLiteral("Importando %1...").arg(defHoja(tipo).tab), QStringLiteral("Cancelar"), 0, 0,
+                             this);
+    progreso.setWindowTitle(windowTitle());
+    progreso.setWindowModality(Qt::WindowModal);
+    progreso.setMinimumDuration(0);
+    progreso.setAutoReset(false);
+    progreso.setAutoClose(false);
+    imp.setAvance([&progreso](int hechas, int total) {
+        progreso.setMaximum(total);
+        progreso.setValue(hechas);
+        QApplication::processEvents();
+        return !progreso.wasCanceled();
+    });
     const ResultadoHoja r =
         imp.importa(tipo, p.hoja, p.rbDescripcion->isChecked() ? NoRepetir::Descripcion : NoRepetir::ClaveAlfanumerica);
+    progreso.close();
     muestraColumnaA(tipo, r.leidas);
     muestraRechazos(r, m_services.boxes, this);
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -48,9 +49,24 @@ QString qtFileFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+void ponTextoCaja(QMessageBox& box, const QString& text)
+{
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lineas = text.split(salto);
+    if (lineas.size() <= kLineasCaja) {
+        box.setText(text);
+        return;
+    }
+    const int visibles = kLineasCaja - 2;
+    box.setText(lineas.mid(0, visibles).join(QLatin1Char('\n')) + QStringLiteral("\n\n… y %1 líneas más en los detalles")
+                                                                        .arg(lineas.size() - visibles));
+    box.setDetailedText(lineas.join(QLatin1Char('\n')));
+}
+
 void DesktopMessageBoxes::show(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)
 {
-    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(toQt(icon), caption, QString(), QMessageBox::Ok, parent);
+    ponTextoCaja(box, text);
     box.exec();
 }
 

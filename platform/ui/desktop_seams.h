@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/ui/seams.h"
 
+class QMessageBox;
+
 namespace tarvex::ui {
 
 // The callers name file types as "description|pattern" pairs, several pairs
@@ -10,6 +12,12 @@ namespace tarvex::ui {
 // is already in that form and is returned unchanged; an empty description
 // shows the pattern itself.
 QString qtFileFilter(const QString& filter);
+
+// A message of many lines (the rows an import refused) would make a box
+// taller than the screen: its first lines stay in the box and the whole
+// text goes to the box's details, which scroll.
+inline constexpr int kLineasCaja = 25;
+void ponTextoCaja(QMessageBox& box, const QString& text);
 
 class DesktopMessageBoxes final : public MessageBoxes {
 public:

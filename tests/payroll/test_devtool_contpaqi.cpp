@@ -38,7 +38,9 @@ TEST(DevtoolContpaqi, ImportsExportsAndSheetsFromTheCommandLine)
     csv.write(",\"ALMACÉN, NORTE\",ALN\n,VENTAS\n7\n");
     csv.close();
     s = tarvexDev({QStringLiteral("importa-hoja"), QStringLiteral("departamentos"), csv.fileName(), QStringLiteral("--base"), db});
-    EXPECT_EQ(s.code, 0) << s.err.toStdString();
+    // VENTAS has neither key nor short code: listed, and the answer says so.
+    EXPECT_EQ(s.code, 1) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Renglón 3: sin Clave Numérica ni Clave Alfanumérica"))) << s.err.toStdString();
     const QStringList lineas = s.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 4) << s.out.toStdString();
     EXPECT_EQ(lineas.at(0), QStringLiteral("estado: 2/2"));

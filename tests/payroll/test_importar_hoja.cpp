@@ -1,5 +1,6 @@
-// The sheet importer on a small database: where a pass stops and what it
-// skips, keys matched by the "No Repetir" choice and written back into
+// The sheet importer on a small database: blank rows skipped and every
+// other row imported or refused with its reason (also past the sheet's end,
+// a record named twice, a cancel between batches), keys matched by the "No Repetir" choice and written back into
 // column A, dates read by position with their fallbacks (an impossible date
 // refused with its row number while the pass goes on), amounts, the sex
 // column, and the terminal-user row.
@@ -79,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(HojaTest, APassStopsAtAMissingCellAndSkipsBlankRequiredOnes)
+TEST_F(HojaTest, BlankRowsAreSkippedAndEveryOtherRowIsImportedOrRefusedWithItsReason)
 {
     Hoja vacia(3);
     ResultadoHoja r = importa(TipoHoja::Departamentos, vacia);
@@ -87,16 +88,119 @@ TEST_F(HojaTest, APassStopsAtAMissingCellAndSkipsBlankRequiredOnes)
     EXPECT_EQ(auditorias("Importó Departamentos"), 1);
 
     Hoja h(3);
-    h.pega(0, {{"901", "UNO", "U1"}, {"902", "  ", "D2"}, {"903", "TRES", "T3"}, {"904"}, {"905", "CINCO", "C5"}});
+    h.pega(0, {{"901", "UNO", "U1"},
+               {"902", "  ", "D2"},          // no description
+               {"903", "TRES", "T3"},
+               {"904"},                      // a key alone: a blank line
+               {""},                         // a blank line
+               {"905", "CINCO", "C5"},       // after the blank lines
+               {"", "SIN CLAVE", " "},       // nothing to match by
+               {"903", "OTRA", "O3"},        // the key of row 4 again
+               {"x", "SEIS", "T3"},          // the short code of row 4 again
+               {"906", "SEIS", "S6"}});
     r = importa(TipoHoja::Departamentos, h);
-    EXPECT_EQ(r.leidas, 3);
-    EXPECT_EQ(r.escritas, 2);
-    EXPECT_EQ(r.omitidas, 1);
-    EXPECT_EQ(estados, (QStringList{"1/1", "2/2", "3/3"}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Departamentos WHERE ClaveDepartamento BETWEEN 901 AND 905")), 2);
-    EXPECT_EQ(texto(QStringLiteral("SELECT DescripcionDepartamentoCorta FROM Departamentos WHERE ClaveDepartamento = 903")),
-              QStringLiteral("T3"));
+    EXPECT_EQ(r.leidas, 10);
+    EXPECT_EQ(r.escritas, 4);
+    EXPECT_EQ(r.omitidas, 2);
+    EXPECT_EQ(r.rechazos, (QStringList{
+                              "Renglón 3: falta Descripción Departamento",
+                              "Renglón 8: sin Clave Numérica ni Clave Alfanumérica",
+                              "Renglón 9: repite la clave 903 del renglón 4",
+                              "Renglón 10: repite la clave 903 del renglón 4",
+                          }));
+    EXPECT_EQ(estados.size(), 10);
+    EXPECT_EQ(estados.last(), QStringLiteral("10/10"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Departamentos WHERE ClaveDepartamento BETWEEN 901 AND 906")), 4);
+    EXPECT_EQ(texto(QStringLiteral("SELECT DescripcionDepartamento || DescripcionDepartamentoCorta FROM Departamentos "
+                                   "WHERE ClaveDepartamento = 903")),
+              QStringLiteral("TREST3"));
+    EXPECT_EQ(h.celda(8, 0), Celda(QStringLiteral("x")));
     EXPECT_EQ(auditorias("Importó Departamentos"), 2);
+}
+
+TEST_F(HojaTest, RowsPastTheSheetAreNamedNotDropped)
+{
+    // A file of 10,001 rows: the sheet holds 10,000; the last one is listed.
+    Hoja h(3);
+    std::vector<QStringList> lineas;
+    for (int i = 1; i <= kFilasHoja + 1; ++i)
+        lineas.push_back({QString::number(i), QStringLiteral("DEPTO %1").arg(i), QStringLiteral("D%1").arg(i)});
+    h.pega(0, lineas);
+    const ResultadoHoja r = importa(TipoHoja::Departamentos, h);
+    EXPECT_EQ(r.escritas, kFilasHoja);
+    EXPECT_EQ(r.rechazos, QStringList{"Renglón 10002: fuera de la hoja, que llega hasta el renglón 10001"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Departamentos WHERE DescripcionDepartamento STARTING WITH 'DEPTO '")),
+              kFilasHoja);
+}
+
+TEST_F(HojaTest, AnEmployeeNamedTwiceIsWrittenOnceAndTheSecondRowListed)
+{
+    empleado(30, 4, {{QStringLiteral("RFC"), QStringLiteral("TREINTA")}});
+    Hoja h(21);
+    fila(h, 0, {{0, "10"}, {3, "PRIMERO"}});
+    fila(h, 1, {{0, "10"}, {3, "SEGUNDO"}});
+    // The database compares without trailing blanks, and so does the pass.
+    fila(h, 2, {{0, ""}, {1, "TREINTA  "}, {3, "ANTES 30"}, {8, "9"}});
+    fila(h, 3, {{0, "30"}, {3, "OTRA VEZ 30"}});
+    fila(h, 4, {{0, ""}, {1, "NUEVO"}, {3, "NUEVO"}});
+    fila(h, 5, {{0, ""}, {1, "NUEVO"}, {3, "NUEVO OTRA VEZ"}});
+    const ResultadoHoja r = importa(TipoHoja::Empleados, h);
+    EXPECT_EQ(r.escritas, 3);
+    EXPECT_EQ(r.rechazos, (QStringList{"Renglón 3: repite la clave 10 del renglón 2",
+                                        "Renglón 5: repite la clave 30 del renglón 4",
+                                        "Renglón 7: repite la clave 31 del renglón 6"}));
+    EXPECT_EQ(texto(QStringLiteral("SELECT Nombre FROM Empleados WHERE ClaveEmpleado = 10")), QStringLiteral("PRIMERO"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT Nombre FROM Empleados WHERE ClaveEmpleado = 30")), QStringLiteral("ANTES 30"));
+    // An employee who already exists keeps his attendance plan.
+    EXPECT_EQ(count(QStringLiteral("SELECT ClavePlan FROM Empleados WHERE ClaveEmpleado = 30")), 4);
+    EXPECT_EQ(texto(QStringLiteral("SELECT Nombre FROM Empleados WHERE ClaveEmpleado = 31")), QStringLiteral("NUEVO"));
+    EXPECT_EQ(h.celda(2, 0), Celda(QStringLiteral("30")));
+    EXPECT_EQ(h.celda(5, 0), Celda(QString()));
+}
+
+TEST_F(HojaTest, ANewKeyTakenMeanwhileCostsOneRowNotTheRest)
+{
+    const int siguiente = count(QStringLiteral("SELECT COALESCE(MAX(ClaveEmpleado), 0) + 1 FROM Empleados"));
+    Hoja h(21);
+    for (int i = 0; i < 3; ++i)
+        fila(h, i, {{0, ""}, {1, QStringLiteral("OTRO%1").arg(i)}, {3, QStringLiteral("OTRO %1").arg(i)}});
+    // Another workstation saves an employee under the next key while the pass runs.
+    ImportarHoja imp(db(), svc->log, svc->audit, [] { return test::at("2025-03-10 12:00"); }, [&](const QString& s) {
+        if (s == QStringLiteral("1/1"))
+            sql(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre) VALUES (?, 'AJENO')"), {siguiente});
+    });
+    const ResultadoHoja r = imp.importa(TipoHoja::Empleados, h, NoRepetir::ClaveAlfanumerica);
+    EXPECT_EQ(r.escritas, 2);
+    ASSERT_EQ(r.rechazos.size(), 1);
+    EXPECT_TRUE(r.rechazos.at(0).startsWith(QStringLiteral("Renglón 2: no se pudo guardar"))) << r.rechazos.at(0).toStdString();
+    EXPECT_EQ(h.celda(1, 0), Celda(QString::number(siguiente + 1)));
+    EXPECT_EQ(h.celda(2, 0), Celda(QString::number(siguiente + 2)));
+}
+
+TEST_F(HojaTest, ACancelBetweenBatchesKeepsWhatWasCommitted)
+{
+    Hoja h(21);
+    for (int i = 0; i < 7; ++i)
+        fila(h, i, {{0, ""}, {1, QStringLiteral("RFC%1").arg(i)}, {3, QStringLiteral("E%1").arg(i)}});
+    QList<std::pair<int, int>> avances;
+    ImportarHoja imp(db(), svc->log, svc->audit, [] { return test::at("2025-03-10 12:00"); });
+    imp.setAvance(
+        [&](int hechas, int total) {
+            avances << std::pair{hechas, total};
+            return hechas == 0;
+        },
+        3);
+    const ResultadoHoja r = imp.importa(TipoHoja::Empleados, h, NoRepetir::ClaveAlfanumerica);
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(avances, (QList<std::pair<int, int>>{{0, 7}, {3, 7}}));
+    EXPECT_EQ(r.escritas, 3);
+    EXPECT_EQ(r.rechazos, QStringList{"Renglones 5 a 8: no se importaron: importación cancelada por el usuario"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE Nombre STARTING WITH 'E'")), 3);
+    const int k = h.celda(2, 0).value_or(QString()).toInt();
+    EXPECT_GT(k, 0);
+    EXPECT_EQ(texto(QStringLiteral("SELECT Name FROM UsuariosTerminal WHERE ID = ?"), {k}), QStringLiteral("E2"));
+    EXPECT_EQ(h.celda(3, 0), Celda(QString()));
+    EXPECT_EQ(auditorias("Importó Empleados"), 1);
 }
 
 TEST_F(HojaTest, CatalogueRowsWithoutKeyAreMatchedAndGetTheirKeyWrittenBack)
@@ -156,10 +260,11 @@ TEST_F(HojaTest, EmployeeRowsColumnByColumn)
 
     EXPECT_EQ(r.leidas, 6);
     EXPECT_EQ(r.escritas, 3);
-    ASSERT_EQ(r.rechazos.size(), 2);
+    ASSERT_EQ(r.rechazos.size(), 3);
     EXPECT_TRUE(r.rechazos.at(0).startsWith(QStringLiteral("Renglón 4:"))) << r.rechazos.at(0).toStdString();
     EXPECT_TRUE(r.rechazos.at(0).contains(QStringLiteral("31/02/2020")));
     EXPECT_TRUE(r.rechazos.at(1).startsWith(QStringLiteral("Renglón 5: no se pudo guardar"))) << r.rechazos.at(1).toStdString();
+    EXPECT_EQ(r.rechazos.at(2), QStringLiteral("Renglón 6: sin ClaveEmpleado ni RFC"));
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos.at(0).startsWith(QStringLiteral("Error al actualizar los datos \r\r")));
     EXPECT_TRUE(avisos.at(0).contains(QStringLiteral("INSERT INTO Empleados")));

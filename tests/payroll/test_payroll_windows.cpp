@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QApplication>
@@ -204,6 +206,27 @@ TEST_F(VentanasTest, SheetsTypedPastedKeyedAndImported)
     EXPECT_EQ(dep.sheet->model().value(1, 0).toInt(), clave + 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Departamentos WHERE DescripcionDepartamentoCorta IN ('ALM', 'VEN')")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 66")), 1);
+
+    // "Cancelar" in the progress dialog stops the pass before its next batch.
+    auto& pue = w.pagina(TipoHoja::Puestos);
+    pue.sheet->setCurrentSourceRow(0);
+    w.pega(TipoHoja::Puestos, QStringLiteral("\tCHOFER\tCHF\n\tAYUDANTE\tAYU"));
+    QTimer cancela;
+    cancela.setInterval(0);
+    QObject::connect(&cancela, &QTimer::timeout, &w, [&w] {
+        for (QProgressDialog* d : w.findChildren<QProgressDialog*>())
+            d->cancel();
+    });
+    cancela.start();
+    w.btnImportaClick(TipoHoja::Puestos);
+    cancela.stop();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Puestos WHERE DescripcionPuestoCorta IN ('CHF', 'AYU')")), 0);
+    ASSERT_EQ(svc->boxes.texts().size(), 1);
+    EXPECT_TRUE(svc->boxes.texts().at(0).contains(
+        QStringLiteral("Renglones 2 a 3: no se importaron: importación cancelada por el usuario")))
+        << svc->boxes.texts().at(0).toStdString();
+    EXPECT_TRUE(w.findChildren<QProgressDialog*>().isEmpty());
+    svc->boxes.messages.clear();
 
     w.btnGenerarClavesClick(TipoHoja::Puestos);
     EXPECT_EQ(w.pagina(TipoHoja::Puestos).sheet->model().value(99, 0).toString(), QStringLiteral("100"));

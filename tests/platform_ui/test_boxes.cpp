@@ -1,5 +1,7 @@
-// The shared date box and number boxes as a clerk types into them.
+// The shared date box and number boxes as a clerk types into them; a
+// message of many lines still fits the screen.
 #include "platform/ui/date_edit.h"
+#include "platform/ui/desktop_seams.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/sin_foto.h"
 
@@ -8,6 +10,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 using namespace tarvex;
@@ -115,3 +119,24 @@ TEST(SinFoto, GreySilhouetteOfTheSizeAskedFor)
 }
 
 } // namespace
+
+TEST(CajaMensaje, ManyLinesGoToTheDetailsAndTheBoxFitsTheScreen)
+{
+    QStringList lineas{QStringLiteral("No se importaron estos renglones:"), QString()};
+    for (int i = 2; i < 2002; ++i)
+        lineas << QStringLiteral("Renglón %1: sin ClaveEmpleado ni RFC").arg(i);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarvex"), QString(), QMessageBox::Ok);
+    ui::ponTextoCaja(box, lineas.join(QLatin1Char('\r')));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_LE(box.height(), 768 - 80);
+    EXPECT_TRUE(box.text().startsWith(QStringLiteral("No se importaron estos renglones:\n\nRenglón 2:")));
+    EXPECT_TRUE(box.text().endsWith(QStringLiteral("… y 1979 líneas más en los detalles"))) << box.text().toStdString();
+    EXPECT_EQ(box.detailedText().split(QLatin1Char('\n')), lineas);
+
+    // A short message is shown as it is.
+    QMessageBox corta(QMessageBox::Warning, QStringLiteral("Tarvex"), QString(), QMessageBox::Ok);
+    ui::ponTextoCaja(corta, QStringLiteral("Uno\rDos"));
+    EXPECT_EQ(corta.text(), QStringLiteral("Uno\rDos"));
+    EXPECT_TRUE(corta.detailedText().isEmpty());
+}
