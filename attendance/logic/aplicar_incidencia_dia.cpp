@@ -103,7 +103,7 @@ BusquedaIncidencia AplicaIncidenciaDia::TraeIncidencia(int clave, const QString&
 
 bool AplicaIncidenciaDia::InsertIncidencia(const engine::IncidenciaSlot& i)
 {
-    schedules::TRegla regla;
+    engine::TRegla regla;
     QString lectura, error;
     const bool ok = m_session.inTransaction(
         [&](QString* err) {
@@ -122,7 +122,7 @@ bool AplicaIncidenciaDia::InsertIncidencia(const engine::IncidenciaSlot& i)
             // The verdict is unknown: nothing was written, and the user is told.
             m_log.error(QStringLiteral("Incidencias"), QStringLiteral("Error al leer las reglas de la Incidencia"), lectura);
             if (m_aviso)
-                m_aviso(schedules::kErrorReglas);
+                m_aviso(engine::kErrorReglas);
         } else if (m_aviso)
             m_aviso(m_origen.rechazo ? m_origen.rechazo(i) : regla.Mensaje);
         return false;

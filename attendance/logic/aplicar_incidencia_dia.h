@@ -3,7 +3,7 @@
 // the attendance control window: the catalogue lookups the dialog shows and
 // the slot writes.
 #include "attendance/engine/incidencia_slot.h"
-#include "schedules/logic/reglas_validas.h"
+#include "attendance/engine/reglas_validas.h"
 
 #include <QString>
 #include <QStringList>
@@ -90,7 +90,7 @@ private:
     core::AuditTrail& m_audit;
     std::function<void(const QString&)> m_aviso;
     OrigenIncidencia m_origen;
-    schedules::ReglasIncidencias m_reglas;
+    engine::ReglasIncidencias m_reglas;
 };
 
 } // namespace tarvex::attendance

@@ -9,7 +9,7 @@
 #include "platform/ini/configuracion.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
-#include "schedules/ui/bloque_empleados.h"
+#include "dialogs/ui/bloque_empleados.h"
 #include "shared/textlog.h"
 #include "platform/ui/number_box.h"
 
@@ -267,7 +267,7 @@ QWidget* RegistroManualWindow::paginaPorRango()
 
     gcEmpleados = new grid::TarvexGrid(p);
     gcEmpleados->setObjectName(QStringLiteral("gcEmpleados"));
-    schedules::configuraBloque(gcEmpleados, 40, true,
+    dialogs::configuraBloque(gcEmpleados, 40, true,
                                {{QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave"), 60},
                                 {QStringLiteral("Nombre"), QStringLiteral("Nombre"), 110},
                                 {QStringLiteral("ApellidoPaterno"), QStringLiteral("A. Paterno"), 110},
@@ -293,7 +293,7 @@ QWidget* RegistroManualWindow::paginaPorRango()
                                  columna("ID", "Clave", 70, grid::EditItem::Label)});
     v->addWidget(gcChecadasRango, 2);
 
-    schedules::conectaSel(gcEmpleados, this, [this](int fila) {
+    dialogs::conectaSel(gcEmpleados, this, [this](int fila) {
         if (fila < 0 || size_t(fila) >= m_sel.size())
             return;
         m_sel[size_t(fila)] = !m_sel[size_t(fila)];
@@ -302,7 +302,7 @@ QWidget* RegistroManualWindow::paginaPorRango()
     });
     connect(cbSel, &QCheckBox::toggled, this, [this](bool on) {
         std::fill(m_sel.begin(), m_sel.end(), on);
-        schedules::llenaBloque(gcEmpleados, m_empleados, m_sel);
+        dialogs::llenaBloque(gcEmpleados, m_empleados, m_sel);
         OpenDataChecadasRango();
     });
     connect(btnFiltrar, &QToolButton::clicked, this, &RegistroManualWindow::btnFiltrarClick);
@@ -485,7 +485,7 @@ void RegistroManualWindow::OpenDataEmpleados()
     auto filas = m_ctl.OpenDataEmpleados(m_filtro);
     m_empleados = filas ? std::move(*filas) : std::vector<QVariantList>{};
     m_sel.assign(m_empleados.size(), false);
-    schedules::llenaBloque(gcEmpleados, m_empleados, m_sel);
+    dialogs::llenaBloque(gcEmpleados, m_empleados, m_sel);
     OpenDataChecadasRango();
 }
 

@@ -12,7 +12,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
-#include "schedules/ui/bloque_empleados.h"
+#include "dialogs/ui/bloque_empleados.h"
 #include "shared/textlog.h"
 
 #include <QApplication>
@@ -162,7 +162,7 @@ void TfrmReproceso::construye()
     pcLista->setObjectName(QStringLiteral("pcLista"));
     gcEmpleados = new grid::TarvexGrid(pcLista);
     gcEmpleados->setObjectName(QStringLiteral("gcEmpleados"));
-    schedules::configuraBloque(gcEmpleados, 60, false,
+    dialogs::configuraBloque(gcEmpleados, 60, false,
                                {{QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 100},
                                 {QStringLiteral("Nombre"), QStringLiteral("Nombre "), 120},
                                 {QStringLiteral("ApellidoPaterno"), QStringLiteral("Apellido Paterno"), 110},
@@ -185,7 +185,7 @@ void TfrmReproceso::construye()
                                 {QStringLiteral("TelefonoCasa"), QStringLiteral("Teléfono Casa"), 110},
                                 {QStringLiteral("TelefonoCelular"), QStringLiteral("Teléfono Celular"), 110},
                                 {QStringLiteral("EMail"), QStringLiteral("E-Mail"), 180}});
-    schedules::conectaSel(gcEmpleados, this, [this](int row) { m_ctl->cambiaSel(row); });
+    dialogs::conectaSel(gcEmpleados, this, [this](int row) { m_ctl->cambiaSel(row); });
     pcLista->addTab(gcEmpleados, QStringLiteral("Empleados"));
     mmMensajes = new QPlainTextEdit(pcLista);
     mmMensajes->setObjectName(QStringLiteral("mmMensajes"));
@@ -238,7 +238,7 @@ void TfrmReproceso::construye()
 
 void TfrmReproceso::llenaEmpleados()
 {
-    schedules::llenaBloque(gcEmpleados, m_ctl->empleados(), m_ctl->sel);
+    dialogs::llenaBloque(gcEmpleados, m_ctl->empleados(), m_ctl->sel);
 }
 
 void TfrmReproceso::btnReprocesarClick()

@@ -58,7 +58,7 @@ AplicarIncidenciasController::AplicarIncidenciasController(AplicarIncidenciasEnv
     : QObject(parent),
       m_env(std::move(env)),
       m_reglas(m_env.session, [this](const QString& text) {
-          m_env.boxes.show(m_env.owner, kCaptionReglas, text, ui::MsgIcon::Information);
+          m_env.boxes.show(m_env.owner, engine::kCaptionReglas, text, ui::MsgIcon::Information);
       })
 {
 }
@@ -362,7 +362,7 @@ void AplicarIncidenciasController::errorReglas(const QString& message)
     m_env.log.error(kAreaAplicar, kLeerTabla, message);
     if (!m_errorReglasMostrado) {
         m_errorReglasMostrado = true;
-        m_env.boxes.show(m_env.owner, kCaption, kErrorReglas, ui::MsgIcon::Error);
+        m_env.boxes.show(m_env.owner, kCaption, engine::kErrorReglas, ui::MsgIcon::Error);
     }
 }
 
@@ -370,7 +370,7 @@ AplicarIncidenciasController::Dia AplicarIncidenciasController::aplicaDia(int cl
                                                                           const QString& slot)
 {
     QString err;
-    const TRegla regla = m_reglas.ReglasValidas(fecha, clave, empleado, &err);
+    const engine::TRegla regla = m_reglas.ReglasValidas(fecha, clave, empleado, &err);
     if (!err.isEmpty()) {
         // The verdict is unknown: nothing is written for this day.
         errorReglas(err);

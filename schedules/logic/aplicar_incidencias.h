@@ -8,7 +8,7 @@
 // of the results memo.
 #include "core/logic/restriction.h"
 #include "dialogs/logic/employee_filter.h"
-#include "schedules/logic/reglas_validas.h"
+#include "attendance/engine/reglas_validas.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -177,7 +177,7 @@ private:
     void errorReglas(const QString& message);
 
     AplicarIncidenciasEnv m_env;
-    ReglasIncidencias m_reglas;
+    engine::ReglasIncidencias m_reglas;
     IncidenciaCargada m_incidencia;
     EmpleadoCargado m_empleado;
     dialogs::FiltroEmpleados m_filtro;

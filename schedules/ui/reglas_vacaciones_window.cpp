@@ -10,7 +10,7 @@
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
-#include "schedules/ui/bloque_empleados.h"
+#include "dialogs/ui/bloque_empleados.h"
 #include "platform/ui/number_box.h"
 
 #include <QApplication>
@@ -302,7 +302,7 @@ TfrmAsignarReglasDeVacaciones::TfrmAsignarReglasDeVacaciones(core::CoreServices&
 
     gcEmpleados = new grid::TarvexGrid(this);
     gcEmpleados->setObjectName(QStringLiteral("gcEmpleados"));
-    configuraBloque(gcEmpleados, 60, false,
+    dialogs::configuraBloque(gcEmpleados, 60, false,
                     {{QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 110},
                      {QStringLiteral("Nombre"), QStringLiteral("Nombre "), 220},
                      {QStringLiteral("ClaveRegla"), QStringLiteral("Clave Regla"), 80},
@@ -330,7 +330,7 @@ TfrmAsignarReglasDeVacaciones::TfrmAsignarReglasDeVacaciones(core::CoreServices&
                      {QStringLiteral("TelefonoCasa"), QStringLiteral("Teléfono Casa"), 110},
                      {QStringLiteral("TelefonoCelular"), QStringLiteral("Teléfono Celular"), 110},
                      {QStringLiteral("EMail"), QStringLiteral("eMail"), 180}});
-    conectaSel(gcEmpleados, this, [this](int row) { m_ctl->cambiaSel(row); });
+    dialogs::conectaSel(gcEmpleados, this, [this](int row) { m_ctl->cambiaSel(row); });
     outer->addWidget(gcEmpleados, 1);
 
     connect(m_ctl.get(), &AsignarReglasController::empleadosCambio, this, &TfrmAsignarReglasDeVacaciones::llenaLista);
@@ -347,7 +347,7 @@ TfrmAsignarReglasDeVacaciones::~TfrmAsignarReglasDeVacaciones() = default;
 
 void TfrmAsignarReglasDeVacaciones::llenaLista()
 {
-    llenaBloque(gcEmpleados, m_ctl->empleados(), m_ctl->sel);
+    dialogs::llenaBloque(gcEmpleados, m_ctl->empleados(), m_ctl->sel);
 }
 
 void TfrmAsignarReglasDeVacaciones::TraeRegla(int ClaveRegla)

@@ -11,7 +11,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
-#include "schedules/ui/bloque_empleados.h"
+#include "dialogs/ui/bloque_empleados.h"
 #include "shared/textlog.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/sin_foto.h"
@@ -195,7 +195,7 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
     bv->addLayout(barra);
     gcEmpleados = new grid::TarvexGrid(pBloque);
     gcEmpleados->setObjectName(QStringLiteral("gcEmpleados"));
-    configuraBloque(gcEmpleados, 40, true,
+    dialogs::configuraBloque(gcEmpleados, 40, true,
                     {{QStringLiteral("ClaveEmpleado"), QStringLiteral("Clave Empleado"), 110},
                      {QStringLiteral("Nombre"), QStringLiteral("Nombre "), 120},
                      {QStringLiteral("ApellidoPaterno"), QStringLiteral("Apellido Paterno"), 110},
@@ -216,7 +216,7 @@ TfrmVacaciones::TfrmVacaciones(core::CoreServices& services, QWidget* parent)
                      {QStringLiteral("Referencia"), QStringLiteral("Referencia "), 100},
                      {QStringLiteral("Status"), QStringLiteral("Status "), 60},
                      {QStringLiteral("TipoRelacion"), QStringLiteral("Tipo Relación"), 90}});
-    conectaSel(gcEmpleados, this, [this](int row) { m_ctl->cambiaSel(row); });
+    dialogs::conectaSel(gcEmpleados, this, [this](int row) { m_ctl->cambiaSel(row); });
     bv->addWidget(gcEmpleados, 1);
     pcPaginas->addTab(pBloque, QStringLiteral("Por Bloque de Empleados"));
 
@@ -341,7 +341,7 @@ void TfrmVacaciones::llenaPorAnio()
 
 void TfrmVacaciones::llenaEmpleados()
 {
-    llenaBloque(gcEmpleados, m_ctl->empleados(), m_ctl->sel, &m_ctl->statusFila);
+    dialogs::llenaBloque(gcEmpleados, m_ctl->empleados(), m_ctl->sel, &m_ctl->statusFila);
 }
 
 void TfrmVacaciones::llenaVacaciones()

@@ -276,7 +276,7 @@ TEST(AplicarIncidenciasErrorDeReglas, SeRegistraSeMuestraUnaVezYNoSeEscribe)
     f.fx.boxes.messages.clear();
     f.ctl->Aplicar(PaginaAplicar::PorEmpleado, QStringLiteral("A"), false, kLunes, kLunes.addDays(2), {});
 
-    EXPECT_EQ(f.fx.boxes.texts(), QStringList{schedules::kErrorReglas});
+    EXPECT_EQ(f.fx.boxes.texts(), QStringList{engine::kErrorReglas});
     EXPECT_EQ(cuenta(s, QStringLiteral("1 = 1")), 0);
     EXPECT_EQ(f.fx.logText().count(QStringLiteral("|Aplicar Incidencias|Error al leer la tabla|Error: |")), 3);
     EXPECT_EQ(f.ctl->resultados().filter(QStringLiteral("Error al añadir la Incidencia : 78 al Empleado: 901")).size(), 3);

@@ -1,6 +1,6 @@
 // The incident rules on a real database: each limit at and past its window's
 // edges, the order of the chain, the weekday flags and the unknown key.
-#include "schedules/logic/reglas_validas.h"
+#include "attendance/engine/reglas_validas.h"
 #include "tests/schedules/incidencias_fixture.h"
 
 #include <QStringList>
@@ -40,7 +40,7 @@ QString mensajeDe(const QString& tipo, const QDate& fecha)
         return QStringLiteral("¡La regla semanal no permite aplicar esta incidencia!");
     if (tipo == QLatin1String("Consecutivos"))
         return QStringLiteral("¡La regla de días consecutivos no permite aplicar esta incidencia!");
-    return QStringLiteral("¡El día ") + schedules::nombreDia(fecha) + QStringLiteral(" no se puede aplicar esta incidencia!");
+    return QStringLiteral("¡El día ") + engine::nombreDia(fecha) + QStringLiteral(" no se puede aplicar esta incidencia!");
 }
 
 // 2026-12-14 is a Monday.
@@ -79,7 +79,7 @@ class ReglasValidasTest : public ::testing::Test {
 protected:
     db::Session& s = TestDatabase::shared().session();
     QStringList avisos;
-    schedules::ReglasIncidencias reglas{s, [this](const QString& t) { avisos << t; }};
+    engine::ReglasIncidencias reglas{s, [this](const QString& t) { avisos << t; }};
 };
 
 TEST_F(ReglasValidasTest, TablaDeCasos)
@@ -99,7 +99,7 @@ TEST_F(ReglasValidasTest, TablaDeCasos)
             aplicada(s, 1, kEmpleado, d(a.fecha), QStringLiteral("C"));
         }
         QString err;
-        const schedules::TRegla r = reglas.ReglasValidas(d(c.fecha), kClave, kEmpleado, &err);
+        const engine::TRegla r = reglas.ReglasValidas(d(c.fecha), kClave, kEmpleado, &err);
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
         const QString tipo = QString::fromLatin1(c.tipo);
         EXPECT_EQ(r.Valida, tipo.isEmpty());
@@ -111,15 +111,15 @@ TEST_F(ReglasValidasTest, TablaDeCasos)
 
 TEST_F(ReglasValidasTest, NombresDeDiaEnEspanol)
 {
-    EXPECT_EQ(schedules::nombreDia(d("2026-12-20")), QStringLiteral("domingo"));
-    EXPECT_EQ(schedules::nombreDia(d("2026-12-16")), QStringLiteral("miércoles"));
-    EXPECT_EQ(schedules::nombreDia(d("2026-12-19")), QStringLiteral("sábado"));
+    EXPECT_EQ(engine::nombreDia(d("2026-12-20")), QStringLiteral("domingo"));
+    EXPECT_EQ(engine::nombreDia(d("2026-12-16")), QStringLiteral("miércoles"));
+    EXPECT_EQ(engine::nombreDia(d("2026-12-19")), QStringLiteral("sábado"));
 }
 
 TEST_F(ReglasValidasTest, ClaveDesconocidaAvisaUnaVezYRechazaComoAnual)
 {
     ejecuta(s, QStringLiteral("DELETE FROM CatalogoIncidencias WHERE ClaveIncidencia = 999"));
-    const schedules::TRegla r = reglas.ReglasValidas(d("2026-12-16"), 999, 7001);
+    const engine::TRegla r = reglas.ReglasValidas(d("2026-12-16"), 999, 7001);
     EXPECT_FALSE(r.Valida);
     EXPECT_EQ(r.Tipo, QStringLiteral("Anual"));
     EXPECT_EQ(avisos, QStringList{QStringLiteral("La clave de incidencia 999 no ha sido registrada")});
@@ -129,7 +129,7 @@ TEST_F(ReglasValidasTest, ClaveOEmpleadoCeroRechazanSinAviso)
 {
     incidencia(s, 62, {0, 0, 0, 0, 0});
     for (auto [clave, emp] : {std::pair{0, 7001}, std::pair{62, 0}}) {
-        const schedules::TRegla r = reglas.ReglasValidas(d("2026-12-16"), clave, emp);
+        const engine::TRegla r = reglas.ReglasValidas(d("2026-12-16"), clave, emp);
         EXPECT_FALSE(r.Valida);
         EXPECT_EQ(r.Tipo, QStringLiteral("Anual"));
     }
@@ -140,9 +140,9 @@ TEST(ReglasValidasError, UnaLecturaFallidaDevuelveElErrorSinAviso)
 {
     db::Session cerrada(QStringLiteral("reglas_cerrada"));
     QStringList avisos;
-    schedules::ReglasIncidencias reglas(cerrada, [&](const QString& t) { avisos << t; });
+    engine::ReglasIncidencias reglas(cerrada, [&](const QString& t) { avisos << t; });
     QString err;
-    const schedules::TRegla r = reglas.ReglasValidas(QDate(2026, 12, 16), 1, 1, &err);
+    const engine::TRegla r = reglas.ReglasValidas(QDate(2026, 12, 16), 1, 1, &err);
     EXPECT_FALSE(r.Valida);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_TRUE(avisos.isEmpty());

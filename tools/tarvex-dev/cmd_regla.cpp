@@ -5,7 +5,7 @@
 #include "fresh_db.h"
 #include "console_seams.h"
 
-#include "schedules/logic/reglas_validas.h"
+#include "attendance/engine/reglas_validas.h"
 #include "shared/db/session.h"
 
 #include <QDate>
@@ -32,10 +32,10 @@ int runRegla(const QStringList& args)
     if (!dev::abreBase(args[0], session, err, "regla"))
         return 1;
     QString error;
-    schedules::ReglasIncidencias reglas(session, [&err](const QString& text) {
-        err << "caja [" << schedules::kCaptionReglas << "]: " << text << '\n';
+    engine::ReglasIncidencias reglas(session, [&err](const QString& text) {
+        err << "caja [" << engine::kCaptionReglas << "]: " << text << '\n';
     });
-    const schedules::TRegla r = reglas.ReglasValidas(fecha, clave, empleado, &error);
+    const engine::TRegla r = reglas.ReglasValidas(fecha, clave, empleado, &error);
     if (!error.isEmpty()) {
         err << "regla: " << error << '\n';
         return 1;

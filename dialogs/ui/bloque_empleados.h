@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarvex::schedules {
+namespace tarvex::dialogs {
 
 struct ColumnaBloque {
     QString field;
@@ -31,4 +31,4 @@ void llenaBloque(grid::TarvexGrid* grid, const std::vector<QVariantList>& filas,
 // A click on a "Sel" cell calls `toggle` with the row as listed.
 void conectaSel(grid::TarvexGrid* grid, QObject* context, std::function<void(int row)> toggle);
 
-} // namespace tarvex::schedules
+} // namespace tarvex::dialogs

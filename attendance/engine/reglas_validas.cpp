@@ -1,6 +1,6 @@
 // The incident rules. FechaIncidencia is a DATE: every window is a range of
 // whole dates, bound as dates.
-#include "schedules/logic/reglas_validas.h"
+#include "attendance/engine/reglas_validas.h"
 
 #include "shared/db/session.h"
 
@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace tarvex::schedules {
+namespace tarvex::engine {
 
 namespace {
 
@@ -186,4 +186,4 @@ TRegla ReglasIncidencias::ReglasValidas(const QDate& f, int clave, int empleado,
     return TRegla{};
 }
 
-} // namespace tarvex::schedules
+} // namespace tarvex::engine

@@ -14,7 +14,7 @@ namespace tarvex::db {
 class Session;
 }
 
-namespace tarvex::schedules {
+namespace tarvex::engine {
 
 // The verdict.
 struct TRegla {
@@ -67,4 +67,4 @@ private:
     std::function<void(const QString&)> m_aviso;
 };
 
-} // namespace tarvex::schedules
+} // namespace tarvex::engine

@@ -1,10 +1,10 @@
 // The block windows' employee grid.
-#include "schedules/ui/bloque_empleados.h"
+#include "dialogs/ui/bloque_empleados.h"
 
 #include <QHeaderView>
 #include <QTreeView>
 
-namespace tarvex::schedules {
+namespace tarvex::dialogs {
 
 void configuraBloque(grid::TarvexGrid* grid, int anchoSel, bool conStatus, const QList<ColumnaBloque>& columnas)
 {
@@ -57,4 +57,4 @@ void conectaSel(grid::TarvexGrid* grid, QObject* context, std::function<void(int
     });
 }
 
-} // namespace tarvex::schedules
+} // namespace tarvex::dialogs
