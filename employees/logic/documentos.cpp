@@ -46,6 +46,20 @@ QString nombreBase(const QString& nombre)
     return base;
 }
 
+QString nombreParaGuardar(const QString& nombre)
+{
+    if (nombre.size() <= kLargoNombreArchivo)
+        return nombre;
+    const int punto = nombre.lastIndexOf(QLatin1Char('.'));
+    const QString extension = punto >= 0 ? nombre.mid(punto) : QString();
+    if (extension.size() >= kLargoNombreArchivo)
+        return nombre.left(kLargoNombreArchivo);
+    QString raiz = nombre.left(kLargoNombreArchivo - extension.size());
+    if (raiz.back().isHighSurrogate())
+        raiz.chop(1);
+    return raiz + extension;
+}
+
 DocumentosController::DocumentosController(core::CoreServices& services) : m_s(services)
 {
     CreaColumnasDocumentos();
@@ -267,10 +281,16 @@ void DocumentosController::AdjuntaArchivo(int clave, int numDoc, const QString& 
                                     QStringLiteral("Ya existe un documento para esta renglón,\r\n¿Desea Reemplazarlo?"),
                                     ui::MsgIcon::Warning) != ui::MsgAnswer::Yes)
         return;
+    const QString nombre = nombreParaGuardar(info.fileName());
+    // The user chose this file: one that is not stored is said so.
+    auto noGuardado = [&] {
+        error(QStringLiteral("No se pudo guardar el documento %1, consulte la bitácora").arg(nombre));
+    };
     QFile f(archivo);
     QByteArray bytes;
     if (archivo.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly)) {
         m_s.log.error(kExpedientes, kErrorDocumento, f.errorString());
+        noGuardado();
         return;
     }
     bytes = f.read(kTamanoMaximoDocumento + 1);
@@ -278,11 +298,12 @@ void DocumentosController::AdjuntaArchivo(int clave, int numDoc, const QString& 
         error(kExcedeTamano);
         return;
     }
-    const QString nombre = info.fileName();
     const bool escrito = existe ? UpdateDocumento(numDoc, clave, nombre, bytes)
                                 : InsertDocumento(numDoc, clave, nombre, bytes);
-    if (!escrito)
+    if (!escrito) {
+        noGuardado();
         return;
+    }
     quitaCopia(clave, numDoc);
     d->SelectDoc = QStringLiteral("A");
     d->Archivo = nombre;

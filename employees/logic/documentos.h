@@ -22,6 +22,8 @@ namespace tarvex::employees {
 
 inline constexpr int kNumDocumentos = 20;
 inline constexpr qint64 kTamanoMaximoDocumento = 10000000;
+// Characters of Documentos.NombreArchivo.
+inline constexpr int kLargoNombreArchivo = 200;
 
 inline const QString kFiltroDocumentos =
     QStringLiteral("Imagen (*.jpg);;Imagen (*.jpeg);;PDF (*.pdf);;Word (*.doc);;Word (*.docx);;Imagen (*.png)");
@@ -38,6 +40,9 @@ const QStringList& extensionesPermitidas();
 bool extensionPermitida(const QString& nombre);
 // The last part of a name after any '/' or '\'; empty for "", "." and "..".
 QString nombreBase(const QString& nombre);
+// The name a document is stored under: a name longer than the column is
+// cut before its extension, so it still opens with the same program.
+QString nombreParaGuardar(const QString& nombre);
 
 // One row of the slot list.
 struct SlotDocumento {

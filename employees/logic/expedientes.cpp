@@ -223,6 +223,7 @@ void ExpedientesController::error(const QString& text)
 
 int ExpedientesController::MaxEmpleado()
 {
+    m_sinClaveSiguiente = 0;
     QString err;
     const QVariant v = m_s.connection.session().scalar(
         QStringLiteral("SELECT COALESCE(MAX(ClaveEmpleado), 0) FROM Empleados"), {}, &err);
@@ -232,8 +233,8 @@ int ExpedientesController::MaxEmpleado()
     }
     const qint64 mayor = v.toLongLong();
     if (mayor >= catalogue::kClaveMayor) {
-        m_s.log.error(kArea, QStringLiteral("Error al leer la tabla Empleados"),
-                      QStringLiteral("La clave más alta (%1) no admite una clave siguiente").arg(mayor));
+        m_sinClaveSiguiente = mayor;
+        m_s.log.error(kArea, QStringLiteral("Error al leer la tabla Empleados"), catalogue::textoSinClaveSiguiente(mayor));
         return -1;
     }
     return int(mayor) + 1;
@@ -461,8 +462,10 @@ bool ExpedientesController::Guardar()
         return false;
     }
     if (bNuevo && claveCampo <= 0) {
-        // Also what a failed highest-key query leaves in the key field (-1).
-        mensaje(kClaveNoPositiva);
+        // Also what a failed highest-key query leaves in the key field (-1);
+        // when every key is taken, that is what the user is told.
+        mensaje(claveCampo < 0 && m_sinClaveSiguiente > 0 ? catalogue::textoSinClaveSiguiente(m_sinClaveSiguiente)
+                                                          : kClaveNoPositiva);
         return false;
     }
     if (bNuevo && claveCampo > catalogue::kClaveMayor) {

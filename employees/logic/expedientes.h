@@ -149,6 +149,8 @@ private:
 
     core::CoreServices& m_s;
     UsuarioTerminal m_usuario;
+    // The highest key when the last MaxEmpleado found no next key; 0 otherwise.
+    qint64 m_sinClaveSiguiente = 0;
 };
 
 } // namespace tarvex::employees

@@ -455,8 +455,8 @@ int HerramientasEmpleadosController::aplica(Ajuste a, const PanelHerramientas& p
     } else {
         m_s.status(0, QStringLiteral("Fin del Proceso"));
     }
-    if (cambiadas > 0)
-        m_s.audit.RegBitacora(kConceptoHerramientas, textoAuditoria(a));
+    // The button press is audited whatever it changed, as the delete is.
+    m_s.audit.RegBitacora(kConceptoHerramientas, textoAuditoria(a));
     OpenDataEmpleados();
     return cambiadas;
 }

@@ -11,6 +11,7 @@
 #include "shared/tools.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvex::payroll {
@@ -146,6 +147,21 @@ QString nombreArchivoMovimientos(const OpcionesExportacion& o)
     return QStringLiteral("MovimientoDYH_%1.txt").arg(qint64(std::trunc(o.periodo)));
 }
 
+QString claveArchivo(const Movimiento& m, const OpcionesExportacion& o)
+{
+    return o.usarReferencia ? m.Referencia.trimmed() : QString::number(m.ClaveEmpleado);
+}
+
+std::vector<EmpleadoSinClave> empleadosSinClave(const std::vector<Movimiento>& movimientos,
+                                                const OpcionesExportacion& o)
+{
+    std::vector<EmpleadoSinClave> out;
+    for (const Movimiento& m : movimientos)
+        if (claveArchivo(m, o).isEmpty() && (out.empty() || out.back().ClaveEmpleado != m.ClaveEmpleado))
+            out.push_back({m.ClaveEmpleado, m.Nombre});
+    return out;
+}
+
 QByteArray archivoMovimientos(const std::vector<Movimiento>& movimientos, const OpcionesExportacion& o)
 {
     QString texto;
@@ -157,10 +173,11 @@ QByteArray archivoMovimientos(const std::vector<Movimiento>& movimientos, const 
     bool primero = true;
     int anterior = 0;
     for (const Movimiento& m : movimientos) {
-        if (primero || m.ClaveEmpleado != anterior) {
-            const QString clave = o.usarReferencia ? m.Referencia.trimmed() : QString::number(m.ClaveEmpleado);
+        const QString clave = claveArchivo(m, o);
+        if (clave.isEmpty())
+            continue;
+        if (primero || m.ClaveEmpleado != anterior)
             texto += QStringLiteral("E       ") + izq(clave, 7) + QString(88, QLatin1Char(' ')) + crlf;
-        }
         primero = false;
         anterior = m.ClaveEmpleado;
         const QString codigo = m.ClaveIncidencia.trimmed();
@@ -179,6 +196,14 @@ QByteArray archivoMovimientos(const std::vector<Movimiento>& movimientos, const 
 QString textoArchivoGenerado(const QString& archivo)
 {
     return QStringLiteral("Se generó el Archivo de datos:\n\r") + archivo;
+}
+
+QString textoEmpleadosSinClave(const std::vector<EmpleadoSinClave>& empleados)
+{
+    QString texto = QStringLiteral("No se exportaron los movimientos de estos empleados, que no tienen Referencia:");
+    for (const EmpleadoSinClave& e : empleados)
+        texto += QStringLiteral("\r\nEmpleado %1 %2").arg(e.ClaveEmpleado).arg(e.Nombre.trimmed());
+    return texto;
 }
 
 QString textoErrorArchivo(const QString& archivo, const QString& error)
@@ -339,6 +364,14 @@ QString ExportacionContpaqi::GuardarIncidencias(const std::vector<Movimiento>& m
         boxes.show(parent, kCaptionContpaqi, kCalculePrimero, ui::MsgIcon::Information);
         return {};
     }
+    const std::vector<EmpleadoSinClave> sinClave = empleadosSinClave(movimientos, o);
+    if (std::none_of(movimientos.begin(), movimientos.end(),
+                     [&o](const Movimiento& m) { return !claveArchivo(m, o).isEmpty(); })) {
+        boxes.show(parent, kCaptionContpaqi,
+                   kNingunoConReferencia + QStringLiteral("\r\n\r\n") + textoEmpleadosSinClave(sinClave),
+                   ui::MsgIcon::Warning);
+        return {};
+    }
     const QString archivo = dialogs.saveFile(parent, QStringLiteral("Guardar como"), carpeta,
                                              nombreArchivoMovimientos(o), QStringLiteral(" (*.txt)"),
                                              QStringLiteral("txt"));
@@ -352,7 +385,12 @@ QString ExportacionContpaqi::GuardarIncidencias(const std::vector<Movimiento>& m
         boxes.show(parent, kCaptionContpaqi, textoErrorArchivo(archivo, error), ui::MsgIcon::Error);
         return {};
     }
-    boxes.show(parent, kCaptionContpaqi, textoArchivoGenerado(archivo), ui::MsgIcon::Information);
+    if (sinClave.empty())
+        boxes.show(parent, kCaptionContpaqi, textoArchivoGenerado(archivo), ui::MsgIcon::Information);
+    else
+        boxes.show(parent, kCaptionContpaqi,
+                   textoArchivoGenerado(archivo) + QStringLiteral("\r\n\r\n") + textoEmpleadosSinClave(sinClave),
+                   ui::MsgIcon::Warning);
     return archivo;
 }
 

@@ -93,8 +93,24 @@ struct Movimiento {
 // (decimal fractions) while it is added up, so 4.50 + 4.50 makes 9.40.
 std::vector<Movimiento> calculaMovimientos(const std::vector<DiaExportacion>& dias, const OpcionesExportacion& o);
 
+// The key of the movement's employee in the file: the trimmed Referencia
+// with "Usar Referencia como clave", else the employee key.
+QString claveArchivo(const Movimiento& m, const OpcionesExportacion& o);
+
+// An employee whose movements stay out of the file because his key there
+// would be blank (no Referencia while it is the key).
+struct EmpleadoSinClave {
+    int ClaveEmpleado = 0;
+    QString Nombre;
+};
+// Those employees, once each, in the movements' order.
+std::vector<EmpleadoSinClave> empleadosSinClave(const std::vector<Movimiento>& movimientos,
+                                                const OpcionesExportacion& o);
+
 // The movements file: an "E" line before each employee's movements and one
-// "D" line per movement, Windows-1252 with CR LF.
+// "D" line per movement, Windows-1252 with CR LF. The employees of
+// empleadosSinClave are left out: the payroll system cannot place a
+// movement under a blank key.
 QByteArray archivoMovimientos(const std::vector<Movimiento>& movimientos, const OpcionesExportacion& o);
 // "MovimientoDYH_" + the whole period number + ".txt".
 QString nombreArchivoMovimientos(const OpcionesExportacion& o);
@@ -153,6 +169,10 @@ private:
 
 // Messages of the file step as the window shows them.
 QString textoArchivoGenerado(const QString& archivo);
+// The employees left out of the file, by key and name.
+QString textoEmpleadosSinClave(const std::vector<EmpleadoSinClave>& empleados);
+inline const QString kNingunoConReferencia =
+    QStringLiteral("No se generó el archivo: ningún empleado con movimientos tiene Referencia.");
 QString textoErrorArchivo(const QString& archivo, const QString& error);
 
 } // namespace tarvex::payroll

@@ -3,6 +3,7 @@
 
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
+#include "payroll/logic/filas_rechazadas.h"
 #include "platform/ui/seams.h"
 #include "shared/textlog.h"
 
@@ -150,21 +151,30 @@ bool Importar25::copia(Catalogo25 catalogo, const ConexionFirebird& conexion)
     const DefCatalogo d = defCatalogo(catalogo);
     const QString areaFallo = QStringLiteral("|Importar de Tarvex 2.5|Error al leer la tabla ") + d.nombre +
                               QStringLiteral("|Error: |");
+    // Source rows that cannot be copied, named when the copy ends.
+    QStringList rechazadas;
+    auto conRechazadas = [&](const QString& texto) {
+        return rechazadas.isEmpty() ? texto
+                                    : texto + QStringLiteral("\r\n\r\n") + textoFilasRechazadas(d.tabla, rechazadas);
+    };
     auto falla = [&](const QString& error, int copiados, int total) {
         m_s.log.RegistraBitacoraArchivo(m_s.log.sello() + areaFallo + error);
         muestra(total == 0 ? QStringLiteral("No se pudieron leer los %1 de la base de datos de Tarvex 2.5.\r\r%2")
                                  .arg(d.nombre, error)
-                           : QStringLiteral("No se completó la importación de %1: se copiaron %2 de %3.\r\r%4")
-                                 .arg(d.nombre)
-                                 .arg(copiados)
-                                 .arg(total)
-                                 .arg(error),
+                           : conRechazadas(QStringLiteral("No se completó la importación de %1: se copiaron %2 de %3.\r\r%4")
+                                               .arg(d.nombre)
+                                               .arg(copiados)
+                                               .arg(total)
+                                               .arg(error)),
                 true);
         return false;
     };
 
-    // The source rows, read whole before anything is written.
+    // The source rows, read whole before anything is written. A row without
+    // a whole-number key is refused: as key 0 it would overwrite or invent
+    // a catalogue entry.
     std::vector<QVariantList> filas;
+    int leidas = 0;
     {
         QSqlQuery q;
         QString error;
@@ -180,8 +190,19 @@ bool Importar25::copia(Catalogo25 catalogo, const ConexionFirebird& conexion)
                                  .arg(d.tabla, i == 0 ? d.clave : d.copiadas[i - 1]),
                              0, 0);
         while (q.next()) {
+            const int indice = leidas++;
+            const QVariant llave = q.value(cols[0]);
+            bool entera = false;
+            const int clave = llave.toInt(&entera);
+            if (llave.isNull() || !entera) {
+                rechazadas << filaRechazada(indice, llave.isNull()
+                                                        ? QStringLiteral("%1 está vacía").arg(d.clave)
+                                                        : QStringLiteral("%1 \"%2\" no es un número entero")
+                                                              .arg(d.clave, llave.toString()));
+                continue;
+            }
             QVariantList f;
-            f << q.value(cols[0]).toInt();
+            f << clave;
             for (int i = 1; i < cols.size(); ++i) {
                 const QVariant v = q.value(cols[i]);
                 const QString& c = d.copiadas[i - 1];
@@ -196,8 +217,12 @@ bool Importar25::copia(Catalogo25 catalogo, const ConexionFirebird& conexion)
         }
     }
     const int total = int(filas.size());
-    if (total == 0) {
+    if (leidas == 0) {
         muestra(QStringLiteral("No hay %1 por Importar").arg(d.nombre));
+        return false;
+    }
+    if (total == 0) {
+        muestra(textoFilasRechazadas(d.tabla, rechazadas), true);
         return false;
     }
 
@@ -229,6 +254,10 @@ bool Importar25::copia(Catalogo25 catalogo, const ConexionFirebird& conexion)
     if (status)
         status(catalogo == Catalogo25::Puestos ? QStringLiteral("Puestos: ") + progreso + QStringLiteral(" Fin")
                                                : progreso + QStringLiteral(" Fin"));
+    if (!rechazadas.isEmpty()) {
+        muestra(textoFilasRechazadas(d.tabla, rechazadas), true);
+        return false;
+    }
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     const QString& lblDBConexion() const { return m_lblDBConexion; }
 
     // One catalogue button. False when nothing or not everything was copied
-    // (the reason was shown).
+    // (the reason was shown; source rows without a key are refused and
+    // named, each with its number, once the others are copied).
     bool copia(Catalogo25 catalogo, const ConexionFirebird& conexion);
 
 private:

@@ -446,12 +446,36 @@ bool Noi::OpenDataEmpleados(grid::GridModel& model)
 
 // ---------------------------------------------------------------- exports
 
-void Noi::btnCalcularClick()
+QString numerosNoValidos(const OpcionesNoi& o, int tipoExportacion)
 {
-    if (opciones.tipoExportacion == 0)
-        CalculaFaltas();
-    else
-        CalculaHorasExtra();
+    using Caja = std::pair<QString, const char*>;
+    const std::vector<Caja> cajas = tipoExportacion == 0
+        ? std::vector<Caja>{{o.ausentismo, "Clave Ausentismo por default"}}
+        : std::vector<Caja>{{o.diasPorSemana, "Días por semana"}, {o.horasPorDia, "Horas por día"}};
+    for (const auto& [texto, caption] : cajas) {
+        const QString t = texto.trimmed();
+        bool ok = !t.isEmpty();
+        for (QChar c : t)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (ok)
+            t.toInt(&ok);   // too many digits for a whole number
+        if (!ok)
+            return QStringLiteral("Escriba un número entero en \"%1\"").arg(QString::fromUtf8(caption));
+    }
+    return {};
+}
+
+bool Noi::numerosValidos(int tipoExportacion)
+{
+    const QString m = numerosNoValidos(opciones, tipoExportacion);
+    if (!m.isEmpty())
+        muestra(m);
+    return m.isEmpty();
+}
+
+bool Noi::btnCalcularClick()
+{
+    return opciones.tipoExportacion == 0 ? CalculaFaltas() : CalculaHorasExtra();
 }
 
 namespace {
@@ -485,19 +509,27 @@ bool Noi::leeDiasDe(Lista lista, std::vector<DiaNoi>* dias)
     return false;
 }
 
-void Noi::CalculaFaltas()
+bool Noi::CalculaFaltas()
 {
+    if (!numerosValidos(0))
+        return false;
     std::vector<DiaNoi> dias;
-    if (leeDiasDe(Lista::Faltas, &dias))
-        m_faltas = faltasDe(dias, opciones.usarReferencia, parteEntera(opciones.ausentismo));
+    if (!leeDiasDe(Lista::Faltas, &dias))
+        return false;
+    m_faltas = faltasDe(dias, opciones.usarReferencia, parteEntera(opciones.ausentismo));
+    return true;
 }
 
-void Noi::CalculaHorasExtra()
+bool Noi::CalculaHorasExtra()
 {
+    if (!numerosValidos(1))
+        return false;
     std::vector<DiaNoi> dias;
-    if (leeDiasDe(Lista::Extras, &dias))
-        m_extras = extrasDe(dias, opciones.usarReferencia, opciones.redondeo, opciones.fechaINI,
-                            parteEntera(opciones.diasPorSemana), parteEntera(opciones.horasPorDia));
+    if (!leeDiasDe(Lista::Extras, &dias))
+        return false;
+    m_extras = extrasDe(dias, opciones.usarReferencia, opciones.redondeo, opciones.fechaINI,
+                        parteEntera(opciones.diasPorSemana), parteEntera(opciones.horasPorDia));
+    return true;
 }
 
 void Noi::llenaGrid(grid::GridModel& model) const
@@ -556,6 +588,8 @@ ResultadoExportacion Noi::guarda(bool libro)
         muestra(QStringLiteral("No hay registros por exportar"));
         return ResultadoExportacion::SinRegistros;
     }
+    if (!faltas && !numerosValidos(1))
+        return ResultadoExportacion::NumeroNoValido;
     const QString propuesto = libro ? (faltas ? QStringLiteral("Faltas.xls") : QStringLiteral("HorasExtras.xls"))
                                     : (faltas ? QStringLiteral("FaltasTarvex.txt") : QStringLiteral("HorasExtrasTarvex.txt"));
     const QString carpeta = QDir(m_s.state.sRutaPrograma).filePath(QStringLiteral("Exportaciones"));

@@ -67,6 +67,12 @@ struct OpcionesNoi {
     QDate hoy;                               // invalid: the database server's date
 };
 
+// The number boxes a computation reads (tipoExportacion 0: "Clave Ausentismo
+// por default"; 1: "Días por semana" and "Horas por día"): the message that
+// refuses the first one that is empty or not a whole number of digits alone,
+// empty when they all hold one.
+QString numerosNoValidos(const OpcionesNoi& o, int tipoExportacion);
+
 enum class ImportacionNoi { Faltas = 0, Empleados = 1, Departamentos = 2, Puestos = 3 };
 
 // A NOI table as opened on its tab: the column names and every row.
@@ -76,7 +82,7 @@ struct TablaNoi : TablaOrigen {
 
 struct DiaNoi;
 
-enum class ResultadoExportacion { Escrito, SinRegistros, Cancelado, SinNombre, Fallido };
+enum class ResultadoExportacion { Escrito, SinRegistros, Cancelado, SinNombre, Fallido, NumeroNoValido };
 
 class Noi {
 public:
@@ -103,9 +109,15 @@ public:
     // ---- Exports ----
     OpcionesNoi opciones;
     // btnCalcularClick: the absences or the overtime, by tipoExportacion.
-    void btnCalcularClick();
-    void CalculaFaltas();
-    void CalculaHorasExtra();
+    // A number box the computation needs that holds no whole number is
+    // refused with a message before anything is read: false, and the last
+    // list stays as it was.
+    bool btnCalcularClick();
+    bool CalculaFaltas();
+    bool CalculaHorasExtra();
+    // The check of the boxes alone, with its message (the window runs it
+    // before it shows the wait cursor).
+    bool numerosValidos(int tipoExportacion);
     // Which list the last computation left (none before the first).
     enum class Lista { Ninguna, Faltas, Extras };
     Lista lista() const { return m_lista; }
@@ -113,7 +125,8 @@ public:
     const QList<FilaExtra>& extras() const { return m_extras; }
     // The computed list with its captions (an empty model before any).
     void llenaGrid(grid::GridModel& model) const;
-    // btnExportaXLSClick and btnExportaTXTClick.
+    // btnExportaXLSClick and btnExportaTXTClick. The overtime files write
+    // the boxes' days and hours as they stand, so those are checked again.
     ResultadoExportacion btnExportaXLSClick();
     ResultadoExportacion btnExportaTXTClick();
 

@@ -1,6 +1,7 @@
 // The NOI imports: a NOI table opened whole over the second connection, then
 // walked row by row into the company database, one write per transaction.
 #include "payroll/logic/noi.h"
+#include "payroll/logic/filas_rechazadas.h"
 
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
@@ -53,19 +54,13 @@ QDateTime fechaNoi(const QVariant& v)
     return v.toDateTime();
 }
 
-QString filaRechazada(int indice, const QString& motivo)
-{
-    return QStringLiteral("Fila %1: %2").arg(indice + 1).arg(motivo);
-}
-
 } // namespace
 
 void Noi::informaRechazadas(const QString& tabla, const QStringList& rechazadas)
 {
     if (rechazadas.isEmpty())
         return;
-    muestra(QStringLiteral("Filas de la tabla %1 que no se importaron:\r\n").arg(tabla) +
-            rechazadas.join(QStringLiteral("\r\n")));
+    muestra(textoFilasRechazadas(tabla, rechazadas));
 }
 
 bool Noi::abreTabla(ImportacionNoi importacion, const QString& nombre)

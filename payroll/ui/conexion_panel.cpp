@@ -1,6 +1,7 @@
 #include "payroll/ui/conexion_panel.h"
 
 #include "platform/ui/date_edit.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/password_box.h"
 #include "platform/ui/seams.h"
 
@@ -42,6 +43,7 @@ PanelConexion creaPanelConexion(QWidget* parent, const ConexionFirebird& inicial
     ui::mascaraPassword(p.edPassword);
     ui::verPasswordAlPresionar(p.edPassword);
     p.edPort = edit(QStringLiteral("edPort"), inicial.port, 80);
+    ui::soloNumeros(p.edPort, 0, 65535);
     p.edDataBase = edit(QStringLiteral("edDataBase"), inicial.dataBase, 640);
     p.edDataBase->setMaxLength(255);
     p.edDataBase->setMinimumWidth(420);

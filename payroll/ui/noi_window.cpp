@@ -9,6 +9,7 @@
 #include "payroll/ui/conexion_panel.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -173,6 +174,7 @@ QWidget* TfraNOI::paginaExportar()
     cbVersionNOI->setObjectName(QStringLiteral("cbVersionNOI"));
     cbVersionNOI->addItems({QStringLiteral("NOI 10"), QStringLiteral("NOI 9")});
     edAusentismo = edit(p, QStringLiteral("edAusentismo"), QStringLiteral("2"), 50);
+    ui::soloNumeros(edAusentismo);
     cbReferencia = new QCheckBox(QStringLiteral("Usar referencia"), p);
     cbReferencia->setObjectName(QStringLiteral("cbReferencia"));
     fila1->addWidget(new QLabel(QStringLiteral("Del"), p));
@@ -205,6 +207,8 @@ QWidget* TfraNOI::paginaExportar()
     rgRedondeo[0]->setChecked(true);
     edDiasPorSemana = edit(p, QStringLiteral("edDiasPorSemana"), QStringLiteral("3"), 50);
     edHorasPorDia = edit(p, QStringLiteral("edHorasPorDia"), QStringLiteral("3"), 50);
+    ui::soloNumeros(edDiasPorSemana);
+    ui::soloNumeros(edHorasPorDia);
     btnCalcular = boton(p, QStringLiteral("btnCalcular"), QStringLiteral("Calcular"),
                         QStringLiteral("Calcula las incidencias para preparar la exportación"),
                         QStringLiteral("accessories-calculator"));
@@ -391,6 +395,8 @@ void TfraNOI::leeOpciones()
 void TfraNOI::btnCalcularClick()
 {
     leeOpciones();
+    if (!m_noi.numerosValidos(m_noi.opciones.tipoExportacion))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_noi.btnCalcularClick();
     m_noi.llenaGrid(gcGridCalcula->model());

@@ -102,6 +102,60 @@ TEST_F(Documentos, TypeAndSizeDecideWhatMayBeAttached)
               QByteArray(100, 'x'));
 }
 
+TEST_F(Documentos, ALongNameIsCutKeepingItsExtensionAndAFailedStoreIsTold)
+{
+    struct Caso {
+        const char* nombre;
+        QString archivo;
+        QString guardado;   // NombreArchivo as stored
+    };
+    const Caso casos[] = {
+        {"exactly the column", QString(195, QLatin1Char('a')) + QStringLiteral(".docx"),
+         QString(195, QLatin1Char('a')) + QStringLiteral(".docx")},
+        {"longer than the column", QString(230, QLatin1Char('b')) + QStringLiteral(".docx"),
+         QString(195, QLatin1Char('b')) + QStringLiteral(".docx")},
+        {"accents count as characters", QString(40, QChar(0xF1)) + QString(170, QLatin1Char('c')) + QStringLiteral(".pdf"),
+         QString(40, QChar(0xF1)) + QString(156, QLatin1Char('c')) + QStringLiteral(".pdf")},
+    };
+    int numDoc = 0;
+    for (const Caso& k : casos) {
+        ++numDoc;
+        f.boxes.messages.clear();
+        c->AdjuntaArchivo(3080, numDoc, archivo(k.archivo, 7, 'L'));
+        EXPECT_TRUE(f.boxes.messages.isEmpty()) << k.nombre << " " << ultimo().toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT NombreArchivo FROM Documentos WHERE ClaveEmpleado = 3080 AND NumDoc = ?"),
+                        {numDoc}).toString(),
+                  k.guardado)
+            << k.nombre;
+        EXPECT_EQ(valor(QStringLiteral("SELECT Archivo FROM Documentos WHERE ClaveEmpleado = 3080 AND NumDoc = ?"),
+                        {numDoc}).toByteArray(),
+                  QByteArray(7, 'L'))
+            << k.nombre;
+        EXPECT_EQ(c->renglones[numDoc - 1].Archivo, k.guardado) << k.nombre;
+        EXPECT_EQ(c->renglones[numDoc - 1].SelectDoc, QStringLiteral("A")) << k.nombre;
+    }
+
+    // A store the database refuses is told, not only logged.
+    QString e;
+    ASSERT_TRUE(s().execInTransaction(QStringLiteral("CREATE OR ALTER EXCEPTION E_PRUEBA_DOCUMENTO 'documento rechazado'"),
+                                      {}, &e)) << qPrintable(e);
+    ASSERT_TRUE(s().execInTransaction(QStringLiteral("CREATE OR ALTER TRIGGER T_PRUEBA_DOCUMENTO FOR Documentos "
+                                                     "BEFORE INSERT OR UPDATE AS BEGIN IF (NEW.NombreArchivo = "
+                                                     "'rechazado.pdf') THEN EXCEPTION E_PRUEBA_DOCUMENTO; END"),
+                                      {}, &e)) << qPrintable(e);
+    f.boxes.messages.clear();
+    f.clearLog();
+    c->AdjuntaArchivo(3080, 9, archivo(QStringLiteral("rechazado.pdf"), 3));
+    EXPECT_EQ(filas(3080), 3);
+    EXPECT_EQ(c->renglones[8].SelectDoc, QStringLiteral("?"));
+    ASSERT_EQ(f.boxes.messages.size(), 1);
+    EXPECT_EQ(f.boxes.messages.last().text,
+              QStringLiteral("No se pudo guardar el documento rechazado.pdf, consulte la bitácora"));
+    EXPECT_EQ(f.boxes.messages.last().caption, kCaptionError);
+    EXPECT_TRUE(f.logText().contains(QStringLiteral("|Expedientes|Error al actualizar el Documento|Error: |")));
+    ASSERT_TRUE(s().execInTransaction(QStringLiteral("DROP TRIGGER T_PRUEBA_DOCUMENTO"), {}, &e)) << qPrintable(e);
+}
+
 TEST_F(Documentos, ReplacingAFileTouchesOnlyItsSlotAndKeepsTheType)
 {
     fila(3012, 3, QStringLiteral("viejo.pdf"), QByteArray("v"), 2);

@@ -168,16 +168,21 @@ TEST_F(Expedientes, FailedHighestKeySavesNothing)
     EXPECT_EQ(s().scalar(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado <= 0")).toInt(), 0);
 }
 
-TEST_F(Expedientes, AHighestKeyWithoutANextKeyProposesNoneAndIsLogged)
+TEST_F(Expedientes, AHighestKeyWithoutANextKeyProposesNoneAndSaysSo)
 {
     // The last key a next key can follow is accepted; after it "Nuevo"
-    // proposes nothing (never 0 or a negative key) and says why in the log.
+    // proposes nothing (never 0 or a negative key), says why in the log, and
+    // the save says that no key is left.
     alta(2147483646);
     c.btnNuevo();
     EXPECT_EQ(c.claveCampo, -1);
     EXPECT_TRUE(f.logText().contains(QStringLiteral(
         "|Empleados|Error al leer la tabla Empleados|Error: |La clave más alta (2147483646) no admite una clave siguiente")));
     c.valores[QStringLiteral("Nombre")] = QStringLiteral("Ana");
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_EQ(ultimo(), QStringLiteral("La clave más alta (2147483646) no admite una clave siguiente"));
+    // A key of 0 typed over it is still just not above zero.
+    c.claveCampo = 0;
     EXPECT_FALSE(c.Guardar());
     EXPECT_EQ(ultimo(), kClaveNoPositiva);
     QString e;

@@ -167,9 +167,18 @@ TEST_F(Herramientas, EveryApplyButtonWritesItsColumns)
 TEST_F(Herramientas, RefusalsBeforeTheWalk)
 {
     PanelHerramientas p;
+    auto auditadas = [this] {
+        return s().scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 4 AND Referencia = "
+                                         "'Asignó Tipo Nómina'")).toInt();
+    };
+    const int antes = auditadas();
+    // Nothing ticked: the message, then the end of the walk and its audit row all the same.
+    f.state.iBitacora = 1;
     EXPECT_EQ(c.aplica(Ajuste::TipoNomina, p), 0);
+    f.state.iBitacora = 0;
     EXPECT_EQ(f.boxes.texts().last(), QStringLiteral("No ha seleccionado Empleados"));
     EXPECT_EQ(estados.last(), QStringLiteral("Fin del Proceso"));
+    EXPECT_EQ(auditadas(), antes + 1);
     marca({7001});
     const struct {
         Ajuste a;

@@ -172,12 +172,14 @@ TEST(ArchivoContpaqi, LinesByteForByte)
         "D Quincenal               14 2" + QByteArray(19, ' ') + "RET" + QByteArray(31, ' ') + "           1.35 "
         "04/03/2025,00:0 2025 " + QByteArray(27, ' ') + "\r\n"
         "D Quincenal               14 2" + QByteArray(19, ' ') + "HE2" + QByteArray(31, ' ') + "           9.00 "
-        "05/03/2025,00:0 2025 " + QByteArray(27, ' ') + "\r\n"
-        "E       " + QByteArray(7, ' ') + QByteArray(88, ' ') + "\r\n"
-        "D Quincenal               14 2" + QByteArray(19, ' ') + "Faltas injustificadas" + QByteArray(13, ' ')
-        + "           1.00 04/03/2025,00:0 2025 " + QByteArray(27, ' ') + "\r\n";
+        "05/03/2025,00:0 2025 " + QByteArray(27, ' ') + "\r\n";
+    // Employee 12 has no Referencia: no line with a blank key, and he is named.
     const QByteArray archivo = archivoMovimientos(m, o);
     EXPECT_EQ(archivo, esperado);
+    const std::vector<EmpleadoSinClave> sinClave = empleadosSinClave(m, o);
+    ASSERT_EQ(sinClave.size(), size_t(1));
+    EXPECT_EQ(sinClave.front().ClaveEmpleado, 12);
+    EXPECT_EQ(sinClave.front().Nombre, QStringLiteral("B"));
     const QList<QByteArray> lineas = archivo.split('\n');
     EXPECT_EQ(lineas.at(0).size(), 103 + 1);   // with its CR
     EXPECT_EQ(lineas.at(1).size(), 147 + 1);
@@ -189,8 +191,11 @@ TEST(ArchivoContpaqi, LinesByteForByte)
     o.retardosHorasMinutos = false;
     m = {{7, QStringLiteral("A"), d1, QStringLiteral("RET"), QString(), 3, QStringLiteral("R-7")},
          {7, QStringLiteral("A"), d1, QString(40, QLatin1Char('X')), QString(), 1, QStringLiteral("R-7")}};
+    m.push_back({12, QStringLiteral("B"), d1, QStringLiteral("HE2"), QString(), 1, QStringLiteral("  ")});
+    EXPECT_TRUE(empleadosSinClave(m, o).empty());
     const QList<QByteArray> otras = archivoMovimientos(m, o).split('\n');
     EXPECT_TRUE(otras.at(0).startsWith("E       7      "));
+    EXPECT_TRUE(otras.at(3).startsWith("E       12     "));
     EXPECT_EQ(otras.at(1).mid(83, 15), QByteArray("              3"));
     EXPECT_EQ(otras.at(2).size(), 147 + 6 + 1);
 
@@ -334,4 +339,50 @@ TEST_F(ExportaTest, EmployeeListFollowsTheFilter)
     ASSERT_TRUE(uno);
     ASSERT_EQ(uno->size(), size_t(1));
     EXPECT_EQ(uno->at(0).at(0).toInt(), 2);
+}
+
+TEST_F(ExportaTest, EmployeesWithoutAKeyAreLeftOutOfTheFileAndNamed)
+{
+    const QDate d(2025, 3, 4);
+    auto mov = [&](int clave, const char* nombre, const char* referencia) {
+        return Movimiento{clave, QString::fromUtf8(nombre), d, QStringLiteral("HE2"), QString(), 2,
+                          QString::fromUtf8(referencia)};
+    };
+    const std::vector<Movimiento> m = {mov(3, "ANA PÉREZ", "A-3"), mov(5, "BETO ROJAS", ""),
+                                       mov(5, "BETO ROJAS", ""), mov(8, "CIRO DÍAZ", "   ")};
+    svc->state.iBitacora = 1;
+    auto e = exportacion();
+    QTemporaryDir dir;
+    const OpcionesExportacion o;   // "Usar Referencia como clave" ticked
+    const QString sinClave = QStringLiteral("No se exportaron los movimientos de estos empleados, que no tienen "
+                                            "Referencia:\r\nEmpleado 5 BETO ROJAS\r\nEmpleado 8 CIRO DÍAZ");
+
+    // The others are written; the message names the two left out.
+    svc->dialogs.answers = {dir.filePath(QStringLiteral("m.txt"))};
+    EXPECT_EQ(e.GuardarIncidencias(m, o, svc->boxes, svc->dialogs, nullptr, QString()), dir.filePath(QStringLiteral("m.txt")));
+    QFile f(dir.filePath(QStringLiteral("m.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = f.readAll().split('\n');
+    ASSERT_EQ(lineas.size(), 3);   // E and D of employee 3, then the end
+    EXPECT_TRUE(lineas.at(0).startsWith("E       A-3    "));
+    ASSERT_EQ(svc->boxes.texts().size(), 1);
+    EXPECT_EQ(svc->boxes.texts().at(0),
+              textoArchivoGenerado(dir.filePath(QStringLiteral("m.txt"))) + QStringLiteral("\r\n\r\n") + sinClave);
+    EXPECT_EQ(auditorias(kConceptoContpaqi), 1);
+
+    // Nobody left to write: no file, no audit, and the same list.
+    svc->boxes.messages.clear();
+    svc->dialogs.answers = {dir.filePath(QStringLiteral("n.txt"))};
+    EXPECT_TRUE(e.GuardarIncidencias({m.begin() + 1, m.end()}, o, svc->boxes, svc->dialogs, nullptr, QString()).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("n.txt"))));
+    EXPECT_EQ(svc->boxes.texts(), QStringList{kNingunoConReferencia + QStringLiteral("\r\n\r\n") + sinClave});
+    EXPECT_EQ(auditorias(kConceptoContpaqi), 1);
+
+    // With the employee key as the file's key nobody is left out.
+    OpcionesExportacion porClave;
+    porClave.usarReferencia = false;
+    svc->boxes.messages.clear();
+    svc->dialogs.answers = {dir.filePath(QStringLiteral("c.txt"))};
+    EXPECT_FALSE(e.GuardarIncidencias(m, porClave, svc->boxes, svc->dialogs, nullptr, QString()).isEmpty());
+    EXPECT_EQ(svc->boxes.texts(), QStringList{textoArchivoGenerado(dir.filePath(QStringLiteral("c.txt")))});
 }

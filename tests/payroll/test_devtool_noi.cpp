@@ -61,6 +61,16 @@ TEST(DevtoolNoi, CommandsRunTheWindowsCode)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains(QStringLiteral("\r\nE-5\t2\t100\t\t\t%1\t%1\t\t").arg(fecha).toLatin1()));
 
+    // A default absence type that is no number: refused, nothing written.
+    const QString salidaXy = QDir(tarvex::test::tempDir(QStringLiteral("devtool"))).filePath(QStringLiteral("xy.txt"));
+    s = tarvexDev({QStringLiteral("noi"), QStringLiteral("faltas"), QStringLiteral("--base"), empresa->path(),
+                   QStringLiteral("--del"), d.toString(Qt::ISODate), QStringLiteral("--al"), d.toString(Qt::ISODate),
+                   QStringLiteral("--ausentismo"), QStringLiteral("xy"), QStringLiteral("--formato"), QStringLiteral("txt"),
+                   QStringLiteral("--salida"), salidaXy});
+    EXPECT_EQ(s.code, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Escriba un número entero en \"Clave Ausentismo por default\""))) << s.err.toStdString();
+    EXPECT_FALSE(QFile::exists(salidaXy));
+
     s = tarvexDev({QStringLiteral("importa25"), QStringLiteral("--origen"), viejaPath, QStringLiteral("--base"), empresa->path()});
     EXPECT_EQ(s.code, 1);   // three of the four catalogues are missing in that database
     EXPECT_TRUE(s.out.contains(QStringLiteral("estado: Sucursales: 1/1 Fin"))) << s.out.toStdString();

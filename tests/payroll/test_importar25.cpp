@@ -38,6 +38,18 @@ protected:
         ejecuta(*v, QStringLiteral("CREATE TABLE Empresa (ID INTEGER, Licencia VARCHAR(40))"));
         ejecuta(*v, QStringLiteral("CREATE TABLE CentrosDeCosto (ClaveCentroDeCosto INTEGER, DescripcionCentroDeCosto VARCHAR(100), "
                                    "DescripcionCentroDeCostoCorta VARCHAR(20), CuentaContable VARCHAR(40))"));
+        // Rows without a key beside one with a key; a catalogue of keyless rows only.
+        auto n = test::baseExterna(QStringLiteral("tarvex25nulas"), &nulas);
+        ejecuta(*n, QStringLiteral("CREATE TABLE Empresa (ID INTEGER, Licencia VARCHAR(40))"));
+        ejecuta(*n, QStringLiteral("CREATE TABLE Puestos (ClavePuesto INTEGER, DescripcionPuesto VARCHAR(100), "
+                                   "DescripcionPuestoCorta VARCHAR(20), SalarioDiario NUMERIC(12,4))"));
+        ejecuta(*n, QStringLiteral("INSERT INTO Puestos VALUES (NULL, 'SIN CLAVE', 'SC', 1)"));
+        ejecuta(*n, QStringLiteral("INSERT INTO Puestos VALUES (31, 'CHOFER', 'CHO', 300)"));
+        ejecuta(*n, QStringLiteral("INSERT INTO Puestos VALUES (NULL, 'OTRO SIN CLAVE', 'OSC', 2)"));
+        ejecuta(*n, QStringLiteral("CREATE TABLE Sucursales (ClaveSucursal VARCHAR(10), DescripcionSucursal VARCHAR(100), "
+                                   "DescripcionSucursalCorta VARCHAR(20))"));
+        ejecuta(*n, QStringLiteral("INSERT INTO Sucursales VALUES (NULL, 'SUR', 'S')"));
+        ejecuta(*n, QStringLiteral("INSERT INTO Sucursales VALUES ('N1', 'NORTE', 'N')"));
         // A department that exists with its own colours and head.
         ejecuta(e->s(), QStringLiteral("UPDATE OR INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento, "
                                        "Titular, Jerarquia, Red, Green, Blue, FontRed, FontGreen, FontBlue) "
@@ -67,13 +79,14 @@ protected:
     }
 
     static test::EmpresaPrueba* e;
-    static QString vieja, vacia;
+    static QString vieja, vacia, nulas;
     std::unique_ptr<Importar25> imp;
     QStringList estados;
 };
 test::EmpresaPrueba* Importa25::e = nullptr;
 QString Importa25::vieja;
 QString Importa25::vacia;
+QString Importa25::nulas;
 
 TEST_F(Importa25, TheConnectionTestChecksTheVersion)
 {
@@ -143,6 +156,31 @@ TEST_F(Importa25, AFailedCopyIsShownAndKeepsTheRowsBefore)
                                            "WHERE ClaveDepartamento = 6")).toString(),
               QStringLiteral("0|0|255255255|000|5"));
     EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Departamentos WHERE ClaveDepartamento = 90")), 0);
+}
+
+TEST_F(Importa25, RowsWithoutAKeyAreRefusedAndNamed)
+{
+    ASSERT_TRUE(imp->btnProbarConexionClick(conexion(nulas)));
+    const int antes = cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Puestos"));
+    // The keyed row is copied; the two without a key (read first) are named, none becomes key 0.
+    EXPECT_FALSE(imp->copia(Catalogo25::Puestos, conexion(nulas)));
+    EXPECT_EQ(estados, (QStringList{QStringLiteral("1/1"), QStringLiteral("Puestos: 1/1 Fin")}));
+    EXPECT_EQ(e->s().scalar(QStringLiteral("SELECT DescripcionPuesto FROM Puestos WHERE ClavePuesto = 31")).toString(),
+              QStringLiteral("CHOFER"));
+    EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Puestos")), antes + 1);
+    EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Puestos WHERE ClavePuesto = 0")), 0);
+    ASSERT_EQ(e->fx->boxes.messages.size(), 1);
+    EXPECT_EQ(ultimoMensaje(), QStringLiteral("Filas de la tabla Puestos que no se importaron:\r\n"
+                                              "Fila 1: ClavePuesto está vacía\r\nFila 2: ClavePuesto está vacía"));
+
+    // Nothing with a usable key: nothing is written, every row is named.
+    SetUp();
+    EXPECT_FALSE(imp->copia(Catalogo25::Sucursales, conexion(nulas)));
+    EXPECT_TRUE(estados.isEmpty());
+    EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Sucursales WHERE ClaveSucursal = 0")), 0);
+    EXPECT_EQ(ultimoMensaje(), QStringLiteral("Filas de la tabla Sucursales que no se importaron:\r\n"
+                                              "Fila 1: ClaveSucursal está vacía\r\n"
+                                              "Fila 2: ClaveSucursal \"N1\" no es un número entero"));
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(NoiExporta, AbsencesAreTheFourStatusesInKeyAndDateOrder)
 
     // Without the reference and with another default absence type; one employee only.
     noi->opciones.usarReferencia = false;
-    noi->opciones.ausentismo = QStringLiteral("4.9");
+    noi->opciones.ausentismo = QStringLiteral(" 4 ");
     noi->fClaveEmpleado = 2;
     noi->CalculaFaltas();
     ASSERT_EQ(noi->faltas().size(), 1);
@@ -151,7 +151,7 @@ TEST_F(NoiExporta, OvertimeSumsByWeekday)
         noi->opciones.redondeo = c.r;
         noi->opciones.fechaFIN = l.addDays(c.dias);
         noi->opciones.diasPorSemana = QStringLiteral("5");
-        noi->opciones.horasPorDia = QStringLiteral("8.7");
+        noi->opciones.horasPorDia = QStringLiteral("8");
         noi->CalculaHorasExtra();
         const QList<FilaExtra>& x = noi->extras();
         ASSERT_EQ(x.size(), 2) << int(c.r) << " " << c.dias;
@@ -213,6 +213,59 @@ TEST_F(NoiExporta, FilesAreWrittenAuditedAndOpened)
     EXPECT_EQ(noi->btnExportaTXTClick(), ResultadoExportacion::Escrito);
     EXPECT_EQ(e->fx->dialogs.dialogs.last().proposedName, QStringLiteral("HorasExtrasTarvex.txt"));
     EXPECT_EQ(e->bitacora(QStringLiteral("Exportó Horas Extras TXT")), 1);
+}
+
+TEST_F(NoiExporta, NumberBoxesWithoutAWholeNumberAreRefusedBeforeComputing)
+{
+    struct Caso {
+        const char* nombre;
+        int tipo;                                   // 0 Faltas, 1 Horas Extra
+        const char *ausentismo, *dias, *horas;
+        const char* mensaje;                        // "" computed
+    };
+    const char* ausentismo = "Escriba un número entero en \"Clave Ausentismo por default\"";
+    const char* dias = "Escriba un número entero en \"Días por semana\"";
+    const char* horas = "Escriba un número entero en \"Horas por día\"";
+    const Caso casos[] = {
+        {"letters as the absence type", 0, "xy", "3", "3", ausentismo},
+        {"empty absence type", 0, "  ", "3", "3", ausentismo},
+        {"a fraction", 0, "2.5", "3", "3", ausentismo},
+        {"a sign", 0, "-2", "3", "3", ausentismo},
+        {"more digits than a whole number holds", 0, "99999999999", "3", "3", ausentismo},
+        {"absences do not read the overtime boxes", 0, "2", "abc", "", ""},
+        {"letters as days per week", 1, "2", "abc", "3", dias},
+        {"empty hours per day", 1, "2", "5", "", horas},
+        {"overtime does not read the absence type", 1, "xy", "5", "8", ""},
+    };
+    for (const Caso& c : casos) {
+        SetUp();
+        noi->opciones.tipoExportacion = c.tipo;
+        noi->opciones.ausentismo = QString::fromUtf8(c.ausentismo);
+        noi->opciones.diasPorSemana = QString::fromUtf8(c.dias);
+        noi->opciones.horasPorDia = QString::fromUtf8(c.horas);
+        const bool calcula = !*c.mensaje;
+        EXPECT_EQ(noi->btnCalcularClick(), calcula) << c.nombre;
+        if (calcula) {
+            EXPECT_TRUE(e->fx->boxes.messages.isEmpty()) << c.nombre;
+            EXPECT_NE(noi->lista(), Noi::Lista::Ninguna) << c.nombre;
+        } else {
+            EXPECT_EQ(e->fx->boxes.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.nombre;
+            EXPECT_EQ(noi->lista(), Noi::Lista::Ninguna) << c.nombre;   // nothing was computed
+        }
+    }
+
+    // The overtime files write the boxes as they stand: a box emptied after
+    // computing stops the export before the save dialog.
+    SetUp();
+    noi->CalculaHorasExtra();
+    ASSERT_FALSE(noi->extras().isEmpty());
+    noi->opciones.diasPorSemana = QString();
+    e->fx->dialogs.answers = {ruta(QStringLiteral("extras-vacio.txt"))};
+    EXPECT_EQ(noi->btnExportaTXTClick(), ResultadoExportacion::NumeroNoValido);
+    EXPECT_EQ(noi->btnExportaXLSClick(), ResultadoExportacion::NumeroNoValido);
+    EXPECT_TRUE(e->fx->dialogs.dialogs.isEmpty());
+    EXPECT_FALSE(QFile::exists(ruta(QStringLiteral("extras-vacio.txt"))));
+    EXPECT_EQ(e->fx->boxes.texts(), (QStringList{QString::fromUtf8(dias), QString::fromUtf8(dias)}));
 }
 
 TEST_F(NoiExporta, RefusedAndFailedExportsWriteNothing)

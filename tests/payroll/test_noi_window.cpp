@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QValidator>
 
 using namespace tarvex;
 using namespace tarvex::payroll;
@@ -88,6 +89,22 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
     EXPECT_EQ(v->noi().lista(), Noi::Lista::Extras);
     EXPECT_EQ(v->gcGridCalcula->model().sourceRowCount(), 1);
     EXPECT_EQ(v->gcGridCalcula->model().value(0, QStringLiteral("Referencia")).toString(), QStringLiteral("2"));
+    // The number boxes take digits only; one left empty is refused with a
+    // message and the list stays as it was computed.
+    for (QLineEdit* caja : {v->edAusentismo, v->edDiasPorSemana, v->edHorasPorDia, v->conexion.edPort}) {
+        ASSERT_NE(caja->validator(), nullptr) << caja->objectName().toStdString();
+        QString texto = QStringLiteral("xy");
+        int pos = 0;
+        EXPECT_EQ(caja->validator()->validate(texto, pos), QValidator::Invalid) << caja->objectName().toStdString();
+        texto = QStringLiteral("12");
+        EXPECT_EQ(caja->validator()->validate(texto, pos), QValidator::Acceptable) << caja->objectName().toStdString();
+    }
+    e.fx->boxes.messages.clear();
+    v->edDiasPorSemana->clear();
+    v->btnCalcularClick();
+    EXPECT_EQ(e.fx->boxes.texts(), QStringList{QStringLiteral("Escriba un número entero en \"Días por semana\"")});
+    EXPECT_EQ(v->gcGridCalcula->model().sourceRowCount(), 1);
+    v->edDiasPorSemana->setText(QStringLiteral("3"));
     v->resize(1240, 600);
     v->pcPaginas->setCurrentIndex(1);
     captura(v, "noi-exportaciones.png");

@@ -142,7 +142,8 @@ int runNoi(const QStringList& args)
         p.hoy = fecha(o["hoy"]);
         noi.fClaveEmpleado = o["empleado"].toInt();
         noi.filtro.fStatus = o["status"].toInt();
-        noi.btnCalcularClick();
+        if (!noi.btnCalcularClick())
+            return 1;
         if (noi.lista() == Noi::Lista::Faltas)
             imprimeFaltas(out, noi.faltas());
         else

@@ -220,7 +220,7 @@ int siguienteClave(db::Session& session, const QString& tabla, const QString& co
     }
     const qint64 mayor = n.toLongLong();
     if (mayor >= kClaveMayor) {
-        fallo(QStringLiteral("La clave más alta (%1) no admite una clave siguiente").arg(mayor));
+        fallo(textoSinClaveSiguiente(mayor));
         return -1;
     }
     return int(mayor) + 1;

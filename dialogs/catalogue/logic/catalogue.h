@@ -131,6 +131,11 @@ inline const QString kSinNuevaClave = QStringLiteral("No se pudo obtener la nuev
 // able to add 1 to it.
 inline constexpr int kClaveMayor = 2147483646;
 inline const QString kClaveMuyGrande = QStringLiteral("La clave no puede ser mayor que 2147483646");
+// What is said when the highest key `mayor` leaves no next key.
+inline QString textoSinClaveSiguiente(qint64 mayor)
+{
+    return QStringLiteral("La clave más alta (%1) no admite una clave siguiente").arg(mayor);
+}
 
 // The two key reads of a keyed table, shared by the family and by the
 // editors that keep their own rows (calendars, plans, vacation rules).
