@@ -3,6 +3,7 @@
 #include "attendance/engine/incidencia_slot.h"
 
 #include "shared/db/session.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 
 #include <QSqlRecord>
@@ -714,6 +715,13 @@ bool CalculaAsistencia::JustificaRetardo(int claveIncidencia)
 bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Datos& d, QString* error)
 {
     const QDate fecha = checada.date();
+    // The days around the punch are walked below: never from a date that is
+    // not one (its next day is never reached).
+    if (!fechas::admitida(checada)) {
+        if (error)
+            *error = fechas::motivo(checada);
+        return false;
+    }
     const QDate desde = fecha.addDays(-1), hasta = fecha.addDays(1);
     const QDateTime ini(fecha, QTime(checada.time().hour(), checada.time().minute(), 0, 0));
     const QDateTime fin(fecha, QTime(checada.time().hour(), checada.time().minute(), 59, 0));
@@ -1025,6 +1033,14 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
                                         const QDateTime& checada, bool* existente)
 {
     const QString areaError = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
+    // A punch without a usable date is not stored (not even as not valid):
+    // the caller keeps it where it came from, with the reason in the log.
+    if (!fechas::admitida(checada)) {
+        log(QStringLiteral("|Registro Asistencia|Checada no registrada| Empleado: ") + QString::number(claveEmpleado)
+                + QStringLiteral("|"),
+            fechas::motivo(checada));
+        return false;
+    }
     QString error;
     // The employee's settings and the candidate turns are read in one
     // statement, in one reading transaction (two when the schedule

@@ -514,8 +514,9 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
     m_mensajes = {};
     m_resultados.clear();
     m_bloques.clear();
+    m_noGuardadas = 0;
     CalculaAsistencia motor(s, bitacora, [this] { return ahora(); });
-    auto registra = [&motor](int empleado, const QDateTime& cuando, int origen) {
+    auto registra = [this, &motor](int empleado, const QDateTime& cuando, int origen) {
         TRecordTerminal t = origen == OrigenManual ? TRecordTerminal::manual()
             : origen == OrigenArchivo              ? TRecordTerminal::manual(QStringLiteral("Lectura de Archivo"))
                                                    : TRecordTerminal{};
@@ -525,7 +526,8 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
             t.Estacion = 1;
         }
         // Callers skip a punch already stored in the same minute.
-        motor.RegistraChecadaNueva(empleado, t, origen, cuando);
+        if (motor.RegistraChecadaNueva(empleado, t, origen, cuando) == CalculaAsistencia::Registro::NoRegistrada)
+            ++m_noGuardadas;
     };
     QHash<int, int> idPlan;
     for (const Item& it : m_items) {
@@ -630,7 +632,7 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
                 }
             }
         } else if (const TipoRenglonEscenario* tipo = tipoRegistrado(it.tipo)) {
-            ContextoEscenario contexto{s, ahora(), bitacora, m_mensajes, m_resultados, m_bloques, m_restriccion};
+            ContextoEscenario contexto{s, ahora(), bitacora, m_mensajes, m_resultados, m_bloques, m_noGuardadas, m_restriccion};
             ok = tipo->ejecuta(it, contexto, &e);
         }
         if (!ok) {

@@ -75,6 +75,7 @@ struct ContextoEscenario {
     MensajesEscenario& mensajes;
     QStringList& resultados;                         // lines of the windows' results memos
     QString& bloques;                                // blocks printed after the tables
+    int& noGuardadas;                                // punches an item could not store
     // The restriction keys of the login the window items act as, as the
     // system users' table holds them (department, position, branch, cost
     // centre; 0: none). Set by the "login" item for the lines after it.
@@ -112,6 +113,9 @@ public:
     // it has lines: what the runner prints after resultado().
     QString bloques() const;
     MensajesEscenario& mensajes() { return m_mensajes; }
+    // Punches the run handed over that were not stored (the engine refused
+    // them or failed); the tool's exit code tells them apart from a clean run.
+    int noGuardadas() const { return m_noGuardadas; }
 
     // Adds an item kind to every scenario of the program (a static object of
     // the program that runs scenarios calls it). Answers true.
@@ -125,6 +129,7 @@ private:
     MensajesEscenario m_mensajes;
     QStringList m_resultados;
     QString m_bloques;
+    int m_noGuardadas = 0;
     std::array<int, 4> m_restriccion{};
 };
 

@@ -4,6 +4,7 @@
 #include "core/logic/restriction.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
 
@@ -522,9 +523,12 @@ void RegistroManual::registraDeArchivo(int linea, int clave, const engine::TReco
                                        const QDateTime& fecha, ResultadoArchivo& r)
 {
     bool guardada = false;
-    if (registra(clave, t, engine::OrigenArchivo, fecha, &guardada))
+    if (registra(clave, t, engine::OrigenArchivo, fecha, &guardada)) {
         ++r.checadas;
-    else if (mensajes)
+        return;
+    }
+    ++r.noRegistradas;
+    if (mensajes)
         mensajes(QStringLiteral("Línea %1: no se pudo registrar la checada del empleado %2 del %3")
                      .arg(linea)
                      .arg(clave)
@@ -570,6 +574,9 @@ ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
         } else if (!fecha.isValid()) {
             if (mensajes)
                 mensajes(QStringLiteral("Línea %1: fecha no válida: %2").arg(n).arg(v[1].trimmed()));
+        } else if (!fechas::admitida(fecha)) {
+            if (mensajes)
+                mensajes(QStringLiteral("Línea %1: fecha fuera de rango: %2").arg(n).arg(v[1].trimmed()));
         } else if (clave > 0 && estacion != -1) {
             if (validos && !validos->contains(clave)) {
                 if (mensajes)
@@ -690,11 +697,16 @@ ResultadoArchivo RegistroManual::LeeArchivoCSV(const QString& ruta, const Format
         ahora.setTime(QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second(), 777));
         const QString textoFecha = v[formato.columnaFecha - 1].trimmed();
         const QDateTime fecha = dahua ? ConvierteFechaAMD(textoFecha, ahora) : ConvierteFechaDMA(textoFecha, ahora);
-        const bool valida = fecha.time().msec() == 0 && fecha.date().year() >= 2000;
+        const bool leida = !textoFecha.isEmpty() && fecha.time().msec() == 0;
+        const bool valida = leida && fecha.date().year() >= 2000 && fechas::admitida(fecha);
         const QString cola = QLatin1Char('\t') + QString::number(clave) + QLatin1Char('\t') + formato.nombre;
         if (!valida) {
+            // What was refused: the date read, or the text when it gave none
+            // (never the parser's stand-in date).
             if (mensajes)
-                mensajes(QStringLiteral("Error en la fecha: ") + textoFechaHora(fecha) + cola);
+                mensajes(QStringLiteral("Error en la fecha: ")
+                         + (leida ? textoFechaHora(fecha) : textoFecha.isEmpty() ? QStringLiteral("(sin fecha)") : textoFecha)
+                         + cola);
         } else if (validos && !validos->contains(clave)) {
             if (mensajes)
                 mensajes(fueraDeRestriccion(n, clave));

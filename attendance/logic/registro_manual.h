@@ -65,6 +65,7 @@ struct ResultadoArchivo {
     QString mensaje;            // box text when refused
     int registros = 0;          // lines or rows read
     int checadas = 0;           // punches taken (stored or already there)
+    int noRegistradas = 0;      // punches handed to the engine and not stored
     QString resumen;            // the status label at the end
     int lineaDetenida = 0;      // the line that stopped the import (0: none)
 };

@@ -11,6 +11,7 @@
 #include "shared/ansi.h"
 #include "shared/db/index_statistics.h"
 #include "shared/db/session.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 #include "dialogs/logic/employee_words.h"
 
@@ -323,6 +324,17 @@ ResultadoReproceso CorridaReproceso::ejecuta(const SolicitudReproceso& s, const 
                                              const std::atomic<bool>* cancelar)
 {
     ResultadoReproceso r;
+    // A period that is no range of days backs up, deletes and feeds nothing:
+    // every employee is left as he was, and said so.
+    if (!fechas::rangoValido(s.periodo.FechaINI, s.periodo.FechaFIN)) {
+        const QString periodo = QStringLiteral("periodo no válido: del ") + fechas::texto(s.periodo.FechaINI)
+            + QStringLiteral(" al ") + fechas::texto(s.periodo.FechaFIN);
+        logLectura(periodo);
+        if (avisos.mensaje)
+            avisos.mensaje(QStringLiteral("Sin reprocesar: ") + periodo);
+        r.fallidos = s.empleados;
+        return r;
+    }
     const int total = int(s.empleados.size());
     for (int i = 0; i < total; ++i) {
         if (avisos.empleados)
@@ -511,6 +523,10 @@ std::optional<SolicitudReproceso> Reproceso::preparaReproceso(const QDate& ini, 
 {
     if (m_empleados.empty()) {
         m_env.boxes.show(m_env.owner, kCaption, kNoHaySeleccionados, ui::MsgIcon::Information);
+        return std::nullopt;
+    }
+    if (!fechas::rangoValido(ini, fin)) {
+        m_env.boxes.show(m_env.owner, kCaption, kSeleccioneRango, ui::MsgIcon::Information);
         return std::nullopt;
     }
     if (m_env.boxes.confirm(m_env.owner, kCaption, kConfirmaReproceso, ui::MsgIcon::Information) != ui::MsgAnswer::Yes)

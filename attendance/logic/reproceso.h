@@ -48,6 +48,7 @@ inline constexpr int kConceptoReprocesos = 71;   // "Ejecutó Reprocesos"
 inline const QString kNoHaySeleccionados = QStringLiteral("No hay usuarios Seleccionados");
 inline const QString kConfirmaReproceso =
     QStringLiteral("¡ Los registros del periodo y empleados seleccionados se recalcularan ! ¿Desea continuar?");
+inline const QString kSeleccioneRango = QStringLiteral("Seleccione un rango de fechas");
 inline const QString kProcesoCancelado = QStringLiteral("¡ Proceso cancelado por el usuario !");
 inline const QString kFin = QStringLiteral("Fin");
 inline const QString kCarpetaReprocesos = QStringLiteral("Reprocesos");

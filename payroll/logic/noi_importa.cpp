@@ -8,6 +8,7 @@
 #include "core/logic/services.h"
 #include "employees/logic/usuario_terminal.h"
 #include "platform/ui/seams.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 
 #include <QSqlQuery>
@@ -52,6 +53,25 @@ QDateTime fechaNoi(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     return v.toDateTime();
+}
+
+// Why the row's dates cannot be stored, empty when they can: a value that is
+// no date, or one outside the dates the system takes (a zero date of the
+// source). NULL and the empty date 30/12/1899 stay the empty date.
+QString motivoFechas(const TablaOrigen& t, const QVariantList& fila)
+{
+    for (const char* columna : {"FECH_ALTA", "FECH_NACIM"}) {
+        const int c = t.columna(QLatin1String(columna));
+        const QVariant v = c < 0 ? QVariant() : fila[c];
+        if (v.isNull() || !v.isValid())
+            continue;
+        const QDateTime d = fechaNoi(v);
+        if (d.isValid() && d.date() == QDate(1899, 12, 30))
+            continue;
+        if (const QString motivo = fechas::motivo(d.isValid() ? QVariant(d) : v); !motivo.isEmpty())
+            return QLatin1String(columna) + QStringLiteral(": ") + motivo;
+    }
+    return {};
 }
 
 } // namespace
@@ -293,6 +313,10 @@ void Noi::importaEmpleados(const QString& statusEmpleado)
         if (clave <= 0) {
             rechazadas << filaRechazada(i, QStringLiteral("la clave \"%1\" no da un número mayor que 0")
                                                .arg(claveTexto.trimmed()));
+            continue;
+        }
+        if (const QString motivo = motivoFechas(t, fila); !motivo.isEmpty()) {
+            rechazadas << filaRechazada(i, motivo);
             continue;
         }
         falta.clear();

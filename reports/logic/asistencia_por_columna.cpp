@@ -5,6 +5,7 @@
 #include "attendance/logic/dias_periodo.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
 
@@ -221,7 +222,10 @@ bool leeTiempoLaborado(db::Session& session, const FiltroReporte& c, const core:
     return true;
 }
 
-int diasDelRango(const QDate& ini, const QDate& fin) { return int(qAbs(ini.daysTo(fin))) + 1; }
+int diasDelRango(const QDate& ini, const QDate& fin)
+{
+    return fechas::admitida(ini) && fechas::admitida(fin) ? int(qAbs(ini.daysTo(fin))) + 1 : 0;
+}
 
 QString textoDia(const std::vector<const DiaColumna*>& filas, CuentaDia* cuenta)
 {
@@ -345,6 +349,13 @@ ResultadoPorColumna reportePorColumna(db::Session& session, const FiltroReporte&
 {
     ResultadoPorColumna r;
     r.nDias = diasDelRango(c.FechaINI, c.FechaFIN);
+    // One column per day of the range: none without a range of days.
+    if (r.nDias == 0) {
+        if (error)
+            *error = QStringLiteral("periodo no válido: del ") + fechas::texto(c.FechaINI) + QStringLiteral(" al ")
+                + fechas::texto(c.FechaFIN);
+        return r;
+    }
     std::vector<DiaColumna> dias;
     if (!leeDiasPorColumna(session, c, hoy, w, &dias, error))
         return r;

@@ -66,7 +66,8 @@ struct FilaPorColumna {
 };
 
 // Number of day columns of a range: the whole days between both dates
-// (whatever their order) plus one.
+// (whatever their order) plus one; 0 when a date is empty or outside the
+// dates the system takes.
 int diasDelRango(const QDate& ini, const QDate& fin);
 
 // Builds the pivot from the ordered day rows, the first day and the number

@@ -2,6 +2,7 @@
 
 #include "reports/logic/csv.h"
 #include "shared/ansi.h"
+#include "shared/fechas.h"
 #include "shared/tools.h"
 
 #include <QDir>
@@ -347,7 +348,7 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
 {
     xls::Workbook libro;
     xls::Sheet& s = libro.addSheet(QStringLiteral("Tarvex 3 (Brontal)"));
-    const int N = int(ini.daysTo(fin)) + 1;
+    const int N = fechas::diasDelRango(ini, fin);   // two columns per day; none without a range
     const int colTDST = 2 * N + 3, colTEXT = 2 * N + 4;   // 0-based: 2N+4 and 2N+5 counted from 1
     const int ultima = colTEXT;
 

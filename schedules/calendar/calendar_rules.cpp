@@ -80,7 +80,8 @@ QList<Period> weeklyPeriods(int year, int weekday)
 {
     QList<Period> out;
     QDate start = firstWeekdayOfYear(year, weekday);
-    for (int n = 1; start.year() == year; ++n) {
+    // A year without dates (0) has no weeks: an invalid start never leaves it.
+    for (int n = 1; start.isValid() && start.year() == year; ++n) {
         const QDate end = start.addDays(6);
         out.append({n, start, end});
         start = end.addDays(1);

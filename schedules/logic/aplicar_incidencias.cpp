@@ -9,6 +9,7 @@
 #include "platform/ui/seams.h"
 #include "schedules/logic/catalogo_incidencias.h"
 #include "shared/db/session.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 
 #include <QLocale>
@@ -401,6 +402,11 @@ bool AplicarIncidenciasController::preparaCorrida(int clave, const QString& slot
     }
     if (slot.isEmpty()) {
         info(QStringLiteral("Seleccione el tipo de incidencia (A, B o C)"));
+        return false;
+    }
+    // The run walks the days of the range: never from an empty date or past the dates the system takes.
+    if (!fechas::rangoValido(desde, porDia || hasta < desde ? desde : hasta)) {
+        info(QStringLiteral("Seleccione un rango de fechas"));
         return false;
     }
     m_desde = desde;

@@ -10,6 +10,7 @@
 #include "platform/grid/editrepository.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
 
@@ -420,8 +421,19 @@ VacacionesController::Dia VacacionesController::aplicaDia(int empleado, const QD
     return Dia::Fallido;
 }
 
+bool VacacionesController::rangoValido(const QDate& desde, const QDate& hasta) const
+{
+    // The run walks the days of the range: never from an empty date or past the dates the system takes.
+    if (fechas::rangoValido(desde, hasta < desde ? desde : hasta))
+        return true;
+    info(QStringLiteral("Seleccione un rango de fechas"));
+    return false;
+}
+
 void VacacionesController::Aplicar(PaginaVacaciones pagina, const QDate& desde, const QDate& hasta)
 {
+    if (!rangoValido(desde, hasta))
+        return;
     m_desde = desde;
     m_hasta = hasta < desde ? desde : hasta;
     encabezado();
@@ -433,6 +445,8 @@ void VacacionesController::Aplicar(PaginaVacaciones pagina, const QDate& desde, 
 
 void VacacionesController::Suprimir(PaginaVacaciones pagina, const QDate& desde, const QDate& hasta)
 {
+    if (!rangoValido(desde, hasta))
+        return;
     m_desde = desde;
     m_hasta = hasta < desde ? desde : hasta;
     encabezado();

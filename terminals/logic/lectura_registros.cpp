@@ -9,6 +9,7 @@
 #include "dialogs/logic/picker.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
+#include "shared/fechas.h"
 #include "shared/textlog.h"
 
 #include <QSqlQuery>
@@ -128,7 +129,8 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
         terminal.Modelo = v("Modelo").toString();
         terminal.Estacion = v("Estacion").toInt();
         const int userId = v("UserID").toInt();
-        const QDateTime attDate = v("AttDate").toDateTime();
+        const QVariant att = v("AttDate");
+        const QDateTime attDate = att.toDateTime();
         const int clavePlan = v("ClavePlan").toInt();
         const int numRecord = v("NumRecord").toInt();
         QString veredicto;
@@ -136,6 +138,11 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
             veredicto = kEmpleadoSinAlta;
         } else if (clavePlan == 0) {
             veredicto = kSinPlan;
+        } else if (const QString motivo = fechas::motivo(att); !motivo.isEmpty()) {
+            // Never handed to the engine: the row stays as the server wrote it.
+            veredicto = attDate.isValid() ? kFechaFueraDeRango : kSinFecha;
+            m_env.log.RegistraBitacoraArchivo(m_env.log.sello() + QStringLiteral("|Procesar Regisgtros|Registro ")
+                                              + QString::number(numRecord) + QStringLiteral(" no procesado|") + motivo);
         } else if (const auto r = motor.RegistraChecadaNueva(userId, terminal, 3, attDate);
                    r == engine::CalculaAsistencia::Registro::Existente) {
             UpdateRegistrosPorProcesar(numRecord);
@@ -151,7 +158,7 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
         model.setValue(fila, cStatus, veredicto);
         res.veredictos << std::make_pair(numRecord, veredicto);
         setStatus(QStringLiteral("Empleado: ") + QString::number(userId) + QStringLiteral(" del ")
-                  + attDate.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+                  + fechas::texto(attDate, QStringLiteral("yyyy/MM/dd HH:mm:ss")));
         if (pendientes)
             pendientes();
     }

@@ -22,6 +22,10 @@ inline const QString kSinPlan = QStringLiteral("Sin Plan de Asistencia");
 inline const QString kProcesadoAnteriormente = QStringLiteral("Procesado anteriormente");
 inline const QString kProcesado = QStringLiteral("Procesado");
 inline const QString kNoRegistrado = QStringLiteral("No registrado, consulte la bitácora");
+// A punch without a usable date-time stays unprocessed: NULL, or outside the
+// dates the system takes (a device's zero date, a broken clock).
+inline const QString kSinFecha = QStringLiteral("Checada sin fecha");
+inline const QString kFechaFueraDeRango = QStringLiteral("Fecha fuera de rango");
 
 // Columns of the list of punches to process (tab "Procesar").
 QList<grid::GridColumn> columnasRegistros();

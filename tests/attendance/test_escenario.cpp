@@ -2,6 +2,7 @@
 // number and reason; a scenario runs on a database built by the creation code.
 #include "attendance/engine/scenario.h"
 #include "tests/attendance/engine_fixture.h"
+#include "tests/support/tarvex_dev.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -67,6 +68,36 @@ TEST(Escenario, RunsPunchesAndPrintsTheRows)
     ASSERT_TRUE(dup.carga(QStringLiteral("empleado 1\n"), &error));
     EXPECT_FALSE(dup.ejecuta(t->session(), {}, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("línea 1: "))) << error.toStdString();
+}
+
+// The tool prints the rows either way; a punch handed to the engine that was
+// not stored makes the run no success: exit code 3 and the count on standard
+// error, beside the engine's log line that says why.
+TEST(Escenario, TheToolExitsWithThreeWhenAPunchWasNotStored)
+{
+    const QByteArray base =
+        "hoy 2025-03-10\n"
+        "horario 100 Entrada=08:00 Salida=17:00 EntradaAntes=60 EntradaDespues=120 SalidaAntes=60 SalidaDespues=240 "
+        "MinutosPorTrabajar=540\n"
+        "plan 51\n"
+        "plandia 51 2025-03-02..2025-03-04 100\n"
+        "empleado 1 plan=51\n"
+        "checada 1 2025-03-03 08:05\n";
+    const SalidaDev bien = escenarioDev(base + "checada 1 2025-03-03 08:05:30\n");   // already there: no failure
+    EXPECT_EQ(bien.code, 0) << bien.err.toStdString();
+
+    const SalidaDev mal = escenarioDev(base
+                                       + "checada 1 1858-11-17 08:00\n"    // a device's zero date
+                                         "checada 77 2025-03-03 09:00\n"   // no such employee
+                                         "checadas 1 2025-03-03 17:10\n");
+    EXPECT_EQ(mal.code, 3) << mal.err.toStdString();
+    EXPECT_TRUE(mal.err.contains(QStringLiteral(": 2 checada(s) no se guardaron (consulte la bitácora)")))
+        << mal.err.toStdString();
+    EXPECT_TRUE(mal.err.contains(QStringLiteral("|Checada no registrada| Empleado: 1|fecha fuera de rango: 17/11/1858 08:00:00")))
+        << mal.err.toStdString();
+    // The rows stored are printed as always.
+    EXPECT_TRUE(mal.out.contains(QStringLiteral("\t2025-03-03 08:05:00\t1\t"))) << mal.out.toStdString();
+    EXPECT_TRUE(mal.out.contains(QStringLiteral("\t2025-03-03 17:10:00\t3\t"))) << mal.out.toStdString();
 }
 
 // An item kind added from outside the engine: its reader reports a bad line

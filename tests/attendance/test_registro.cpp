@@ -150,6 +150,37 @@ TEST_F(Registro, NothingIsStoredWithoutDatesOrEmployee)
     EXPECT_TRUE(logLines[1].contains(QStringLiteral("Empleado: 77 ")));
 }
 
+// A punch without a usable date-time (a NULL of a device, the database's day
+// 0, the last day the database holds) is refused before anything is read or
+// written: the engine never walks the days around it, and the log names it.
+TEST_F(Registro, APunchWithoutAUsableTimeIsRefusedWithItsReason)
+{
+    const struct {
+        QDateTime checada;
+        const char* motivo;
+    } casos[] = {
+        {QDateTime(), "sin fecha"},
+        {QDateTime(QDate(), QTime(8, 0)), "sin fecha"},
+        {QDateTime(QDate(1858, 11, 17), QTime(0, 0)), "fecha fuera de rango: 17/11/1858 00:00:00"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59)), "fecha fuera de rango: 31/12/9999 23:59:00"},
+    };
+    for (const auto& c : casos) {
+        logLines.clear();
+        EXPECT_FALSE(eng().RegistraChecada(1, TRecordTerminal{}, 3, c.checada)) << c.motivo;
+        EXPECT_EQ(eng().RegistraChecadaNueva(1, TRecordTerminal{}, 3, c.checada),
+                  engine::CalculaAsistencia::Registro::NoRegistrada)
+            << c.motivo;
+        const QString linea = QStringLiteral("2025/03/10 12:00:00|Registro Asistencia|Checada no registrada| Empleado: 1|")
+            + QLatin1String(c.motivo);
+        EXPECT_EQ(logLines, (QStringList{linea, linea})) << c.motivo;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Asistencia")), 0);
+    // The engine goes on as before with the next punch.
+    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1"}));
+}
+
 TEST_F(Registro, AutomaticExitRegistersThePlannedExitAtOnce)
 {
     horario(102, "08:00", "17:00", "13:00", "14:00", {60, 120, 60, 240, 10, 10, 10, 10}, 10, 540, 60,

@@ -92,6 +92,8 @@ TEST_F(RegistroManualTest, DatFileSkipsBadLinesKeepsWhatWasReadAndStopsAtAShortL
                                  "1\t2025-03-03 08:01:00\t4\t0\n"
                                  "\n"                                   // blank: skipped, the import goes on
                                  "1\t2025-02-30 08:00:00\t4\t0\n"       // 30 February: invalid date
+                                 "1\t1858-11-17 00:00:00\t4\t0\n"       // a device's zero date: out of range
+                                 "1\t2150-03-03 08:00:00\t4\t0\n"       // a broken clock: out of range
                                  "20\t2025-03-03 08:02:00\t-1\t0\n"     // station -1: left out
                                  "0\t2025-03-03 08:03:00\t4\t0\n"       // key 0: refused, said
                                  "abc\t2025-03-03 08:04:00\t4\t0\n"     // key not a number: refused, said
@@ -100,16 +102,19 @@ TEST_F(RegistroManualTest, DatFileSkipsBadLinesKeepsWhatWasReadAndStopsAtAShortL
                                  "20\t2025-03-03 09:00:00\t4\t0\n");
     const ResultadoArchivo r = ctl().LeeArchivoDat(ruta);
     ASSERT_TRUE(r.leido);
-    EXPECT_EQ(r.lineaDetenida, 8);
-    EXPECT_EQ(r.registros, 6);
+    EXPECT_EQ(r.lineaDetenida, 10);
+    EXPECT_EQ(r.registros, 8);
     EXPECT_EQ(r.checadas, 2);
-    EXPECT_EQ(r.resumen, QStringLiteral("Se procesaron 2 checadas de 6 registros"));
-    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("Línea 8: "))) << r.mensaje.toStdString();
+    EXPECT_EQ(r.noRegistradas, 0);
+    EXPECT_EQ(r.resumen, QStringLiteral("Se procesaron 2 checadas de 8 registros"));
+    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("Línea 10: "))) << r.mensaje.toStdString();
     EXPECT_EQ(origenes(), (QStringList{"1 2025-03-03 08:01:00 4 Lectura de Archivo|Lectura de Archivo|Lectura de Archivo 0",
                                        "15 2025-03-03 17:30:00 7 Lectura de Archivo|Lectura de Archivo|Lectura de Archivo 0"}));
     EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 3: fecha no válida: 2025-02-30 08:00:00")));
-    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 5: la clave de empleado no es un número válido: 0")));
-    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 6: la clave de empleado no es un número válido: abc")))
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 4: fecha fuera de rango: 1858-11-17 00:00:00")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 5: fecha fuera de rango: 2150-03-03 08:00:00")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 7: la clave de empleado no es un número válido: 0")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 8: la clave de empleado no es un número válido: abc")))
         << mensajes.join('\n').toStdString();
     EXPECT_EQ(auditoria(), QStringList{QStringLiteral("Por Archivo")});
 
@@ -170,6 +175,8 @@ TEST_F(RegistroManualTest, CsvLayoutsCleanKeysCheckDatesAndStoreTheirOrigin)
                                   "2025-03-03 08:00:00,Entrada,1,'0015,Ana\n"        // apostrophe and zeros: 15
                                   "2025-02-30 08:00:00,Entrada,1,1,Luis\n"           // no such date
                                   "1999-03-03 08:00:00,Entrada,1,1,Luis\n"           // before 2000
+                                  "2150-03-03 08:00:00,Entrada,1,1,Luis\n"           // a broken clock
+                                  ",Entrada,1,1,Luis\n"                              // no date at all
                                   ",Entrada,1,,Luis\n"                               // no key: refused, said
                                   "2025-03-03 08:06:00,Entrada,1,A7,Eva\n"           // key not a number
                                   "2025-03-03 08:05:00,Entrada\n"                    // missing fields
@@ -183,12 +190,15 @@ TEST_F(RegistroManualTest, CsvLayoutsCleanKeysCheckDatesAndStoreTheirOrigin)
     EXPECT_EQ(mensajes.first(), QStringLiteral("Leyendo Archivo CSV: \t") + dahua);
     EXPECT_EQ(mensajes.last(), QStringLiteral("Se proceso el Archivo CSV: \t") + dahua);
     EXPECT_TRUE(mensajes.contains(QStringLiteral("Procesando...03/03/2025 08:00:00\t15\tDahua")));
-    EXPECT_EQ(mensajes.filter(QStringLiteral("Error en la fecha: ")).size(), 2);
-    EXPECT_TRUE(mensajes.contains(QStringLiteral("Error en la fecha: 01/01/1999 08:00:00\t1\tDahua")) ||
-                mensajes.filter(QStringLiteral("1999")).size() == 1);
-    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 5: la clave de empleado no es un número válido: ")));
-    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 6: la clave de empleado no es un número válido: A7")));
-    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 7: faltan columnas: tiene 2 y se necesitan 4")))
+    // Each refused date as it was read; a text that gives no date as written.
+    EXPECT_EQ(mensajes.filter(QStringLiteral("Error en la fecha: ")),
+              (QStringList{QStringLiteral("Error en la fecha: 2025-02-30 08:00:00\t1\tDahua"),
+                           QStringLiteral("Error en la fecha: 03/03/1999 08:00:00\t1\tDahua"),
+                           QStringLiteral("Error en la fecha: 03/03/2150 08:00:00\t1\tDahua"),
+                           QStringLiteral("Error en la fecha: (sin fecha)\t1\tDahua")}));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 7: la clave de empleado no es un número válido: ")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 8: la clave de empleado no es un número válido: A7")));
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Línea 9: faltan columnas: tiene 2 y se necesitan 4")))
         << mensajes.join('\n').toStdString();
     EXPECT_EQ(origenes(), (QStringList{"1 2025-03-03 17:10:00 0 Lectura de Archivo|Dahua|Dahua 1",
                                        "15 2025-03-03 08:00:00 0 Lectura de Archivo|Dahua|Dahua 1"}));

@@ -195,6 +195,32 @@ TEST_F(ReprocesoTest, AnEmployeeWithoutPunchesIsLeftUntouched)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ChecadasRep")), 0);
 }
 
+// A period that is no range of days (an empty date, the last day before the
+// first, the database's day 0) backs up, deletes and feeds nothing, and the
+// run says every employee was left as he was instead of "Fin".
+TEST_F(ReprocesoTest, APeriodThatIsNoRangeLeavesEveryoneAsHeWasAndSaysSo)
+{
+    const QString antes = figuras();
+    const int checadas = count(QStringLiteral("SELECT COUNT(*) FROM Checadas"));
+    const std::pair<QDate, QDate> periodos[] = {
+        {QDate(), kViernes}, {kLunes, QDate()}, {kViernes, kLunes}, {QDate(1858, 11, 17), kViernes}};
+    for (const auto& [ini, fin] : periodos) {
+        mensajes.clear();
+        const ResultadoReproceso r = corre({1, 2}, false, ini, fin);
+        EXPECT_EQ(r.reprocesados, 0);
+        EXPECT_EQ(r.fallidos, (QList<int>{1, 2}));
+        EXPECT_EQ(r.textoFinal(),
+                  QStringLiteral("Fin. Empleados sin reprocesar (sus checadas y su asistencia no cambiaron): 1, 2"));
+        ASSERT_EQ(mensajes.size(), 1);
+        EXPECT_TRUE(mensajes[0].startsWith(QStringLiteral("Sin reprocesar: periodo no válido: del "))) << mensajes[0].toStdString();
+    }
+    EXPECT_EQ(mensajes[0], QStringLiteral("Sin reprocesar: periodo no válido: del 17/11/1858 al 07/03/2025"));
+    EXPECT_EQ(figuras(), antes);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas")), checadas);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ChecadasRep")), 0);
+    EXPECT_TRUE(respaldos().isEmpty());
+}
+
 // A day adjusted by hand to 10:00 to 19:00: kept with its
 // marks registered again when the box is unchecked, rebuilt from the plan
 // (08:00) when it is checked.
@@ -420,6 +446,19 @@ TEST_F(ReprocesoListaTest, TheListDecodesItsCodesAndTheRunEndsWithItsAudit)
     EXPECT_EQ(lista().terminaReproceso(cancelado), attendance::kProcesoCancelado);
     EXPECT_EQ(estados.last(), attendance::kProcesoCancelado);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 71")), 1);
+}
+
+TEST_F(ReprocesoListaTest, APeriodThatIsNoRangeShowsItsBoxAndAsksNothing)
+{
+    ASSERT_TRUE(lista().OpenDataEmpleados());
+    lista().setTodos(true);
+    for (const auto& [ini, fin] : {std::pair{QDate(), kViernes}, std::pair{kViernes, kLunes}}) {
+        boxes.messages.clear();
+        EXPECT_FALSE(lista().preparaReproceso(ini, fin, false).has_value());
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_EQ(boxes.messages[0].text, attendance::kSeleccioneRango);
+        EXPECT_FALSE(boxes.messages[0].confirmation);
+    }
 }
 
 TEST_F(ReprocesoListaTest, AnEmptyListShowsItsBoxAndAsksNothing)

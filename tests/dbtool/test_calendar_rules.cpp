@@ -110,6 +110,11 @@ TEST(CalendarRules, WeeklyPeriods)
     }
 }
 
+TEST(CalendarRules, AYearWithoutDatesHasNoWeeks)
+{
+    EXPECT_TRUE(weeklyPeriods(0).isEmpty());
+}
+
 TEST(CalendarRules, FortnightlyAndMonthlyPeriods)
 {
     for (int year : {2024, 2026, 2100}) {

@@ -85,6 +85,17 @@ protected:
         fila("16", "B", "BAJA", QDate(1990, 2, 3), "S", "3");
         fila("XYZ", "A", "SIN NÚMERO", QDate(1990, 2, 3), "S", "3");
         fila("0", "A", "CERO", QDate(1990, 2, 3), "S", "3");
+        // Dates of another table: a zero date of the source, a broken one, the empty one.
+        QString otra = emp;
+        otra.replace(QStringLiteral("TBEMPLEADOS01"), QStringLiteral("EMPLEADOS"));
+        for (const auto& [clave, alta, nacim] :
+             {std::tuple{"31", QDate(2019, 5, 6), QDate(1858, 11, 17)}, std::tuple{"32", QDate(2150, 1, 1), QDate(1990, 2, 3)},
+              std::tuple{"33", QDate(2019, 5, 6), QDate(1899, 12, 30)}, std::tuple{"34", QDate(2019, 5, 6), QDate(1990, 2, 3)}})
+            ejecuta(n, otra,
+                    {QString::fromLatin1(clave), QStringLiteral("A"), QStringLiteral("FECHAS"), QStringLiteral("P"),
+                     QStringLiteral("M"), alta, nacim, QStringLiteral("S"), QStringLiteral("3"), QStringLiteral("4"),
+                     QString(), QString(), QString(), QStringLiteral("M"), QString(), QString(), QString(), QString(),
+                     QString(), QString(), QString(), QString()});
 
         ejecuta(n, QStringLiteral("INSERT INTO DEPTOS01 VALUES ('3', 'VENTAS', '1-100')"));
         ejecuta(n, QStringLiteral("INSERT INTO DEPTOS01 VALUES ('4', 'COMPRAS', NULL)"));
@@ -321,6 +332,25 @@ TEST_F(NoiImporta, DepartmentsAndPositionsUpsertByKey)
     EXPECT_EQ(e->bitacora(QStringLiteral("Importó Puestos")), 2);
     ASSERT_EQ(e->fx->boxes.messages.size(), 2);   // once per run
     EXPECT_TRUE(e->fx->boxes.messages[0].text.endsWith(QStringLiteral("Fila 2: la clave \"-2\" no es un número mayor que 0")));
+}
+
+// A date of the source that the system does not take (a zero date, a date
+// past its range) refuses the row with the column and the date; NULL and the
+// empty date 30/12/1899 are imported as the empty date.
+TEST_F(NoiImporta, EmployeesWithDatesOutsideTheRangeAreRefusedWithTheirReason)
+{
+    ASSERT_TRUE(conecta());
+    ASSERT_TRUE(noi->abreTabla(ImportacionNoi::Empleados, QStringLiteral("EMPLEADOS")));
+    ASSERT_TRUE(noi->importa(ImportacionNoi::Empleados, QStringLiteral("A")));
+    ASSERT_EQ(e->fx->boxes.messages.size(), 1);
+    EXPECT_EQ(e->fx->boxes.messages[0].text,
+              QStringLiteral("Filas de la tabla EMPLEADOS que no se importaron:\r\n"
+                             "Fila 1: FECH_NACIM: fecha fuera de rango: 17/11/1858 00:00:00\r\n"
+                             "Fila 2: FECH_ALTA: fecha fuera de rango: 01/01/2150 00:00:00"));
+    EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado IN (31, 32)")), 0);
+    EXPECT_EQ(e->s().scalar(QStringLiteral("SELECT FechaDeNacimiento FROM Empleados WHERE ClaveEmpleado = 33")).toDateTime(),
+              QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(cuenta(e->s(), QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = 34")), 1);
 }
 
 TEST_F(NoiImporta, EmployeesKeepTheirPlanAndTheHistoryTableIsOptional)

@@ -71,6 +71,36 @@ QString linea(const char* a, const char* b)
     return QStringLiteral(" %1     %2").arg(QString::fromLatin1(a).leftJustified(5), QString::fromLatin1(b));
 }
 
+// A range with an empty date or a date outside the dates the system takes
+// gives no day columns: the report refuses it with the period it was given.
+TEST_F(PorColumna, ARangeWithoutUsableDatesIsRefused)
+{
+    const QDate hoy(2026, 3, 13);
+    empleado(1, {{QStringLiteral("ClavePlan"), 901}});
+    dia(1, QDate(2026, 3, 9), 0, 100, true, true);
+    const struct {
+        QDate ini, fin;
+        const char* error;
+    } casos[] = {
+        {QDate(), QDate(2026, 3, 13), "periodo no válido: del (sin fecha) al 13/03/2026"},
+        {QDate(2026, 3, 9), QDate(), "periodo no válido: del 09/03/2026 al (sin fecha)"},
+        {QDate(1858, 11, 17), QDate(2026, 3, 13), "periodo no válido: del 17/11/1858 al 13/03/2026"},
+    };
+    for (const auto& c : casos) {
+        FiltroReporte f;
+        f.NumPeriodo = 1;
+        f.FechaINI = c.ini;
+        f.FechaFIN = c.fin;
+        QString error;
+        const ResultadoPorColumna r = reportePorColumna(db(), f, hoy, condicionesMarco(f, {}), &error);
+        EXPECT_FALSE(r.ok) << c.error;
+        EXPECT_EQ(r.nDias, 0) << c.error;
+        EXPECT_TRUE(r.filas.empty()) << c.error;
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+    }
+    EXPECT_EQ(diasDelRango(QDate(2026, 3, 13), QDate(2026, 3, 9)), 5);   // either order, as always
+}
+
 // Every kind of day the report names, its cell and what it adds to the totals.
 TEST_F(PorColumna, CellsAndTotalsOfEveryKindOfDay)
 {

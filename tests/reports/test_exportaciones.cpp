@@ -297,6 +297,27 @@ TEST(Brontal, CodesFormulasAndTotals)
     paginaCarta(h, 0.1, 35);
 }
 
+// A period that is no range of days gives the sheet without day columns,
+// never columns counted back from a negative number of days.
+TEST(Brontal, APeriodThatIsNoRangeGivesNoDayColumns)
+{
+    Filas f;
+    f.trabajado(1, kLunes, {{"MinutosPorTrabajar", 270}, {"TiempoEA", 0}});
+    for (const auto& [ini, fin] : {std::pair{kLunes.addDays(6), kLunes}, std::pair{QDate(), kLunes}}) {
+        const xls::Workbook libro = libroBrontal(f.m, ini, fin);
+        const xls::Sheet& h = const_cast<xls::Workbook&>(libro).sheet(0);
+        // The totals follow the name at once (D and E).
+        const xls::Cell* tdst = h.findCell(2, 3);
+        const xls::Cell* text = h.findCell(2, 4);
+        ASSERT_NE(tdst, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(tdst->text, QStringLiteral("T.D.S.T"));
+        EXPECT_EQ(text->text, QStringLiteral("T.EXT"));
+        for (const auto& [columna, ancho] : h.columnWidths())
+            EXPECT_GE(columna, 0);
+    }
+}
+
 TEST(Brontal, FormulaTextWithDecimalPoint)
 {
     // Four hours and a half planned and worked on one day of a one-day period.

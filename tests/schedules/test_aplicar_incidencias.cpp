@@ -160,6 +160,21 @@ TEST_F(AplicarIncidenciasTest, ChequeosAntesDeCorrer)
         EXPECT_EQ(f.fx.boxes.texts(), QStringList{c.mensaje});
     }
     EXPECT_EQ(cuenta(f.s(), QStringLiteral("1 = 1")), 0);
+    // A range that cannot be walked (an empty first date never reaches the
+    // last) is refused before any day, for each page and both actions.
+    f.ctl->TraeIncidencia(73);
+    f.ctl->TraeEmpleado(801);
+    const std::pair<QDate, QDate> rangos[] = {{QDate(), kLunes}, {QDate(), QDate()}, {QDate(1858, 11, 17), kLunes},
+                                               {kLunes, QDate(2150, 1, 1)}};
+    for (const auto& [desde, hasta] : rangos)
+        for (PaginaAplicar p : {PaginaAplicar::PorEmpleado, PaginaAplicar::PorBloque}) {
+            f.fx.boxes.messages.clear();
+            f.ctl->Aplicar(p, QStringLiteral("A"), false, desde, hasta, {});
+            f.ctl->Suprimir(p, QStringLiteral("A"), false, desde, hasta);
+            EXPECT_EQ(f.fx.boxes.texts(), QStringList(2, QStringLiteral("Seleccione un rango de fechas")))
+                << desde.toString(Qt::ISODate).toStdString();
+        }
+    EXPECT_EQ(cuenta(f.s(), QStringLiteral("1 = 1")), 0);
     // The vacation day cannot be loaded here: the key is ignored without a message.
     f.fx.boxes.messages.clear();
     f.ctl->TraeIncidencia(200);

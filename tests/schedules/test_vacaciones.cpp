@@ -124,6 +124,27 @@ TEST_F(Vacaciones, RangeWritesUntilTheYearIsFullThenRefuses)
     EXPECT_TRUE(ctl.resultados().last().startsWith(QStringLiteral("No se puede añadir el día de Vacaciones, regla no válida.")));
 }
 
+// A range that cannot be walked (an empty first date never reaches the last)
+// is refused before any day, for each page and both actions.
+TEST_F(Vacaciones, ARangeThatCannotBeWalkedIsRefused)
+{
+    empleado(7003, 70);
+    ctl.TraeEmpleado(7003);
+    ctl.ejercicio = 1;
+    const QDate dia(2026, 4, 6);
+    const std::pair<QDate, QDate> rangos[] = {{QDate(), dia}, {QDate(), QDate()}, {QDate(1858, 11, 17), dia},
+                                               {dia, QDate(2150, 1, 1)}};
+    for (const auto& [desde, hasta] : rangos)
+        for (PaginaVacaciones p : {PaginaVacaciones::PorEmpleado, PaginaVacaciones::PorBloque}) {
+            boxes.messages.clear();
+            ctl.Aplicar(p, desde, hasta);
+            ctl.Suprimir(p, desde, hasta);
+            EXPECT_EQ(boxes.texts(), QStringList(2, QStringLiteral("Seleccione un rango de fechas")))
+                << desde.toString(Qt::ISODate).toStdString();
+        }
+    EXPECT_EQ(vacaciones(7003, 1), 0);
+}
+
 TEST_F(Vacaciones, VacationDayReplacesWhatSlotAHolds)
 {
     empleado(7002, 70);

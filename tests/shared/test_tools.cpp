@@ -1,3 +1,4 @@
+#include "shared/fechas.h"
 #include "shared/tools.h"
 #include "shared/version.h"
 #include "tests/support/files.h"
@@ -169,4 +170,47 @@ TEST(VersionText, FourNumbersAfterVer)
     EXPECT_TRUE(VersionPrograma().startsWith(QStringLiteral(" Ver ")));
     EXPECT_EQ(QStringLiteral("TarvexDB - Dahua") + VersionPrograma(),
               QStringLiteral("TarvexDB - Dahua Ver ") + TextoVersion(QStringLiteral(TARVEX_VERSION_TEXT)).mid(5));
+}
+
+// What a value read from outside is refused for, and the walks over days that
+// never start from an empty or out-of-range date.
+TEST(Fechas, ReasonsRangesAndWalks)
+{
+    struct Caso {
+        QVariant v;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {QVariant(), "sin fecha"},
+        {QVariant(QMetaType(QMetaType::QDateTime)), "sin fecha"},
+        {QDateTime(), "sin fecha"},
+        {QStringLiteral("  "), "sin fecha"},
+        {QStringLiteral("2025-02-30 08:00:00"), "fecha no válida: 2025-02-30 08:00:00"},
+        {QDateTime(QDate(1858, 11, 17), QTime(0, 0)), "fecha fuera de rango: 17/11/1858 00:00:00"},
+        {QDate(2100, 1, 1), "fecha fuera de rango: 01/01/2100 00:00:00"},
+        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), ""},
+        {QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)), ""},
+        {QStringLiteral("2025-03-03T08:00:00"), ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(fechas::motivo(c.v), QString::fromUtf8(c.motivo)) << c.motivo;
+
+    const QDate lunes(2025, 3, 3);
+    QList<QDate> dias;
+    EXPECT_TRUE(fechas::recorre(lunes, lunes.addDays(2), [&](const QDate& d) { dias << d; }));
+    EXPECT_EQ(dias, (QList<QDate>{lunes, lunes.addDays(1), lunes.addDays(2)}));
+    EXPECT_EQ(fechas::diasDelRango(lunes, lunes.addDays(2)), 3);
+    // A walk that is asked to stop, stops.
+    int vistos = 0;
+    EXPECT_FALSE(fechas::recorre(lunes, lunes.addDays(9), [&](const QDate&) { return ++vistos < 2; }));
+    EXPECT_EQ(vistos, 2);
+    for (const auto& [ini, fin] : {std::pair{QDate(), lunes}, std::pair{lunes, QDate()}, std::pair{lunes, lunes.addDays(-1)},
+                                   std::pair{QDate(1858, 11, 17), lunes}, std::pair{lunes, QDate(2100, 1, 1)}}) {
+        EXPECT_FALSE(fechas::rangoValido(ini, fin));
+        EXPECT_EQ(fechas::diasDelRango(ini, fin), 0);
+        EXPECT_FALSE(fechas::recorre(ini, fin, [](const QDate&) { ADD_FAILURE(); }));
+    }
+    EXPECT_EQ(fechas::texto(QDate()), QStringLiteral("(sin fecha)"));
+    EXPECT_EQ(fechas::texto(QDateTime()), QStringLiteral("(sin fecha)"));
+    EXPECT_EQ(fechas::texto(lunes), QStringLiteral("03/03/2025"));
 }

@@ -164,6 +164,58 @@ TEST_F(LecturaRegistrosTest, WalkOfManyPunchesRecomputesIndexStatistics)
     EXPECT_NEAR(estadistica(), 1.0 / (empleados * porEmpleado), 1e-9);
 }
 
+// A row the device server left without a usable time (its table takes NULL,
+// and a zeroed clock gives the database's day 0) gets its own verdict, stays
+// unprocessed and reaches neither the engine nor a walk over days: the run
+// ends, the other rows are handled as always and the log names what was refused.
+TEST_F(LecturaRegistrosTest, PunchWithoutAUsableTimeGetsItsVerdictAndStaysUnprocessed)
+{
+    empleado(52, plan);
+    const struct {
+        QVariant att;
+        QString veredicto;
+        const char* bitacora;
+    } casos[] = {
+        {QVariant(), kSinFecha, "sin fecha"},
+        {QDateTime(QDate(1858, 11, 17), QTime(0, 0)), kFechaFueraDeRango, "fecha fuera de rango: 17/11/1858 00:00:00"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), kFechaFueraDeRango,
+         "fecha fuera de rango: 31/12/9999 23:59:59"},
+        {QDateTime(QDate(1, 1, 1), QTime(8, 0)), kFechaFueraDeRango, "fecha fuera de rango: 01/01/0001 08:00:00"},
+    };
+    QList<int> numeros;
+    for (const auto& c : casos) {
+        sql(QStringLiteral("INSERT INTO Records (NumRecord, SystemDate, UserID, Process, AttDate, VerifyMethod, IP, Serial) "
+                           "VALUES (GEN_ID(NumRecord, 1), ?, 52, 0, ?, 1, '192.168.1.20', 'SER-1')"),
+            {a("07:00:00"), c.att});
+        numeros << scalar(QStringLiteral("SELECT MAX(NumRecord) FROM Records")).toInt();
+    }
+    record(52, a("08:00:00"), QStringLiteral("SER-1"));
+    const int bueno = numRecord(52, a("08:00:00"));
+
+    LecturaDeRegistros ctl(env());
+    QStringList status;
+    ctl.status = [&](const QString& s) { status << s; };
+    ASSERT_TRUE(ctl.OpenDataRegistrosPorProcesar(grid));
+    ASSERT_EQ(grid.sourceRowCount(), 5);
+    const ResultadoProceso r = ctl.Procesar(grid);
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        EXPECT_EQ(veredicto(r, numeros[i]), casos[i].veredicto) << i;
+        EXPECT_EQ(process(numeros[i]), 0) << i;
+        EXPECT_TRUE(logText().contains(QStringLiteral("|Procesar Regisgtros|Registro %1 no procesado|").arg(numeros[i])
+                                       + QLatin1String(casos[i].bitacora)))
+            << i << logText().toStdString();
+    }
+    EXPECT_EQ(veredicto(r, bueno), kProcesado);
+    EXPECT_EQ(process(bueno), 1);
+    EXPECT_EQ(r.procesados, 1);
+    // Only the good punch reached the engine; nothing was stored without its time.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE Fecha IS NULL OR Fecha < '1900-01-01'")), 0);
+    EXPECT_TRUE(status.contains(QStringLiteral("Empleado: 52 del (sin fecha)")));
+    // The reloaded list still holds the refused rows.
+    EXPECT_EQ(grid.sourceRowCount(), 4);
+}
+
 TEST_F(LecturaRegistrosTest, WalkFollowsTheGridSortAndFilterAndKeepsVerdictsWhenNothingWasStored)
 {
     empleado(52, plan);

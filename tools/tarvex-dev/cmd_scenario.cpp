@@ -2,7 +2,7 @@
 // database (or an existing one), feeds its punches to the attendance engine and prints the resulting
 // Checadas, Asistencia and Incidencias rows as tab-separated lines, then the
 // blocks of the items that drive window logic and the messages those windows
-// would have shown.
+// would have shown. Exit code 3 when a punch handed over was not stored.
 #include "command.h"
 
 #include "attendance/engine/scenario.h"
@@ -58,6 +58,11 @@ int runScenario(const QStringList& args)
         return 2;
     }
     out << engine::Escenario::resultado(session) << dev::bloquesTerminales(session) << escenario.bloques();
+    // The rows are printed either way; a punch left unstored is no success.
+    if (escenario.noGuardadas() > 0) {
+        err << args[0] << ": " << escenario.noGuardadas() << " checada(s) no se guardaron (consulte la bitácora)\n";
+        return 3;
+    }
     return 0;
 }
 
@@ -65,7 +70,7 @@ int runScenario(const QStringList& args)
 
 TARVEX_DEV_COMMAND("scenario",
                    "ARCHIVO [--base BASE.fdb]  ejecuta un escenario (checadas y renglones de las ventanas) sobre una "
-                   "base nueva, o sobre una existente con --base (docs/SCENARIOS.md; de las ventanas de empleados: "
+                   "base nueva, o sobre una existente con --base (docs/SCENARIOS.md; sale con 3 si alguna checada no se guardó; de las ventanas de empleados: "
                    "guardaempleado CLAVE|nuevo Columna=valor..., suprimeempleado CLAVE, antiguedad FECHA [al=FECHA], "
                    "nuevaclave CATALOGO, login [ClaveDepartamento=N ...], expediente VENTANA EMPLEADO [Columna=valor...], herramienta BOTON [empleados=N,...] [Campo=valor...], documento EMPLEADO NUMDOC adjunta|tipo|descarga|suprime [VALOR], filtroempleados [Campo=valor...], filtroperiodo TIPO AÑO FECHA)",
                    runScenario);

@@ -163,6 +163,7 @@ bool runArchivo(const RenglonEscenario& r, ContextoEscenario& c, QString*)
         c.mensajes.agrega(res.mensaje);
     if (res.leido)
         c.mensajes.agrega(res.resumen);
+    c.noGuardadas += res.noRegistradas;
     return true;
 }
 

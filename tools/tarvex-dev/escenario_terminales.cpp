@@ -6,6 +6,7 @@
 // each poll is driven tick by tick and its outcome printed with its tick.
 #include "escenario_terminales.h"
 #include "escenario_ventana.h"
+#include "shared/fechas.h"
 
 #include "terminals/logic/lectura_registros.h"
 #include "terminals/logic/propagar_usuarios.h"
@@ -383,12 +384,15 @@ std::vector<Item> items()
                      for (int f = 0; f < m.sourceRowCount(); ++f)
                          filas.insert(m.value(f, QStringLiteral("NumRecord")).toInt(),
                                       m.value(f, QStringLiteral("UserID")).toString() + QLatin1Char('\t')
-                                          + m.value(f, QStringLiteral("AttDate")).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                                          + fechas::texto(m.value(f, QStringLiteral("AttDate")).toDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                      const ResultadoProceso res = ctl.Procesar(m);
                      QString out = QStringLiteral("# Proceso\nNumRecord\tUserID\tAttDate\tVeredicto\n");
-                     for (const auto& [num, veredicto] : res.veredictos)
+                     for (const auto& [num, veredicto] : res.veredictos) {
                          out += QString::number(num) + QLatin1Char('\t') + filas.value(num) + QLatin1Char('\t') + veredicto
                                 + QLatin1Char('\n');
+                         if (veredicto == kNoRegistrado)
+                             ++c.noGuardadas;
+                     }
                      c.bloques += out;
                      return true;
                  }});
