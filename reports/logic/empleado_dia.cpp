@@ -96,12 +96,8 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
     case ReporteDia::TiempoExtra: {
         const QString m = minutosMenosComida(QStringLiteral("A.MinutosTrabajados"));
         c << QStringLiteral("(%1) AS MinutosTrabajados").arg(m);
-        // Hours keep every digit (a two-character cut would hide 100 hours).
-        c << QStringLiteral("CASE WHEN (%1) IS NULL THEN NULL "
-                            "WHEN (%1) < 600 THEN '0' || CAST(TRUNC((%1) / 60) AS VARCHAR(12)) "
-                            "ELSE CAST(TRUNC((%1) / 60) AS VARCHAR(12)) END "
-                            "|| ':' || LPAD(CAST(MOD(%1, 60) AS VARCHAR(3)), 2, '0') AS HorasTrabajadas")
-                 .arg(m);
+        // The frame writes the hours text from the minutes after the load.
+        c << QStringLiteral("CAST(NULL AS VARCHAR(24)) AS HorasTrabajadas");
         break;
     }
     case ReporteDia::TiempoLaborado:

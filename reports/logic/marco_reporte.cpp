@@ -6,6 +6,7 @@
 #include "platform/report/data.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
+#include "shared/tools.h"
 #include "shared/version.h"
 
 #include <QElapsedTimer>
@@ -102,6 +103,16 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
                     model.setValue(r, ch, QVariant());
         }
     }
+    if (ok)
+        for (const auto& [texto, minutos] : m_miembro.horasDeMinutos) {
+            const int ct = model.columnIndex(texto), cm = model.columnIndex(minutos);
+            if (ct < 0 || cm < 0)
+                continue;
+            for (int r = 0; r < model.sourceRowCount(); ++r) {
+                const QVariant m = model.value(r, cm);
+                model.setValue(r, ct, m.isNull() ? QVariant() : QVariant(MinutosAHorasConSigno(m.toLongLong())));
+            }
+        }
     m_ms = reloj.elapsed();
     if (ok && model.sourceRowCount() == 0) {
         model.clear();

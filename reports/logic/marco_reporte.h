@@ -92,6 +92,9 @@ struct MiembroReporte {
     // A registered time whose status is "N" shows empty: pairs of (time
     // field, status field) emptied after each load.
     QList<std::pair<QString, QString>> blanqueaNoRegistrados;
+    // Hours texts written after each load from a column of minutes: pairs
+    // of (text field, minutes field), the text by MinutosAHoras.
+    QList<std::pair<QString, QString>> horasDeMinutos;
     QList<PlantillaReporte> plantillas;
     // The summaries load whatever NumPeriodo holds (no period guard) and
     // write no status-bar text.

@@ -7,6 +7,7 @@
 #include "core/logic/restriction.h"
 #include "platform/report/data.h"
 #include "shared/db/session.h"
+#include "shared/tools.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -172,7 +173,7 @@ QString nombreOrdenado(OrdenAsistencia orden, const QString& n, const QString& p
     return {};
 }
 
-// The order of the rows: [department], employee key or name, date, the
+// The order of the rows: [department], [name], employee key, date, the
 // planned turn's entry, the registered entry (a missing value first).
 struct OrdenFila {
     int departamento = 0;
@@ -489,7 +490,8 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         o.departamento = op.porDepartamento ? emp.organizacion[0].toInt() : 0;
         if (op.orden != OrdenAsistencia::Clave)
             o.nombre = emp.nombre;
-        o.empleado = op.orden == OrdenAsistencia::Clave ? emp.clave : 0;
+        // The key also breaks ties between equal names, so one employee's rows stay together.
+        o.empleado = emp.clave;
         o.fecha = fecha.toJulianDay();
         o.planEntrada = claveOrden(deH(hp, &HorarioControl::entrada));
         o.registroEntrada = claveOrden(conAsistencia ? a->RE : nulo);
@@ -526,12 +528,7 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
 
 QString horasTrabajadas(int minutos)
 {
-    const int m = std::max(0, minutos);
-    QString h = QString::number(m / 60);
-    if (h.size() < 2)
-        h.prepend(QLatin1Char('0'));
-    const int mm = m % 60;
-    return h + QLatin1Char(':') + QLatin1Char(char('0' + mm / 10)) + QLatin1Char(char('0' + mm % 10));
+    return MinutosAHoras(quint64(std::max(0, minutos)));
 }
 
 const QStringList& camposAsistencia()

@@ -4,6 +4,7 @@
 // departamento", the photo read once per employee, and the window's load
 // and photo warning.
 #include "reports/logic/reporte_asistencia.h"
+#include "reports/logic/exportaciones_asistencia.h"
 #include "reports/ui/reporte_asistencia_window.h"
 #include "platform/grid/gridview.h"
 #include "tests/attendance/engine_fixture.h"
@@ -207,6 +208,30 @@ TEST_F(ReporteTest, NameOrdersAndDepartmentsFirst)
             }
         }
     }
+}
+
+// Two employees of the same name: in either name order each one's rows stay
+// together (the key breaks the tie), so the Sinube file has one line each.
+TEST_F(ReporteTest, EqualNamesKeepEachEmployeeTogether)
+{
+    empleado(4, 82, {{QStringLiteral("Nombre"), QStringLiteral("ANA")},
+                     {QStringLiteral("ApellidoPaterno"), QStringLiteral("ZAPATA")},
+                     {QStringLiteral("ClaveDepartamento"), 810},
+                     {QStringLiteral("FechaDeContratacion"), QDateTime(QDate(2020, 1, 1), QTime())}});
+    for (OrdenAsistencia o : {OrdenAsistencia::Nombre, OrdenAsistencia::Apellido})
+        for (bool departamento : {false, true}) {
+            const auto pm = carga({o, departamento, false, false});
+            const grid::GridModel& m = *pm;
+            QList<int> tramos;   // the key of each run of rows
+            for (int r = 0; r < m.sourceRowCount(); ++r) {
+                const int k = m.value(r, QStringLiteral("ClaveEmpleado")).toInt();
+                if (tramos.isEmpty() || tramos.last() != k)
+                    tramos << k;
+            }
+            EXPECT_EQ(tramos.size(), 4) << int(o) << departamento;
+            EXPECT_EQ(tramos.indexOf(2) + 1, tramos.indexOf(4)) << int(o) << departamento;
+            EXPECT_EQ(archivoSinube(m).count("\r\n"), 4) << int(o) << departamento;
+        }
 }
 
 TEST_F(ReporteTest, BrontalJoinsThePlannedTurnOnEveryDate)
