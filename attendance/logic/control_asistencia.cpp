@@ -53,9 +53,15 @@ const char* kDias =
     "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
     "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, A.Retardo, A.Tolerancia, "
     "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
-    "CAST(A.EntradaComida AS TIME) AS EntradaComida, CAST(A.SalidaComida AS TIME) AS SalidaComida, "
+    "CAST(%1 AS TIME) AS EntradaComida, CAST(%2 AS TIME) AS SalidaComida, "
     "A.ClaveIncidencia_1 "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
+
+// The rows of the period, the planned meal shown only for a turn with a meal.
+QString sqlDias()
+{
+    return QString::fromLatin1(kDias).arg(comidaPlaneadaSql("EntradaComida"), comidaPlaneadaSql("SalidaComida"));
+}
 
 
 // The list's order: employee, date, then the turn's planned entry (plan turn
@@ -257,7 +263,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         "MinutosTrabajados", "MinutosDeComida", "TiempoExtra", "TiempoExtraAutorizado", "Retardo", "Tolerancia",
         "Entrada", "Salida", "EntradaComida", "SalidaComida", "ClaveIncidencia_1"};
     ok = ok
-        && leeFilas(m_session, QString::fromLatin1(kDias) + w.where(), periodo + w.values(), cDia, &error,
+        && leeFilas(m_session, sqlDias() + w.where(), periodo + w.values(), cDia, &error,
                     [&](QSqlQuery& q, const auto& c) {
                         const auto e = posEmpleado.constFind(q.value(c[0]).toInt());
                         if (e == posEmpleado.cend() || !periodoDias.agregaFila(size_t(e.value()), q.value(c[1]).toDate()))

@@ -3,6 +3,8 @@
 // three incident slots and the plan's description.
 #include "reports/logic/empleado_dia.h"
 
+#include "attendance/logic/catalogos_dia.h"
+
 #include "dialogs/logic/picker.h"
 
 namespace tarvex::reports {
@@ -139,8 +141,10 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
                             "<= A.Entrada THEN 'A Tiempo' "
                             "WHEN A.Retardo > 0 AND A.Retardo <= A.Tolerancia THEN 'Tolerancia' "
                             "ELSE 'Retrasado' END) AS StatusPuntualidad");
-    c << QStringLiteral("A.Entrada") << QStringLiteral("A.Salida") << QStringLiteral("A.EntradaComida")
-      << QStringLiteral("A.SalidaComida") << QStringLiteral("HP.Entrada AS PlanEntrada")
+    c << QStringLiteral("A.Entrada") << QStringLiteral("A.Salida")
+      << attendance::dias::comidaPlaneadaSql("EntradaComida") + QStringLiteral(" AS EntradaComida")
+      << attendance::dias::comidaPlaneadaSql("SalidaComida") + QStringLiteral(" AS SalidaComida")
+      << QStringLiteral("HP.Entrada AS PlanEntrada")
       << QStringLiteral("HP.Salida AS PlanSalida") << QStringLiteral("HP.EntradaComida AS PlanEntradaComida")
       << QStringLiteral("HP.SalidaComida AS PlanSalidaComida");
     for (const QString& s : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})

@@ -49,8 +49,14 @@ const char* kDias =
     "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
     "A.Retardo, A.Tolerancia, A.Modificado, A.MinutosPorTrabajar, "
     "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
-    "CAST(A.EntradaComida AS TIME) AS EntradaComida, CAST(A.SalidaComida AS TIME) AS SalidaComida "
+    "CAST(%1 AS TIME) AS EntradaComida, CAST(%2 AS TIME) AS SalidaComida "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
+
+// The rows of the period, the planned meal shown only for a turn with a meal.
+QString sqlDias()
+{
+    return QString::fromLatin1(kDias).arg(comidaPlaneadaSql("EntradaComida"), comidaPlaneadaSql("SalidaComida"));
+}
 
 // The photo of each listed employee, read once per employee.
 const char* kFotos =
@@ -263,7 +269,7 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         "StatusEntradaComida", "StatusSalidaComida", "MinutosTrabajados", "MinutosDeComida", "TiempoExtra",
         "TiempoExtraAutorizado", "Retardo", "Tolerancia", "Modificado", "MinutosPorTrabajar", "Entrada", "Salida",
         "EntradaComida", "SalidaComida"};
-    if (!leeFilas(s, QString::fromLatin1(kDias) + w.where(), QVariantList{ini, fin} + w.values(), cDia, error,
+    if (!leeFilas(s, sqlDias() + w.where(), QVariantList{ini, fin} + w.values(), cDia, error,
                   [&](QSqlQuery& q, const auto& k) {
                       const auto e = posEmpleado.constFind(q.value(k[0]).toInt());
                       if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(k[1]).toDate()))

@@ -5,6 +5,7 @@
 // and photo warning.
 #include "reports/logic/reporte_asistencia.h"
 #include "reports/logic/exportaciones_asistencia.h"
+#include "attendance/logic/control_asistencia.h"
 #include "reports/ui/reporte_asistencia_window.h"
 #include "platform/grid/gridview.h"
 #include "tests/attendance/engine_fixture.h"
@@ -232,6 +233,53 @@ TEST_F(ReporteTest, EqualNamesKeepEachEmployeeTogether)
             EXPECT_EQ(tramos.indexOf(2) + 1, tramos.indexOf(4)) << int(o) << departamento;
             EXPECT_EQ(archivoSinube(m).count("\r\n"), 4) << int(o) << departamento;
         }
+}
+
+// An open day's row keeps its creation time in the NOT NULL planned meal
+// columns: neither the report nor the attendance control shows it as a
+// planned meal; a turn with a meal shows its own.
+TEST_F(ReporteTest, TurnWithoutMealShowsNoPlannedMeal)
+{
+    const QDate martes = kLunes.addDays(1);
+    const QDateTime creada(martes, QTime(5, 36));
+    insert(QStringLiteral("Asistencia"), {{QStringLiteral("NumAsistencia"), 13},
+                                          {QStringLiteral("ClaveEmpleado"), 1},
+                                          {QStringLiteral("Tipo"), 1},
+                                          {QStringLiteral("ClavePlan"), 81},
+                                          {QStringLiteral("Fecha"), martes},
+                                          {QStringLiteral("Entrada"), QDateTime(martes, QTime(9, 0))},
+                                          {QStringLiteral("RegistroEntrada"), QDateTime(martes, QTime(9, 0))},
+                                          {QStringLiteral("StatusEntrada"), QStringLiteral("S")},
+                                          {QStringLiteral("EntradaComida"), creada},
+                                          {QStringLiteral("SalidaComida"), creada}});
+    sql(QStringLiteral("UPDATE Asistencia SET EntradaComida = ?, SalidaComida = ?, MinutosParaComida = 30 "
+                       "WHERE NumAsistencia = 11"),
+        {QDateTime(kLunes, QTime(11, 0)), QDateTime(kLunes, QTime(11, 30))});
+    // "row number -> planned meal" of both lists.
+    auto comidas = [](auto filas, auto valor) {
+        QMap<int, QString> m;
+        for (int r = 0; r < filas; ++r) {
+            const int num = valor(r, "NumAsistencia").toInt();
+            if (num == 11 || num == 13)
+                m.insert(num, valor(r, "EntradaComida").toTime().toString(QStringLiteral("HH:mm")) + QLatin1Char('-')
+                                  + valor(r, "SalidaComida").toTime().toString(QStringLiteral("HH:mm")));
+        }
+        return m;
+    };
+    const QMap<int, QString> esperado{{11, QStringLiteral("11:00-11:30")}, {13, QStringLiteral("-")}};
+    const auto pm = carga();
+    EXPECT_EQ(comidas(pm->sourceRowCount(), [&](int r, const char* c) { return pm->value(r, QLatin1String(c)); }),
+              esperado);
+    attendance::FiltroControl f;
+    f.NumPeriodo = 1;
+    f.FechaINI = kLunes;
+    f.FechaFIN = martes;
+    f.hoy = kLunes.addDays(10);
+    const auto lista = attendance::ControlAsistencia(db(), svc->state, svc->log, svc->audit).OpenDataRegistros(f);
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(comidas(int(lista->filas.size()),
+                      [&](int r, const char* c) { return lista->valor(r, QString::fromLatin1(c)); }),
+              esperado);
 }
 
 TEST_F(ReporteTest, BrontalJoinsThePlannedTurnOnEveryDate)
