@@ -60,6 +60,25 @@ QString StatusDia(const DiaStatusEntrada& d, VarianteStatus v)
     return QString();
 }
 
+bool DiaConcluido(const DiaStatusEntrada& d)
+{
+    if (!d.Fecha.isValid() || !d.Hoy.isValid() || d.Fecha > d.Hoy)
+        return false;
+    if (d.Ahora.isValid() && d.FinTurno.isValid())
+        return d.Ahora >= d.FinTurno;
+    return d.Fecha < d.Hoy;
+}
+
+QDateTime FinTurno(const QDate& fecha, int tipoDia, const QTime& entrada, const QTime& salida)
+{
+    if (tipoDia != 0 || !salida.isValid())
+        return QDateTime(fecha.addDays(1), QTime(0, 0));
+    QDateTime fin(fecha, salida);
+    if (entrada.isValid() && salida <= entrada)
+        fin = fin.addDays(1);
+    return fin;
+}
+
 QString TipoDiaTexto(int claveIncidenciaA, bool festivo, int tipoDia)
 {
     if (claveIncidenciaA == ClaveVacaciones)

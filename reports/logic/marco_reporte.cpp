@@ -71,10 +71,15 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
     QString error;
     if (m_miembro.lee) {
         QDate hoy = filtro.hoy;
-        if (!hoy.isValid())
-            hoy = attendance::hoyDelServidor(m_session);
+        QDateTime ahora = filtro.ahora;
+        if (!hoy.isValid()) {
+            const attendance::RelojServidor r = attendance::relojDelServidor(m_session);
+            hoy = r.hoy;
+            if (!ahora.isValid())
+                ahora = r.ahora;
+        }
         std::vector<QVariantList> filas;
-        ok = m_miembro.lee(CargaReporte{m_session, m_login, filtro, w, hoy}, filas, &error);
+        ok = m_miembro.lee(CargaReporte{m_session, m_login, filtro, w, hoy, ahora}, filas, &error);
         if (ok) {
             model.setRows(std::move(filas));
         } else {

@@ -145,6 +145,7 @@ const Columna kColumnas[] = {
     {"TiempoExtraAntes", "TiempoExtraAntes", EditItem::None, 0},
     {"TiempoExtraDespues", "TiempoExtraDespues", EditItem::None, 0},
     {"Foto", "Foto", EditItem::None, 0},
+    {"DiaConcluido", "DiaConcluido", EditItem::None, 0},   // engine::DiaConcluido: absences count only then
 };
 
 QList<grid::GridColumn> columnas()
@@ -324,7 +325,7 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
               fPEC = k("PlanEntradaComida"), fPSC = k("PlanSalidaComida"), fMPTPlan = k("MinutosPorTrabajarPlan"),
               fPlan = k("ClavePlan"), fDPlan = k("DescripcionPlan"), fCR = k("ControlDeRetardos"),
               fNR = k("NumeroDeRetardos"), fDesc = k("DescontarComida"), fTEAn = k("TiempoExtraAntes"),
-              fTEDe = k("TiempoExtraDespues"), fFoto = k("Foto");
+              fTEDe = k("TiempoExtraDespues"), fFoto = k("Foto"), fConcluido = k("DiaConcluido");
     const std::array<int, 4> fOrganizacion = {k("ClaveDepartamento"), k("ClavePuesto"), k("ClaveSucursal"),
                                               k("ClaveCentroDeCosto")};
     const std::array<int, 4> fNombresOrganizacion = {k("DescripcionDepartamento"), k("DescripcionPuesto"),
@@ -398,6 +399,10 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
             d.Retardo = a->Ret.toInt();
             d.Tolerancia = a->Tol.toInt();
         }
+        d.Ahora = c.ahora;
+        d.FinTurno = engine::FinTurno(fecha, tipoDia, horaDe(a ? a->E : deH(hp, &HorarioControl::entrada)),
+                                      horaDe(a ? a->S : deH(hp, &HorarioControl::salida)));
+        fila[fConcluido] = engine::DiaConcluido(d);
 
         fila[fFecha] = fecha;
         fila[fRef] = emp.referencia;

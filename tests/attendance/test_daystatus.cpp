@@ -110,3 +110,43 @@ TEST(DayStatus, DayKind)
     EXPECT_EQ(TipoDiaTexto(0, false, -1), QStringLiteral("Sin Plan"));
     EXPECT_EQ(TipoDiaTexto(0, false, 9), QStringLiteral("Sin Plan"));
 }
+
+// A missing punch makes an absence only once the day is over: never after
+// today; today (and last night's turn) once the planned end has passed;
+// without a clock's time, the dates before today.
+TEST(DayStatus, DayOver)
+{
+    const QDateTime fin(kHoy, QTime(17, 0));
+    struct Case {
+        const char* name;
+        QDate fecha;
+        QDateTime ahora, finTurno;
+        bool concluido;
+    };
+    const Case cases[] = {
+        {"yesterday, no clock time", kHoy.addDays(-1), {}, {}, true},
+        {"today, no clock time", kHoy, {}, fin, false},
+        {"today before the planned exit", kHoy, QDateTime(kHoy, QTime(16, 59)), fin, false},
+        {"today at the planned exit", kHoy, fin, fin, true},
+        {"today after the planned exit", kHoy, QDateTime(kHoy, QTime(20, 0)), fin, true},
+        {"today, turn without planned times", kHoy, QDateTime(kHoy, QTime(23, 59)),
+         FinTurno(kHoy, 1, QTime(0, 0), QTime(0, 0)), false},
+        {"last night's turn still running", kHoy.addDays(-1), QDateTime(kHoy, QTime(5, 0)),
+         FinTurno(kHoy.addDays(-1), 0, QTime(22, 0), QTime(6, 0)), false},
+        {"last night's turn over", kHoy.addDays(-1), QDateTime(kHoy, QTime(6, 0)),
+         FinTurno(kHoy.addDays(-1), 0, QTime(22, 0), QTime(6, 0)), true},
+        {"tomorrow, whatever the clock", kHoy.addDays(1), QDateTime(kHoy.addDays(3), QTime(0, 0)),
+         QDateTime(kHoy.addDays(1), QTime(17, 0)), false},
+    };
+    for (const Case& c : cases) {
+        DiaStatusEntrada d = dia();
+        d.Fecha = c.fecha;
+        d.Ahora = c.ahora;
+        d.FinTurno = c.finTurno;
+        EXPECT_EQ(DiaConcluido(d), c.concluido) << c.name;
+    }
+    EXPECT_EQ(FinTurno(kHoy, 0, QTime(8, 0), QTime(17, 0)), fin);
+    EXPECT_EQ(FinTurno(kHoy, 0, QTime(22, 0), QTime(6, 0)), QDateTime(kHoy.addDays(1), QTime(6, 0)));
+    for (int tipo : {1, 2, 3, -1})
+        EXPECT_EQ(FinTurno(kHoy, tipo, QTime(8, 0), QTime(17, 0)), QDateTime(kHoy.addDays(1), QTime(0, 0))) << tipo;
+}

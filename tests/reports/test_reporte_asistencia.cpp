@@ -104,7 +104,8 @@ protected:
             f.FechaINI = kLunes;
             f.FechaFIN = kLunes.addDays(1);
         }
-        f.hoy = kLunes.addDays(10);
+        if (!f.hoy.isValid())
+            f.hoy = kLunes.addDays(10);
         marco.filtro = f;
         auto m = std::make_unique<grid::GridModel>();
         m->setColumns(marco.miembro().grid.columns);
@@ -280,6 +281,28 @@ TEST_F(ReporteTest, TurnWithoutMealShowsNoPlannedMeal)
     EXPECT_EQ(comidas(int(lista->filas.size()),
                       [&](int r, const char* c) { return lista->valor(r, QString::fromLatin1(c)); }),
               esperado);
+}
+
+// Whether each turn is over, as the exports read it: with the clock at
+// 14:30 on Tuesday, employee 2's planned 08:00-14:00 turn is over and his
+// 15:00-21:00 turn is not; Monday is over, nothing after Tuesday is.
+TEST_F(ReporteTest, EachTurnIsOverAtItsPlannedExit)
+{
+    const QDate martes = kLunes.addDays(1);
+    FiltroReporte f;
+    f.FechaINI = kLunes;
+    f.FechaFIN = kLunes.addDays(2);
+    f.hoy = martes;
+    f.ahora = QDateTime(martes, QTime(14, 30));
+    f.fClaveEmpleado = 2;
+    const auto pm = carga({}, f);
+    QStringList filas;
+    for (int r = 0; r < pm->sourceRowCount(); ++r)
+        filas << QStringLiteral("%1 %2 %3")
+                     .arg(pm->value(r, QStringLiteral("Fecha")).toDate().toString(QStringLiteral("dd")),
+                          pm->value(r, QStringLiteral("Entrada")).toTime().toString(QStringLiteral("HH:mm")),
+                          pm->value(r, QStringLiteral("DiaConcluido")).toBool() ? QStringLiteral("si") : QStringLiteral("no"));
+    EXPECT_EQ(filas, (QStringList{"03 21:55 si", "04 08:00 si", "04 15:00 no", "05  no"}));
 }
 
 TEST_F(ReporteTest, BrontalJoinsThePlannedTurnOnEveryDate)

@@ -39,7 +39,7 @@ protected:
         const core::Condiciones w = condicionesMarco(c.filtro, login);
         std::vector<QVariantList> leidas;
         QString error;
-        EXPECT_TRUE(m.lee(CargaReporte{db(), login, c.filtro, w, QDate()}, leidas, &error)) << error.toStdString();
+        EXPECT_TRUE(m.lee(CargaReporte{db(), login, c.filtro, w, QDate(), QDateTime()}, leidas, &error)) << error.toStdString();
         std::vector<QVariantMap> out;
         const QList<ColumnaResumen>& cols = resumen(tipo).columnas;
         for (const QVariantList& f : leidas) {
