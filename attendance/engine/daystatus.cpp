@@ -64,9 +64,12 @@ bool DiaConcluido(const DiaStatusEntrada& d)
 {
     if (!d.Fecha.isValid() || !d.Hoy.isValid() || d.Fecha > d.Hoy)
         return false;
-    if (d.Ahora.isValid() && d.FinTurno.isValid())
-        return d.Ahora >= d.FinTurno;
-    return d.Fecha < d.Hoy;
+    // A turn ends by the day after its date at the latest: only today's and
+    // yesterday's need the clock (and the date-time arithmetic, kept off the
+    // long lists' other rows).
+    if (!d.Ahora.isValid() || d.Fecha < d.Hoy.addDays(-1))
+        return d.Fecha < d.Hoy;
+    return d.Ahora >= FinTurno(d.Fecha, d.TipoDia, d.PlanEntrada, d.PlanSalida);
 }
 
 QDateTime FinTurno(const QDate& fecha, int tipoDia, const QTime& entrada, const QTime& salida)

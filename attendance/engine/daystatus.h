@@ -28,9 +28,10 @@ struct DiaStatusEntrada {
     bool Festivo = false;       // the date has a Festivos row (any type)
     int Retardo = 0, Tolerancia = 0;
     // When the day is over (DiaConcluido): the clock's now (invalid: not
-    // known, today is not over) and the turn's planned end (FinTurno).
+    // known, today is not over) and the turn's planned entry and exit, whose
+    // end FinTurno gives.
     QDateTime Ahora;
-    QDateTime FinTurno;
+    QTime PlanEntrada, PlanSalida;
 };
 
 // The status word; empty when no rule holds.

@@ -423,8 +423,8 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         d.Registros = entero(h ? h->registros : QVariant(), entero(hp ? hp->registros : QVariant(), -1));
         d.Festivo = festivo;
         d.Ahora = ahora;
-        d.FinTurno = engine::FinTurno(fecha, tipoDia, horaDe(conAsistencia ? a->E : planEntrada),
-                                      horaDe(conAsistencia ? a->S : planSalida));
+        d.PlanEntrada = horaDe(conAsistencia ? a->E : planEntrada);
+        d.PlanSalida = horaDe(conAsistencia ? a->S : planSalida);
 
         fila[fFecha] = fecha;
         fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);

@@ -315,8 +315,8 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
         e.Retardo = f ? f->retardo : 0;
         e.Tolerancia = f ? f->tolerancia : 0;
         e.Ahora = ahora;
-        e.FinTurno = engine::FinTurno(d.Fecha, e.TipoDia, f ? f->planEntrada : hayHp ? hp->entrada : QTime(),
-                                      f ? f->planSalida : hayHp ? hp->salida : QTime());
+        e.PlanEntrada = f ? f->planEntrada : hayHp ? hp->entrada : QTime();
+        e.PlanSalida = f ? f->planSalida : hayHp ? hp->salida : QTime();
         d.Status = engine::StatusDia(e, engine::VarianteStatus::Reporte);
         d.Concluido = engine::DiaConcluido(e);
 

@@ -166,8 +166,8 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         e.Tolerancia = f ? f->tolerancia : 0;
         e.Ahora = c.ahora;
         const catalogos::HorarioControl* turno = h ? h : hp;
-        e.FinTurno = engine::FinTurno(d.Fecha, e.TipoDia, catalogos::horaDe(turno ? turno->entrada : nulo),
-                                      catalogos::horaDe(turno ? turno->salida : nulo));
+        e.PlanEntrada = catalogos::horaDe(turno ? turno->entrada : nulo);
+        e.PlanSalida = catalogos::horaDe(turno ? turno->salida : nulo);
         d.Concluido = engine::DiaConcluido(e);
 
         d.Tipo = engine::TipoDiaTexto(a.clave, festivo, e.TipoDia);

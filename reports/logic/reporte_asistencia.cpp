@@ -400,8 +400,8 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
             d.Tolerancia = a->Tol.toInt();
         }
         d.Ahora = c.ahora;
-        d.FinTurno = engine::FinTurno(fecha, tipoDia, horaDe(a ? a->E : deH(hp, &HorarioControl::entrada)),
-                                      horaDe(a ? a->S : deH(hp, &HorarioControl::salida)));
+        d.PlanEntrada = horaDe(a ? a->E : deH(hp, &HorarioControl::entrada));
+        d.PlanSalida = horaDe(a ? a->S : deH(hp, &HorarioControl::salida));
         fila[fConcluido] = engine::DiaConcluido(d);
 
         fila[fFecha] = fecha;
