@@ -91,17 +91,17 @@ qint64 msecsCalendario(const QDateTime& a, const QDateTime& b)
     return a.date().daysTo(b.date()) * 86400000LL + a.time().msecsTo(b.time());
 }
 
-QString MinutosAHoras(quint32 minutes)
+QString MinutosAHoras(quint64 minutes)
 {
     // Written digit by digit: long lists format several of these per row,
     // and a printf per value was a tenth of their time.
-    char16_t text[16];
+    char16_t text[24];
     char16_t* p = std::end(text);
-    const quint32 m = minutes % 60u;
+    const quint64 m = minutes % 60u;
     *--p = char16_t(u'0' + m % 10u);
     *--p = char16_t(u'0' + m / 10u);
     *--p = u':';
-    quint32 h = minutes / 60u;
+    quint64 h = minutes / 60u;
     const bool unDigito = h < 10u;
     do {
         *--p = char16_t(u'0' + h % 10u);
@@ -110,6 +110,13 @@ QString MinutosAHoras(quint32 minutes)
     if (unDigito)
         *--p = u'0';
     return QString(reinterpret_cast<const QChar*>(p), std::end(text) - p);
+}
+
+QString MinutosAHorasConSigno(qint64 minutes)
+{
+    if (minutes >= 0)
+        return MinutosAHoras(quint64(minutes));
+    return QLatin1Char('-') + MinutosAHoras(0 - quint64(minutes));
 }
 
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)

@@ -21,8 +21,12 @@ QDateTime ConvierteFechaAMD(const QString& text, const QDateTime& now);
 // anything unreadable gives 0.
 double ExtraeNumero(const QString& text);
 
-// Minutes as "hh:mm" with at least two digits of hours: 75 -> "01:15".
-QString MinutosAHoras(quint32 minutes);
+// Minutes as "hh:mm": at least two digits of hours, every digit from 100
+// hours on, and always two digits of minutes: 75 -> "01:15", 2644 -> "44:04".
+// The one form of hours and minutes on screen, in print and in files.
+QString MinutosAHoras(quint64 minutes);
+// The same for an amount that may be negative: "-" before it.
+QString MinutosAHorasConSigno(qint64 minutes);
 
 // Milliseconds from `a` to `b` counted on their calendar dates and clock
 // times (every day 24 hours), so a daylight-saving change in between moves

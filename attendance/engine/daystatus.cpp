@@ -60,6 +60,28 @@ QString StatusDia(const DiaStatusEntrada& d, VarianteStatus v)
     return QString();
 }
 
+bool DiaConcluido(const DiaStatusEntrada& d)
+{
+    if (!d.Fecha.isValid() || !d.Hoy.isValid() || d.Fecha > d.Hoy)
+        return false;
+    // A turn ends by the day after its date at the latest: only today's and
+    // yesterday's need the clock (and the date-time arithmetic, kept off the
+    // long lists' other rows).
+    if (!d.Ahora.isValid() || d.Fecha < d.Hoy.addDays(-1))
+        return d.Fecha < d.Hoy;
+    return d.Ahora >= FinTurno(d.Fecha, d.TipoDia, d.PlanEntrada, d.PlanSalida);
+}
+
+QDateTime FinTurno(const QDate& fecha, int tipoDia, const QTime& entrada, const QTime& salida)
+{
+    if (tipoDia != 0 || !salida.isValid())
+        return QDateTime(fecha.addDays(1), QTime(0, 0));
+    QDateTime fin(fecha, salida);
+    if (entrada.isValid() && salida <= entrada)
+        fin = fin.addDays(1);
+    return fin;
+}
+
 QString TipoDiaTexto(int claveIncidenciaA, bool festivo, int tipoDia)
 {
     if (claveIncidenciaA == ClaveVacaciones)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // The day status of one employee-day (one row per employee, date and turn),
@@ -26,10 +27,28 @@ struct DiaStatusEntrada {
     int Registros = -1;         // R: schedule's Registros; -1
     bool Festivo = false;       // the date has a Festivos row (any type)
     int Retardo = 0, Tolerancia = 0;
+    // When the day is over (DiaConcluido): the clock's now (invalid: not
+    // known, today is not over) and the turn's planned entry and exit, whose
+    // end FinTurno gives.
+    QDateTime Ahora;
+    QTime PlanEntrada, PlanSalida;
 };
 
 // The status word; empty when no rule holds.
 QString StatusDia(const DiaStatusEntrada& d, VarianteStatus v = VarianteStatus::Control);
+// Whether a missing punch of the day can be an absence yet: never for a
+// date after today; a turn counts once its planned end has passed (today's
+// turn, or last night's that ends this morning); without a clock's now, the
+// dates before today. Every export, workbook and statistic that counts
+// absences from the status asks this first: a day that has not ended is
+// never an absence.
+bool DiaConcluido(const DiaStatusEntrada& d);
+// The planned end of a turn on `fecha`: its planned exit (on the next day
+// when it is not after the entry) for a normal turn; the end of the date
+// for a turn without planned times (open, attendance control, rest day,
+// unknown).
+QDateTime FinTurno(const QDate& fecha, int tipoDia, const QTime& entrada, const QTime& salida);
+
 // The day kind: "Vacaciones", "Festivo", "Normal", "Abierto",
 // "Control de Asistencia", "Descanso" or "Sin Plan".
 QString TipoDiaTexto(int claveIncidenciaA, bool festivo, int tipoDia);

@@ -26,6 +26,16 @@ inline const char* kIncidencias =
     "FROM Incidencias I JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
     "WHERE I.FechaIncidencia BETWEEN ? AND ? AND I.Incidencia IN ('A', 'B', 'C')";
 
+// The planned meal mark `columna` of the attendance row `alias`, for the
+// lists that show it: none for a turn without a meal (no meal minutes),
+// whatever the NOT NULL column holds (an open day's row keeps its creation
+// time there).
+inline QString comidaPlaneadaSql(const char* columna, const char* alias = "A")
+{
+    return QStringLiteral("IIF(%1.MinutosParaComida > 0, %1.%2, NULL)")
+        .arg(QLatin1String(alias), QLatin1String(columna));
+}
+
 struct HorarioControl {
     QVariant tipo, registros, descripcion, entrada, salida, entradaComida, salidaComida, minutosPorTrabajar;
 };

@@ -53,9 +53,15 @@ const char* kDias =
     "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
     "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, A.Retardo, A.Tolerancia, "
     "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
-    "CAST(A.EntradaComida AS TIME) AS EntradaComida, CAST(A.SalidaComida AS TIME) AS SalidaComida, "
+    "CAST(%1 AS TIME) AS EntradaComida, CAST(%2 AS TIME) AS SalidaComida, "
     "A.ClaveIncidencia_1 "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
+
+// The rows of the period, the planned meal shown only for a turn with a meal.
+QString sqlDias()
+{
+    return QString::fromLatin1(kDias).arg(comidaPlaneadaSql("EntradaComida"), comidaPlaneadaSql("SalidaComida"));
+}
 
 
 // The list's order: employee, date, then the turn's planned entry (plan turn
@@ -148,7 +154,9 @@ const QStringList& camposControl()
         // hidden
         "MinutosTrabajados", "ControlDeRetardos", "NumeroDeRetardos",
         // hidden, for the payroll export: minutes as numbers, the day row's own incident
-        "Referencia", "ClaveIncidencia_1", "MinutosRetardo", "MinutosTolerancia", "MinutosTiempoExtraAutorizado"};
+        "Referencia", "ClaveIncidencia_1", "MinutosRetardo", "MinutosTolerancia", "MinutosTiempoExtraAutorizado",
+        // hidden: whether a missing punch of the day can be an absence yet (engine::DiaConcluido)
+        "DiaConcluido"};
     return campos;
 }
 
@@ -173,6 +181,17 @@ ControlAsistencia::ControlAsistencia(db::Session& session, const core::LoginStat
 QDate hoyDelServidor(db::Session& session)
 {
     return session.scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate();
+}
+
+RelojServidor relojDelServidor(db::Session& session)
+{
+    RelojServidor r;
+    QSqlQuery q;
+    if (session.select(q, QStringLiteral("SELECT CURRENT_DATE, CURRENT_TIMESTAMP FROM RDB$DATABASE"), {}) && q.next()) {
+        r.hoy = q.value(0).toDate();
+        r.ahora = q.value(1).toDateTime();
+    }
+    return r;
 }
 
 PeriodoSemanal TraePeriodoSemanal(db::Session& session, const TextLog& log, const QDate& fecha)
@@ -209,7 +228,16 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
 {
     if (f.NumPeriodo == 0)
         return std::nullopt;
-    const QDate hoy = f.hoy.isValid() ? f.hoy : hoyServidor();
+    // Today and now: the caller's clock, else the server's. A given date
+    // without a time leaves today's turns open.
+    QDate hoy = f.hoy;
+    QDateTime ahora = f.ahora;
+    if (!hoy.isValid()) {
+        const RelojServidor r = relojDelServidor(m_session);
+        hoy = r.hoy;
+        if (!ahora.isValid())
+            ahora = r.ahora;
+    }
 
     const core::Condiciones w = dialogs::condicionesListaRestringida(f.filtro, m_login, std::max(0, f.fClaveEmpleado));
 
@@ -257,7 +285,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         "MinutosTrabajados", "MinutosDeComida", "TiempoExtra", "TiempoExtraAutorizado", "Retardo", "Tolerancia",
         "Entrada", "Salida", "EntradaComida", "SalidaComida", "ClaveIncidencia_1"};
     ok = ok
-        && leeFilas(m_session, QString::fromLatin1(kDias) + w.where(), periodo + w.values(), cDia, &error,
+        && leeFilas(m_session, sqlDias() + w.where(), periodo + w.values(), cDia, &error,
                     [&](QSqlQuery& q, const auto& c) {
                         const auto e = posEmpleado.constFind(q.value(c[0]).toInt());
                         if (e == posEmpleado.cend() || !periodoDias.agregaFila(size_t(e.value()), q.value(c[1]).toDate()))
@@ -318,7 +346,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
               fHor = k("ClaveHorario"), fDHor = k("DescripcionHorario"), fPlan = k("ClavePlan"),
               fDescPlan = k("DescripcionPlan"), fDesc = k("DescontarComida"), fRef = k("Referencia"),
               fInc1 = k("ClaveIncidencia_1"), fMRet = k("MinutosRetardo"), fMTol = k("MinutosTolerancia"),
-              fMTEA = k("MinutosTiempoExtraAutorizado");
+              fMTEA = k("MinutosTiempoExtraAutorizado"), fConcluido = k("DiaConcluido");
     // The three incident slots: query column and list field of each value.
     struct Ranura {
         QChar letra;
@@ -394,10 +422,14 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         d.TipoDia = tipoDia;
         d.Registros = entero(h ? h->registros : QVariant(), entero(hp ? hp->registros : QVariant(), -1));
         d.Festivo = festivo;
+        d.Ahora = ahora;
+        d.PlanEntrada = horaDe(conAsistencia ? a->E : planEntrada);
+        d.PlanSalida = horaDe(conAsistencia ? a->S : planSalida);
 
         fila[fFecha] = fecha;
         fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);
         fila[fStatus] = engine::StatusDia(d, engine::VarianteStatus::Control);
+        fila[fConcluido] = engine::DiaConcluido(d);
         fila[fClave] = emp.clave;
         fila[fNombre] = emp.nombre;
         fila[fReg] = textoReg;

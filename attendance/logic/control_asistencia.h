@@ -7,6 +7,7 @@
 #include "dialogs/logic/employee_filter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ struct FiltroControl {
     int fClaveEmpleado = 0;      // one employee (0 none)
     dialogs::FiltroEmpleados filtro;
     QDate hoy;                   // the date the status words count from; invalid: the server's date
+    QDateTime ahora;             // the time a turn is over by; invalid: the server's now when `hoy` is
+                                 // not given either, else today's turns are not over
 };
 
 // The rows in memory: field names and one value per field.
@@ -83,6 +86,12 @@ TiempoExtraAjustado GuardaTiempoExtraAutorizado(db::Session& session, const Text
 PeriodoSemanal TraePeriodoSemanal(db::Session& session, const TextLog& log, const QDate& fecha);
 // The database server's date; invalid when it cannot be read.
 QDate hoyDelServidor(db::Session& session);
+// The server's date and time in one read (both invalid when it fails).
+struct RelojServidor {
+    QDate hoy;
+    QDateTime ahora;
+};
+RelojServidor relojDelServidor(db::Session& session);
 
 class ControlAsistencia {
 public:

@@ -1,5 +1,7 @@
 #include "attendance/logic/reporte_del_dia.h"
 
+#include "attendance/logic/catalogos_dia.h"
+
 #include "core/logic/restriction.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
@@ -223,7 +225,9 @@ std::optional<FilasDia> ReporteDelDia::OpenDataRegistros(ListaDia lista, const Q
               ", A.NumAsistencia, A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, "
               "A.RegistroSalidaComida, A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
               "A.MinutosTrabajados, A.Retardo, A.Tolerancia, A.TiempoExtra, A.TiempoExtraAutorizado, A.ClaveHorario, "
-              "A.Entrada, A.Salida, A.EntradaComida, A.SalidaComida, P.ClaveHorario, H.DescripcionHorario, "
+              "A.Entrada, A.Salida, ")
+        + dias::comidaPlaneadaSql("EntradaComida") + QStringLiteral(", ") + dias::comidaPlaneadaSql("SalidaComida")
+        + QStringLiteral(", P.ClaveHorario, H.DescripcionHorario, "
               "H.Entrada, H.Salida, H.EntradaComida, H.SalidaComida, H.Tolerancia, "
               "IA.ClaveIncidencia, CA.DescripcionIncidenciaCorta, CA.DescripcionIncidencia, CA.Tipo, "
               "IB.ClaveIncidencia, CB.DescripcionIncidenciaCorta, CB.DescripcionIncidencia, CB.Tipo, "

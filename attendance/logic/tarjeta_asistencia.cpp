@@ -1,5 +1,7 @@
 #include "attendance/logic/tarjeta_asistencia.h"
 
+#include "attendance/logic/catalogos_dia.h"
+
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
@@ -204,8 +206,10 @@ void TarjetaAsistencia::TraePlan()
         ok = m_session.select(
             a,
             QStringLiteral("SELECT A.NumAsistencia, A.ClaveEmpleado, A.ClaveHorario, H.DescripcionHorario, A.Tipo, "
-                           "A.Tolerancia, A.MinutosParaComida, A.Entrada, A.Salida, A.EntradaComida, A.SalidaComida, "
-                           "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
+                           "A.Tolerancia, A.MinutosParaComida, A.Entrada, A.Salida, ")
+                + dias::comidaPlaneadaSql("EntradaComida") + QStringLiteral(", ")
+                + dias::comidaPlaneadaSql("SalidaComida")
+                + QStringLiteral(", A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
                            "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
                            "A.MinutosTrabajados, A.TiempoExtra, A.TiempoExtraAutorizado, A.Modificado "
                            "FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario "

@@ -107,6 +107,7 @@ const Columna kColumnas[] = {
     {"MinutosRetardo", "Minutos Retardo", EditItem::Label, 0},
     {"MinutosTolerancia", "Minutos Tolerancia", EditItem::Label, 0},
     {"MinutosTiempoExtraAutorizado", "Minutos Tiempo Extra Autorizado", EditItem::Label, 0},
+    {"DiaConcluido", "Día Concluido", EditItem::Label, 0},
 };
 
 // The "hh:mm" editor of the authorized overtime.

@@ -94,7 +94,7 @@ std::vector<Movimiento> calculaMovimientos(const std::vector<DiaExportacion>& di
         };
         const QString& st = d.Status;
 
-        if (o.faltas && d.ClaveIncidencia != kAusenciaAutomatica
+        if (o.faltas && d.Concluido && d.ClaveIncidencia != kAusenciaAutomatica
             && (st == QLatin1String("Falta") || st == QLatin1String("Sin Entrada") || st == QLatin1String("Sin Salida")))
             agrega(o.claveAusentismo, 1);
 
@@ -273,7 +273,7 @@ std::optional<std::vector<DiaExportacion>> ExportacionContpaqi::dias(const QDate
               cStatus = c("Status"), cNum = c("NumAsistencia"), cInc1 = c("ClaveIncidencia_1"),
               cIncA = c("ClaveIncidenciaA"), cCortaA = c("DescripcionIncidenciaCortaA"),
               cDescA = c("DescripcionIncidenciaA"), cTipoA = c("IATipo"), cRet = c("MinutosRetardo"),
-              cTol = c("MinutosTolerancia"), cTEA = c("MinutosTiempoExtraAutorizado");
+              cTol = c("MinutosTolerancia"), cTEA = c("MinutosTiempoExtraAutorizado"), cFin = c("DiaConcluido");
     std::vector<DiaExportacion> out;
     out.reserve(lista->filas.size());
     for (const QVariantList& r : lista->filas) {
@@ -283,6 +283,7 @@ std::optional<std::vector<DiaExportacion>> ExportacionContpaqi::dias(const QDate
         d.Fecha = r.at(cFecha).toDate();
         d.Referencia = r.at(cRef).toString();
         d.Status = r.at(cStatus).toString();
+        d.Concluido = r.at(cFin).toBool();
         d.ClaveIncidenciaA = r.at(cIncA).toInt();
         d.ClaveIncidencia = r.at(cNum).toInt() != 0 ? r.at(cInc1).toInt() : d.ClaveIncidenciaA;
         d.DescripcionIncidenciaCortaA = r.at(cCortaA).toString();

@@ -75,6 +75,7 @@ struct DiaExportacion {
     QString DescripcionIncidenciaCortaA, DescripcionIncidenciaA;
     int TipoIncidencia = -1;        // catalogue Tipo of slot A; -1 none
     int RetardoEntrada = 0, EntradaTolerancia = 0, TiempoExtraAutorizado = 0;   // minutes
+    bool Concluido = true;          // the day is over: a missing punch can be an absence (engine::DiaConcluido)
 };
 
 // One movement of the list, in the order it was appended.

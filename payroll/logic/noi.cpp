@@ -164,11 +164,16 @@ db::ConnectionSettings ajustesConexion(const ConexionFirebird& c)
 // ---------------------------------------------------------------- reading the days
 
 bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const QDate& hoy,
-                const core::Condiciones& condiciones, std::vector<DiaNoi>* dias, QString* error)
+                const core::Condiciones& condiciones, std::vector<DiaNoi>* dias, QString* error,
+                const QDateTime& ahora)
 {
     dias->clear();
     // Schedules, holidays and the incidents of the range, read once.
-    QHash<int, std::pair<int, int>> horarios;   // key -> (Tipo, Registros)
+    struct HorarioNoi {
+        int first = -1, second = -1;   // Tipo, Registros
+        QTime entrada, salida;
+    };
+    QHash<int, HorarioNoi> horarios;
     QSet<qint64> festivos;
     // Incidents by employee, day and slot (see claveRanura).
     QHash<qint64, IncidenciaDia> ranuras;
@@ -178,10 +183,12 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
     };
     {
         QSqlQuery q;
-        if (!session.select(q, QStringLiteral("SELECT ClaveHorario, Tipo, Registros FROM Horarios"), {}, error))
+        if (!session.select(q, QStringLiteral("SELECT ClaveHorario, Tipo, Registros, Entrada, Salida FROM Horarios"),
+                            {}, error))
             return false;
         while (q.next())
-            horarios.insert(q.value(0).toInt(), {entero(q.value(1), -1), entero(q.value(2), -1)});
+            horarios.insert(q.value(0).toInt(), {entero(q.value(1), -1), entero(q.value(2), -1), q.value(3).toTime(),
+                                                 q.value(4).toTime()});
     }
     {
         QSqlQuery q;
@@ -245,16 +252,17 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
         QVariant tipo, horario, plan;
         bool entrada, salida;
         int retardo, tolerancia, extraAutorizado;
+        QTime planEntrada, planSalida;
     };
     std::vector<Fila> filas;
     const QString S = QStringLiteral("S");
     static const char* const cFila[] = {"ClaveEmpleado", "Fecha", "Tipo", "ClaveHorario", "ClavePlan",
                                         "StatusEntrada", "StatusSalida", "Retardo", "Tolerancia",
-                                        "TiempoExtraAutorizado"};
+                                        "TiempoExtraAutorizado", "Entrada", "Salida"};
     if (!attendance::dias::leeFilas(
             session,
             QStringLiteral("SELECT A.ClaveEmpleado, A.Fecha, A.Tipo, A.ClaveHorario, A.ClavePlan, A.StatusEntrada, "
-                           "A.StatusSalida, A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado "
+                           "A.StatusSalida, A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado, A.Entrada, A.Salida "
                            "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado "
                            "AND A.Fecha BETWEEN ? AND ?") +
                 condiciones.where() + QStringLiteral(" ORDER BY A.NumAsistencia"),
@@ -264,7 +272,8 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
                     return;
                 filas.push_back({q.value(c[2]), q.value(c[3]), q.value(c[4]),
                                  q.value(c[5]).toString().trimmed() == S, q.value(c[6]).toString().trimmed() == S,
-                                 q.value(c[7]).toInt(), q.value(c[8]).toInt(), q.value(c[9]).toInt()});
+                                 q.value(c[7]).toInt(), q.value(c[8]).toInt(), q.value(c[9]).toInt(),
+                                 q.value(c[10]).toDateTime().time(), q.value(c[11]).toDateTime().time()});
             }))
         return false;
 
@@ -305,7 +314,11 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
         e.Festivo = festivos.contains(d.Fecha.toJulianDay());
         e.Retardo = f ? f->retardo : 0;
         e.Tolerancia = f ? f->tolerancia : 0;
+        e.Ahora = ahora;
+        e.PlanEntrada = f ? f->planEntrada : hayHp ? hp->entrada : QTime();
+        e.PlanSalida = f ? f->planSalida : hayHp ? hp->salida : QTime();
         d.Status = engine::StatusDia(e, engine::VarianteStatus::Reporte);
+        d.Concluido = engine::DiaConcluido(e);
 
         d.ClaveIncidenciaA = a.clave;
         d.TipoA = e.TipoA;
@@ -330,7 +343,7 @@ QList<FilaFalta> faltasDe(const std::vector<DiaNoi>& dias, bool usarReferencia, 
                                      QStringLiteral("Sin Entrada"), QStringLiteral("Sin Salida")};
     QList<FilaFalta> l;
     for (const DiaNoi& d : dias) {
-        if (!kFaltas.contains(d.Status.trimmed()))
+        if (!d.Concluido || !kFaltas.contains(d.Status.trimmed()))
             continue;
         FilaFalta f;
         f.Referencia = referenciaNoi(usarReferencia, d.Referencia, d.ClaveEmpleado);
@@ -483,15 +496,22 @@ namespace {
 bool leeDias(core::CoreServices& s, const OpcionesNoi& o, const dialogs::FiltroEmpleados& filtro, int clave,
              std::vector<DiaNoi>* dias, QString* error)
 {
+    // Today and now: the options' clock, else the server's; a given date
+    // without a time leaves today's turns open.
     QDate hoy = o.hoy;
+    QDateTime ahora = o.ahora;
     if (!hoy.isValid()) {
-        const QVariant v = s.connection.session().scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE"), {}, error);
-        if (!v.isValid())
+        QSqlQuery q;
+        if (!s.connection.session().select(q, QStringLiteral("SELECT CURRENT_DATE, CURRENT_TIMESTAMP FROM RDB$DATABASE"),
+                                           {}, error)
+            || !q.next())
             return false;
-        hoy = v.toDate();
+        hoy = q.value(0).toDate();
+        if (!ahora.isValid())
+            ahora = q.value(1).toDateTime();
     }
     const core::Condiciones w = dialogs::condicionesListaEmpleados(filtro, s.state, std::max(0, clave));
-    return leeDiasNoi(s.connection.session(), o.fechaINI, o.fechaFIN, hoy, w, dias, error);
+    return leeDiasNoi(s.connection.session(), o.fechaINI, o.fechaFIN, hoy, w, dias, error, ahora);
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "shared/db/session.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,8 @@ struct OpcionesNoi {
     QString diasPorSemana = QStringLiteral("3");
     QString horasPorDia = QStringLiteral("3");
     QDate hoy;                               // invalid: the database server's date
+    QDateTime ahora;                         // invalid: the server's now when `hoy` is not given either,
+                                             // else today's turns are not over
 };
 
 // The number boxes a computation reads (tipoExportacion 0: "Clave Ausentismo
@@ -190,16 +193,18 @@ struct DiaNoi {
     QString CertificadoIMSS;
     double PorCienIMSS = 0;
     int TiempoExtraAutorizado = 0;  // minutes
+    bool Concluido = true;          // the day is over: a missing punch can be an absence (engine::DiaConcluido)
 };
 
 // Every employee-day of the range for the employees that the conditions on
 // `Empleados E` select, by employee key and date, ascending. False and
 // *error when a read fails.
 bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const QDate& hoy,
-                const core::Condiciones& condiciones, std::vector<DiaNoi>* dias, QString* error);
+                const core::Condiciones& condiciones, std::vector<DiaNoi>* dias, QString* error,
+                const QDateTime& ahora = {});
 
 // The absence list of the days (statuses "Falta", "Sanción", "Sin Entrada",
-// "Sin Salida"), in the days' order.
+// "Sin Salida") that are over, in the days' order.
 QList<FilaFalta> faltasDe(const std::vector<DiaNoi>& dias, bool usarReferencia, int ausentismo);
 // The overtime list of the days (ascending by employee and date).
 QList<FilaExtra> extrasDe(const std::vector<DiaNoi>& dias, bool usarReferencia, RedondeoNoi redondeo,

@@ -258,7 +258,7 @@ QString GridModel::displayText(int sourceRow, int column) const
         return decoded(c, v);
     if (c.minutes && !v.isNull()) {
         const double m = v.toDouble();
-        return (m < 0 ? QStringLiteral("-") : QString()) + MinutosAHoras(quint32(std::llround(std::fabs(m))));
+        return MinutosAHorasConSigno(std::llround(m));
     }
     return formatValue(c.item, v, c.displayFormat);
 }
@@ -459,7 +459,7 @@ QString GridModel::summaryText(int column, Summary summary, int fromOrder, int t
     default: break;
     }
     if (minutes)
-        return (result < 0 ? QStringLiteral("-") : QString()) + MinutosAHoras(quint32(std::llround(std::fabs(result))));
+        return MinutosAHorasConSigno(std::llround(result));
     const QString format = c.displayFormat.isEmpty() ? editItemSettings(c.item).displayFormat : c.displayFormat;
     if (!format.isEmpty() && c.item != EditItem::Time && c.item != EditItem::Date && c.item != EditItem::DateTime)
         return formatNumber(result, format);

@@ -1,5 +1,7 @@
 #include "platform/report/expression.h"
 
+#include "shared/tools.h"
+
 #include "shared/variant_kind.h"
 
 #include <QDate>
@@ -760,10 +762,7 @@ QString boundedText(QString text)
 
 QString minutesToHours(qint64 minutes)
 {
-    const bool negative = minutes < 0;
-    const quint64 m = negative ? 0 - quint64(minutes) : quint64(minutes);
-    return (negative ? QStringLiteral("-") : QString())
-           + QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    return MinutosAHorasConSigno(minutes);
 }
 
 bool checkDisplayFormat(const QString& format, QString* error)

@@ -165,6 +165,11 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         e.Festivo = festivo;
         e.Retardo = f ? f->retardo : 0;
         e.Tolerancia = f ? f->tolerancia : 0;
+        e.Ahora = c.ahora;
+        const catalogos::HorarioControl* turno = h ? h : hp;
+        e.PlanEntrada = catalogos::horaDe(turno ? turno->entrada : nulo);
+        e.PlanSalida = catalogos::horaDe(turno ? turno->salida : nulo);
+        d.Concluido = engine::DiaConcluido(e);
 
         d.Tipo = engine::TipoDiaTexto(a.clave, festivo, e.TipoDia);
         d.Status = engine::StatusDia(e, engine::VarianteStatus::DiaPorColumna);
@@ -256,7 +261,7 @@ QString textoDia(const std::vector<const DiaColumna*>& filas, CuentaDia* cuenta)
             else if (s)
                 t += kSalto + lineaHoras(kCero, salida);
         }
-        if (r.Tipo == QLatin1String("Normal")) {
+        if (r.Tipo == QLatin1String("Normal") && r.Concluido) {
             if (r.IATipo == 3)
                 ++cuenta->faltas;
             else if (!conIncidencia && (r.Status == QLatin1String("Falta") || r.Status == QLatin1String("Sin Entrada") ||
@@ -271,7 +276,7 @@ QString textoDia(const std::vector<const DiaColumna*>& filas, CuentaDia* cuenta)
             t = conIncidencia ? r.DescripcionIncidenciaCortaA : r.Status;
         } else if (r.Tipo == QLatin1String("Control de Asistencia")) {
             t = r.Status;
-            if (t == QLatin1String("Falta"))
+            if (t == QLatin1String("Falta") && r.Concluido)
                 ++cuenta->faltas;
             else if (t == QLatin1String("Falta Justificada"))
                 t = QStringLiteral("Falta Just.");
@@ -405,7 +410,9 @@ MiembroReporte miembroPorColumna(std::function<void(const QList<grid::GridColumn
     m.opcion = QStringLiteral("ReporteAsistenciaPorColumna");
     m.textoEstado = false;
     m.lee = [columnas, log](const CargaReporte& c, std::vector<QVariantList>& filas, QString* error) {
-        const ResultadoPorColumna r = reportePorColumna(c.session, c.filtro, c.hoy, c.condiciones, error);
+        FiltroReporte filtro = c.filtro;
+        filtro.ahora = c.ahora;
+        const ResultadoPorColumna r = reportePorColumna(c.session, filtro, c.hoy, c.condiciones, error);
         if (!r.ok)
             return false;
         if (!r.errorTiempoLaborado.isEmpty() && log)

@@ -39,10 +39,12 @@ struct DiaColumna {
     int ClaveIncidenciaA = 0;
     QString DescripcionIncidenciaCortaA, DescripcionIncidenciaA;
     int IATipo = -1;
+    bool Concluido = true;        // the day is over (engine::DiaConcluido): only then an absence
 };
 
 // The day query for the frame's filter (its dates, the employee
-// conditions `w` of condicionesMarco) and the server's date `hoy`, ordered
+// conditions `w` of condicionesMarco), the server's date `hoy` and the
+// filter's `ahora` (see FiltroReporte), ordered
 // by employee, date, planned entry and registered entry. False with *error
 // on a read failure.
 bool leeDiasPorColumna(db::Session& session, const FiltroReporte& filtro, const QDate& hoy,

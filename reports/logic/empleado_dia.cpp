@@ -3,6 +3,8 @@
 // three incident slots and the plan's description.
 #include "reports/logic/empleado_dia.h"
 
+#include "attendance/logic/catalogos_dia.h"
+
 #include "dialogs/logic/picker.h"
 
 namespace tarvex::reports {
@@ -96,12 +98,8 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
     case ReporteDia::TiempoExtra: {
         const QString m = minutosMenosComida(QStringLiteral("A.MinutosTrabajados"));
         c << QStringLiteral("(%1) AS MinutosTrabajados").arg(m);
-        // Hours keep every digit (a two-character cut would hide 100 hours).
-        c << QStringLiteral("CASE WHEN (%1) IS NULL THEN NULL "
-                            "WHEN (%1) < 600 THEN '0' || CAST(TRUNC((%1) / 60) AS VARCHAR(12)) "
-                            "ELSE CAST(TRUNC((%1) / 60) AS VARCHAR(12)) END "
-                            "|| ':' || LPAD(CAST(MOD(%1, 60) AS VARCHAR(3)), 2, '0') AS HorasTrabajadas")
-                 .arg(m);
+        // The frame writes the hours text from the minutes after the load.
+        c << QStringLiteral("CAST(NULL AS VARCHAR(24)) AS HorasTrabajadas");
         break;
     }
     case ReporteDia::TiempoLaborado:
@@ -143,8 +141,10 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
                             "<= A.Entrada THEN 'A Tiempo' "
                             "WHEN A.Retardo > 0 AND A.Retardo <= A.Tolerancia THEN 'Tolerancia' "
                             "ELSE 'Retrasado' END) AS StatusPuntualidad");
-    c << QStringLiteral("A.Entrada") << QStringLiteral("A.Salida") << QStringLiteral("A.EntradaComida")
-      << QStringLiteral("A.SalidaComida") << QStringLiteral("HP.Entrada AS PlanEntrada")
+    c << QStringLiteral("A.Entrada") << QStringLiteral("A.Salida")
+      << attendance::dias::comidaPlaneadaSql("EntradaComida") + QStringLiteral(" AS EntradaComida")
+      << attendance::dias::comidaPlaneadaSql("SalidaComida") + QStringLiteral(" AS SalidaComida")
+      << QStringLiteral("HP.Entrada AS PlanEntrada")
       << QStringLiteral("HP.Salida AS PlanSalida") << QStringLiteral("HP.EntradaComida AS PlanEntradaComida")
       << QStringLiteral("HP.SalidaComida AS PlanSalidaComida");
     for (const QString& s : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})

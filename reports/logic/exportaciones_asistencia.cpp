@@ -33,6 +33,14 @@ struct Fila {
     QVariant v(const char* campo) const { return m.value(r, QLatin1String(campo)); }
     int i(const char* campo) const { return v(campo).toInt(); }
     QString t(const char* campo) const { return v(campo).toString().trimmed(); }
+    // Whether the day is over (engine::DiaConcluido, as the report loads
+    // it): before that no missing punch makes an absence.
+    bool concluido() const
+    {
+        const QVariant c = v("DiaConcluido");
+        return c.isNull() || c.toBool();
+    }
+    bool falta() const { return t("Status") == QLatin1String("Falta") && concluido(); }
 };
 
 void paginaCarta(xls::Sheet& s, double izquierda, double derecha, int zoom = 100)
@@ -137,7 +145,7 @@ QByteArray archivoSinube(const grid::GridModel& filas)
                 else
                     ++mas9;
             }
-            if (f.t("Status") == QLatin1String("Falta"))
+            if (f.falta())
                 ++faltas;
             if (f.t("StatusEntrada") == QLatin1String("S") && f.i("MinutosRetardo") > f.i("EntradaTolerancia"))
                 ++retardos;
@@ -208,7 +216,7 @@ xls::Workbook libroHumanSite(const grid::GridModel& filas, const PanelHumanSite&
     int row = 1;
     for (int r = 0; r < filas.sourceRowCount(); ++r) {
         const Fila f{filas, r};
-        const bool falta = f.t("Status") == QLatin1String("Falta");
+        const bool falta = f.falta();
         const int claveA = f.i("ClaveIncidenciaA");
         if (!(claveA > 0 || falta))
             continue;
@@ -255,7 +263,7 @@ ResumenIncidencias cuentaResumenIncidencias(const grid::GridModel& filas, bool t
         const int a = f.i("ClaveIncidenciaA");
         const int b = f.i("ClaveIncidenciaB");
         auto suma = [&](int concepto) { ++out[{e, concepto}]; };
-        if (f.t("Status") == QLatin1String("Falta"))
+        if (f.falta())
             suma(51);
         if (f.v("Fecha").toDate().dayOfWeek() == 7 && f.t("StatusEntrada") == QLatin1String("S")
             && f.t("StatusSalida") == QLatin1String("S"))
@@ -453,6 +461,9 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
             if (delDia == 1) {
                 QString codigo;
                 bool conCodigo = false;
+                // A day not over yet whose code would be "F" is no absence:
+                // no code, and its minutes are not planned either.
+                bool pendiente = false;
                 if (trabajo && (!se || !ss)) {
                     const int a = f.i("ClaveIncidenciaA");
                     codigo = a == 0 ? QStringLiteral("F") : f.v("DescripcionIncidenciaCortaA").toString();
@@ -463,6 +474,11 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
                         codigo = QStringLiteral("F");
                     else if (a != 0)
                         acreditados += mpt;
+                    if (codigo == QLatin1String("F") && !f.concluido()) {
+                        pendiente = true;
+                        codigo.clear();
+                        conCodigo = false;
+                    }
                 }
                 if (se && ss && trabajo) {
                     codigo = QStringLiteral("A");
@@ -476,7 +492,7 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
                     codigo = QStringLiteral("A");
                     conCodigo = true;
                 }
-                if (trabajo && f.t("Status") != QLatin1String("Festivo")) {
+                if (trabajo && !pendiente && f.t("Status") != QLatin1String("Festivo")) {
                     ++laborables;
                     planeados += mpt;
                 }

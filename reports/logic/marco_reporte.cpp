@@ -6,6 +6,7 @@
 #include "platform/report/data.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
+#include "shared/tools.h"
 #include "shared/version.h"
 
 #include <QElapsedTimer>
@@ -70,10 +71,15 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
     QString error;
     if (m_miembro.lee) {
         QDate hoy = filtro.hoy;
-        if (!hoy.isValid())
-            hoy = attendance::hoyDelServidor(m_session);
+        QDateTime ahora = filtro.ahora;
+        if (!hoy.isValid()) {
+            const attendance::RelojServidor r = attendance::relojDelServidor(m_session);
+            hoy = r.hoy;
+            if (!ahora.isValid())
+                ahora = r.ahora;
+        }
         std::vector<QVariantList> filas;
-        ok = m_miembro.lee(CargaReporte{m_session, m_login, filtro, w, hoy}, filas, &error);
+        ok = m_miembro.lee(CargaReporte{m_session, m_login, filtro, w, hoy, ahora}, filas, &error);
         if (ok) {
             model.setRows(std::move(filas));
         } else {
@@ -102,6 +108,16 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
                     model.setValue(r, ch, QVariant());
         }
     }
+    if (ok)
+        for (const auto& [texto, minutos] : m_miembro.horasDeMinutos) {
+            const int ct = model.columnIndex(texto), cm = model.columnIndex(minutos);
+            if (ct < 0 || cm < 0)
+                continue;
+            for (int r = 0; r < model.sourceRowCount(); ++r) {
+                const QVariant m = model.value(r, cm);
+                model.setValue(r, ct, m.isNull() ? QVariant() : QVariant(MinutosAHorasConSigno(m.toLongLong())));
+            }
+        }
     m_ms = reloj.elapsed();
     if (ok && model.sourceRowCount() == 0) {
         model.clear();

@@ -41,6 +41,8 @@ struct FiltroReporte {
     int fClaveEmpleado = 0;          // one employee (finder); 0 none
     dialogs::FiltroEmpleados filtro; // location filter: range, status, name, five keys
     QDate hoy;                       // the server's date for the day status; invalid: ask the server
+    QDateTime ahora;                 // the time a turn is over by; invalid: the server's now when `hoy`
+                                     // is not given either, else today's turns are not over
 };
 
 // The employee conditions of the frame on `Empleados E`: the status, then
@@ -61,6 +63,7 @@ struct CargaReporte {
     const FiltroReporte& filtro;
     const core::Condiciones& condiciones;   // condicionesMarco(filtro, login)
     QDate hoy;                              // the server's date (or filtro.hoy)
+    QDateTime ahora;                        // the server's now (or filtro.ahora; see FiltroReporte)
 };
 
 // A rows-in-memory read: one row per grid row, values in the order of the
@@ -92,6 +95,9 @@ struct MiembroReporte {
     // A registered time whose status is "N" shows empty: pairs of (time
     // field, status field) emptied after each load.
     QList<std::pair<QString, QString>> blanqueaNoRegistrados;
+    // Hours texts written after each load from a column of minutes: pairs
+    // of (text field, minutes field), the text by MinutosAHoras.
+    QList<std::pair<QString, QString>> horasDeMinutos;
     QList<PlantillaReporte> plantillas;
     // The summaries load whatever NumPeriodo holds (no period guard) and
     // write no status-bar text.

@@ -132,6 +132,8 @@ MiembroReporte base(ReporteDia r, const char* clase, const QString& caption, con
     m.blanqueaNoRegistrados = marcasRegistradas(QStringLiteral("RegistroEntrada"), QStringLiteral("RegistroSalida"),
                                                 QStringLiteral("RegistroEntradaComida"),
                                                 QStringLiteral("RegistroSalidaComida"));
+    if (r == ReporteDia::Puntualidad || r == ReporteDia::TiempoExtra)
+        m.horasDeMinutos = {{QStringLiteral("HorasTrabajadas"), QStringLiteral("MinutosTrabajados")}};
     return m;
 }
 

@@ -7,6 +7,7 @@
 #include "core/logic/restriction.h"
 #include "platform/report/data.h"
 #include "shared/db/session.h"
+#include "shared/tools.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -48,8 +49,14 @@ const char* kDias =
     "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
     "A.Retardo, A.Tolerancia, A.Modificado, A.MinutosPorTrabajar, "
     "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
-    "CAST(A.EntradaComida AS TIME) AS EntradaComida, CAST(A.SalidaComida AS TIME) AS SalidaComida "
+    "CAST(%1 AS TIME) AS EntradaComida, CAST(%2 AS TIME) AS SalidaComida "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
+
+// The rows of the period, the planned meal shown only for a turn with a meal.
+QString sqlDias()
+{
+    return QString::fromLatin1(kDias).arg(comidaPlaneadaSql("EntradaComida"), comidaPlaneadaSql("SalidaComida"));
+}
 
 // The photo of each listed employee, read once per employee.
 const char* kFotos =
@@ -138,6 +145,7 @@ const Columna kColumnas[] = {
     {"TiempoExtraAntes", "TiempoExtraAntes", EditItem::None, 0},
     {"TiempoExtraDespues", "TiempoExtraDespues", EditItem::None, 0},
     {"Foto", "Foto", EditItem::None, 0},
+    {"DiaConcluido", "DiaConcluido", EditItem::None, 0},   // engine::DiaConcluido: absences count only then
 };
 
 QList<grid::GridColumn> columnas()
@@ -172,7 +180,7 @@ QString nombreOrdenado(OrdenAsistencia orden, const QString& n, const QString& p
     return {};
 }
 
-// The order of the rows: [department], employee key or name, date, the
+// The order of the rows: [department], [name], employee key, date, the
 // planned turn's entry, the registered entry (a missing value first).
 struct OrdenFila {
     int departamento = 0;
@@ -262,7 +270,7 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         "StatusEntradaComida", "StatusSalidaComida", "MinutosTrabajados", "MinutosDeComida", "TiempoExtra",
         "TiempoExtraAutorizado", "Retardo", "Tolerancia", "Modificado", "MinutosPorTrabajar", "Entrada", "Salida",
         "EntradaComida", "SalidaComida"};
-    if (!leeFilas(s, QString::fromLatin1(kDias) + w.where(), QVariantList{ini, fin} + w.values(), cDia, error,
+    if (!leeFilas(s, sqlDias() + w.where(), QVariantList{ini, fin} + w.values(), cDia, error,
                   [&](QSqlQuery& q, const auto& k) {
                       const auto e = posEmpleado.constFind(q.value(k[0]).toInt());
                       if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(k[1]).toDate()))
@@ -317,7 +325,7 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
               fPEC = k("PlanEntradaComida"), fPSC = k("PlanSalidaComida"), fMPTPlan = k("MinutosPorTrabajarPlan"),
               fPlan = k("ClavePlan"), fDPlan = k("DescripcionPlan"), fCR = k("ControlDeRetardos"),
               fNR = k("NumeroDeRetardos"), fDesc = k("DescontarComida"), fTEAn = k("TiempoExtraAntes"),
-              fTEDe = k("TiempoExtraDespues"), fFoto = k("Foto");
+              fTEDe = k("TiempoExtraDespues"), fFoto = k("Foto"), fConcluido = k("DiaConcluido");
     const std::array<int, 4> fOrganizacion = {k("ClaveDepartamento"), k("ClavePuesto"), k("ClaveSucursal"),
                                               k("ClaveCentroDeCosto")};
     const std::array<int, 4> fNombresOrganizacion = {k("DescripcionDepartamento"), k("DescripcionPuesto"),
@@ -391,6 +399,10 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
             d.Retardo = a->Ret.toInt();
             d.Tolerancia = a->Tol.toInt();
         }
+        d.Ahora = c.ahora;
+        d.PlanEntrada = horaDe(a ? a->E : deH(hp, &HorarioControl::entrada));
+        d.PlanSalida = horaDe(a ? a->S : deH(hp, &HorarioControl::salida));
+        fila[fConcluido] = engine::DiaConcluido(d);
 
         fila[fFecha] = fecha;
         fila[fRef] = emp.referencia;
@@ -489,7 +501,8 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         o.departamento = op.porDepartamento ? emp.organizacion[0].toInt() : 0;
         if (op.orden != OrdenAsistencia::Clave)
             o.nombre = emp.nombre;
-        o.empleado = op.orden == OrdenAsistencia::Clave ? emp.clave : 0;
+        // The key also breaks ties between equal names, so one employee's rows stay together.
+        o.empleado = emp.clave;
         o.fecha = fecha.toJulianDay();
         o.planEntrada = claveOrden(deH(hp, &HorarioControl::entrada));
         o.registroEntrada = claveOrden(conAsistencia ? a->RE : nulo);
@@ -526,12 +539,7 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
 
 QString horasTrabajadas(int minutos)
 {
-    const int m = std::max(0, minutos);
-    QString h = QString::number(m / 60);
-    if (h.size() < 2)
-        h.prepend(QLatin1Char('0'));
-    const int mm = m % 60;
-    return h + QLatin1Char(':') + QLatin1Char(char('0' + mm / 10)) + QLatin1Char(char('0' + mm % 10));
+    return MinutosAHoras(quint64(std::max(0, minutos)));
 }
 
 const QStringList& camposAsistencia()

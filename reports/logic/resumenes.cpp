@@ -2,6 +2,7 @@
 
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
+#include "shared/tools.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,6 +25,11 @@ ColumnaResumen col(const char* campo, const char* titulo, grid::EditItem f = gri
     return {QString::fromUtf8(campo), QString::fromUtf8(titulo), f};
 }
 
+ColumnaResumen horas(const char* campo, const char* titulo)
+{
+    return {QString::fromUtf8(campo), QString::fromUtf8(titulo), grid::EditItem::Label, true};
+}
+
 QList<ResumenDef> define()
 {
     const QString res = QStringLiteral(":/reports/");
@@ -43,8 +49,8 @@ QList<ResumenDef> define()
         d.etiquetaCasilla = QStringLiteral("DescontarRetardos: ");
         d.opcionCasilla = QStringLiteral("descontar-retardos");
         d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
-                      col("MinutosTrabajados", "Total de Horas Laboradas", grid::EditItem::Label),
-                      col("PorCienMinutosTrabajados", "% de Horas Laboradas", grid::EditItem::Label)};
+                      horas("MinutosTrabajados", "Total de Horas Laboradas"),
+                      horas("PorCienMinutosTrabajados", "% de Horas Laboradas")};
         l << d;
     }
     {
@@ -59,8 +65,8 @@ QList<ResumenDef> define()
         d.area = QStringLiteral("Reporte de Tiempo Extra");
         d.grid = QStringLiteral("gcAsistencia");
         d.columnas = {col("ClaveEmpleado", "Clave Empleado"), col("Nombre", "Nombre"),
-                      col("TiempoExtraAutorizado", "Total de horas de Extra", grid::EditItem::Label),
-                      col("PorCienTiempoExtraAutorizado", "% de Horas Extra", grid::EditItem::Label)};
+                      horas("TiempoExtraAutorizado", "Total de horas de Extra"),
+                      horas("PorCienTiempoExtraAutorizado", "% de Horas Extra")};
         l << d;
     }
     {
@@ -102,17 +108,6 @@ QList<ResumenDef> define()
         l << d;
     }
     return l;
-}
-
-// The hours text of an SQL expression of minutes, computed by the database.
-// Under 100 hours the hours are a two-character field ("8 " for 8); from 100
-// on they keep every digit, since the fixed field would make the database
-// refuse the statement and empty the whole summary.
-QString horasSql(const QString& minutos)
-{
-    return QStringLiteral("IIF(ABS((%1) / 60) < 100, CAST((%1) / 60 AS CHAR(2)), CAST((%1) / 60 AS VARCHAR(20))) || ':' || "
-                          "CAST(MOD((%1), 60) AS CHAR(5))")
-        .arg(minutos);
 }
 
 // The frame's employee conditions without the status: the worked-time
@@ -185,9 +180,10 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const FiltroReporte& f, bool cas
             promedio = QStringLiteral("PorCienTiempoExtraAutorizado");
         }
         const QString m = QStringLiteral("COALESCE(%1, 0)").arg(minutos);
-        select = QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, %2 AS %3, %4 AS %5")
-                     .arg(nombre, horasSql(QStringLiteral("SUM(%1)").arg(m)), campo,
-                          horasSql(QStringLiteral("AVG(%1)").arg(m)), promedio);
+        // Minutes: the hours text is written as the rows are read, so
+        // totals of any size keep every digit.
+        select = QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, SUM(%2) AS %3, AVG(%2) AS %4")
+                     .arg(nombre, m, campo, promedio);
         from = QStringLiteral(" FROM Asistencia A LEFT JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado");
         w.add(QStringLiteral("COALESCE(A.StatusEntrada, 'N') = 'S'"));
         // The whole first day counts, its 00:00 turn too.
@@ -262,8 +258,10 @@ MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla)
         while (q.next()) {
             QVariantList fila;
             fila.reserve(cols.size());
-            for (int i : cols)
-                fila << (i < 0 ? QVariant() : q.value(i));
+            for (qsizetype n = 0; n < cols.size(); ++n) {
+                const QVariant v = cols[n] < 0 ? QVariant() : q.value(cols[n]);
+                fila << (campos[n].horas && !v.isNull() ? QVariant(MinutosAHorasConSigno(v.toLongLong())) : v);
+            }
             filas.push_back(std::move(fila));
         }
         return true;

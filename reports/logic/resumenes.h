@@ -22,6 +22,7 @@ struct ColumnaResumen {
     QString campo;
     QString titulo;
     grid::EditItem item = grid::EditItem::None;
+    bool horas = false;   // the statement gives minutes; the rows hold them as hours text ("44:04")
 };
 
 struct ResumenDef {
@@ -56,7 +57,8 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const FiltroReporte& filtro, boo
                                   const core::LoginState& login);
 
 // The summary as a member of the report frame; `casilla` answers the state
-// of its check box at each load (null: clear).
+// of its check box at each load (null: clear). Minutes of the hours columns
+// are written as hours text (MinutosAHoras) as they are read.
 MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla = {});
 
 } // namespace tarvex::reports

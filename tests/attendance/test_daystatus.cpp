@@ -110,3 +110,47 @@ TEST(DayStatus, DayKind)
     EXPECT_EQ(TipoDiaTexto(0, false, -1), QStringLiteral("Sin Plan"));
     EXPECT_EQ(TipoDiaTexto(0, false, 9), QStringLiteral("Sin Plan"));
 }
+
+// A missing punch makes an absence only once the day is over: never after
+// today; today (and last night's turn) once the planned end has passed;
+// without a clock's time, the dates before today.
+TEST(DayStatus, DayOver)
+{
+    struct Case {
+        const char* name;
+        QDate fecha;
+        QDateTime ahora;
+        int tipo;
+        const char *entrada, *salida;
+        bool concluido;
+    };
+    const QDate ayer = kHoy.addDays(-1);
+    const Case cases[] = {
+        {"yesterday, no clock time", ayer, {}, 0, "08:00", "17:00", true},
+        {"today, no clock time", kHoy, {}, 0, "08:00", "17:00", false},
+        {"today before the planned exit", kHoy, QDateTime(kHoy, QTime(16, 59)), 0, "08:00", "17:00", false},
+        {"today at the planned exit", kHoy, QDateTime(kHoy, QTime(17, 0)), 0, "08:00", "17:00", true},
+        {"today after the planned exit", kHoy, QDateTime(kHoy, QTime(20, 0)), 0, "08:00", "17:00", true},
+        {"today, open turn", kHoy, QDateTime(kHoy, QTime(23, 59)), 1, "00:00", "00:00", false},
+        {"today, unknown turn", kHoy, QDateTime(kHoy, QTime(23, 59)), -1, "", "", false},
+        {"yesterday's open turn", ayer, QDateTime(kHoy, QTime(0, 0)), 1, "00:00", "00:00", true},
+        {"last night's turn still running", ayer, QDateTime(kHoy, QTime(5, 59)), 0, "22:00", "06:00", false},
+        {"last night's turn over", ayer, QDateTime(kHoy, QTime(6, 0)), 0, "22:00", "06:00", true},
+        {"two days ago", kHoy.addDays(-2), QDateTime(kHoy, QTime(0, 0)), 0, "22:00", "06:00", true},
+        {"tomorrow, whatever the clock", kHoy.addDays(1), QDateTime(kHoy.addDays(3), QTime(0, 0)), 0, "08:00",
+         "17:00", false},
+    };
+    for (const Case& c : cases) {
+        DiaStatusEntrada d = dia();
+        d.Fecha = c.fecha;
+        d.Ahora = c.ahora;
+        d.TipoDia = c.tipo;
+        d.PlanEntrada = QTime::fromString(QString::fromLatin1(c.entrada), QStringLiteral("HH:mm"));
+        d.PlanSalida = QTime::fromString(QString::fromLatin1(c.salida), QStringLiteral("HH:mm"));
+        EXPECT_EQ(DiaConcluido(d), c.concluido) << c.name;
+    }
+    EXPECT_EQ(FinTurno(kHoy, 0, QTime(8, 0), QTime(17, 0)), QDateTime(kHoy, QTime(17, 0)));
+    EXPECT_EQ(FinTurno(kHoy, 0, QTime(22, 0), QTime(6, 0)), QDateTime(kHoy.addDays(1), QTime(6, 0)));
+    for (int tipo : {1, 2, 3, -1})
+        EXPECT_EQ(FinTurno(kHoy, tipo, QTime(8, 0), QTime(17, 0)), QDateTime(kHoy.addDays(1), QTime(0, 0))) << tipo;
+}

@@ -320,6 +320,25 @@ TEST_F(ExportaTest, DaysOfTheRangeBecomeMovementsAndTheFile)
     EXPECT_TRUE(svc->boxes.texts().at(1).startsWith(QStringLiteral("Error al calcular las incidencias:")));
 }
 
+// A day that has not ended is no absence: today's entry without exit waits
+// for the end of the turn (no clock time here: until tomorrow), and the
+// later days of the range are never absences.
+TEST_F(ExportaTest, DaysNotOverAreNoAbsence)
+{
+    empleado(1, 91);
+    for (int k = -1; k <= 2; ++k)
+        planDia(91, hoy.addDays(k), 901);
+    asistencia(1, 1, hoy.addDays(-1), "S", "N", 0, 0);
+    asistencia(2, 1, hoy, "S", "N", 0, 0);
+    const auto m = exportacion().calcula(hoy.addDays(-1), hoy.addDays(2), dialogs::FiltroEmpleados{}, 0,
+                                         OpcionesExportacion{}, hoy);
+    ASSERT_TRUE(m);
+    QStringList filas;
+    for (const Movimiento& x : *m)
+        filas << x.Fecha.toString(Qt::ISODate) + QLatin1Char(' ') + x.ClaveIncidencia;
+    EXPECT_EQ(filas, QStringList{hoy.addDays(-1).toString(Qt::ISODate) + QStringLiteral(" Faltas injustificadas")});
+}
+
 TEST_F(ExportaTest, EmployeeListFollowsTheFilter)
 {
     insert(QStringLiteral("Departamentos"), {{QStringLiteral("ClaveDepartamento"), 97},

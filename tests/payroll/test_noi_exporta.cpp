@@ -128,6 +128,43 @@ TEST_F(NoiExporta, AbsencesAreTheFourStatusesInKeyAndDateOrder)
     EXPECT_EQ(noi->faltas()[0].TipoFalta, 4);
 }
 
+// A day that has not ended is no absence: with a fixed clock, today's entry
+// without exit waits for the planned exit (17:00); without a clock time,
+// only the days before today count. Dates before the other tests' range.
+TEST_F(NoiExporta, TodayIsAnAbsenceOnlyOnceTheTurnHasEnded)
+{
+    const QDate h = lunesBase().addDays(-7);
+    e->empleado(6, QStringLiteral("FELIPE"));
+    test::ejecuta(e->s(), QStringLiteral("DELETE FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {h.addDays(-1), h.addDays(2)});
+    for (const QDate& d : {h.addDays(-1), h})
+        test::ejecuta(e->s(),
+                      QStringLiteral("INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Tipo, ClavePlan, "
+                                     "ClaveHorario, Entrada, Salida, StatusEntrada, StatusSalida) "
+                                     "VALUES (GEN_ID(NumAsistencia, 1), 6, ?, 0, 99, 0, ?, ?, 'S', 'N')"),
+                      {d, QDateTime(d, QTime(8, 0)), QDateTime(d, QTime(17, 0))});
+    noi->fClaveEmpleado = 6;
+    noi->opciones.fechaINI = h.addDays(-1);
+    noi->opciones.fechaFIN = h.addDays(2);
+    noi->opciones.hoy = h;
+    struct Case {
+        QDateTime ahora;
+        QList<QDate> faltas;
+    };
+    const Case cases[] = {
+        {QDateTime(), {h.addDays(-1)}},
+        {QDateTime(h, QTime(16, 59)), {h.addDays(-1)}},
+        {QDateTime(h, QTime(17, 0)), {h.addDays(-1), h}},
+    };
+    for (const Case& c : cases) {
+        noi->opciones.ahora = c.ahora;
+        noi->CalculaFaltas();
+        QList<QDate> fechas;
+        for (const FilaFalta& f : noi->faltas())
+            fechas << f.FechaINI;
+        EXPECT_EQ(fechas, c.faltas) << c.ahora.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(NoiExporta, OvertimeSumsByWeekday)
 {
     const QDate l = lunesBase();

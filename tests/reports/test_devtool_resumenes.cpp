@@ -34,9 +34,9 @@ TEST_F(DevtoolResumenes, InformeReadsSummariesAndDayPerColumn)
         QString linea;   // the employee's printed row
     };
     const Caso casos[] = {
-        {{QStringLiteral("TfrmResumenTiempoLaborado")}, QStringLiteral("1\tEMPLEADO1 P M\t9 :0    \t9 :0    ")},
+        {{QStringLiteral("TfrmResumenTiempoLaborado")}, QStringLiteral("1\tEMPLEADO1 P M\t09:00\t09:00")},
         {{QStringLiteral("TfrmResumenTiempoLaborado"), QStringLiteral("--descontar-retardos")},
-         QStringLiteral("1\tEMPLEADO1 P M\t8 :0    \t8 :0    ")},
+         QStringLiteral("1\tEMPLEADO1 P M\t08:00\t08:00")},
         {{QStringLiteral("ResumenPuntualidad")}, QStringLiteral("1\tEMPLEADO1 P M\t1\t0.03\t0.03")},
         {{QStringLiteral("TfrmResumenPuntualidad"), QStringLiteral("--sin-tolerancia")},
          QStringLiteral("1\tEMPLEADO1 P M\t1\t0.20\t0.2")},

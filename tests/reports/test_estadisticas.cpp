@@ -206,20 +206,26 @@ TEST_F(EstadisticasTest, EachMetricOnOneEmployee)
 }
 
 // The organisation scopes read the employee's row; the month of lateness
-// of a position or branch counts a day without exit as every other view.
+// of a position or a branch counts only days with the exit too, every other
+// view of lateness counts a day without exit.
 TEST_F(EstadisticasTest, Scopes)
 {
     EXPECT_EQ(filasConDatos(calcula(Metrica::NumeroDeRetardos, Granularidad::Mensual, Alcance::PorDepartamento, 906)),
               (QStringList{"Feb 1.00 100.00 0", "Total 1.00 100.00 0"}));
     EXPECT_EQ(filasConDatos(calcula(Metrica::Faltas, Granularidad::Quincenal, Alcance::PorDepartamento, 905)),
-              (QStringList{"1a de Ene 1.00 33.33 1", "2a de Ene 1.00 33.33 0", "1a de Feb 1.00 33.33 1",
-                           "Total 3.00 100.00 2"}))
-        << "the 16th is in the second fortnight; vacation days are no incident in any view";
+              (QStringList{"1a de Ene 1.00 33.33 1", "2a de Ene 1.00 33.33 0", "1a de Feb 1.00 33.33 2",
+                           "Total 3.00 100.00 3"}))
+        << "the 16th is in the second fortnight";
     for (Alcance a : {Alcance::PorPuesto, Alcance::PorSucursal}) {
         const int clave = a == Alcance::PorPuesto ? 3 : 4;
+        // 3 February has no exit: left out of the month, kept by fortnight.
         EXPECT_EQ(filasConDatos(calcula(Metrica::TiempoAcumuladoEnRetados, Granularidad::Mensual, a, clave)),
-                  filasConDatos(calcula(Metrica::TiempoAcumuladoEnRetados, Granularidad::Mensual, Alcance::General, 501)));
+                  (QStringList{"Ene 0.42 100.00 0", "Total 0.42 100.00 0"}));
+        EXPECT_EQ(filasConDatos(calcula(Metrica::TiempoAcumuladoEnRetados, Granularidad::Quincenal, a, clave)),
+                  filasConDatos(calcula(Metrica::TiempoAcumuladoEnRetados, Granularidad::Quincenal, Alcance::General, 501)));
     }
+    EXPECT_EQ(filasConDatos(calcula(Metrica::TiempoAcumuladoEnRetados, Granularidad::Mensual, Alcance::PorDepartamento, 905)),
+              filasConDatos(calcula(Metrica::TiempoAcumuladoEnRetados, Granularidad::Mensual, Alcance::General, 501)));
     // A department without employees: every row 0.
     const Estadistica vacio = calcula(Metrica::HorasDelabor, Granularidad::Semanal, Alcance::PorDepartamento, 907);
     EXPECT_EQ(vacio.filas.size(), 55);
@@ -227,6 +233,30 @@ TEST_F(EstadisticasTest, Scopes)
     // The whole company sums both employees.
     EXPECT_EQ(filasConDatos(calcula(Metrica::TiempoExtra, Granularidad::Semanal, Alcance::General, 0)),
               (QStringList{"10 1.50 100.00 0", "Total 1.50 100.00 0"}));
+}
+
+// The vacation day of 3 February (incident 200) is an incident of the
+// absences by fortnight and by week, and of no other view.
+TEST_F(EstadisticasTest, VacationIncidentsByView)
+{
+    struct Case {
+        Metrica m;
+        Granularidad g;
+        QStringList filas;
+    };
+    const Case cases[] = {
+        {Metrica::Faltas, Granularidad::Mensual, {"Ene 2.00 66.67 1", "Feb 1.00 33.33 1", "Total 3.00 100.00 2"}},
+        {Metrica::Faltas, Granularidad::Quincenal,
+         {"1a de Ene 1.00 33.33 1", "2a de Ene 1.00 33.33 0", "1a de Feb 1.00 33.33 2", "Total 3.00 100.00 3"}},
+        {Metrica::Faltas, Granularidad::Semanal, {"3 2.00 66.67 1", "6 1.00 33.33 2", "Total 3.00 100.00 3"}},
+        {Metrica::NumeroDeRetardos, Granularidad::Quincenal,
+         {"1a de Ene 1.00 50.00 1", "1a de Feb 1.00 50.00 1", "Total 2.00 100.00 2"}},
+        {Metrica::NumeroDeRetardos, Granularidad::Semanal, {"2 1.00 50.00 0", "3 0.00 0.00 1", "6 1.00 50.00 1",
+                                                            "Total 2.00 100.00 2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filasConDatos(calcula(c.m, c.g, Alcance::General, 501)), c.filas)
+            << textosMetricas()[int(c.m)].toStdString() << " " << captionPeriodo(c.g).toStdString();
 }
 
 TEST_F(EstadisticasTest, YearWithoutData)

@@ -318,6 +318,39 @@ TEST(Brontal, APeriodThatIsNoRangeGivesNoDayColumns)
     }
 }
 
+// Days not over yet (Wednesday is today, the employee is in; Thursday and
+// Friday are to come) are no absence: no "F", and their minutes are not
+// planned, so the worked days pay in full. Sinube counts no absence either.
+TEST(Brontal, DaysNotOverAreNoAbsence)
+{
+    Filas f;
+    for (int d = 0; d < 7; ++d) {
+        const QDate fecha = kLunes.addDays(d);
+        if (d < 2)
+            f.trabajado(1, fecha, {{"DiaConcluido", true}});
+        else if (d == 2)
+            f.dia(1, fecha, {{"StatusEntrada", "S"}, {"Status", "Sin Salida"}, {"DiaConcluido", false}});
+        else if (d < 5)
+            f.dia(1, fecha, {{"Status", "?"}, {"DiaConcluido", false}});
+        else
+            f.descanso(1, fecha);
+    }
+    f.dia(2, kLunes.addDays(2), {{"Status", "Falta"}, {"ClaveIncidenciaA", 7}, {"IATipo", 3},
+                                 {"DescripcionIncidenciaCortaA", "FINJ"}, {"DiaConcluido", false}});
+    f.dia(2, kLunes.addDays(1), {{"Status", "Falta"}, {"DiaConcluido", true}});
+    const QJsonObject h = hojaDe(libroBrontal(f.m, kLunes, kLunes.addDays(6)), QStringLiteral("pendientes.xls"));
+    QStringList codigos;
+    for (const char* c : {"D5", "F5", "H5", "J5", "L5", "N5", "P5"}) {
+        const QString t = texto(h, c);
+        codigos << (t == QLatin1String("<vacía>") || t.isEmpty() ? QStringLiteral("_") : t);
+    }
+    EXPECT_EQ(codigos.join(QLatin1Char(' ')), QStringLiteral("A A _ _ _ _ _"));
+    EXPECT_NEAR(texto(h, "R5").toDouble(), 7, 1e-9);
+    EXPECT_EQ(texto(h, "F6"), QStringLiteral("F"));
+    EXPECT_TRUE(texto(h, "H6") == QLatin1String("<vacía>") || texto(h, "H6").isEmpty()) << texto(h, "H6").toStdString();
+    EXPECT_EQ(archivoSinube(f.m), QByteArray("R1,0,0,0,0,0,0\r\nR2,1,0,0,0,0,0\r\n"));
+}
+
 TEST(Brontal, FormulaTextWithDecimalPoint)
 {
     // Four hours and a half planned and worked on one day of a one-day period.

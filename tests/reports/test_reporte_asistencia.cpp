@@ -4,6 +4,8 @@
 // departamento", the photo read once per employee, and the window's load
 // and photo warning.
 #include "reports/logic/reporte_asistencia.h"
+#include "reports/logic/exportaciones_asistencia.h"
+#include "attendance/logic/control_asistencia.h"
 #include "reports/ui/reporte_asistencia_window.h"
 #include "platform/grid/gridview.h"
 #include "tests/attendance/engine_fixture.h"
@@ -102,7 +104,8 @@ protected:
             f.FechaINI = kLunes;
             f.FechaFIN = kLunes.addDays(1);
         }
-        f.hoy = kLunes.addDays(10);
+        if (!f.hoy.isValid())
+            f.hoy = kLunes.addDays(10);
         marco.filtro = f;
         auto m = std::make_unique<grid::GridModel>();
         m->setColumns(marco.miembro().grid.columns);
@@ -207,6 +210,99 @@ TEST_F(ReporteTest, NameOrdersAndDepartmentsFirst)
             }
         }
     }
+}
+
+// Two employees of the same name: in either name order each one's rows stay
+// together (the key breaks the tie), so the Sinube file has one line each.
+TEST_F(ReporteTest, EqualNamesKeepEachEmployeeTogether)
+{
+    empleado(4, 82, {{QStringLiteral("Nombre"), QStringLiteral("ANA")},
+                     {QStringLiteral("ApellidoPaterno"), QStringLiteral("ZAPATA")},
+                     {QStringLiteral("ClaveDepartamento"), 810},
+                     {QStringLiteral("FechaDeContratacion"), QDateTime(QDate(2020, 1, 1), QTime())}});
+    for (OrdenAsistencia o : {OrdenAsistencia::Nombre, OrdenAsistencia::Apellido})
+        for (bool departamento : {false, true}) {
+            const auto pm = carga({o, departamento, false, false});
+            const grid::GridModel& m = *pm;
+            QList<int> tramos;   // the key of each run of rows
+            for (int r = 0; r < m.sourceRowCount(); ++r) {
+                const int k = m.value(r, QStringLiteral("ClaveEmpleado")).toInt();
+                if (tramos.isEmpty() || tramos.last() != k)
+                    tramos << k;
+            }
+            EXPECT_EQ(tramos.size(), 4) << int(o) << departamento;
+            EXPECT_EQ(tramos.indexOf(2) + 1, tramos.indexOf(4)) << int(o) << departamento;
+            EXPECT_EQ(archivoSinube(m).count("\r\n"), 4) << int(o) << departamento;
+        }
+}
+
+// An open day's row keeps its creation time in the NOT NULL planned meal
+// columns: neither the report nor the attendance control shows it as a
+// planned meal; a turn with a meal shows its own.
+TEST_F(ReporteTest, TurnWithoutMealShowsNoPlannedMeal)
+{
+    const QDate martes = kLunes.addDays(1);
+    const QDateTime creada(martes, QTime(5, 36));
+    insert(QStringLiteral("Asistencia"), {{QStringLiteral("NumAsistencia"), 13},
+                                          {QStringLiteral("ClaveEmpleado"), 1},
+                                          {QStringLiteral("Tipo"), 1},
+                                          {QStringLiteral("ClavePlan"), 81},
+                                          {QStringLiteral("Fecha"), martes},
+                                          {QStringLiteral("Entrada"), QDateTime(martes, QTime(9, 0))},
+                                          {QStringLiteral("RegistroEntrada"), QDateTime(martes, QTime(9, 0))},
+                                          {QStringLiteral("StatusEntrada"), QStringLiteral("S")},
+                                          {QStringLiteral("EntradaComida"), creada},
+                                          {QStringLiteral("SalidaComida"), creada}});
+    sql(QStringLiteral("UPDATE Asistencia SET EntradaComida = ?, SalidaComida = ?, MinutosParaComida = 30 "
+                       "WHERE NumAsistencia = 11"),
+        {QDateTime(kLunes, QTime(11, 0)), QDateTime(kLunes, QTime(11, 30))});
+    // "row number -> planned meal" of both lists.
+    auto comidas = [](auto filas, auto valor) {
+        QMap<int, QString> m;
+        for (int r = 0; r < filas; ++r) {
+            const int num = valor(r, "NumAsistencia").toInt();
+            if (num == 11 || num == 13)
+                m.insert(num, valor(r, "EntradaComida").toTime().toString(QStringLiteral("HH:mm")) + QLatin1Char('-')
+                                  + valor(r, "SalidaComida").toTime().toString(QStringLiteral("HH:mm")));
+        }
+        return m;
+    };
+    const QMap<int, QString> esperado{{11, QStringLiteral("11:00-11:30")}, {13, QStringLiteral("-")}};
+    const auto pm = carga();
+    EXPECT_EQ(comidas(pm->sourceRowCount(), [&](int r, const char* c) { return pm->value(r, QLatin1String(c)); }),
+              esperado);
+    attendance::FiltroControl f;
+    f.NumPeriodo = 1;
+    f.FechaINI = kLunes;
+    f.FechaFIN = martes;
+    f.hoy = kLunes.addDays(10);
+    const auto lista = attendance::ControlAsistencia(db(), svc->state, svc->log, svc->audit).OpenDataRegistros(f);
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(comidas(int(lista->filas.size()),
+                      [&](int r, const char* c) { return lista->valor(r, QString::fromLatin1(c)); }),
+              esperado);
+}
+
+// Whether each turn is over, as the exports read it: with the clock at
+// 14:30 on Tuesday, employee 2's planned 08:00-14:00 turn is over and his
+// 15:00-21:00 turn is not; Monday is over, nothing after Tuesday is.
+TEST_F(ReporteTest, EachTurnIsOverAtItsPlannedExit)
+{
+    const QDate martes = kLunes.addDays(1);
+    FiltroReporte f;
+    f.FechaINI = kLunes;
+    f.FechaFIN = kLunes.addDays(2);
+    f.hoy = martes;
+    f.ahora = QDateTime(martes, QTime(14, 30));
+    f.fClaveEmpleado = 2;
+    const auto pm = carga({}, f);
+    QStringList filas;
+    for (int r = 0; r < pm->sourceRowCount(); ++r)
+        filas << QStringLiteral("%1 %2 %3")
+                     .arg(pm->value(r, QStringLiteral("Fecha")).toDate().toString(QStringLiteral("dd")),
+                          pm->value(r, QStringLiteral("Entrada")).toTime().toString(QStringLiteral("HH:mm")),
+                          pm->value(r, QStringLiteral("DiaConcluido")).toBool() ? QStringLiteral("si") : QStringLiteral("no"));
+    EXPECT_EQ(filas, (QStringList{"03 21:55 si", "04 08:00 si", "04 15:00 no", "05  no"}));
 }
 
 TEST_F(ReporteTest, BrontalJoinsThePlannedTurnOnEveryDate)

@@ -30,6 +30,26 @@ protected:
         const SentenciaResumen s = sentenciaResumen(tipo, c.filtro, c.casilla, login);
         return filas(s.sql, s.valores);
     }
+    // The rows as the frame loads them (hours written as text), by the
+    // upper-case name of each column of the summary.
+    std::vector<QVariantMap> carga(Resumen tipo, const Consulta& c)
+    {
+        const MiembroReporte m = miembroResumen(tipo, [c] { return c.casilla; });
+        const core::LoginState login;
+        const core::Condiciones w = condicionesMarco(c.filtro, login);
+        std::vector<QVariantList> leidas;
+        QString error;
+        EXPECT_TRUE(m.lee(CargaReporte{db(), login, c.filtro, w, QDate(), QDateTime()}, leidas, &error)) << error.toStdString();
+        std::vector<QVariantMap> out;
+        const QList<ColumnaResumen>& cols = resumen(tipo).columnas;
+        for (const QVariantList& f : leidas) {
+            QVariantMap r;
+            for (qsizetype i = 0; i < cols.size(); ++i)
+                r.insert(cols[i].campo.toUpper(), f.value(i));
+            out.push_back(r);
+        }
+        return out;
+    }
     static Consulta rango(const QDate& ini, const QDate& fin, bool casilla = false)
     {
         Consulta c;
@@ -48,8 +68,9 @@ protected:
     }
 };
 
-// The hours text keeps its exact form under 100 hours and shows 100 hours and
-// more instead of emptying the whole summary.
+// The hours text: two digits of minutes always (44 h 04 min is "44:04",
+// never "44:4"), at least two of hours, and every digit from 100 hours on
+// instead of emptying the whole summary.
 TEST_F(Resumenes, HoursTextUnderTenAndOverAHundredHours)
 {
     struct Caso {
@@ -59,12 +80,13 @@ TEST_F(Resumenes, HoursTextUnderTenAndOverAHundredHours)
         const char* promedio;
     };
     const Caso casos[] = {
-        {1, {485}, "8 :5    ", "8 :5    "},
-        {2, {480, 480, 480, 480, 480}, "40:0    ", "8 :0    "},
-        {3, {610, 610, 610, 610, 610, 610, 610, 610, 610, 610}, "101:40   ", "10:10   "},
-        {4, {59}, "0 :59   ", "0 :59   "},
-        {5, {3000, 3000}, "100:0    ", "50:0    "},
-        {6, {5999}, "99:59   ", "99:59   "},
+        {1, {485}, "08:05", "08:05"},
+        {2, {480, 480, 480, 480, 480}, "40:00", "08:00"},
+        {3, {610, 610, 610, 610, 610, 610, 610, 610, 610, 610}, "101:40", "10:10"},
+        {4, {59}, "00:59", "00:59"},
+        {5, {3000, 3000}, "100:00", "50:00"},
+        {6, {5999}, "99:59", "99:59"},
+        {7, {1320, 1324}, "44:04", "22:02"},
     };
     for (const Caso& c : casos) {
         empleado(c.clave);
@@ -73,8 +95,8 @@ TEST_F(Resumenes, HoursTextUnderTenAndOverAHundredHours)
                                                      {QStringLiteral("TiempoExtraAutorizado"), c.minutos[i]}});
     }
     const Consulta r = rango(QDate(2026, 3, 1), QDate(2026, 3, 31));
-    const auto laborado = corre(Resumen::TiempoLaborado, r);
-    const auto extra = corre(Resumen::TiempoExtra, r);
+    const auto laborado = carga(Resumen::TiempoLaborado, r);
+    const auto extra = carga(Resumen::TiempoExtra, r);
     ASSERT_EQ(laborado.size(), std::size(casos));
     ASSERT_EQ(extra.size(), std::size(casos));
     const auto total = columna(laborado, "MinutosTrabajados"), prom = columna(laborado, "PorCienMinutosTrabajados");
@@ -103,9 +125,9 @@ TEST_F(Resumenes, PlannedEntryRangeIncludesMidnightOfTheFirstDate)
     };
     for (const auto& [entrada, minutos] : turnos)
         asistencia(1, entrada, {{QStringLiteral("MinutosTrabajados"), minutos}});
-    const auto f = corre(Resumen::TiempoLaborado, rango(QDate(2026, 3, 2), QDate(2026, 3, 8)));
+    const auto f = carga(Resumen::TiempoLaborado, rango(QDate(2026, 3, 2), QDate(2026, 3, 8)));
     ASSERT_EQ(f.size(), 1u);
-    EXPECT_EQ(f[0].value(QStringLiteral("MINUTOSTRABAJADOS")).toString(), QStringLiteral("0 :11   "));
+    EXPECT_EQ(f[0].value(QStringLiteral("MINUTOSTRABAJADOS")).toString(), QStringLiteral("00:11"));
 }
 
 // "DescontarRetardos": ticked, meal minutes are discounted and employees of
@@ -120,14 +142,14 @@ TEST_F(Resumenes, DescontarRetardosDiscountsMealsAndListsEveryStatus)
                                            {QStringLiteral("MinutosDeComida"), 60}});
     asistencia(1, at(2026, 3, 3), {{QStringLiteral("MinutosTrabajados"), 300},
                                    {QStringLiteral("StatusEntrada"), QStringLiteral("N")}});
-    const auto claro = corre(Resumen::TiempoLaborado, rango(QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    const auto claro = carga(Resumen::TiempoLaborado, rango(QDate(2026, 3, 1), QDate(2026, 3, 31)));
     ASSERT_EQ(claro.size(), 1u);
-    EXPECT_EQ(columna(claro, "MinutosTrabajados").value(1), QStringLiteral("9 :0    "));
-    const auto marcado = corre(Resumen::TiempoLaborado, rango(QDate(2026, 3, 1), QDate(2026, 3, 31), true));
+    EXPECT_EQ(columna(claro, "MinutosTrabajados").value(1), QStringLiteral("09:00"));
+    const auto marcado = carga(Resumen::TiempoLaborado, rango(QDate(2026, 3, 1), QDate(2026, 3, 31), true));
     const auto t = columna(marcado, "MinutosTrabajados");
     EXPECT_EQ(t.keys(), (QList<int>{1, 2}));
-    EXPECT_EQ(t.value(1), QStringLiteral("8 :0    "));
-    EXPECT_EQ(t.value(2), QStringLiteral("8 :0    "));
+    EXPECT_EQ(t.value(1), QStringLiteral("08:00"));
+    EXPECT_EQ(t.value(2), QStringLiteral("08:00"));
 }
 
 // Rows without overtime count as 0 in the average.
@@ -137,10 +159,10 @@ TEST_F(Resumenes, OvertimeAverageCountsTurnsWithoutOvertime)
     asistencia(1, at(2026, 3, 2), {{QStringLiteral("TiempoExtraAutorizado"), 90}});
     asistencia(1, at(2026, 3, 3));
     asistencia(1, at(2026, 3, 4));
-    const auto f = corre(Resumen::TiempoExtra, rango(QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    const auto f = carga(Resumen::TiempoExtra, rango(QDate(2026, 3, 1), QDate(2026, 3, 31)));
     ASSERT_EQ(f.size(), 1u);
-    EXPECT_EQ(f[0].value(QStringLiteral("TIEMPOEXTRAAUTORIZADO")).toString(), QStringLiteral("1 :30   "));
-    EXPECT_EQ(f[0].value(QStringLiteral("PORCIENTIEMPOEXTRAAUTORIZADO")).toString(), QStringLiteral("0 :30   "));
+    EXPECT_EQ(f[0].value(QStringLiteral("TIEMPOEXTRAAUTORIZADO")).toString(), QStringLiteral("01:30"));
+    EXPECT_EQ(f[0].value(QStringLiteral("PORCIENTIEMPOEXTRAAUTORIZADO")).toString(), QStringLiteral("00:30"));
 }
 
 // Lateness counts with the box clear (beyond the tolerance) and ticked (any
@@ -257,8 +279,8 @@ TEST_F(Resumenes, PrintedSummariesShowTheGridTexts)
         QStringList textos;
     };
     const Caso casos[] = {
-        {Resumen::TiempoLaborado, {"Resumen de Tiempo Laborado", "Total de Horas", "8 :5", "101:40", "10:10"}},
-        {Resumen::TiempoExtra, {"Resumen de Tiempo Extra", "8 :5", "101:40"}},
+        {Resumen::TiempoLaborado, {"Resumen de Tiempo Laborado", "Total de Horas", "08:05", "101:40", "10:10"}},
+        {Resumen::TiempoExtra, {"Resumen de Tiempo Extra", "08:05", "101:40"}},
         {Resumen::Puntualidad, {"Resumen de Puntualidad", "Número de", "0.03"}},
         {Resumen::Incidencias, {"Resumen de Incidencias", "FINJ", "Falta injusti"}},
     };

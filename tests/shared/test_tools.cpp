@@ -93,13 +93,15 @@ TEST(ExtraeNumero, AmountsTypedAsText)
 
 TEST(MinutosAHoras, HoursAndMinutes)
 {
-    struct Case { quint32 minutes; const char* text; };
+    struct Case { quint64 minutes; const char* text; };
     const Case cases[] = {
-        {0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {75, "01:15"}, {6000, "100:00"},
-        {4294967295u, "71582788:15"},
+        {0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {75, "01:15"}, {483, "08:03"}, {2644, "44:04"},
+        {6000, "100:00"}, {4294967295u, "71582788:15"}, {4294967296u * 60u + 7u, "4294967296:07"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MinutosAHoras(c.minutes).toStdString(), c.text);
+    EXPECT_EQ(MinutosAHorasConSigno(-2644).toStdString(), "-44:04");
+    EXPECT_EQ(MinutosAHorasConSigno(2644).toStdString(), "44:04");
 }
 
 TEST(TamanoArchivo, SizesAndMissingFiles)

@@ -30,7 +30,7 @@ const char* const kUsoInforme =
     "NOMBRE --base BASE [--del AAAA-MM-DD --al AAAA-MM-DD] [--empleado N] [--clave-ini N --clave-fin N] "
     "[--status 0|1|2] [--nombre TEXTO] [--plan N] [--departamento N] [--puesto N] [--sucursal N] [--centro N] "
     "[--restriccion-departamento N] [--restriccion-puesto N] [--restriccion-sucursal N] [--restriccion-centro N] "
-    "[opciones del reporte] [--csv ARCHIVO] [--pdf ARCHIVO --plantilla K] [--hoy AAAA-MM-DD]  "
+    "[opciones del reporte] [--csv ARCHIVO] [--pdf ARCHIVO --plantilla K] [--hoy AAAA-MM-DD [--ahora AAAA-MM-DDTHH:MM]]  "
     "carga un reporte de asistencia como su ventana (sin fechas: el período semanal de la fecha del servidor, "
     "como al abrirla) y escribe la rejilla en CSV o una plantilla en PDF";
 
@@ -38,7 +38,7 @@ int entero(const QString& t) { return t.toInt(); }
 
 // The options every report command takes: the database, the dates, the
 // frame's filters and the login's restriction keys.
-const QStringList kOpcionesMarco = {"base", "del", "al", "hoy", "empleado", "clave-ini", "clave-fin", "status", "nombre",
+const QStringList kOpcionesMarco = {"base", "del", "al", "hoy", "ahora", "empleado", "clave-ini", "clave-fin", "status", "nombre",
                                     "plan", "departamento", "puesto", "sucursal", "centro", "restriccion-departamento",
                                     "restriccion-puesto", "restriccion-sucursal", "restriccion-centro"};
 
@@ -56,6 +56,7 @@ void aplicaFiltros(const dev::Opciones& o, core::LoginState& login, FiltroReport
         f.FechaFIN = dev::fecha(o["al"]);
     }
     f.hoy = dev::fecha(o["hoy"]);
+    f.ahora = dev::fechaHora(o["ahora"]);
     f.fClaveEmpleado = entero(o["empleado"]);
     f.filtro.fClaveEmpleadoINI = entero(o["clave-ini"]);
     f.filtro.fClaveEmpleadoFIN = entero(o["clave-fin"]);
@@ -151,7 +152,7 @@ const char* const kUsoExporta =
     "sinube|humansite|resumen|brontal|quenmar --base BASE --del AAAA-MM-DD --al AAAA-MM-DD --salida ARCHIVO "
     "[filtros de informe] [--orden clave|nombre|apellido] [--por-departamento] [--respuesta si|no] [--fila N] "
     "[--grupo TEXTO] [--nomina TEXTO] [--proceso TEXTO] [--anio TEXTO] [--periodo TEXTO] [--faltas TEXTO] "
-    "[--hoy AAAA-MM-DD]  exportaciones del Reporte de Asistencia como sus botones (la pregunta del resumen "
+    "[--hoy AAAA-MM-DD [--ahora AAAA-MM-DDTHH:MM]]  exportaciones del Reporte de Asistencia como sus botones (la pregunta del resumen "
     "con --respuesta)";
 
 // The Yes/No question answered from --respuesta; other boxes to stderr.
@@ -238,8 +239,9 @@ int runExporta(const QStringList& args)
         } else if (tipo == QLatin1String("resumen")) {
             r = exportaResumenIncidencias(model, cargado, ini, fin, env);
         } else {
-            const QDateTime ahora = o["hoy"].isEmpty() ? QDateTime::currentDateTime()
-                                                       : QDateTime(dev::fecha(o["hoy"]), QTime(12, 0));
+            const QDateTime ahora = !o["ahora"].isEmpty() ? dev::fechaHora(o["ahora"])
+                : o["hoy"].isEmpty()                      ? QDateTime::currentDateTime()
+                                                          : QDateTime(dev::fecha(o["hoy"]), QTime(12, 0));
             r = exportaQuenmar(model, entero(o["fila"]), ini, fin, ahora, env);
         }
     }

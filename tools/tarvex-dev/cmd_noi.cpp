@@ -31,6 +31,7 @@ using namespace tarvex::payroll;
 using dev::Servicios;
 using dev::Opciones;
 using dev::fecha;
+using dev::fechaHora;
 
 ConexionNoi conexionExterna(const QString& path)
 {
@@ -69,7 +70,7 @@ const char* const kUsoNoi =
     "tablas --noi NOI.fdb | "
     "{faltas|extras} --base BASE --del AAAA-MM-DD --al AAAA-MM-DD [--formato 10|9|txt --salida ARCHIVO] "
     "[--referencia] [--ausentismo N] [--redondeo horas|medias|fraccion] [--dias N] [--horas N] [--empleado N] "
-    "[--status 0|1|2] [--hoy AAAA-MM-DD] | "
+    "[--status 0|1|2] [--hoy AAAA-MM-DD [--ahora AAAA-MM-DDTHH:MM]] | "
     "importa {faltas|departamentos|puestos|empleados} --noi NOI.fdb --tabla NOMBRE --base BASE [--status A]";
 
 int runNoi(const QStringList& args)
@@ -82,7 +83,7 @@ int runNoi(const QStringList& args)
                {QStringLiteral("noi"), QStringLiteral("base"), QStringLiteral("del"), QStringLiteral("al"),
                 QStringLiteral("formato"), QStringLiteral("salida"), QStringLiteral("ausentismo"),
                 QStringLiteral("redondeo"), QStringLiteral("dias"), QStringLiteral("horas"), QStringLiteral("empleado"),
-                QStringLiteral("status"), QStringLiteral("hoy"), QStringLiteral("tabla")},
+                QStringLiteral("status"), QStringLiteral("hoy"), QStringLiteral("ahora"), QStringLiteral("tabla")},
                {QStringLiteral("referencia")}, &error)
         || o.posicionales.isEmpty()) {
         err << (error.isEmpty() ? QString() : error + QLatin1Char('\n')) << "uso: tarvex-dev noi " << kUsoNoi << '\n';
@@ -140,6 +141,7 @@ int runNoi(const QStringList& args)
         if (!o["horas"].isEmpty())
             p.horasPorDia = o["horas"];
         p.hoy = fecha(o["hoy"]);
+        p.ahora = fechaHora(o["ahora"]);
         noi.fClaveEmpleado = o["empleado"].toInt();
         noi.filtro.fStatus = o["status"].toInt();
         if (!noi.btnCalcularClick())

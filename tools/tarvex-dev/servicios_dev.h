@@ -15,6 +15,7 @@
 #include "shared/secrets.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -126,6 +127,12 @@ struct Opciones {
 inline QDate fecha(const QString& t)
 {
     return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+}
+
+// "AAAA-MM-DDTHH:MM" (the clock's now of --ahora); invalid when empty.
+inline QDateTime fechaHora(const QString& t)
+{
+    return QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm"));
 }
 
 } // namespace tarvex::dev

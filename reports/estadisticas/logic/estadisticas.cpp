@@ -157,9 +157,13 @@ QString sqlValor(const ConsultaEstadistica& c)
     } else if (c.metrica == Metrica::TiempoExtra) {
         suma = QStringLiteral("COALESCE(A.TiempoExtraAutorizado, 0)");
     } else {
-        // Lateness counts once the entry is registered, whatever the view.
+        // Lateness counts once the entry is registered; the monthly view of a
+        // position or a branch wants the exit as well.
         suma = QStringLiteral("COALESCE(A.Retardo, 0)");
-        registros = QStringLiteral(" AND A.StatusEntrada = 'S'");
+        const bool conSalida = g == Granularidad::Mensual
+            && (c.alcance == Alcance::PorPuesto || c.alcance == Alcance::PorSucursal);
+        registros = conSalida ? QStringLiteral(" AND A.StatusEntrada = 'S' AND A.StatusSalida = 'S'")
+                              : QStringLiteral(" AND A.StatusEntrada = 'S'");
     }
     const QString join = joinEmpleados(c, QStringLiteral("A"));
     return QStringLiteral("SELECT ") + periodo(g, QStringLiteral("A.Entrada")) + QStringLiteral(", SUM(") + suma
@@ -170,11 +174,14 @@ QString sqlValor(const ConsultaEstadistica& c)
 
 QString sqlIncidencias(const ConsultaEstadistica& c)
 {
-    // Vacation days (incident 200) are no incident of either metric.
+    // Vacation days (incident 200) are no incident of the late arrivals in
+    // any view, nor of the absences by month; the absences by fortnight and
+    // by week count them.
+    const bool sinVacaciones = c.metrica == Metrica::NumeroDeRetardos || c.granularidad == Granularidad::Mensual;
     return QStringLiteral("SELECT ") + periodo(c.granularidad, QStringLiteral("I.FechaIncidencia"))
         + QStringLiteral(", COUNT(*) FROM Incidencias I") + joinEmpleados(c, QStringLiteral("I"))
-        + QStringLiteral(" WHERE I.FechaIncidencia >= ? AND I.FechaIncidencia < ? "
-                         "AND COALESCE(I.ClaveIncidencia, -1) <> 200")
+        + QStringLiteral(" WHERE I.FechaIncidencia >= ? AND I.FechaIncidencia < ?")
+        + (sinVacaciones ? QStringLiteral(" AND COALESCE(I.ClaveIncidencia, -1) <> 200") : QString())
         + condicionAlcance(c, QStringLiteral("I.ClaveEmpleado")) + kAgrupa;
 }
 
