@@ -91,7 +91,8 @@ int runScenario(const QStringList& args)
 TARVEX_DEV_COMMAND("scenario",
                    "ARCHIVO [--base BASE.fdb [--carga]]  ejecuta un escenario (checadas y renglones de las ventanas) sobre una "
                    "base nueva, o sobre una existente con --base (--carga: con escritura asíncrona mientras corre, la "
-                   "escritura forzada de vuelta al terminar; docs/SCENARIOS.md; de las ventanas de empleados: "
+                   "escritura forzada de vuelta al terminar; docs/SCENARIOS.md; de la empresa: empresa Columna=valor..., "
+                   "departamento CLAVE Columna=valor..., centrodecosto CLAVE Columna=valor..., periodos TIPO AÑO; de las ventanas de empleados: "
                    "guardaempleado CLAVE|nuevo Columna=valor..., suprimeempleado CLAVE, antiguedad FECHA [al=FECHA], "
                    "nuevaclave CATALOGO, login [ClaveDepartamento=N ...], expediente VENTANA EMPLEADO [Columna=valor...], herramienta BOTON [empleados=N,...] [Campo=valor...], documento EMPLEADO NUMDOC adjunta|tipo|descarga|suprime [VALOR], filtroempleados [Campo=valor...], filtroperiodo TIPO AÑO FECHA)",
                    runScenario);
