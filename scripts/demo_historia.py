@@ -10,8 +10,9 @@ from month to month, and through the year: late entries, absent days (some
 justified by an incident, sick leave with its IMSS certificate), overtime,
 forgotten exit punches, Saturdays worked and a week of vacations through the
 vacations window. Dates are relative to the day the file runs, so a weekday
-range keeps its weekdays with `dias=12345` and an event that falls on a
-weekend simply does not happen. The choices come from a fixed seed: running
+range keeps its weekdays with `dias=12345` (and skips the holidays of the
+database with `festivos=0`) and an event that falls on a weekend simply does
+not happen. The choices come from a fixed seed: running
 this script again writes the same block.
 
     python3 scripts/demo_historia.py
@@ -116,7 +117,7 @@ def historia(emp, plan, contratado, rnd):
         m = marcas(mes, a)
         ms = [m[0], m[3]] if emp in SIN_COMIDA else m
         rango = "hoy-%d" % a if a == b else "hoy-%d..hoy-%d" % (a, b)
-        lineas.append((a, "checadas %d %s %s dias=12345" % (emp, rango, " ".join(hm(x) for x in ms))))
+        lineas.append((a, "checadas %d %s %s dias=12345 festivos=0" % (emp, rango, " ".join(hm(x) for x in ms))))
 
     inicio = None
     for d in dias + [FIN - 1]:
@@ -159,7 +160,7 @@ def historia(emp, plan, contratado, rnd):
             continue
         else:
             continue
-        lineas.append((d, "checadas %d hoy-%d %s dias=12345" % (emp, d, " ".join(hm(x) for x in m if x is not None))))
+        lineas.append((d, "checadas %d hoy-%d %s dias=12345 festivos=0" % (emp, d, " ".join(hm(x) for x in m if x is not None))))
     for a, b, anio in vacaciones:
         lineas.append((a, "vacaciones %d hoy-%d..hoy-%d anio=%d" % (emp, a, b, max(1, anio))))
     # Saturdays worked: half a day, in some weeks.

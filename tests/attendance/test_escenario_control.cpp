@@ -96,7 +96,13 @@ TEST(EscenarioControl, RelativeDatesRangesAndWeekdays)
     const Corrida c = corre(t->session(), QString::fromLatin1(kBase)
                                                + QStringLiteral("plandia 51 hoy-9..hoy-3 100 dias=6\n"
                                                                 "empleado 2 plan=51\n"
-                                                                "checadas 2 hoy-1 22:00 06:00\n"));
+                                                                "checadas 2 hoy-1 22:00 06:00\n"
+                                                                // Tuesday a holiday: skipped by festivos=0 only.
+                                                                "festivo hoy-1\n"
+                                                                "empleado 3 plan=51\n"
+                                                                "empleado 4 plan=51\n"
+                                                                "checadas 3 hoy-2..hoy 08:00 17:00 festivos=0\n"
+                                                                "checadas 4 hoy-2..hoy 08:00 17:00 festivos=1\n"));
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     db::Session& s = t->session();
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT LIST(Fecha, ',') FROM (SELECT Fecha FROM PlanAsistenciaDetalle "
@@ -106,6 +112,9 @@ TEST(EscenarioControl, RelativeDatesRangesAndWeekdays)
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 1")).toInt(), 8);
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT MAX(Fecha) FROM Checadas WHERE ID = 2")).toDateTime(),
               at("2025-03-12 06:00"));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT LIST(DISTINCT CAST(Fecha AS DATE)) FROM Checadas WHERE ID = 3")).toString(),
+              QStringLiteral("2025-03-10,2025-03-12"));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 4")).toInt(), 6);
 }
 
 TEST(EscenarioControl, ItemsGoThroughTheWindowsCode)
