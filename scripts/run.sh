@@ -24,15 +24,17 @@ if [ ! -f "$db" ] && [ -x "$dev" ]; then
     echo "No se pudo crear la base de datos de demostración (ver $prog/mkdb.log)."
     rm -f "$db"
   else
-    # Employees and the punches of the last two weeks, through the engine.
-    echo "Cargando empleados y checadas de demostración ..."
-    if ! ISC_USER=SYSDBA ISC_PASSWORD=masterkey "$dev" scenario "$root/scripts/demo_asistencia.txt" --base "$db" \
+    # Employees and a year of punches, through the engine. --carga: the
+    # file writes asynchronously while it is filled and synchronously again
+    # afterwards, as the creation itself does.
+    echo "Cargando empleados y un año de checadas de demostración ..."
+    if ! ISC_USER=SYSDBA ISC_PASSWORD=masterkey "$dev" scenario "$root/scripts/demo_asistencia.txt" --base "$db" --carga \
         >"$prog/demo.log" 2>&1; then
       echo "No se pudieron cargar los datos de demostración (ver $prog/demo.log)."
     fi
     # Terminals: a registered terminal, its unprocessed punches, its users
     # and scene photos, written as the device server writes them.
-    if ! ISC_USER=SYSDBA ISC_PASSWORD=masterkey "$dev" scenario "$root/scripts/demo_terminales.txt" --base "$db" \
+    if ! ISC_USER=SYSDBA ISC_PASSWORD=masterkey "$dev" scenario "$root/scripts/demo_terminales.txt" --base "$db" --carga \
         >"$prog/demo_terminales.log" 2>&1; then
       echo "No se pudieron cargar las terminales de demostración (ver $prog/demo_terminales.log)."
     fi

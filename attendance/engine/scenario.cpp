@@ -3,6 +3,7 @@
 #include "shared/db/session.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -467,7 +468,7 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
     } else if (it.tipo == QLatin1String("checadas")) {
         if (pos.size() < 3)
             return *error = QStringLiteral("se esperaba: checadas EMPLEADO[..EMPLEADO] FECHA[..FECHA] HH:MM ... "
-                                           "[dias=1234567] [origen=terminal|archivo|manual]"),
+                                           "[dias=1234567] [festivos=0|1] [origen=terminal|archivo|manual]"),
                    false;
         const QStringList empleados = pos[0].split(QStringLiteral(".."));
         if (empleados.size() > 2 || !numero(empleados[0], QStringLiteral("empleado"), &a)
@@ -495,7 +496,7 @@ bool Escenario::parseLinea(int n, const QString& linea, QString* error)
                 return false;
         }
         nombrados = resto;
-        if (!nombradosDe({{QStringLiteral("dias"), 'w'}}))
+        if (!nombradosDe({{QStringLiteral("dias"), 'w'}, {QStringLiteral("festivos"), 'i'}}))
             return false;
         it.args = {a, b, d1, d2, horas, origen};
     } else if (const TipoRenglonEscenario* tipo = tipoRegistrado(it.tipo)) {
@@ -616,9 +617,17 @@ bool Escenario::ejecuta(db::Session& s, const CalculaAsistencia::Bitacora& bitac
         } else if (it.tipo == QLatin1String("checadas")) {
             // Each listed time on each chosen date; a time earlier than the
             // one before it falls on the next day (a turn past midnight).
+            // festivos=0: the holidays of the database are skipped too.
             const QVariantList dias = it.campos.value(QStringLiteral("dias")).toList();
-            for (QDate d = a[2].toDate(); d <= a[3].toDate(); d = d.addDays(1)) {
-                if (!dias.isEmpty() && !dias.contains(QVariant(d.dayOfWeek())))
+            QSet<QDate> festivos;
+            if (it.campos.value(QStringLiteral("festivos"), 1).toInt() == 0) {
+                QSqlQuery q;
+                ok = s.select(q, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {a[2], a[3]}, &e);
+                while (ok && q.next())
+                    festivos.insert(q.value(0).toDate());
+            }
+            for (QDate d = a[2].toDate(); ok && d <= a[3].toDate(); d = d.addDays(1)) {
+                if ((!dias.isEmpty() && !dias.contains(QVariant(d.dayOfWeek()))) || festivos.contains(d))
                     continue;
                 for (int empleado = a[0].toInt(); empleado <= a[1].toInt(); ++empleado) {
                     QDateTime anterior;

@@ -6,6 +6,7 @@
 #include "attendance/logic/control_asistencia.h"
 #include "attendance/logic/escenario_control.h"
 #include "attendance/ui/control_asistencia_window.h"
+#include "dbtool/creation/write_mode.h"
 #include "core/ui/login_window.h"
 #include "core/ui/main_window.h"
 #include "core/ui/skin_chooser.h"
@@ -16,6 +17,7 @@
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/demo.h"
 #include "tests/support/services_fixture.h"
+#include "tests/support/tarvex_dev.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -94,7 +96,13 @@ TEST(EscenarioControl, RelativeDatesRangesAndWeekdays)
     const Corrida c = corre(t->session(), QString::fromLatin1(kBase)
                                                + QStringLiteral("plandia 51 hoy-9..hoy-3 100 dias=6\n"
                                                                 "empleado 2 plan=51\n"
-                                                                "checadas 2 hoy-1 22:00 06:00\n"));
+                                                                "checadas 2 hoy-1 22:00 06:00\n"
+                                                                // Tuesday a holiday: skipped by festivos=0 only.
+                                                                "festivo hoy-1\n"
+                                                                "empleado 3 plan=51\n"
+                                                                "empleado 4 plan=51\n"
+                                                                "checadas 3 hoy-2..hoy 08:00 17:00 festivos=0\n"
+                                                                "checadas 4 hoy-2..hoy 08:00 17:00 festivos=1\n"));
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     db::Session& s = t->session();
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT LIST(Fecha, ',') FROM (SELECT Fecha FROM PlanAsistenciaDetalle "
@@ -104,6 +112,9 @@ TEST(EscenarioControl, RelativeDatesRangesAndWeekdays)
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 1")).toInt(), 8);
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT MAX(Fecha) FROM Checadas WHERE ID = 2")).toDateTime(),
               at("2025-03-12 06:00"));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT LIST(DISTINCT CAST(Fecha AS DATE)) FROM Checadas WHERE ID = 3")).toString(),
+              QStringLiteral("2025-03-10,2025-03-12"));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 4")).toInt(), 6);
 }
 
 TEST(EscenarioControl, ItemsGoThroughTheWindowsCode)
@@ -156,6 +167,46 @@ TEST(EscenarioControl, ItemsGoThroughTheWindowsCode)
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Bitacora WHERE ClaveConcepto = 5 AND "
                                       "Referencia = 'Ajustó Tiempo Extra'")).toInt(),
               1);
+}
+
+// `scenario --base FILE --carga` fills an existing file with asynchronous
+// writes and leaves it writing as it found it, after a good run and after a
+// refused one; the cost centres go through their catalogue's controller.
+TEST(EscenarioControl, CargaLeavesTheWriteModeAsItWas)
+{
+    auto t = TestDatabase::create(QStringLiteral("escenario-carga"));
+    ASSERT_TRUE(t);
+    const QByteArray texto = "centrodecosto 7 DescripcionCentroDeCosto=Mantenimiento CuentaContable=5105-001\n"
+                             "centrodecosto 7 DescripcionCentroDeCostoCorta=MANTTO\n"
+                             "empleado 1 ClaveCentroDeCosto=7 Nombre=ANA\n";
+    const struct {
+        const char* caso;
+        bool forzada;
+        QByteArray texto;
+        int codigo;
+    } casos[] = {
+        {"forzada", true, texto, 0},
+        {"forzada, renglón rechazado", true, "empleado 2 Nombre=LUIS\nempleado 2 Nombre=LUIS\n", 2},
+        {"asíncrona", false, "empleado 3 Nombre=EVA\n", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        t->session().close();
+        ASSERT_TRUE(dbtool::setForcedWrites(t->settings(), c.forzada));
+        const SalidaDev r = escenarioDev(c.texto, {QStringLiteral("--base"), t->path(), QStringLiteral("--carga")});
+        EXPECT_EQ(r.code, c.codigo) << r.err.toStdString();
+        EXPECT_EQ(dbtool::forcedWrites(t->settings()), c.forzada);
+    }
+    QString error;
+    ASSERT_TRUE(t->session().open(t->settings(), &error)) << error.toStdString();
+    db::Session& s = t->session();
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT DescripcionCentroDeCosto || '|' || DescripcionCentroDeCostoCorta || '|' || "
+                                      "CuentaContable FROM CentrosDeCosto WHERE ClaveCentroDeCosto = 7"))
+                  .toString(),
+              QStringLiteral("Mantenimiento|MANTTO|5105-001"));
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT ClaveCentroDeCosto FROM Empleados WHERE ClaveEmpleado = 1")).toInt(), 7);
+    // Only with an existing database.
+    EXPECT_EQ(escenarioDev("empleado 4\n", {QStringLiteral("--carga")}).code, 2);
 }
 
 TEST(EscenarioControl, DemoCompanyShowsRealDaysInTheControlWindow)

@@ -41,12 +41,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QScrollArea>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStyle>
@@ -230,7 +232,7 @@ protected:
             << salida.toStdString();
         for (const char* demo : {"demo_asistencia.txt", "demo_terminales.txt"})
             ASSERT_TRUE(corre({QStringLiteral("scenario"), fuente + QStringLiteral("/scripts/") + QLatin1String(demo),
-                               QStringLiteral("--base"), base},
+                               QStringLiteral("--base"), base, QStringLiteral("--carga")},
                               &salida))
                 << demo << ": " << salida.toStdString();
         const QString pw = Encripta(QStringLiteral("masterkey"), Secrets::defaults().claveBaseDatos);
@@ -347,6 +349,56 @@ TEST_F(VentanasEnPantalla, LaEmpresaDeDemostracionTraeDeTodo)
          {anio}, 52},
         {"periodos semanales del siguiente", "SELECT COUNT(*) FROM Periodos WHERE TipoPeriodo = 0 AND EXTRACT(YEAR FROM FechaINI) = ?",
          {anio + 1}, 52},
+        // Identity and payroll data of every employee, in the shapes the
+        // payroll links read.
+        {"RFC, CURP, NSS y referencia con su forma",
+         "SELECT COUNT(*) FROM Empleados WHERE RFC SIMILAR TO '[A-Z&]{4}[0-9]{6}[A-Z0-9]{3}' "
+         "AND CURP SIMILAR TO '[A-Z]{4}[0-9]{6}[HM][A-Z]{5}[0-9A-Z][0-9]' AND SeguroSocial SIMILAR TO '[0-9]{11}' "
+         "AND Referencia <> ''",
+         {}, 31},
+        {"referencias distintas", "SELECT COUNT(DISTINCT Referencia) FROM Empleados", {}, 31},
+        {"con salario", "SELECT COUNT(*) FROM Empleados WHERE Salario > 0", {}, 31},
+        {"salarios distintos", "SELECT COUNT(DISTINCT Salario) FROM Empleados", {}, 10},
+        {"centros de costo", "SELECT COUNT(*) FROM CentrosDeCosto WHERE DescripcionCentroDeCosto <> ''", {}, 4},
+        {"centros de costo en uso",
+         "SELECT COUNT(DISTINCT E.ClaveCentroDeCosto) FROM Empleados E JOIN CentrosDeCosto C "
+         "ON C.ClaveCentroDeCosto = E.ClaveCentroDeCosto",
+         {}, 4},
+        // A year of history before the last two weeks.
+        {"meses con asistencia en el último año",
+         "SELECT COUNT(DISTINCT EXTRACT(YEAR FROM Fecha) * 100 + EXTRACT(MONTH FROM Fecha)) FROM Asistencia "
+         "WHERE Fecha >= DATEADD(-1 YEAR TO CURRENT_DATE)",
+         {}, 12},
+        {"días trabajados antes de las dos semanas",
+         "SELECT COUNT(*) FROM Asistencia WHERE Fecha < CURRENT_DATE - 15 AND StatusEntrada = 'S'", {}, 5000},
+        {"retardos del año", "SELECT COUNT(*) FROM Asistencia WHERE Fecha < CURRENT_DATE - 15 AND Retardo > 0", {}, 100},
+        {"tiempo extra del año", "SELECT COUNT(*) FROM Asistencia WHERE Fecha < CURRENT_DATE - 15 AND TiempoExtra > 0", {},
+         100},
+        {"salidas sin checar del año",
+         "SELECT COUNT(*) FROM Asistencia WHERE Fecha < CURRENT_DATE - 15 AND StatusEntrada = 'S' AND StatusSalida = 'N'",
+         {}, 5},
+        {"noches del año", "SELECT COUNT(*) FROM Asistencia WHERE Fecha < CURRENT_DATE - 15 AND ClaveHorario = 5 "
+                           "AND StatusEntrada = 'S' AND StatusSalida = 'S'",
+         {}, 500},
+        {"sábados trabajados del año",
+         "SELECT COUNT(*) FROM Asistencia WHERE Fecha < CURRENT_DATE - 15 AND EXTRACT(WEEKDAY FROM Fecha) = 6 "
+         "AND StatusEntrada = 'S'",
+         {}, 10},
+        {"permisos y faltas injustificadas del año",
+         "SELECT COUNT(DISTINCT ClaveIncidencia) FROM Incidencias WHERE FechaIncidencia < CURRENT_DATE - 15 "
+         "AND ClaveIncidencia IN (2, 6, 13)",
+         {}, 3},
+        {"incapacidades con certificado",
+         "SELECT COUNT(*) FROM Incidencias WHERE ClaveIncidencia = 9 AND CertificadoIMSS <> ''", {}, 6},
+        {"faltas por retardos", "SELECT COUNT(*) FROM Incidencias WHERE ClaveIncidencia = 100", {}, 1},
+        {"empleados con vacaciones en el año",
+         "SELECT COUNT(DISTINCT ClaveEmpleado) FROM Incidencias WHERE ClaveIncidencia = 200 "
+         "AND FechaIncidencia < CURRENT_DATE - 15",
+         {}, 20},
+        // Every employee but the newest (enrolled without a face).
+        {"empleados con rostro en la terminal",
+         "SELECT COUNT(*) FROM Empleados E JOIN UsuariosTerminal U ON U.ID = E.ClaveEmpleado WHERE U.Face IS NOT NULL", {},
+         30},
         {"checadas sin nombre de terminal",
          "SELECT -COUNT(*) FROM Checadas C LEFT JOIN Terminales T ON T.Estacion = C.Estacion "
          "WHERE C.Estacion <> 0 AND COALESCE(T.Descripcion, '') = ''",
@@ -365,6 +417,18 @@ TEST_F(VentanasEnPantalla, LaEmpresaDeDemostracionTraeDeTodo)
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT MIN(Sexo) FROM Empleados WHERE Nombre = ?"), {n}).toString(),
                   QStringLiteral("F"))
             << n.toStdString();
+    // The faces are drawn, not a block of one colour.
+    for (int clave : {1, 12, 27}) {
+        QImage cara;
+        ASSERT_TRUE(cara.loadFromData(
+            s.scalar(QStringLiteral("SELECT Face FROM UsuariosTerminal WHERE ID = ?"), {clave}).toByteArray(), "JPEG"))
+            << clave;
+        QSet<QRgb> tonos;
+        for (int y = 0; y < cara.height(); y += 2)
+            for (int x = 0; x < cara.width(); x += 2)
+                tonos.insert(cara.pixel(x, y) & 0xF0F0F0);
+        EXPECT_GE(tonos.size(), 6) << clave;
+    }
     EXPECT_NE(main->state().sRazonSocial, QStringLiteral("Inválida"));
     EXPECT_FALSE(main->state().sRazonSocial.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "escenario_ventana.h"
 
 #include "dialogs/catalogue/logic/catalogue.h"
+#include "dialogs/catalogue/logic/members.h"
 #include "schedules/logic/periodos.h"
 #include "shared/db/session.h"
 
@@ -117,6 +118,48 @@ bool ejecutaDepartamento(const RenglonEscenario& r, ContextoEscenario& c, QStrin
                                        valores, error);
 }
 
+// --- centrodecosto CLAVE Columna=valor ... ----------------------------------
+
+const QMap<QString, char>& columnasCentroDeCosto()
+{
+    static const QMap<QString, char> c{{QStringLiteral("DescripcionCentroDeCosto"), 't'},
+                                       {QStringLiteral("DescripcionCentroDeCostoCorta"), 't'},
+                                       {QStringLiteral("CuentaContable"), 't'}};
+    return c;
+}
+
+bool leeCentroDeCosto(RenglonEscenario& r, QString* error)
+{
+    int clave = 0;
+    if (!r.necesita(1, QStringLiteral("centrodecosto CLAVE Columna=valor ..."), error)
+        || !r.numero(r.pos[0], QStringLiteral("clave"), &clave, error)
+        || !r.leeNombrados(columnasCentroDeCosto(), error))
+        return false;
+    r.args = {clave};
+    return true;
+}
+
+// "Centros de Costo": the row of CLAVE (a new one typed after "Nuevo" when
+// missing), the named columns typed in, "Guardar". Its refusals are the
+// window's messages.
+bool ejecutaCentroDeCosto(const RenglonEscenario& r, ContextoEscenario& c, QString* error)
+{
+    dev::VentanaEscenario v(c);
+    catalogue::CatalogueController ctl(catalogue::centrosDeCostoDef(),
+                                       catalogue::CatalogueEnv{c.session, v.audit, v.log, c.mensajes, [] { return true; }, {}, nullptr});
+    if (!ctl.OpenData())
+        return *error = QStringLiteral("no se pudo leer el catálogo de centros de costo"), false;
+    const int clave = r.args[0].toInt();
+    if (!ctl.BuscaReg(clave)) {
+        ctl.Nuevo();
+        ctl.panel().claveEdit = clave;
+    }
+    for (auto it = r.campos.cbegin(); it != r.campos.cend(); ++it)
+        ctl.setValor(it.key(), it.value());
+    ctl.Guardar();
+    return true;
+}
+
 // --- periodos TIPO AÑO ----------------------------------------------------------
 
 // AÑO is AAAA, or "hoy", "hoy+N", "hoy-N": N years from the year of the
@@ -161,6 +204,7 @@ const bool registrados = [] {
     Escenario::registraTipo({QStringLiteral("empresa"), leeEmpresa, ejecutaEmpresa});
     Escenario::registraTipo({QStringLiteral("departamento"), leeDepartamento, ejecutaDepartamento});
     Escenario::registraTipo({QStringLiteral("periodos"), leePeriodos, ejecutaPeriodos});
+    Escenario::registraTipo({QStringLiteral("centrodecosto"), leeCentroDeCosto, ejecutaCentroDeCosto});
     return true;
 }();
 

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -48,16 +49,84 @@ terminals::ServidorDispositivos& servidor(ContextoEscenario& c)
     return *s;
 }
 
-// A small JPEG picture standing for a face or a scene photo.
-QByteArray retrato(int semilla)
+// A small JPEG picture standing for a face or a scene photo: a drawn head
+// and shoulders whose background, skin, hair, shirt and mouth vary with the
+// seed (an employee's key), so each person is told apart at a glance; long
+// hair when `largo`.
+QByteArray retrato(int semilla, bool largo)
 {
-    QImage img(48, 60, QImage::Format_RGB32);
-    img.fill(QColor::fromHsv((semilla * 47) % 360, 90, 170));
+    static const QColor pieles[] = {QColor(241, 204, 170), QColor(224, 172, 125), QColor(198, 140, 96),
+                                    QColor(160, 105, 70)};
+    static const QColor cabellos[] = {QColor(30, 24, 20), QColor(75, 48, 30), QColor(120, 80, 45), QColor(150, 150, 150),
+                                      QColor(55, 35, 25)};
+    static const QColor camisas[] = {QColor(40, 80, 150), QColor(160, 40, 40), QColor(40, 120, 70), QColor(220, 220, 225),
+                                     QColor(90, 60, 130), QColor(200, 130, 30)};
+    const unsigned n = unsigned(semilla < 0 ? -semilla : semilla);
+    QImage img(120, 150, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv(int((n * 47) % 360), 40, 225));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor piel = pieles[n % 4], cabello = cabellos[(n / 4) % 5];
+    // Shoulders and neck.
+    p.setBrush(camisas[(n / 3) % 6]);
+    p.drawEllipse(QRectF(10, 112, 100, 80));
+    p.setBrush(piel.darker(108));
+    p.drawRect(QRectF(50, 92, 20, 26));
+    if (largo) {
+        p.setBrush(cabello);
+        p.drawRoundedRect(QRectF(28, 30, 64, 68), 20, 20);
+    }
+    // Head and ears.
+    p.setBrush(piel);
+    p.drawEllipse(QRectF(26, 56, 10, 16));
+    p.drawEllipse(QRectF(84, 56, 10, 16));
+    p.drawEllipse(QRectF(33, 28, 54, 70));
+    // Hair on top.
+    p.setBrush(cabello);
+    p.drawChord(QRectF(31, 22, 58, 46), 0, 180 * 16);
+    if (n % 5 == 1)   // a fringe
+        p.drawChord(QRectF(38, 36, 44, 16), 0, -180 * 16);
+    // Eyes, brows, nose and mouth.
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(44, 56, 12, 8));
+    p.drawEllipse(QRectF(64, 56, 12, 8));
+    p.setBrush(QColor(50, 35, 25));
+    p.drawEllipse(QRectF(48, 57, 6, 6));
+    p.drawEllipse(QRectF(68, 57, 6, 6));
+    p.setPen(QPen(cabello, 2.5));
+    p.drawLine(QPointF(43, 51), QPointF(56, 50));
+    p.drawLine(QPointF(64, 50), QPointF(77, 51));
+    p.setPen(QPen(piel.darker(130), 2));
+    p.drawLine(QPointF(60, 62), QPointF(58, 74));
+    p.drawLine(QPointF(58, 74), QPointF(62, 74));
+    p.setPen(QPen(QColor(150, 60, 60), 2.5));
+    p.setBrush(Qt::NoBrush);
+    if (n % 3 == 0)
+        p.drawLine(QPointF(52, 82), QPointF(68, 82));   // a straight face
+    else
+        p.drawArc(QRectF(50, 72, 20, 14), 200 * 16, 140 * 16);   // a smile
+    if (n % 7 == 3) {   // glasses
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.drawEllipse(QRectF(41, 53, 18, 14));
+        p.drawEllipse(QRectF(61, 53, 18, 14));
+        p.drawLine(QPointF(59, 59), QPointF(61, 59));
+    }
+    p.end();
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
     img.save(&b, "JPG");
     return bytes;
+}
+
+// The picture of user `id`: long hair for a woman among the employees.
+QByteArray retrato(ContextoEscenario& c, int id)
+{
+    return retrato(id, c.session.scalar(QStringLiteral("SELECT Sexo FROM Empleados WHERE ClaveEmpleado = ?"), {id})
+                           .toString()
+                           .trimmed()
+                       == QLatin1String("F"));
 }
 
 bool entero(const QString& s, int* v)
@@ -200,7 +269,7 @@ std::vector<Item> items()
                      u.Name = QString(r.pos[2]).replace(QLatin1Char('_'), QLatin1Char(' '));
                      u.UserType = r.campos.value(QStringLiteral("tipo")).toInt();
                      if (r.campos.value(QStringLiteral("rostro"), 1).toInt() != 0)
-                         u.Face = retrato(id);
+                         u.Face = retrato(c, id);
                      for (int i = 0; i < std::min(3, r.campos.value(QStringLiteral("huellas")).toInt()); ++i)
                          u.FP[i] = QByteArray("HUELLA-") + QByteArray::number(id) + '-' + QByteArray::number(i);
                      d->usuarios.insert(id, u);
@@ -277,7 +346,7 @@ std::vector<Item> items()
                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                          {id, QString(r.pos[1]).replace(QLatin1Char('_'), QLatin1Char(' ')),
                           r.campos.value(QStringLiteral("tipo")).toInt(),
-                          r.campos.value(QStringLiteral("rostro"), 1).toInt() != 0 ? QVariant(retrato(id)) : nulo, fp[0], fp[1],
+                          r.campos.value(QStringLiteral("rostro"), 1).toInt() != 0 ? QVariant(retrato(c, id)) : nulo, fp[0], fp[1],
                           fp[2]},
                          e);
                  }});
@@ -290,7 +359,7 @@ std::vector<Item> items()
                              *e = QStringLiteral("ID no válido");
                          return false;
                      }
-                     return servidor(c).agregaFoto(id, t, r.pos[3], retrato(id));
+                     return servidor(c).agregaFoto(id, t, r.pos[3], retrato(c, id));
                  }});
     v.push_back({"encola", "encola TIPO ESTACION [id=N] [desde=FECHA] [hasta=FECHA]", 2,
                  {{QStringLiteral("id"), 'i'}, {QStringLiteral("desde"), 'd'}, {QStringLiteral("hasta"), 'd'}}, {},
@@ -478,7 +547,7 @@ std::vector<Item> items()
                      ctl.usuario.Rol = r.campos.value(QStringLiteral("rol")).toInt();
                      ctl.usuario.Tarjeta = r.campos.value(QStringLiteral("tarjeta")).toString();
                      if (r.campos.value(QStringLiteral("foto"), 1).toInt() != 0)
-                         ctl.usuario.Foto = retrato(id);
+                         ctl.usuario.Foto = retrato(c, id);
                      ctl.Guardar();
                      return true;
                  }});
