@@ -170,8 +170,8 @@ public:
         return names;
     }
 
-    // 1: a row, 0: the end, -1: an error, -2: a BLOB of the row alone is
-    // longer than `room` bytes (it is not read; a negative room: no limit).
+    // 1: a row, 0: the end, -1: an error, -2: the row's BLOBs are longer
+    // than `room` bytes (the rest is not read; a negative room: no limit).
     int fetch(QVariantList* row, QString* error, qint64 room)
     {
         const ISC_STATUS rc = isc_dsql_fetch(m_status, &m_stmt, SQL_DIALECT_V6, m_out.get());
@@ -192,6 +192,7 @@ public:
                 }
                 if (length > room)
                     return -2;
+                room -= length;   // the row's other BLOBs share what is left
             }
             QVariant value;
             if (!read(v, &value, error))
