@@ -372,6 +372,8 @@ void addCompanyTables(SchemaCatalog& c)
         "SQL BLOB, "
         "PRIMARY KEY (ClaveConsulta))"));
     c.generators.insert(QStringLiteral("ClaveConsulta"), QStringLiteral("CREATE GENERATOR ClaveConsulta"));
+    // The program chooses a new query's key itself: no account needs it.
+    c.ownerOnlyGenerators << QStringLiteral("ClaveConsulta");
 }
 
 } // namespace tarvex::dbtool

@@ -576,8 +576,8 @@ TEST(SchemaTables, GrantsToEveryAccountWithoutGrantOption)
     // The device server's generators may be used by every account (the
     // outside server numbers its own rows); those of the audit trail,
     // punches, attendance rows, incidences and periods only by their
-    // tables' own triggers; the work orders' and access methods' by no one
-    // but the owner.
+    // tables' own triggers; the work orders', access methods' and saved
+    // queries' by no one but the owner.
     for (const char* g : {"NumRecord", "NumFoto", "NumRegFotoHuella", "NumChecadaComedor"})
         EXPECT_EQ(publicRights(QString::fromLatin1(g)).toStdString(), "G") << g;
     const struct {
@@ -589,6 +589,7 @@ TEST(SchemaTables, GrantsToEveryAccountWithoutGrantOption)
                        {"NUMINCIDENCIA", "INCIDENCIAS_NUMINCIDENCIA:G"},
                        {"ID_PERIODO", "PERIODOS_ID:G"},
                        {"TASKID", ""},
+                       {"CLAVECONSULTA", ""},
                        {"ACCESSMETHODID", ""}};
     for (const auto& g : soloTrigger) {
         EXPECT_EQ(publicRights(QString::fromLatin1(g.generator)).toStdString(), "") << g.generator;
