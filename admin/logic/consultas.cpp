@@ -60,6 +60,14 @@ QString textoLimite(qsizetype renglones)
         .arg(n);
 }
 
+QString textoLimiteMemoria(qint64 bytes, qsizetype renglones)
+{
+    const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+    return QStringLiteral("La consulta ocupa más de %1 MB en memoria: se muestran solo los primeros %2 renglones. "
+                          "Agregue condiciones (Where) o pida menos columnas para traer menos datos.")
+        .arg(mx.toString(bytes / (1024 * 1024)), mx.toString(renglones));
+}
+
 void ConsultasController::aviso(const QString& text) const
 {
     m_services.boxes.show(m_owner, kCaptionConsultas, text, ui::MsgIcon::None);
@@ -292,7 +300,7 @@ bool ConsultasController::Ejecuta(db::SelectResult& resultado)
     db::ReadOnlySelect consulta;
     db::SelectOutcome outcome = consulta.prepare(m_services.connection.session(), sql, &err);
     if (outcome == db::SelectOutcome::Rows) {
-        const auto trabajo = [&] { outcome = consulta.run(&resultado, &err, maxRenglones); };
+        const auto trabajo = [&] { outcome = consulta.run(&resultado, &err, maxRenglones, maxBytes); };
         if (espera)
             espera(trabajo, [&] { consulta.cancel(); }, [&] { return consulta.rowsRead(); });
         else
@@ -311,6 +319,10 @@ bool ConsultasController::Ejecuta(db::SelectResult& resultado)
         return false;
     case db::SelectOutcome::Rows:
         break;
+    }
+    if (resultado.sizeLimitReached) {
+        aviso(textoLimiteMemoria(maxBytes, qsizetype(resultado.rows.size())));
+        return !resultado.rows.empty();
     }
     if (resultado.rows.empty()) {
         aviso(QStringLiteral("Su consulta no tiene resultados"));

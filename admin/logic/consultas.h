@@ -42,6 +42,9 @@ const dialogs::PickerDef& seleccionarConsultasDef();
 
 // The message of a query stopped at its row limit.
 QString textoLimite(qsizetype renglones);
+// The message of a query stopped because its rows held more than `bytes`
+// (`renglones` were kept).
+QString textoLimiteMemoria(qint64 bytes, qsizetype renglones);
 
 class ConsultasController {
 public:
@@ -64,6 +67,8 @@ public:
         espera;
     // The most rows a query brings in.
     qsizetype maxRenglones = db::kMaxRenglonesConsulta;
+    // The most bytes its rows may hold.
+    qint64 maxBytes = db::kMaxBytesConsulta;
 
     // The login, lower-cased, is "sysdba".
     bool puedeEditarSql() const;
@@ -91,7 +96,8 @@ public:
     // "Ejecutar Consulta": the texts refused before the database sees them,
     // then the engine's own check. Answers true with `resultado` filled when
     // there are rows; every refusal and failure is shown. A query with more
-    // rows than `maxRenglones` keeps the first ones and says so; one the
+    // rows than `maxRenglones`, or rows that would hold more than
+    // `maxBytes`, keeps the first ones and says so; one the
     // user stopped shows that it was cancelled.
     bool Ejecuta(db::SelectResult& resultado);
 

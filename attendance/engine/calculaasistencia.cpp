@@ -380,17 +380,22 @@ struct CalculaAsistencia::Datos {
 
 struct CalculaAsistencia::Escritura {
     db::Session& s;
+    db::NumeracionPorTrigger& numeracion;
     QString ultimo;
     bool exec(const QString& sql, const QVariantList& valores, QString* error)
     {
         ultimo = sql;
-        return s.exec(sql, valores, error);
+        return s.exec(numeracion.sentencia(s, sql), valores, error);
     }
 };
 
 CalculaAsistencia::CalculaAsistencia(db::Session& session, Bitacora bitacora, Reloj reloj)
     : m_session(session), m_bitacora(std::move(bitacora)), m_reloj(std::move(reloj))
 {
+    // How the tables number their rows is read once, before any punch, so a
+    // punch costs no statement more for it.
+    if (m_session.isOpen())
+        m_numeracion.lee(m_session);
 }
 
 CalculaAsistencia::CalculaAsistencia(db::Session& session, const TextLog& log)
@@ -463,7 +468,7 @@ T CalculaAsistencia::consulta(const char* sql, const QVariantList& valores, cons
 
 bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error)
 {
-    Escritura w{m_session, {}};
+    Escritura w{m_session, m_numeracion, {}};
     if (conflicto()) {
         // The transaction is rolled back and run again: nothing more is
         // written in it, least of all a fallback that keeps the punch as
@@ -1477,6 +1482,7 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
             + QStringLiteral("IF (N IS NOT NULL OR NUMC <> 0) THEN UPDATE Asistencia SET ")
             + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NumAsistencia = COALESCE(:N, :NUMC); ")
             + (responde ? QStringLiteral("SUSPEND; END") : QStringLiteral("END"));
+        sql = m_numeracion.sentencia(m_session, sql);
     }
     QString error;
     bool ok = false;

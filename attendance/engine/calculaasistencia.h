@@ -1,6 +1,7 @@
 #pragma once
 #include "attendance/engine/records.h"
 #include "attendance/engine/timecalc.h"
+#include "shared/db/numbering.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -227,6 +228,9 @@ private:
     int m_bloqueoPendiente = 0;         // the employee whose lock waits for the first write
     QString m_errorBloqueo;             // why that lock could not be taken (not a conflict)
     QHash<QString, QString> m_bloquesMarca;   // the one-statement mark, by its shape
+    // Punches and attendance rows numbered by their tables' triggers
+    // (shared/db/numbering.h): the statements then give no number.
+    db::NumeracionPorTrigger m_numeracion{db::kNumeracionChecadas, db::kNumeracionAsistencia};
     // What the transaction under way read of an employee's punch date that
     // no punch of it changes (leeDatos): his settings, the calendar, the
     // holidays and his plan's turns of the three days.

@@ -1,6 +1,7 @@
 // Replacing the incident of one slot of one employee's day.
 #include "attendance/engine/incidencia_slot.h"
 
+#include "shared/db/numbering.h"
 #include "shared/db/session.h"
 
 namespace tarvex::engine {
@@ -10,11 +11,15 @@ bool EscribeIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QStr
     return session.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND FechaIncidencia = ? "
                                        "AND Incidencia = ?"),
                         {i.claveEmpleado, i.fecha, i.slot}, error)
-        && session.exec(QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, Tipo, "
-                                       "ClaveEmpleado, FechaIncidencia, LoginAplico, FechaAplico, Folio, Observaciones, "
-                                       "PorCienFalta, PagaEmpresa, PorCienEmpresa, PorCienIMSS, CertificadoIMSS, "
-                                       "EjercicioVacaciones) "
-                                       "VALUES (GEN_ID(NumIncidencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        // The table's trigger numbers the row (databases made before it take
+        // the number in the statement).
+        && session.exec(db::sentenciaNumerada(
+                            session, db::kNumeracionIncidencias,
+                            QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, Tipo, "
+                                           "ClaveEmpleado, FechaIncidencia, LoginAplico, FechaAplico, Folio, "
+                                           "Observaciones, PorCienFalta, PagaEmpresa, PorCienEmpresa, PorCienIMSS, "
+                                           "CertificadoIMSS, EjercicioVacaciones) "
+                                           "VALUES (GEN_ID(NumIncidencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
                         {i.slot, i.claveIncidencia, i.tipo, i.claveEmpleado, i.fecha, i.loginAplico,
                          i.fechaAplico.isValid() ? i.fechaAplico : QDateTime::currentDateTime(), i.folio,
                          i.observaciones, i.porCienFalta, i.pagaEmpresa, i.porCienEmpresa, i.porCienIMSS,

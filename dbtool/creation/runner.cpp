@@ -293,14 +293,21 @@ bool Run::generator(const QString& name)
         return false;
     // Since Firebird 3 a generator is usable only with the USAGE right. A
     // generator that numbers its table's rows in a trigger is usable by that
-    // trigger alone, so no account can move it; for the others, the accounts
-    // that may insert into its table may take its values too.
+    // trigger alone, so no account can move it (one step back and every
+    // later insert clashes with a used key); one that only the owner uses
+    // gets no grant; for the others (the device server's tables, which the
+    // outside server numbers itself), the accounts may take its values.
     const auto trigger = m_catalog.numberingTriggers.constFind(name);
     if (trigger != m_catalog.numberingTriggers.constEnd()) {
-        if (execSql(trigger->sql, trigger->name))
+        if (execSql(trigger->sql, trigger->name)) {
             execSql(QStringLiteral("GRANT USAGE ON GENERATOR ") + name + QStringLiteral(" TO TRIGGER ") + trigger->name,
                     trigger->name);
-    } else if (name != QLatin1String("AccessMethodId")) {
+            if (!trigger->reads.isEmpty())
+                execSql(QStringLiteral("GRANT SELECT ON ") + trigger->reads + QStringLiteral(" TO TRIGGER ")
+                            + trigger->name,
+                        trigger->name);
+        }
+    } else if (!m_catalog.ownerOnlyGenerators.contains(name)) {
         execSql(QStringLiteral("GRANT USAGE ON GENERATOR ") + name + QStringLiteral(" TO PUBLIC"), label);
     }
     return true;

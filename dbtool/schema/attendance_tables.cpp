@@ -1,4 +1,5 @@
 #include "dbtool/schema/catalog.h"
+#include "shared/db/numbering.h"
 
 // Attendance days, incidents applied to employees, the incident catalogue of
 // each payroll flavour, and the vacation rules with their one seed rule.
@@ -193,6 +194,11 @@ void addAttendanceTables(SchemaCatalog& c)
 
     c.generators.insert(QStringLiteral("NumAsistencia"), QStringLiteral("CREATE GENERATOR NumAsistencia"));
     c.generators.insert(QStringLiteral("NumIncidencia"), QStringLiteral("CREATE GENERATOR NumIncidencia"));
+    // Accounts add attendance rows and incidences but must not be able to
+    // move their numbering: the tables' triggers take the numbers.
+    for (const db::TriggerNumbering& n : {db::kNumeracionAsistencia, db::kNumeracionIncidencias})
+        c.numberingTriggers.insert(QString::fromLatin1(n.generator),
+                                   {QString::fromLatin1(n.trigger), db::numberingTriggerSql(n), QString()});
 
     // ID_Asistencia on (ClaveEmpleado, Fecha) is also the index the engine
     // and the attendance lists need for an employee's days of a range; no

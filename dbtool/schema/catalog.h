@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <span>
@@ -25,6 +26,7 @@ struct Statement {
 struct NumberingTrigger {
     QString name;
     QString sql;
+    QString reads;   // the table it reads (granted to it); empty: none
 };
 
 struct SchemaCatalog {
@@ -32,6 +34,8 @@ struct SchemaCatalog {
     QMap<QString, QString> generators;       // generator name -> CREATE GENERATOR text
     QMap<QString, QString> indexes;          // index name -> CREATE INDEX text
     QMap<QString, NumberingTrigger> numberingTriggers;   // generator name -> its trigger
+    // Generators no account but the owner uses: no USAGE for PUBLIC.
+    QStringList ownerOnlyGenerators;
     QMap<QString, QList<Statement>> seeds;   // table name -> seed rows in order, with labels
 };
 

@@ -343,7 +343,7 @@ void addCompanyTables(SchemaCatalog& c)
     // numbering: the table's trigger takes every number.
     c.numberingTriggers.insert(QStringLiteral("NumEvento"),
                                {QString::fromLatin1(db::kNumeracionBitacora.trigger),
-                                db::bitacoraTriggerSql()});
+                                db::bitacoraTriggerSql(), QString()});
 
     c.tables.insert(QStringLiteral("BitacoraConceptos"), QStringLiteral(
         "CREATE TABLE BitacoraConceptos ("
@@ -372,6 +372,8 @@ void addCompanyTables(SchemaCatalog& c)
         "SQL BLOB, "
         "PRIMARY KEY (ClaveConsulta))"));
     c.generators.insert(QStringLiteral("ClaveConsulta"), QStringLiteral("CREATE GENERATOR ClaveConsulta"));
+    // The program chooses a new query's key itself: no account needs it.
+    c.ownerOnlyGenerators << QStringLiteral("ClaveConsulta");
 }
 
 } // namespace tarvex::dbtool

@@ -1,4 +1,5 @@
 #include "dbtool/schema/catalog.h"
+#include "shared/db/numbering.h"
 
 // Punches, raw device records, scene photos, terminals and their users, the
 // work orders of the device server and the small device vocabularies.
@@ -433,9 +434,16 @@ void addDeviceTables(SchemaCatalog& c)
 
     for (const char* g : {"NumChecada", "NumRecord", "NumFoto", "NumRegFotoHuella", "AccessMethodId", "NumChecadaComedor"})
         c.generators.insert(QString::fromLatin1(g), QStringLiteral("CREATE GENERATOR ") + QString::fromLatin1(g));
+    // Punches are numbered by their table's trigger: accounts store punches
+    // but cannot move the numbering.
+    c.numberingTriggers.insert(QStringLiteral("NumChecada"),
+                               {QString::fromLatin1(db::kNumeracionChecadas.trigger),
+                                db::numberingTriggerSql(db::kNumeracionChecadas), QString()});
     // Work-order numbers: Tasks has no key, so the numbers two workstations
     // queue at the same moment come from a generator and never repeat.
+    // Tasks is granted to no account, so neither is its generator.
     c.generators.insert(QStringLiteral("TaskId"), QStringLiteral("CREATE GENERATOR TaskId"));
+    c.ownerOnlyGenerators << QStringLiteral("TaskId") << QStringLiteral("AccessMethodId");
 
     // Speed: the engine and every punch list look up an employee's punches
     // of a date range.

@@ -1,4 +1,5 @@
 #include "dbtool/schema/catalog.h"
+#include "shared/db/numbering.h"
 
 // Schedules, cyclic calendars, attendance plans, calendar groups, payroll
 // periods, holidays and the table of dates, with the seed schedules and
@@ -139,6 +140,11 @@ void addScheduleTables(SchemaCatalog& c)
     addTable(c, QStringLiteral("Fechas"), kFechas, QStringLiteral("Fecha"));
 
     c.generators.insert(QStringLiteral("ID_Periodo"), QStringLiteral("CREATE GENERATOR ID_Periodo"));
+    // Accounts generate periods but cannot move their numbering; the trigger
+    // reads the highest key to move past rows keyed some other way.
+    c.numberingTriggers.insert(QStringLiteral("ID_Periodo"),
+                               {QString::fromLatin1(db::kNumeracionPeriodos.trigger),
+                                db::numberingTriggerSql(db::kNumeracionPeriodos), QStringLiteral("Periodos")});
 
     c.indexes.insert(QStringLiteral("ID_ClaveCalendarioDetalle"),
                      QStringLiteral("CREATE INDEX ID_ClaveCalendarioDetalle ON CalendarioDetalle (ClaveCalendario)"));

@@ -3,6 +3,7 @@
 
 #include "core/logic/audit.h"
 #include "platform/ui/seams.h"
+#include "shared/db/numbering.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
@@ -88,22 +89,28 @@ bool PeriodosController::inserta(const QList<calendar::Period>& nuevos)
 
     QString err;
     // Keys come from the generator the setup tool uses; when rows were given
-    // keys some other way, it first moves past the highest of them.
-    const bool ok = m_env.session
-                        .scalar(QStringLiteral("SELECT GEN_ID(ID_Periodo, MAXVALUE(COALESCE(MAX(ID), 0) - GEN_ID(ID_Periodo, 0), 0)) "
-                                               "FROM Periodos"),
-                                {}, &err)
-                        .isValid()
+    // keys some other way, it first moves past the highest of them. Our
+    // databases do both in the table's trigger, the only holder of the
+    // generator; databases made before it do them in these statements.
+    const std::optional<bool> porTrigger = db::numbersByTrigger(m_env.session, db::kNumeracionPeriodos, &err);
+    const QString insercion = QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
+                                             "VALUES (%1, ?, ?, ?, ?)")
+                                  .arg(porTrigger.value_or(false) ? QStringLiteral("NULL")
+                                                                  : QStringLiteral("GEN_ID(ID_Periodo, 1)"));
+    const bool ok = porTrigger
+                    && (*porTrigger
+                        || m_env.session
+                               .scalar(QStringLiteral("SELECT GEN_ID(ID_Periodo, MAXVALUE(COALESCE(MAX(ID), 0) - "
+                                                      "GEN_ID(ID_Periodo, 0), 0)) FROM Periodos"),
+                                       {}, &err)
+                               .isValid())
                     && m_env.session.inTransaction(
                         [&](QString* e) {
                             if (!m_env.session.exec(QStringLiteral("DELETE FROM Periodos WHERE TipoPeriodo = ? AND FechaINI BETWEEN ? AND ?"),
                                                     {opciones.tipo, desde, hasta}, e))
                                 return false;
                             QSqlQuery q = m_env.session.query();
-                            if (!m_env.session.prepare(q,
-                                                       QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
-                                                                      "VALUES (GEN_ID(ID_Periodo, 1), ?, ?, ?, ?)"),
-                                                       e))
+                            if (!m_env.session.prepare(q, insercion, e))
                                 return false;
                             for (const calendar::Period& p : nuevos) {
                                 q.bindValue(0, p.start);

@@ -3,7 +3,10 @@
 // accounts then insert rows without any right on the generator, so none of
 // them can move it back and make every later insert clash with a used key.
 #include <QString>
+
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace tarvex::db {
 
@@ -18,6 +21,45 @@ struct TriggerNumbering {
 
 // The audit trail: `Bitacora.NumEvento` from the generator `NumEvento`.
 inline constexpr TriggerNumbering kNumeracionBitacora{"Bitacora", "NumEvento", "NumEvento", "Bitacora_NumEvento"};
+
+// Punches, attendance rows, incidences and periods: the program's own
+// statements leave the number to the trigger (a NULL number), which takes
+// it from the generator; a row that brings its own number keeps it.
+inline constexpr TriggerNumbering kNumeracionChecadas{"Checadas", "NumChecada", "NumChecada", "Checadas_NumChecada"};
+inline constexpr TriggerNumbering kNumeracionAsistencia{"Asistencia", "NumAsistencia", "NumAsistencia",
+                                                         "Asistencia_NumAsistencia"};
+inline constexpr TriggerNumbering kNumeracionIncidencias{"Incidencias", "NumIncidencia", "NumIncidencia",
+                                                          "Incidencias_NumIncidencia"};
+inline constexpr TriggerNumbering kNumeracionPeriodos{"Periodos", "ID", "ID_Periodo", "Periodos_ID"};
+
+// The BEFORE INSERT trigger of one of the four tables above: a row without
+// its number takes the generator's next one. For the periods it moves past
+// the highest key first, as the period generation always did (rows keyed
+// some other way before); the other tables are too large to read their
+// highest key at every insert, and only the engine numbers their rows.
+QString numberingTriggerSql(const TriggerNumbering& n);
+
+// The program's INSERT statements of those tables take the number in their
+// text as "GEN_ID(<generator>, 1)". Where the table's trigger numbers the
+// rows, the accounts hold no right on the generator (so none can move it
+// back and make every later insert clash with a used key), and the
+// statement gives NULL instead; databases made before the triggers keep
+// the text as it stands. The catalogue is asked once per object, on first
+// use; a failed read leaves the text as it stands and is tried again.
+class NumeracionPorTrigger {
+public:
+    explicit NumeracionPorTrigger(std::initializer_list<TriggerNumbering> tablas);
+    // Reads the catalogue unless it was read; false when it cannot be.
+    bool lee(Session& session);
+    QString sentencia(Session& session, const QString& sql);
+
+private:
+    std::vector<TriggerNumbering> m_tablas;
+    std::optional<std::vector<QString>> m_porTrigger;   // the GEN_ID texts a trigger replaces
+};
+
+// The same for a single statement, asking the catalogue each time.
+QString sentenciaNumerada(Session& session, const TriggerNumbering& n, const QString& sql);
 
 // The audit trail's BEFORE INSERT trigger: it numbers every new row
 // whatever number the statement brings; besides the number, every new row gets the

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tarvex::db {
 
@@ -169,8 +170,9 @@ public:
         return names;
     }
 
-    // 1: a row, 0: the end, -1: an error.
-    int fetch(QVariantList* row, QString* error)
+    // 1: a row, 0: the end, -1: an error, -2: the row's BLOBs are longer
+    // than `room` bytes (the rest is not read; a negative room: no limit).
+    int fetch(QVariantList* row, QString* error, qint64 room)
     {
         const ISC_STATUS rc = isc_dsql_fetch(m_status, &m_stmt, SQL_DIALECT_V6, m_out.get());
         if (rc == 100)
@@ -181,8 +183,19 @@ public:
         }
         row->clear();
         for (short i = 0; i < m_out->sqld; ++i) {
+            const XSQLVAR& v = m_out->sqlvar[i];
+            if (room >= 0 && (v.sqltype & ~1) == SQL_BLOB && !((v.sqltype & 1) && *v.sqlind < 0)) {
+                const qint64 length = blobLength(v);
+                if (length < 0) {
+                    fail(error);
+                    return -1;
+                }
+                if (length > room)
+                    return -2;
+                room -= length;   // the row's other BLOBs share what is left
+            }
             QVariant value;
-            if (!read(m_out->sqlvar[i], &value, error))
+            if (!read(v, &value, error))
                 return -1;
             row->append(value);
         }
@@ -190,6 +203,27 @@ public:
     }
 
 private:
+    // The length of a BLOB value in bytes, asked of the engine before it is
+    // read; -1 on an error.
+    qint64 blobLength(const XSQLVAR& v)
+    {
+        ISC_QUAD id;
+        std::memcpy(&id, v.sqldata, sizeof id);
+        isc_blob_handle blob = 0;
+        if (isc_open_blob2(m_status, &m_db, &m_tr, &blob, &id, 0, nullptr))
+            return -1;
+        const char item = isc_info_blob_total_length;
+        char buffer[32] = {};
+        const bool ok = !isc_blob_info(m_status, &blob, 1, &item, short(sizeof buffer), buffer)
+                        && buffer[0] == isc_info_blob_total_length;
+        ISC_STATUS_ARRAY closing{};
+        isc_close_blob(closing, &blob);
+        if (!ok)
+            return -1;
+        const short len = short(isc_vax_integer(buffer + 1, 2));
+        return isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(buffer + 3), len);
+    }
+
     bool read(const XSQLVAR& v, QVariant* value, QString* error)
     {
         if (!fb::readValue(v, fb::ReadStyle::Display, &m_db, &m_tr, m_status, value))
@@ -281,58 +315,134 @@ bool isWord(const std::vector<Token>& t, size_t i, const char* word)
     return i < t.size() && t[i].kind == Token::Word && t[i].text == QLatin1String(word);
 }
 
-bool namesGenerator(const std::vector<Token>& t)
+bool isSymbol(const std::vector<Token>& t, size_t i, char symbol)
+{
+    return i < t.size() && t[i].kind == Token::Symbol && t[i].text == QLatin1Char(symbol);
+}
+
+// What in a statement's own text moves a generator (GEN_ID, NEXT VALUE FOR,
+// and an EXECUTE BLOCK, which could call them); empty when nothing does.
+QString generatorWords(const std::vector<Token>& t)
 {
     for (size_t i = 0; i < t.size(); ++i) {
-        if (isWord(t, i, "GEN_ID") && i + 1 < t.size() && t[i + 1].kind == Token::Symbol
-            && t[i + 1].text == QLatin1String("("))
-            return true;
+        if (isWord(t, i, "GEN_ID") && isSymbol(t, i + 1, '('))
+            return QStringLiteral("mueve un generador (GEN_ID)");
         if (isWord(t, i, "NEXT") && isWord(t, i + 1, "VALUE") && isWord(t, i + 2, "FOR"))
-            return true;
+            return QStringLiteral("mueve un generador (NEXT VALUE FOR)");
         if (isWord(t, i, "EXECUTE") && isWord(t, i + 1, "BLOCK"))
-            return true;
+            return QStringLiteral("ejecuta un bloque de código (EXECUTE BLOCK)");
     }
-    return false;
+    return QString();
+}
+
+// What the user's statement does beyond reading: moving a generator, or
+// locking the rows it reads.
+QString statementRisk(const std::vector<Token>& t)
+{
+    const QString generator = generatorWords(t);
+    if (!generator.isEmpty())
+        return generator;
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        if (isWord(t, i, "WITH") && isWord(t, i + 1, "LOCK"))
+            return QStringLiteral("bloquea los renglones que lee (WITH LOCK)");
+    return QString();
+}
+
+// What the body of a view, routine, package or computed column may do
+// beyond reading, from its words as the engine reads them: write a table,
+// run statements built at run time, work in a transaction of its own, or
+// move a generator. Empty when it only reads. Calls to other routines are
+// followed through the dependency catalogue.
+QString routineRisk(const std::vector<Token>& t)
+{
+    const QString generator = generatorWords(t);
+    if (!generator.isEmpty())
+        return generator;
+    for (size_t i = 0; i < t.size(); ++i) {
+        for (const char* write : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+            if (isWord(t, i, write))
+                return QStringLiteral("escribe en la base (%1)").arg(QLatin1String(write));
+        if (isWord(t, i, "EXECUTE") && isWord(t, i + 1, "STATEMENT"))
+            return QStringLiteral("ejecuta sentencias armadas al correr (EXECUTE STATEMENT)");
+        if (isWord(t, i, "AUTONOMOUS") && isWord(t, i + 1, "TRANSACTION"))
+            return QStringLiteral("trabaja en una transacción propia (IN AUTONOMOUS TRANSACTION)");
+        if (isWord(t, i, "SET") && isWord(t, i + 1, "GENERATOR"))
+            return QStringLiteral("mueve un generador (SET GENERATOR)");
+        if (isWord(t, i, "ALTER") && (isWord(t, i + 1, "SEQUENCE") || isWord(t, i + 1, "GENERATOR")))
+            return QStringLiteral("mueve un generador (ALTER %1)").arg(t[i + 1].text);
+    }
+    return QString();
+}
+
+QString textOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
 constexpr int kObjetoGenerador = 14;   // RDB$DEPENDED_ON_TYPE of a generator
 
-// Whether any object named in `names` reads a generator, following the
-// engine's dependency catalogue: what views, procedures, functions, packages
-// and computed columns use, and the columns of every table and view. Names
-// that are no object (columns, aliases) lead nowhere. nullopt when the
-// catalogue cannot be read.
-std::optional<bool> readsGenerator(Statement& st, const QSet<QString>& names, QString* error)
+// Why the statement may not run when one of the objects named in `names`
+// can do more than read, directly or through what it uses: the views,
+// procedures, functions, packages and computed columns of the engine's
+// dependency catalogue, and the columns of every table and view. Each body
+// is judged from its source (routineRisk); a routine whose code lives
+// outside the database, or whose source was not kept, cannot be judged and
+// is refused. Names that are no object (columns, aliases) lead nowhere.
+// Empty when it may run; nullopt when the catalogue cannot be read.
+std::optional<QString> refusal(Statement& st, const QSet<QString>& names, QString* error)
 {
-    std::vector<QVariantList> deps, fields, opaque;
-    if (!st.readAll("SELECT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME, RDB$DEPENDED_ON_TYPE FROM RDB$DEPENDENCIES", &deps,
-                    error)
+    std::vector<QVariantList> deps, fields, bodies;
+    if (!st.readAll("SELECT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME, RDB$DEPENDED_ON_TYPE, RDB$PACKAGE_NAME "
+                    "FROM RDB$DEPENDENCIES",
+                    &deps, error)
         || !st.readAll("SELECT RDB$RELATION_NAME, RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS", &fields, error)
-        || !st.readAll("SELECT RDB$PROCEDURE_NAME, RDB$PACKAGE_NAME FROM RDB$PROCEDURES "
-                       "WHERE RDB$ENGINE_NAME IS NOT NULL OR RDB$PROCEDURE_SOURCE CONTAINING 'EXECUTE STATEMENT' "
-                       "UNION ALL SELECT RDB$FUNCTION_NAME, RDB$PACKAGE_NAME FROM RDB$FUNCTIONS "
-                       "WHERE RDB$ENGINE_NAME IS NOT NULL OR RDB$FUNCTION_SOURCE CONTAINING 'EXECUTE STATEMENT' "
-                       "UNION ALL SELECT RDB$PACKAGE_NAME, NULL FROM RDB$PACKAGES "
-                       "WHERE RDB$PACKAGE_BODY_SOURCE CONTAINING 'EXECUTE STATEMENT'",
-                       &opaque, error))
+        // name, package, external engine or module, source, 1 when a body
+        // is expected (its code is compiled in the database)
+        || !st.readAll("SELECT RDB$PROCEDURE_NAME, RDB$PACKAGE_NAME, RDB$ENGINE_NAME, RDB$PROCEDURE_SOURCE, 1 "
+                       "FROM RDB$PROCEDURES "
+                       "UNION ALL SELECT RDB$FUNCTION_NAME, RDB$PACKAGE_NAME, COALESCE(RDB$ENGINE_NAME, "
+                       "RDB$MODULE_NAME), RDB$FUNCTION_SOURCE, 1 FROM RDB$FUNCTIONS "
+                       "UNION ALL SELECT RDB$PACKAGE_NAME, NULL, NULL, RDB$PACKAGE_BODY_SOURCE, 0 FROM RDB$PACKAGES "
+                       "UNION ALL SELECT RDB$RELATION_NAME, NULL, NULL, RDB$VIEW_SOURCE, 1 FROM RDB$RELATIONS "
+                       "WHERE RDB$VIEW_BLR IS NOT NULL "
+                       "UNION ALL SELECT RDB$FIELD_NAME, NULL, NULL, RDB$COMPUTED_SOURCE, 1 FROM RDB$FIELDS "
+                       "WHERE RDB$COMPUTED_BLR IS NOT NULL",
+                       &bodies, error))
         return std::nullopt;
     QMultiHash<QString, QString> uses;
-    QSet<QString> generators;   // dependents that name a generator themselves
+    QHash<QString, QString> risk;   // object -> what it does beyond reading
     for (const QVariantList& r : deps) {
         const QString dependent = r.value(0).toString().trimmed();
         const QString on = r.value(1).toString().trimmed();
-        if (r.value(2).toInt() == kObjetoGenerador)
-            generators.insert(dependent);
-        else
+        const QString package = r.value(3).toString().trimmed();
+        if (r.value(2).toInt() == kObjetoGenerador) {
+            const QString why = QStringLiteral("mueve el generador ") + on;
+            risk.insert(dependent, why);
+            if (!package.isEmpty())
+                risk.insert(package, why);
+        } else {
             uses.insert(dependent, on);
+            if (!package.isEmpty())
+                uses.insert(package, on);
+        }
     }
     for (const QVariantList& r : fields)
         uses.insert(r.value(0).toString().trimmed(), r.value(1).toString().trimmed());
-    QSet<QString> unchecked;
-    for (const QVariantList& r : opaque) {
-        unchecked.insert(r.value(0).toString().trimmed());
-        if (!r.value(1).toString().trimmed().isEmpty())
-            unchecked.insert(r.value(1).toString().trimmed());
+    for (const QVariantList& r : bodies) {
+        const QString name = r.value(0).toString().trimmed();
+        const QString package = r.value(1).toString().trimmed();
+        const QString source = textOf(r.value(3));
+        QString why;
+        if (!r.value(2).toString().trimmed().isEmpty())
+            why = QStringLiteral("tiene su código fuera de la base");
+        else if (!package.isEmpty())
+            uses.insert(name, package);   // its body is the package's
+        else if (source.trimmed().isEmpty() && r.value(4).toInt() == 1)
+            why = QStringLiteral("no guarda su código fuente");
+        else
+            why = routineRisk(tokens(source));
+        if (!why.isEmpty() && !risk.contains(name))
+            risk.insert(name, why);
     }
 
     QSet<QString> seen;
@@ -342,20 +452,40 @@ std::optional<bool> readsGenerator(Statement& st, const QSet<QString>& names, QS
         if (seen.contains(name))
             continue;
         seen.insert(name);
-        if (generators.contains(name) || unchecked.contains(name))
-            return true;
+        const auto found = risk.constFind(name);
+        if (found != risk.constEnd())
+            return name + QLatin1Char(' ') + *found;
         for (auto it = uses.constFind(name); it != uses.constEnd() && it.key() == name; ++it)
             pending.append(it.value());
     }
-    return false;
+    return QString();
 }
 
 } // namespace
 
 bool movesGenerators(const QString& sql)
 {
-    return namesGenerator(tokens(sql));
+    return !generatorWords(tokens(sql)).isEmpty();
 }
+
+namespace {
+
+// About what a row takes in memory once read: its list, and each value with
+// the text or bytes it holds.
+qint64 bytesOf(const QVariantList& row)
+{
+    qint64 n = qint64(sizeof(QVariantList)) + 32;
+    for (const QVariant& v : row) {
+        n += qint64(sizeof(QVariant));
+        if (v.typeId() == QMetaType::QString)
+            n += 32 + 2 * qint64(v.toString().size());
+        else if (v.typeId() == QMetaType::QByteArray)
+            n += 32 + qint64(v.toByteArray().size());
+    }
+    return n;
+}
+
+} // namespace
 
 struct ReadOnlySelect::Impl {
     std::unique_ptr<Statement> st;
@@ -392,17 +522,24 @@ SelectOutcome ReadOnlySelect::prepare(Session& session, const QString& sql, QStr
     const std::vector<Token> t = tokens(statement);
     if (type != isc_info_sql_stmt_select || !(isWord(t, 0, "SELECT") || isWord(t, 0, "WITH")))
         return SelectOutcome::NotSelect;
-    if (namesGenerator(t))
+    const QString risk = statementRisk(t);
+    if (!risk.isEmpty()) {
+        if (error)
+            *error = risk;
         return SelectOutcome::WriteRefused;
+    }
     QSet<QString> names;
     for (const Token& k : t)
         if (k.kind != Token::Symbol)
             names.insert(k.text);
-    const std::optional<bool> generator = readsGenerator(*st, names, error);
-    if (!generator)
+    const std::optional<QString> refused = refusal(*st, names, error);
+    if (!refused)
         return SelectOutcome::Failed;
-    if (*generator)
+    if (!refused->isEmpty()) {
+        if (error)
+            *error = QStringLiteral("usa ") + *refused;
         return SelectOutcome::WriteRefused;
+    }
     if (!st->describe(error))
         return SelectOutcome::Failed;
     d->st = std::move(st);
@@ -425,11 +562,12 @@ qsizetype ReadOnlySelect::rowsRead() const
     return d->rows;
 }
 
-SelectOutcome ReadOnlySelect::run(SelectResult* result, QString* error, qsizetype maxRows)
+SelectOutcome ReadOnlySelect::run(SelectResult* result, QString* error, qsizetype maxRows, qint64 maxBytes)
 {
     result->columns.clear();
     result->rows.clear();
     result->limitReached = false;
+    result->sizeLimitReached = false;
     d->rows = 0;
     if (!d->st) {
         if (error)
@@ -449,20 +587,32 @@ SelectOutcome ReadOnlySelect::run(SelectResult* result, QString* error, qsizetyp
     } else {
         result->columns = st.columns();
         QVariantList row;
+        qint64 held = 0;
         for (;;) {
             if (d->cancelRequested) {
                 outcome = SelectOutcome::Cancelled;
                 break;
             }
-            const int r = st.fetch(&row, error);
+            const int r = st.fetch(&row, error, maxBytes > 0 ? maxBytes - held : -1);
             if (r == 0)
                 break;
+            if (r == -2) {
+                result->sizeLimitReached = true;
+                break;
+            }
             if (r < 0) {
                 outcome = st.writeRefused() ? SelectOutcome::WriteRefused : SelectOutcome::Failed;
                 break;
             }
             if (maxRows > 0 && qsizetype(result->rows.size()) >= maxRows) {
                 result->limitReached = true;
+                break;
+            }
+            // Wide rows or long BLOBs reach memory's end long before the
+            // row limit: what the rows hold is bounded too.
+            held += bytesOf(row);
+            if (maxBytes > 0 && held > maxBytes) {
+                result->sizeLimitReached = true;
                 break;
             }
             result->rows.push_back(row);
@@ -483,6 +633,8 @@ SelectOutcome ReadOnlySelect::run(SelectResult* result, QString* error, qsizetyp
             d->raised = false;
         }
     }
+    if (outcome == SelectOutcome::WriteRefused && error)
+        *error = QStringLiteral("intentó escribir en la base (") + *error + QLatin1Char(')');
     if (outcome != SelectOutcome::Rows) {
         result->columns.clear();
         result->rows.clear();
@@ -492,16 +644,17 @@ SelectOutcome ReadOnlySelect::run(SelectResult* result, QString* error, qsizetyp
 }
 
 SelectOutcome runReadOnlySelect(Session& session, const QString& sql, SelectResult* result, QString* error,
-                                qsizetype maxRows)
+                                qsizetype maxRows, qint64 maxBytes)
 {
     result->columns.clear();
     result->rows.clear();
     result->limitReached = false;
+    result->sizeLimitReached = false;
     ReadOnlySelect q;
     const SelectOutcome prepared = q.prepare(session, sql, error);
     if (prepared != SelectOutcome::Rows)
         return prepared;
-    return q.run(result, error, maxRows);
+    return q.run(result, error, maxRows, maxBytes);
 }
 
 } // namespace tarvex::db

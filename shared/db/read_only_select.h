@@ -18,6 +18,7 @@ struct SelectResult {
     QStringList columns;                 // result names (aliases), in order
     std::vector<QVariantList> rows;      // one value per column
     bool limitReached = false;           // it had more rows than the limit: `rows` holds the first ones
+    bool sizeLimitReached = false;       // its rows would hold more than the byte limit: `rows` holds the first ones
 };
 
 enum class SelectOutcome {
@@ -30,6 +31,9 @@ enum class SelectOutcome {
 
 // The most rows a user's query brings into memory.
 inline constexpr qsizetype kMaxRenglonesConsulta = 100000;
+// The most bytes its rows may hold (texts and BLOBs included), about: wide
+// rows reach it long before the row limit.
+inline constexpr qint64 kMaxBytesConsulta = qint64(256) * 1024 * 1024;
 
 // Generators stand outside transactions: a read-only one does not stop
 // GEN_ID or NEXT VALUE FOR from moving them, and an EXECUTE BLOCK could call
@@ -50,20 +54,26 @@ public:
 
     // Prepares `sql` as one statement and decides from the engine's answer
     // whether it may run: its statement type must be SELECT, it must not
-    // name a generator, and none of the tables, views, procedures and
-    // functions it names may read one, directly or through the views,
-    // procedures, functions and computed columns they use (as the engine's
-    // dependency catalogue records them); a procedure or function whose
-    // statements are built at run time (EXECUTE STATEMENT) or live outside
-    // the database cannot be checked and is refused. Trailing blanks and
-    // semicolons are dropped; anything after them is part of the one
-    // statement, which the engine refuses. Rows when it may run.
+    // name a generator or lock the rows it reads (WITH LOCK), and none of
+    // the tables, views, procedures, functions and packages it names may do
+    // more than read, directly or through the views, procedures, functions,
+    // packages and computed columns they use (as the engine's dependency
+    // catalogue records them): a body that writes (INSERT, UPDATE, DELETE,
+    // MERGE), runs statements built at run time (EXECUTE STATEMENT), works
+    // in an autonomous transaction or moves a generator is refused, judged
+    // from its words as the engine reads them; so is one whose code lives
+    // outside the database. WriteRefused then, with *error saying what was
+    // refused. Trailing blanks and semicolons are dropped; anything after
+    // them is part of the one statement, which the engine refuses. Rows
+    // when it may run.
     SelectOutcome prepare(Session& session, const QString& sql, QString* error);
     // Runs the prepared statement in a read-only transaction that is always
-    // rolled back, reading at most `maxRows` rows (0: all). When the
+    // rolled back, reading at most `maxRows` rows (0: all) and rows that
+    // hold at most about `maxBytes` bytes in memory (0: any; a BLOB longer
+    // than what is left is not read at all). When the
     // statement takes parameters, the first one receives the integer 100 and
     // the rest are null. *error holds the engine's message for Failed.
-    SelectOutcome run(SelectResult* result, QString* error, qsizetype maxRows = 0);
+    SelectOutcome run(SelectResult* result, QString* error, qsizetype maxRows = 0, qint64 maxBytes = 0);
     // Asks the engine to stop the running statement: run answers Cancelled.
     void cancel();
     qsizetype rowsRead() const;
@@ -75,6 +85,6 @@ private:
 
 // Both steps in the caller's thread.
 SelectOutcome runReadOnlySelect(Session& session, const QString& sql, SelectResult* result, QString* error,
-                                qsizetype maxRows = 0);
+                                qsizetype maxRows = 0, qint64 maxBytes = 0);
 
 } // namespace tarvex::db

@@ -47,6 +47,44 @@ protected:
                  "CREATE VIEW V_CALCULADA (A) AS SELECT A FROM T_CALCULADA",
                  "CREATE VIEW V_PUESTOS (Clave, Descripcion) AS SELECT ClavePuesto, DescripcionPuesto FROM Puestos"})
             ASSERT_TRUE(s.exec(QString::fromLatin1(sql))) << sql;
+        // Routines that write, run SQL built at run time or open a
+        // transaction of their own, however the engine lets them be spelt,
+        // and the objects that reach them; then routines that only read.
+        for (const char* sql : {
+                 "CREATE PROCEDURE PRC_DIN_LINEAS RETURNS (N BIGINT) AS BEGIN EXECUTE\nSTATEMENT "
+                 "'SELECT GEN_ID(ClaveConsulta, 1) FROM RDB$DATABASE' INTO N; SUSPEND; END",
+                 "CREATE PROCEDURE PRC_DIN_COMENTARIO RETURNS (N BIGINT) AS BEGIN EXECUTE/* x */STATEMENT "
+                 "'SELECT GEN_ID(ClaveConsulta, 1) FROM RDB$DATABASE' INTO N; SUSPEND; END",
+                 "CREATE PROCEDURE PRC_DIN_TAB RETURNS (N BIGINT) AS BEGIN execute\tstatement "
+                 "'SELECT GEN_ID(ClaveConsulta, 1) FROM RDB$DATABASE' INTO N; SUSPEND; END",
+                 "CREATE PROCEDURE PRC_DIN_GUION RETURNS (N BIGINT) AS BEGIN Execute -- x\r\n  Statement "
+                 "'SELECT GEN_ID(ClaveConsulta, 1) FROM RDB$DATABASE' INTO N; SUSPEND; END",
+                 "CREATE FUNCTION FN_DINAMICA RETURNS BIGINT AS DECLARE N BIGINT; BEGIN EXECUTE\r\n\tSTATEMENT "
+                 "'SELECT GEN_ID(ClaveConsulta, 1) FROM RDB$DATABASE' INTO N; RETURN N; END",
+                 "CREATE TABLE T_CALC_DINAMICA (A INTEGER, B COMPUTED BY (FN_DINAMICA()))",
+                 "CREATE VIEW V_PRC_DINAMICO (N) AS SELECT N FROM PRC_DIN_LINEAS",
+                 "CREATE PROCEDURE PRC_LLAMA_BORRA RETURNS (N INTEGER) AS BEGIN EXECUTE PROCEDURE PRC_BORRA; "
+                 "N = 1; SUSPEND; END",
+                 "CREATE PROCEDURE PRC_AUTONOMA RETURNS (N INTEGER) AS BEGIN IN AUTONOMOUS TRANSACTION DO N = 1; "
+                 "SUSPEND; END",
+                 "CREATE PROCEDURE PRC_MERGE RETURNS (N INTEGER) AS BEGIN MERGE INTO Puestos p USING RDB$DATABASE d "
+                 "ON p.ClavePuesto = 901 WHEN NOT MATCHED THEN INSERT (ClavePuesto, DescripcionPuesto) "
+                 "VALUES (901, 'X'); N = 1; SUSPEND; END",
+                 "CREATE PROCEDURE PRC_UPSERT RETURNS (N INTEGER) AS BEGIN UPDATE\nOR\nINSERT INTO Puestos "
+                 "(ClavePuesto, DescripcionPuesto) VALUES (902, 'X'); N = 1; SUSPEND; END",
+                 "CREATE GLOBAL TEMPORARY TABLE GTT_TEMPORAL (A INTEGER) ON COMMIT DELETE ROWS",
+                 "CREATE PROCEDURE PRC_TEMPORAL RETURNS (N INTEGER) AS BEGIN insert/**/into GTT_TEMPORAL VALUES (1); "
+                 "N = 1; SUSPEND; END",
+                 "CREATE PACKAGE PKG_DIN AS BEGIN FUNCTION F RETURNS BIGINT; END",
+                 "CREATE PACKAGE BODY PKG_DIN AS BEGIN FUNCTION F RETURNS BIGINT AS DECLARE N BIGINT; BEGIN "
+                 "EXECUTE    STATEMENT 'SELECT GEN_ID(ClaveConsulta, 1) FROM RDB$DATABASE' INTO N; RETURN N; END END",
+                 "CREATE VIEW V_PKG_DIN (N) AS SELECT PKG_DIN.F() FROM RDB$DATABASE",
+                 "CREATE PROCEDURE PRC_LEE RETURNS (N INTEGER) AS DECLARE \"UPDATE\" INTEGER = 0; BEGIN "
+                 "/* INSERT INTO Puestos; EXECUTE STATEMENT */ -- DELETE FROM Puestos\n"
+                 "FOR SELECT ClavePuesto FROM Puestos WHERE 'GEN_ID(' <> '' INTO N DO SUSPEND; END",
+                 "CREATE FUNCTION FN_LEE RETURNS INTEGER AS BEGIN RETURN (SELECT COUNT(*) FROM PRC_LEE); END",
+                 "CREATE VIEW V_PRC_LEE (N) AS SELECT N FROM PRC_LEE"})
+            ASSERT_TRUE(s.exec(QString::fromLatin1(sql))) << sql;
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO T_CALCULADA (A) VALUES (1)")));
         ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM Puestos")));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Puestos (ClavePuesto, DescripcionPuesto, SalarioDiario) "
@@ -188,6 +226,31 @@ TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
         {"Select A From T_CALCULADA", true},   // the table as a whole: its computed column reads one
         {"Select * From V_CALCULADA", true},
         {"Select * From PRC_DINAMICO", true},
+        // Dynamic SQL, writes and transactions of their own in routines,
+        // whatever blanks, comments or letter case split the words, and the
+        // views, functions and computed columns that reach them.
+        {"Select * From PRC_DIN_LINEAS", true},
+        {"Select * From PRC_DIN_COMENTARIO", true},
+        {"Select * From PRC_DIN_TAB", true},
+        {"Select * From PRC_DIN_GUION", true},
+        {"Select FN_DINAMICA() From RDB$DATABASE", true},
+        {"Select B From T_CALC_DINAMICA", true},
+        {"Select * From V_PRC_DINAMICO", true},
+        {"Select * From PRC_LLAMA_BORRA", true},
+        {"Select * From PRC_AUTONOMA", true},
+        {"Select * From PRC_MERGE", true},
+        {"Select * From PRC_UPSERT", true},
+        {"Select * From PRC_TEMPORAL", true},
+        {"Select PKG_DIN.F() From RDB$DATABASE", true},
+        {"Select * From V_PKG_DIN", true},
+        // Locking reads.
+        {"Select * From Puestos With Lock", true},
+        {"Select * From Puestos With/**/\nlock", true},
+        // Routines that only read, whose comments, literals and quoted
+        // names hold those words.
+        {"Select * From PRC_LEE", false},
+        {"Select FN_LEE() From RDB$DATABASE", false},
+        {"Select * From V_PRC_LEE", false},
         // The words inside literals, comments or quoted names are only text.
         {"Select 'gen_id(', 'next value for' From RDB$DATABASE -- gen_id(x, 1)", false},
         {"Select q'[ it's gen_id( ]' From RDB$DATABASE /* next value for */", false},
@@ -282,6 +345,82 @@ TEST_F(ConsultasTest, RowLimitAndCancel)
     ctl.sql = QStringLiteral("Select ClavePuesto From Puestos");
     db::SelectResult r;
     EXPECT_TRUE(ctl.Ejecuta(r)) << mensajes().join(QLatin1Char('|')).toStdString();
+}
+
+// Wide rows and long BLOBs stop at what the rows may hold, well under the
+// row limit, keep the rows read before and say so; a BLOB longer than the
+// whole budget is not read at all.
+TEST_F(ConsultasTest, WideRowsAndBlobsStopAtTheByteLimit)
+{
+    const qint64 mb = 1024 * 1024;
+    const struct {
+        const char* sql;
+        qint64 maxBytes;
+        size_t minRows, maxRows;   // rows kept
+    } cases[] = {
+        // 8,000 characters a row, 2,500 rows and more: about 40 MB.
+        {"Select Cast(Rpad('', 8000, 'x') As VarChar(8000)) From RDB$RELATIONS a, RDB$RELATIONS b", mb, 50, 70},
+        // A LIST() BLOB of about 1 MB on every row.
+        {"Select (Select List(Cast(Rpad('', 2000, 'y') As VarChar(2000))) From "
+         "(Select First 500 1 As X From RDB$RELATION_FIELDS)) From RDB$RELATIONS",
+         3 * mb, 1, 3},
+        {"Select (Select List(Cast(Rpad('', 2000, 'y') As VarChar(2000))) From "
+         "(Select First 500 1 As X From RDB$RELATION_FIELDS)) From RDB$RELATIONS",
+         100 * 1024, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.maxBytes = c.maxBytes;
+        ctl.sql = QString::fromUtf8(c.sql);
+        db::SelectResult r;
+        EXPECT_EQ(ctl.Ejecuta(r), c.minRows > 0) << mensajes().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(r.sizeLimitReached);
+        EXPECT_FALSE(r.limitReached);
+        EXPECT_GE(r.rows.size(), c.minRows);
+        EXPECT_LE(r.rows.size(), c.maxRows);
+        EXPECT_EQ(mensajes(), QStringList{textoLimiteMemoria(c.maxBytes, qsizetype(r.rows.size()))});
+    }
+    EXPECT_TRUE(textoLimiteMemoria(db::kMaxBytesConsulta, 12345)
+                    .startsWith(QStringLiteral("La consulta ocupa más de 256 MB en memoria: se muestran solo los "
+                                               "primeros 12,345 renglones")));
+    // Under the budget nothing is said.
+    fx->boxes.messages.clear();
+    ConsultasController ctl(**fx);
+    ctl.maxBytes = mb;
+    ctl.sql = QStringLiteral("Select Cast(Rpad('', 8000, 'x') As VarChar(8000)) From RDB$DATABASE");
+    db::SelectResult r;
+    EXPECT_TRUE(ctl.Ejecuta(r));
+    EXPECT_FALSE(r.sizeLimitReached);
+    EXPECT_TRUE(mensajes().isEmpty());
+}
+
+// The refusal says what was refused: the object reached and what it does,
+// or the locking read, never a generator that is not there.
+TEST_F(ConsultasTest, ARefusalNamesWhatWasRefused)
+{
+    const struct {
+        const char* sql;
+        const char* texto;
+    } cases[] = {
+        {"Select * From Puestos With Lock", "bloquea los renglones que lee (WITH LOCK)"},
+        {"Select Gen_Id(ClaveConsulta, 1) From RDB$DATABASE", "mueve un generador (GEN_ID)"},
+        {"Select * From V_GENERA", "V_GENERA mueve un generador (GEN_ID)"},
+        {"Select * From PRC_GENERA", "PRC_GENERA mueve el generador CLAVECONSULTA"},
+        {"Select * From PRC_DIN_TAB", "PRC_DIN_TAB ejecuta sentencias armadas al correr (EXECUTE STATEMENT)"},
+        {"Select * From V_PRC_DINAMICO", "PRC_DIN_LINEAS ejecuta sentencias"},
+        {"Select * From PRC_MERGE", "PRC_MERGE escribe en la base (MERGE)"},
+        {"Select * From PRC_AUTONOMA", "(IN AUTONOMOUS TRANSACTION)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString error;
+        db::SelectResult r;
+        EXPECT_EQ(db::runReadOnlySelect(db->session(), QString::fromUtf8(c.sql), &r, &error),
+                  db::SelectOutcome::WriteRefused);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.texto))) << error.toStdString();
+    }
 }
 
 TEST_F(ConsultasTest, SavingAndDeletingWithTheirRefusals)

@@ -74,8 +74,22 @@ TEST(CreationGrants, OrdinaryAccountRights)
         {"suprimir la numeración de la bitácora", "DROP TRIGGER Bitacora_NumEvento", false},
         {"cambiar la bitácora", "UPDATE Bitacora SET Referencia = 'x'", false},
         {"borrar la bitácora", "DELETE FROM Bitacora", false},
-        {"registrar checada", "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) VALUES (GEN_ID(NumChecada, 1), 5, CURRENT_TIMESTAMP, 1)", true},
-        {"incidencia", "INSERT INTO Incidencias (NumIncidencia, ClaveIncidencia, ClaveEmpleado) VALUES (GEN_ID(NumIncidencia, 1), 5, 5)", true},
+        // Punches, attendance rows, incidences and periods are numbered by
+        // their tables' triggers; no account moves those generators, nor the
+        // work orders' one.
+        {"registrar checada", "INSERT INTO Checadas (NumChecada, ID, Fecha, TipoChecada) VALUES (NULL, 5, CURRENT_TIMESTAMP, 1)", true},
+        {"registrar asistencia", "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha) VALUES (NULL, 5, CURRENT_DATE)", true},
+        {"incidencia", "INSERT INTO Incidencias (NumIncidencia, ClaveIncidencia, ClaveEmpleado) VALUES (NULL, 5, 5)", true},
+        {"periodo", "INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) VALUES (NULL, '2031-01-01', '2031-01-07', 9, 1)", true},
+        {"retroceder checadas", "SELECT GEN_ID(NumChecada, -2) FROM RDB$DATABASE", false},
+        {"retroceder asistencia", "SELECT GEN_ID(NumAsistencia, -2) FROM RDB$DATABASE", false},
+        {"retroceder incidencias", "SELECT GEN_ID(NumIncidencia, -2) FROM RDB$DATABASE", false},
+        {"retroceder periodos", "SELECT GEN_ID(ID_Periodo, -2) FROM RDB$DATABASE", false},
+        {"retroceder órdenes", "SELECT GEN_ID(TaskId, -2) FROM RDB$DATABASE", false},
+        {"tomar número de checada", "SELECT NEXT VALUE FOR NumChecada FROM RDB$DATABASE", false},
+        {"número de checada en la sentencia", "INSERT INTO Checadas (NumChecada, ID, Fecha) VALUES (GEN_ID(NumChecada, 1), 5, CURRENT_TIMESTAMP)", false},
+        {"reiniciar checadas", "ALTER SEQUENCE NumChecada RESTART WITH 0", false},
+        {"desactivar la numeración de checadas", "ALTER TRIGGER Checadas_NumChecada INACTIVE", false},
         {"borrar fechas", "DELETE FROM Fechas WHERE Fecha < '1900-01-01'", true},
         {"métodos de acceso", "SELECT COUNT(*) FROM AccessMethod", false},
         {"reglas vacacionales", "SELECT COUNT(*) FROM ReglaVacacionalMaestro", false},
@@ -106,6 +120,11 @@ TEST(CreationGrants, OrdinaryAccountRights)
         EXPECT_GE(q.value(1).toDateTime(), antes);
     }
     EXPECT_EQ(filas, 4);
+    // Each numbered row took the next number of its generator.
+    for (const char* sql : {"SELECT NumChecada FROM Checadas WHERE ID = 5", "SELECT NumAsistencia FROM Asistencia WHERE ClaveEmpleado = 5",
+                            "SELECT NumIncidencia FROM Incidencias WHERE ClaveEmpleado = 5",
+                            "SELECT ID FROM Periodos WHERE TipoPeriodo = 9"})
+        EXPECT_GT(user.scalar(QString::fromLatin1(sql)).toInt(), 0) << sql;
     // The view shows the account's own row only, whatever the letter case
     // the login was stored in.
     ASSERT_TRUE(user.select(q, QStringLiteral("SELECT Login, Tarvexs FROM UsuarioSistemaActual")));

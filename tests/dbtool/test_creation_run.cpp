@@ -127,12 +127,14 @@ TEST(CreationRun, MakesEveryTableInOrderWithGeneratorsAndIndexes)
               "IX_PLANASISTENCIADETALLEFECHA");
 
     // No foreign keys, checks or procedures; two views, of the account's own
-    // system-user row and of the users' names; the one trigger numbers the
-    // audit trail.
+    // system-user row and of the users' names; the triggers number the
+    // audit trail, punches, attendance rows, incidences and periods.
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ('FOREIGN KEY', 'CHECK')").toInt(), 0);
-    EXPECT_EQ(s.scalar("SELECT LIST(TRIM(RDB$TRIGGER_NAME) || ' ' || TRIM(RDB$RELATION_NAME)) FROM RDB$TRIGGERS "
-                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toString(),
-              QStringLiteral("BITACORA_NUMEVENTO BITACORA"));
+    EXPECT_EQ(readColumn(s, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) || ' ' || TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS "
+                                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))
+                  .join(QStringLiteral(", ")),
+              QStringLiteral("ASISTENCIA_NUMASISTENCIA ASISTENCIA, BITACORA_NUMEVENTO BITACORA, CHECADAS_NUMCHECADA CHECADAS, "
+                             "INCIDENCIAS_NUMINCIDENCIA INCIDENCIAS, PERIODOS_ID PERIODOS"));
     EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 0);
     EXPECT_EQ(readColumn(s, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL "
                                            "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))

@@ -573,16 +573,34 @@ TEST(SchemaTables, GrantsToEveryAccountWithoutGrantOption)
         EXPECT_EQ(publicRights(QString::fromLatin1(table), &withOption).toStdString(), rights) << table;
         EXPECT_TRUE(withOption.isEmpty()) << table;
     }
-    // Generators of granted tables may be used by every account; the audit
-    // numbering only by the audit trail's own trigger.
-    for (const char* g : {"NumChecada", "NumRecord", "NumIncidencia", "ID_Periodo", "NumAsistencia"})
+    // The device server's generators may be used by every account (the
+    // outside server numbers its own rows); those of the audit trail,
+    // punches, attendance rows, incidences and periods only by their
+    // tables' own triggers; the work orders', access methods' and saved
+    // queries' by no one but the owner.
+    for (const char* g : {"NumRecord", "NumFoto", "NumRegFotoHuella", "NumChecadaComedor"})
         EXPECT_EQ(publicRights(QString::fromLatin1(g)).toStdString(), "G") << g;
-    EXPECT_EQ(publicRights(QStringLiteral("AccessMethodId")).toStdString(), "");
-    EXPECT_EQ(publicRights(QStringLiteral("NumEvento")).toStdString(), "");
-    EXPECT_EQ(session().scalar(QStringLiteral("SELECT LIST(TRIM(RDB$USER) || ':' || TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES "
-                                              "WHERE RDB$RELATION_NAME = 'NUMEVENTO' AND RDB$USER <> 'SYSDBA'"))
-                  .toString(),
-              QStringLiteral("BITACORA_NUMEVENTO:G"));
+    const struct {
+        const char* generator;
+        const char* holders;
+    } soloTrigger[] = {{"NUMEVENTO", "BITACORA_NUMEVENTO:G"},
+                       {"NUMCHECADA", "CHECADAS_NUMCHECADA:G"},
+                       {"NUMASISTENCIA", "ASISTENCIA_NUMASISTENCIA:G"},
+                       {"NUMINCIDENCIA", "INCIDENCIAS_NUMINCIDENCIA:G"},
+                       {"ID_PERIODO", "PERIODOS_ID:G"},
+                       {"TASKID", ""},
+                       {"CLAVECONSULTA", ""},
+                       {"ACCESSMETHODID", ""}};
+    for (const auto& g : soloTrigger) {
+        EXPECT_EQ(publicRights(QString::fromLatin1(g.generator)).toStdString(), "") << g.generator;
+        EXPECT_EQ(session()
+                      .scalar(QStringLiteral("SELECT COALESCE(LIST(TRIM(RDB$USER) || ':' || TRIM(RDB$PRIVILEGE)), '') "
+                                             "FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = ? AND RDB$USER <> 'SYSDBA'"),
+                              {QString::fromLatin1(g.generator)})
+                      .toString(),
+                  QString::fromLatin1(g.holders))
+            << g.generator;
+    }
 }
 
 TEST(SchemaTables, SeedRowCounts)

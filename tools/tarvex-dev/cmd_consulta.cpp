@@ -45,12 +45,15 @@ int runConsulta(const QStringList& args)
         return 1;
     QString error;
     db::SelectResult r;
-    switch (db::runReadOnlySelect(session, args[1], &r, &error, db::kMaxRenglonesConsulta)) {
+    switch (db::runReadOnlySelect(session, args[1], &r, &error, db::kMaxRenglonesConsulta,
+                                 db::kMaxBytesConsulta)) {
     case db::SelectOutcome::NotSelect:
         err << "Este comando no esta permitido: no es un Select\n";
         return 3;
     case db::SelectOutcome::WriteRefused:
-        err << "Este comando no esta permitido: intentó escribir o leer un generador (" << error << ")\n";
+        // The refusal names what was refused: the generator or object
+        // reached, a locking read, a write.
+        err << "Este comando no esta permitido: " << error << '\n';
         return 3;
     case db::SelectOutcome::Cancelled:
         err << admin::kConsultaCancelada << '\n';
@@ -70,12 +73,15 @@ int runConsulta(const QStringList& args)
     }
     if (r.limitReached)
         err << admin::textoLimite(db::kMaxRenglonesConsulta) << '\n';
+    if (r.sizeLimitReached)
+        err << admin::textoLimiteMemoria(db::kMaxBytesConsulta, qsizetype(r.rows.size())) << '\n';
     return 0;
 }
 
 } // namespace
 
-TARVEX_DEV_COMMAND("consulta", "BASE SQL  (una consulta del usuario: un solo Select revisado por la base, que no lee "
-                               "generadores, en una transacción de solo lectura, hasta 100,000 renglones (avisa en "
-                               "stderr si hay más); sale con 3 si se rechaza)",
+TARVEX_DEV_COMMAND("consulta", "BASE SQL  (una consulta del usuario: un solo Select revisado por la base, que solo "
+                               "lee (no escribe, no mueve generadores, no bloquea renglones), en una transacción de "
+                               "solo lectura, hasta 100,000 renglones o 256 MB (avisa en stderr si hay más); sale con "
+                               "3 si se rechaza y dice qué se rechazó)",
                    runConsulta);

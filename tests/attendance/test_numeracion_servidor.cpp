@@ -1,0 +1,157 @@
+// Row numbers on a private Firebird server, as an ordinary account (not the
+// owner): it cannot move the generators of punches, attendance rows,
+// incidences, periods and work orders, and registering a punch, writing an
+// incidence and generating the periods still number their rows; a database
+// made before the numbering triggers keeps numbering in the statements.
+#include "attendance/engine/calculaasistencia.h"
+#include "attendance/engine/incidencia_slot.h"
+#include "core/logic/login_state.h"
+#include "schedules/logic/periodos.h"
+#include "shared/db/numbering.h"
+#include "tests/support/fbserver.h"
+#include "tests/support/services_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+const QString kCuenta = QStringLiteral("CAPTURISTA");
+const QString kClave = QStringLiteral("Clave de prueba 1");
+
+class NumeracionServidor : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (test::FirebirdServer::serverBinary().isEmpty())
+            return;
+        s_server = test::FirebirdServer::start(&s_why);
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
+        ASSERT_TRUE(s_server) << s_why.toStdString();
+        static int n = 0;
+        m_owner = s_server->createDatabase(QStringLiteral("numeracion") + QString::number(++n));
+        ASSERT_TRUE(m_admin.open(m_owner, &m_error)) << m_error.toStdString();
+        // The account may already exist from an earlier test of this server.
+        m_admin.exec(QStringLiteral("CREATE USER ") + kCuenta + QStringLiteral(" PASSWORD '") + kClave
+                     + QLatin1Char('\''));
+        // One employee on an 08:00-17:00 plan for March 2025.
+        for (const char* sql : {
+                 "INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida, EntradaComida, "
+                 "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
+                 "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues, Tolerancia, MinutosPorTrabajar, "
+                 "MinutosParaComida) VALUES (100, 'Oficina', 0, '08:00', '17:00', '13:00', '14:00', 60, 120, 60, "
+                 "240, 10, 10, 10, 10, 10, 540, 60)",
+                 "INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (51, 'Oficina')",
+                 "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 31) DO BEGIN "
+                 "INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) "
+                 "VALUES (51, :i + 1, DATEADD(:i DAY TO DATE '2025-03-01'), 100); i = i + 1; END END",
+                 "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan) "
+                 "VALUES (1, 'EMPLEADO', 'P', 'M', 51)"})
+            ASSERT_TRUE(m_admin.exec(QString::fromLatin1(sql), {}, &m_error)) << sql << m_error.toStdString();
+        m_cuenta = m_owner;
+        m_cuenta.user = kCuenta;
+        m_cuenta.password = kClave;
+    }
+
+    // Every number path as the ordinary account: a punch, an incidence and
+    // a year of weekly periods. True when each stored its rows.
+    void numeraComoCuenta()
+    {
+        db::Session s;
+        ASSERT_TRUE(s.open(m_cuenta, &m_error)) << m_error.toStdString();
+        QStringList lineas;
+        engine::CalculaAsistencia motor(s, [&](const QString& l) { lineas << l; },
+                                        [] { return QDateTime(QDate(2025, 3, 10), QTime(12, 0)); });
+        EXPECT_TRUE(motor.RegistraChecada(1, engine::TRecordTerminal::manual(), engine::OrigenTerminal,
+                                          QDateTime(QDate(2025, 3, 3), QTime(8, 5))));
+        EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+
+        engine::IncidenciaSlot i;
+        i.claveIncidencia = 1;
+        i.claveEmpleado = 1;
+        i.fecha = QDate(2025, 3, 4);
+        i.loginAplico = kCuenta;
+        EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(s, i, &m_error)) << m_error.toStdString();
+
+        test::ServicesFixture fx(test::TestDatabase::shared(), QStringLiteral("numeracion"));
+        fx.state.sServer = s_server->host();
+        fx.state.iPort = s_server->port();
+        fx.state.sDataBase = m_owner.database;
+        fx.state.sUserName = kCuenta;
+        fx.state.sPassword = kClave;
+        ASSERT_TRUE(fx.connection.ConnectDB()) << fx.boxes.texts().join(QLatin1Char('|')).toStdString();
+        schedules::PeriodosController periodos({fx.connection.session(), fx.audit, fx.log, fx.boxes,
+                                                [&] { return fx.connection.ConnectDB(); }, [](const QString&) {},
+                                                nullptr});
+        periodos.opciones.anio = 2041;
+        periodos.opciones.tipo = 0;
+        EXPECT_TRUE(periodos.genera()) << fx.logText().toStdString();
+
+        // Each row took a number of its own.
+        const struct {
+            const char* sql;
+            int rows;
+        } cuentas[] = {
+            {"SELECT COUNT(DISTINCT NumChecada) FROM Checadas WHERE NumChecada > 0 AND TipoChecada = 1", 1},
+            {"SELECT COUNT(DISTINCT NumAsistencia) FROM Asistencia WHERE NumAsistencia > 0", 1},
+            {"SELECT COUNT(DISTINCT NumIncidencia) FROM Incidencias WHERE NumIncidencia > 0", 1},
+            {"SELECT COUNT(DISTINCT ID) FROM Periodos WHERE TipoPeriodo = 0 AND FechaINI >= '2041-01-01'", 52},
+        };
+        for (const auto& c : cuentas)
+            EXPECT_EQ(m_admin.scalar(QString::fromLatin1(c.sql)).toInt(), c.rows) << c.sql;
+    }
+
+    static std::unique_ptr<test::FirebirdServer> s_server;
+    static QString s_why;
+    db::ConnectionSettings m_owner, m_cuenta;
+    db::Session m_admin;
+    QString m_error;
+};
+
+std::unique_ptr<test::FirebirdServer> NumeracionServidor::s_server;
+QString NumeracionServidor::s_why;
+
+TEST_F(NumeracionServidor, AnOrdinaryAccountCannotMoveTheGeneratorsAndStillNumbersItsRows)
+{
+    db::Session s;
+    ASSERT_TRUE(s.open(m_cuenta, &m_error)) << m_error.toStdString();
+    for (const char* sql : {"SELECT GEN_ID(NumChecada, -2) FROM RDB$DATABASE",
+                            "SELECT GEN_ID(NumAsistencia, -2) FROM RDB$DATABASE",
+                            "SELECT GEN_ID(NumIncidencia, -2) FROM RDB$DATABASE",
+                            "SELECT GEN_ID(ID_Periodo, -2) FROM RDB$DATABASE",
+                            "SELECT GEN_ID(TaskId, -2) FROM RDB$DATABASE",
+                            "SELECT NEXT VALUE FOR NumChecada FROM RDB$DATABASE",
+                            "ALTER SEQUENCE NumAsistencia RESTART WITH 0",
+                            "SET GENERATOR NumIncidencia TO 0",
+                            "ALTER TRIGGER Checadas_NumChecada INACTIVE"}) {
+        QString error;
+        EXPECT_FALSE(s.execInTransaction(QString::fromLatin1(sql), {}, &error)) << sql;
+        EXPECT_TRUE(error.contains(QStringLiteral("no permission"))) << sql << ": " << error.toStdString();
+    }
+    s.close();
+    numeraComoCuenta();
+}
+
+// A database made before the triggers (the accounts hold USAGE on the
+// generators there) keeps numbering in the statements.
+TEST_F(NumeracionServidor, ADatabaseMadeBeforeTheTriggersStillNumbersItsRows)
+{
+    for (const db::TriggerNumbering& n :
+         {db::kNumeracionChecadas, db::kNumeracionAsistencia, db::kNumeracionIncidencias, db::kNumeracionPeriodos}) {
+        ASSERT_TRUE(m_admin.execInTransaction(QStringLiteral("DROP TRIGGER ") + QLatin1String(n.trigger), {}, &m_error))
+            << m_error.toStdString();
+        ASSERT_TRUE(m_admin.execInTransaction(QStringLiteral("GRANT USAGE ON GENERATOR ") + QLatin1String(n.generator)
+                                                  + QStringLiteral(" TO PUBLIC"),
+                                              {}, &m_error))
+            << m_error.toStdString();
+    }
+    numeraComoCuenta();
+}
+
+} // namespace
