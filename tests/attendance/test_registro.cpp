@@ -6,6 +6,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 using namespace tarvex;
 using namespace tarvex::test;
 using engine::TRecordTerminal;
@@ -27,6 +31,27 @@ protected:
         for (int d = -1; d <= 2; ++d)
             planDia(51, kLunes.addDays(d), 100);
         empleado(1, 51);
+    }
+
+    // The stored day of an employee: his punches, then every column of his
+    // attendance rows but the row's number and his key.
+    QStringList diaGuardado(int clave)
+    {
+        QStringList out = checadas(clave);
+        for (const QVariantMap& fila : asistencia(clave)) {
+            QStringList campos;
+            for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+                if (it.key() == QLatin1String("NUMASISTENCIA") || it.key() == QLatin1String("CLAVEEMPLEADO"))
+                    continue;
+                // An unregistered mark holds the time its row was written.
+                if (it.key().startsWith(QLatin1String("REGISTRO"))
+                    && fila.value(QStringLiteral("STATUS") + it.key().mid(8)).toString() != QLatin1String("S"))
+                    continue;
+                campos << it.key() + QLatin1Char('=') + it.value().toString();
+            }
+            out << campos.join(QLatin1Char(' '));
+        }
+        return out;
     }
 };
 
@@ -274,6 +299,45 @@ TEST_F(Registro, WhatChangesBetweenTwoPunchesOfADayCountsForTheSecond)
         if (c.festivo)
             sql(QStringLiteral("DELETE FROM Festivos WHERE Fecha = ?"), {dia});
     }
+}
+
+// Several terminals, late file imports and late manual punches bring a day's
+// punches in any order: the stored day (marks, lunch, worked time, lateness,
+// overtime) is the one time order gives. Each table row is a day; every
+// permutation of its punches is fed for an employee of its own.
+TEST_F(Registro, EveryArrivalOrderOfADaysPunchesGivesTheDayOfTimeOrder)
+{
+    struct Caso { const char* name; QList<const char*> horas; };
+    const Caso casos[] = {
+        {"four marks", {"08:01", "13:01", "14:01", "17:31"}},
+        {"two punches in the entry window", {"07:55", "08:03", "13:05", "17:00"}},
+        {"two punches in the exit window", {"08:00", "16:30", "17:45", "13:00"}},
+    };
+    int clave = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        QList<QDateTime> enOrden;
+        for (const char* h : c.horas)
+            enOrden << QDateTime(kLunes, QTime::fromString(QString::fromLatin1(h), QStringLiteral("HH:mm")));
+        std::sort(enOrden.begin(), enOrden.end());
+        std::vector<int> orden(enOrden.size());
+        std::iota(orden.begin(), orden.end(), 0);
+        QStringList esperado;
+        do {
+            ++clave;
+            empleado(clave, 51);
+            QStringList llegada;
+            for (int i : orden) {
+                llegada << enOrden[i].toString(QStringLiteral("HH:mm"));
+                EXPECT_TRUE(eng().RegistraChecada(clave, TRecordTerminal::manual(), engine::OrigenTerminal, enOrden[i]));
+            }
+            const QStringList dia = diaGuardado(clave);
+            if (esperado.isEmpty())
+                esperado = dia;   // the first permutation is time order
+            EXPECT_EQ(dia, esperado) << llegada.join(QLatin1Char(' ')).toStdString();
+        } while (std::next_permutation(orden.begin(), orden.end()));
+    }
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
