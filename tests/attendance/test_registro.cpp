@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -410,6 +411,40 @@ TEST_F(Registro, AFailedWriteOrLockLeavesOneLogLine)
             EXPECT_EQ(checadas(c.employee).size(), 1) << c.name;
         }
     }
+}
+
+// A generator moved back (GEN_ID(NumChecada, -2) from any connection) makes
+// the next punch's number one that is taken: the punch is not stored, least
+// of all as not valid, and the one log line names the violation.
+TEST_F(Registro, AKeyTakenFailsThePunchAndTheLogNamesIt)
+{
+    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
+    EXPECT_TRUE(punch(1, "2025-03-03 13:02"));
+    db().scalar(QStringLiteral("SELECT GEN_ID(NumChecada, -2) FROM RDB$DATABASE"));
+    struct Caso { const char* name; std::function<bool()> registra; };
+    const Caso casos[] = {
+        {"RegistraChecada", [&] { return punch(1, "2025-03-03 17:20"); }},
+        {"RegistraChecadaNueva", [&] {
+             return eng().RegistraChecadaNueva(1, TRecordTerminal::manual(), engine::OrigenArchivo, at("2025-03-03 17:20"))
+                 != engine::CalculaAsistencia::Registro::NoRegistrada;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        EXPECT_FALSE(c.registra());
+        ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(logLines[0].startsWith(QStringLiteral("2025/03/10 12:00:00|Registro Asistencia|Error al registrar la checada|Error: |")))
+            << logLines[0].toStdString();
+        EXPECT_TRUE(logLines[0].contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive)) << logLines[0].toStdString();
+        EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 13:02 2"}));
+        const auto rows = asistencia(1);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("N"));
+    }
+    // The generator is past the taken numbers again: the punch registers.
+    EXPECT_TRUE(punch(1, "2025-03-03 17:20"));
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 13:02 2", "03 17:20 3"}));
 }
 
 // Every failing operation writes exactly one line to the program's text log
