@@ -61,7 +61,13 @@ public:
     // interleaving of workstations gives the rows of the same punches one
     // after another. An update conflict or deadlock with another transaction
     // rolls the punch back and registers it again in a new transaction; it is
-    // never stored as not valid because of one.
+    // never stored as not valid because of one. A primary or unique key
+    // already taken (a generator moved back) fails the punch: logged, not
+    // stored, not run again.
+    //
+    // Whatever order a day's punches arrive in, the day is the one time order
+    // gives: a punch that arrives after a later mark of its day feeds that
+    // day again in time order with it, in the same transaction.
     bool RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
     enum class Registro { Registrada, Existente, NoRegistrada };
     // ExisteChecada and, when it finds nothing, RegistraChecada as one step
