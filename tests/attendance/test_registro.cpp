@@ -341,6 +341,52 @@ TEST_F(Registro, EveryArrivalOrderOfADaysPunchesGivesTheDayOfTimeOrder)
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
+// A day changed by hand is not fed again behind the user's back: a row
+// written by hand keeps the marks typed in it, a punch made inactive stays
+// out of the day; the late punch registers as it comes.
+TEST_F(Registro, ALatePunchLeavesADayChangedByHandAsItIs)
+{
+    // Typed by hand: entry 08:00 and exit 17:00 registered, no punches.
+    engine::THorario t = engine::THorario::sinMarcas(at("2025-03-03 00:00"));
+    t.ID = 1;
+    t.TipoInt = engine::TipoNormal;
+    t.ClavePlan = 51;
+    t.ClaveHorario = 100;
+    t.Entrada = t.RegistroEntrada = at("2025-03-03 08:00");
+    t.Salida = t.RegistroSalida = at("2025-03-03 17:00");
+    t.EntradaComida = at("2025-03-03 13:00");
+    t.SalidaComida = at("2025-03-03 14:00");
+    t.StatusEntrada = t.StatusSalida = QStringLiteral("S");
+    t.EntradaAntes = t.SalidaAntes = 60;
+    t.EntradaDespues = 120;
+    t.SalidaDespues = 240;
+    t.EntradaComidaAntes = t.EntradaComidaDespues = t.SalidaComidaAntes = t.SalidaComidaDespues = 10;
+    t.MinutosPorTrabajar = 540;
+    t.MinutosParaComida = 60;
+    ASSERT_TRUE(eng().InsertAsistenciaModificado(1, t, at("2025-03-03 00:00")));
+    EXPECT_TRUE(punch(1, "2025-03-03 12:59"));
+    auto rows = asistencia(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "Modificado").toInt(), 1);
+    EXPECT_EQ(col(rows[0], "StatusEntrada").toString(), QStringLiteral("S"));
+    EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("S"));
+    EXPECT_EQ(col(rows[0], "StatusEntradaComida").toString(), QStringLiteral("S"));
+    EXPECT_EQ(checadas(1), QStringList{"03 12:59 2"});
+
+    // A punch made inactive, as the day adjustment leaves it.
+    empleado(2, 51);
+    EXPECT_TRUE(punch(2, "2025-03-03 08:01"));
+    EXPECT_TRUE(punch(2, "2025-03-03 17:31"));
+    sql(QStringLiteral("UPDATE Checadas SET Status = 1, TipoChecada = 0 WHERE ID = 2 AND Fecha = ?"), {at("2025-03-03 08:01")});
+    sql(QStringLiteral("UPDATE Asistencia SET StatusEntrada = 'N' WHERE ClaveEmpleado = 2"));
+    EXPECT_TRUE(punch(2, "2025-03-03 13:01"));
+    rows = asistencia(2);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "StatusEntrada").toString(), QStringLiteral("N"));
+    EXPECT_EQ(checadas(2), (QStringList{"03 08:01 0", "03 13:01 2", "03 17:31 3"}));
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
 {
     struct Case { const char* stored; bool found; };
