@@ -109,7 +109,7 @@ QString ramaFilas()
                        "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
                        "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
                        "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, "
-                       "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica"),
+                       "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica, A.Modificado"),
                  lista("A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida"),
                  lista("A.Entrada, A.EntradaComida, A.SalidaComida, "
                        "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida"),
@@ -226,6 +226,11 @@ const char* const Q_CHECADAS_DIA =
 const char* const UPDATE_CHECADAS_DIA_NO_VALIDAS =
     "UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha >= ? AND Fecha < ? AND NOT " DEL_TURNO_ANTERIOR;
 
+// The punches a day's feed in time order takes again, with whether a punch
+// was made inactive by hand.
+const char* const Q_CHECADAS_REALIMENTA =
+    "SELECT Fecha, Status FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? ORDER BY Fecha, NumChecada";
+
 const char* const Q_PLAN_DETECCION =
     "SELECT E.ClavePlan, PM.DeteccionAutomatica FROM Empleados E "
     "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan WHERE E.ClaveEmpleado = ?";
@@ -288,6 +293,7 @@ const QString UPDATE_TIPO_CHECADA =
     QStringLiteral("UPDATE Checadas SET TipoChecada = ? WHERE ID = ? AND Fecha = ?");
 
 int entero(const QVariant& v, int siNulo = 0) { return v.isNull() ? siNulo : v.toInt(); }
+QDateTime minuto(const QDateTime& d) { return QDateTime(d.date(), QTime(d.time().hour(), d.time().minute())); }
 QString status(const QVariant& v) { return v.isNull() ? N : v.toString().trimmed(); }
 QDateTime inicioDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
@@ -360,6 +366,7 @@ struct CalculaAsistencia::Candidato {
     int tipoFestivo = -1;
     int incidenciaA = 0;
     bool deFila = false;
+    int modificado = 0;                                     // the row was written or changed by hand
     QDateTime entrada, entradaComida, salidaComida;        // planned, from the attendance row
     QDateTime re, rs, rec, rsc;                             // registered, from the attendance row
     HorasHorario horas;                                     // plan turn: the schedule's times
@@ -408,7 +415,7 @@ CalculaAsistencia::~CalculaAsistencia() = default;
 
 void CalculaAsistencia::log(const QString& area, const QString& mensaje)
 {
-    if (m_bitacora && !conflicto())
+    if (m_bitacora && !conflicto() && !claveDuplicada())
         m_bitacora(m_reloj().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + area + mensaje);
 }
 
@@ -469,12 +476,12 @@ T CalculaAsistencia::consulta(const char* sql, const QVariantList& valores, cons
 bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, QString* error)
 {
     Escritura w{m_session, m_numeracion, {}};
-    if (conflicto()) {
-        // The transaction is rolled back and run again: nothing more is
-        // written in it, least of all a fallback that keeps the punch as
-        // not valid.
+    if (conflicto() || claveDuplicada()) {
+        // The transaction is rolled back (and, after a conflict, run again):
+        // nothing more is written in it, least of all a fallback that keeps
+        // the punch as not valid.
         if (error)
-            *error = m_errorConflicto;
+            *error = conflicto() ? m_errorConflicto : m_errorClave;
         return false;
     }
     if (m_enTransaccion) {
@@ -493,6 +500,8 @@ bool CalculaAsistencia::escribe(const std::function<bool(Escritura&)>& cuerpo, Q
         if (!ok) {
             if (conflicto() && m_errorConflicto.isEmpty())
                 m_errorConflicto = error ? *error : QString();
+            if (claveDuplicada() && m_errorClave.isEmpty())
+                m_errorClave = error ? *error : QString();
             m_session.exec(QStringLiteral("ROLLBACK TO SAVEPOINT CA_ESCRITURA"));
             if (error && error->isEmpty())
                 *error = QStringLiteral("error");
@@ -520,6 +529,11 @@ bool CalculaAsistencia::TransaccionEmpleado(int claveEmpleado, const std::functi
 bool CalculaAsistencia::conflicto() const
 {
     return m_enTransaccion && (m_session.conflictCount() != m_conflictosAlInicio || !m_errorBloqueo.isEmpty());
+}
+
+bool CalculaAsistencia::claveDuplicada() const
+{
+    return m_enTransaccion && m_session.keyViolationCount() != m_clavesAlInicio;
 }
 
 bool CalculaAsistencia::bloqueaEmpleado(int claveEmpleado, QString* error)
@@ -570,7 +584,9 @@ bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(
         m_enTransaccion = true;
         m_leido.reset();
         m_conflictosAlInicio = m_session.conflictCount();
+        m_clavesAlInicio = m_session.keyViolationCount();
         m_errorConflicto.clear();
+        m_errorClave.clear();
         m_errorBloqueo.clear();
         m_bloqueoPendiente = alEscribir && claveEmpleado > 0 ? claveEmpleado : 0;
         bool ok = (alEscribir || claveEmpleado <= 0 || bloqueaEmpleado(claveEmpleado, &mensaje)) && cuerpo(&mensaje);
@@ -581,6 +597,13 @@ bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(
         }
         m_bloqueoPendiente = 0;
         const bool choque = conflicto();
+        if (claveDuplicada()) {
+            // A key taken is not run again: the failure is the statement's,
+            // named in the answer.
+            ok = false;
+            if (!m_errorClave.isEmpty())
+                mensaje = mensaje.isEmpty() ? m_errorClave : mensaje + QStringLiteral(": ") + m_errorClave;
+        }
         m_enTransaccion = false;
         if (ok && !choque) {
             if (m_session.commit(&mensaje))
@@ -616,6 +639,7 @@ bool CalculaAsistencia::abreLectura()
     m_enTransaccion = true;
     m_leido.reset();
     m_conflictosAlInicio = m_session.conflictCount();
+    m_clavesAlInicio = m_session.keyViolationCount();
     return true;
 }
 
@@ -799,6 +823,7 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             c.abiertoHora = entero(q->value(o + 14));
             c.abiertoMinutos = entero(q->value(o + 15));
             c.salidaAutomatica = entero(q->value(o + 16), -9999);
+            c.modificado = entero(q->value(o + 17));
             c.se = status(q->value(t));
             c.ss = status(q->value(t + 1));
             c.sec = status(q->value(t + 2));
@@ -992,14 +1017,15 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
     // its writes (each write under a savepoint, so a failed one is undone
     // alone and the punch is still kept) commit together. Inside a caller's
     // transaction it joins it.
+    const TRecordTerminal t = ajustaTerminal(terminal);
     if (m_enTransaccion)
-        return registraChecada(claveEmpleado, terminal, origen, checada);
+        return registraChecada(claveEmpleado, t, origen, checada) && !claveDuplicada();
     bool guardada = false;
     QString error;
     const bool ok = transaccion(
         claveEmpleado,
         [&](QString*) {
-            guardada = registraChecada(claveEmpleado, terminal, origen, checada);
+            guardada = registraChecada(claveEmpleado, t, origen, checada);
             return !conflicto();
         },
         &error, true);
@@ -1014,17 +1040,18 @@ CalculaAsistencia::Registro CalculaAsistencia::RegistraChecadaNueva(int claveEmp
                                                                     int origen, const QDateTime& checada)
 {
     Registro r = Registro::NoRegistrada;
+    const TRecordTerminal t = ajustaTerminal(terminal);
     auto cuerpo = [&](QString*) {
         // The existence is read with the rest of what the punch reads, under
         // the employee's lock.
         bool existente = false;
-        const bool guardada = registraChecada(claveEmpleado, terminal, origen, checada, &existente);
+        const bool guardada = registraChecada(claveEmpleado, t, origen, checada, &existente);
         r = existente ? Registro::Existente : guardada ? Registro::Registrada : Registro::NoRegistrada;
         return !conflicto();
     };
     if (m_enTransaccion) {
         cuerpo(nullptr);
-        return conflicto() ? Registro::NoRegistrada : r;
+        return conflicto() || claveDuplicada() ? Registro::NoRegistrada : r;
     }
     QString error;
     if (!transaccion(claveEmpleado, cuerpo, &error, true)) {
@@ -1047,6 +1074,8 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
         return false;
     }
     QString error;
+    if (m_alimentando > 0)
+        m_minutosAlimentados.insert(minuto(checada));
     // The employee's settings and the candidate turns are read in one
     // statement, in one reading transaction (two when the schedule
     // detection writes between).
@@ -1123,6 +1152,18 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     for (const Candidato& c : candidatos)
         fechaEnCalendario = fechaEnCalendario || c.fecha == checada.date();
 
+    // A punch that arrives after a later mark of its day (several terminals,
+    // a late file, a late manual punch) would not take what time order gives
+    // it: the day is fed again in time order with it, as a reprocess does.
+    // In time order no mark is later, and this costs nothing.
+    if (m_alimentando == 0 && m_profundidad == 0 && !datos.existeChecada && fueraDeOrden(candidatos, checada)) {
+        switch (realimentaDia(claveEmpleado, terminal, origen, checada, datos)) {
+        case Realimentacion::Hecha: return true;
+        case Realimentacion::Fallida: return false;
+        case Realimentacion::NoAplica: break;
+        }
+    }
+
     // 4. The walk: the first window that holds the punch takes it.
     bool guardada = false;
     bool tomada = false;
@@ -1175,6 +1216,177 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     if (ultimo && !(filasConocidas && planCubierto(datos, ultimo->clavePlan, checada.date())))
         InsertHorariosPlan(claveEmpleado, ultimo->clavePlan, checada);
     return guardada;
+}
+
+namespace {
+// The registered marks of an attendance row read for a punch.
+template <typename Fila>
+QList<QDateTime> marcasRegistradas(const Fila& f)
+{
+    QList<QDateTime> m;
+    for (const auto& [st, registro] : {std::pair{&f.se, &f.re}, std::pair{&f.sec, &f.rec}, std::pair{&f.ssc, &f.rsc},
+                                       std::pair{&f.ss, &f.rs}})
+        if (*st == S)
+            m << *registro;
+    return m;
+}
+} // namespace
+
+bool CalculaAsistencia::fueraDeOrden(const QList<Candidato>& candidatos, const QDateTime& checada)
+{
+    const QDate dia = checada.date();
+    for (const Candidato& c : candidatos) {
+        if (!c.deFila || (c.fecha != dia && c.fecha != dia.addDays(-1)))
+            continue;
+        for (const QDateTime& m : marcasRegistradas(c))
+            if (m > checada && !(c.salidaAutomatica == 1 && c.ss == S && m == c.rs))
+                return true;
+    }
+    return false;
+}
+
+CalculaAsistencia::Realimentacion CalculaAsistencia::realimentaDia(int claveEmpleado, const TRecordTerminal& terminal,
+                                                                   int origen, const QDateTime& checada,
+                                                                   const Datos& datos)
+{
+    const QString area = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
+    const QDate dia = checada.date();
+    // The day's punches and every mark of its rows, wherever one falls (a
+    // night exit the next morning, an entry before midnight): the rows of
+    // the date are written again from them.
+    QDateTime desde = inicioDia(dia), hasta(dia, QTime(23, 59, 59, 999));
+    for (const Candidato& f : datos.filas)
+        if (f.fecha == dia)
+            for (const QDateTime& m : marcasRegistradas(f)) {
+                desde = qMin(desde, m);
+                hasta = qMax(hasta, m);
+            }
+    // A day changed by hand (a row written or adjusted by hand holding a mark
+    // of the period, a punch made inactive) is left as it is.
+    for (const Candidato& f : datos.filas)
+        if (f.modificado != 0)
+            for (const QDateTime& m : marcasRegistradas(f))
+                if (m >= desde && m <= hasta)
+                    return Realimentacion::NoAplica;
+    QList<ChecadaGuardada> checadas;
+    {
+        QString error;
+        QSqlQuery* q = lectura(Q_CHECADAS_REALIMENTA, &error);
+        if (!leer(q, {claveEmpleado, desde, hasta}, &error)) {
+            log(area, error);
+            return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
+        }
+        bool inactiva = false;
+        while (q->next()) {
+            inactiva = inactiva || q->value(1).toInt() != 0;
+            checadas.append({q->value(0).toDateTime(), TRecordTerminal{}, true});
+        }
+        suelta(q);
+        if (inactiva)
+            return Realimentacion::NoAplica;
+    }
+    checadas.append({checada, terminal, false});
+    QString error;
+    ChecadaGuardada fallida;
+    const bool ok = escribe(
+        [&](Escritura& w) {
+            return LiberaPeriodo(claveEmpleado, dia, dia, desde, hasta, false, &error)
+                && w.exec(QStringLiteral("UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
+                          {claveEmpleado, desde, hasta}, &error)
+                && AlimentaEnOrden(claveEmpleado, checadas, origen, {}, &fallida) && !conflicto() && !claveDuplicada();
+        },
+        &error);
+    if (ok)
+        return Realimentacion::Hecha;
+    if (conflicto() || claveDuplicada())
+        return Realimentacion::Fallida;
+    // Rolled back to before the feed: the punch registers as it comes.
+    log(area, fallida.fecha.isValid() ? QStringLiteral("la checada del ")
+                                            + fallida.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                            + QStringLiteral(" no se pudo registrar de nuevo en orden")
+                                      : error);
+    return Realimentacion::NoAplica;
+}
+
+bool CalculaAsistencia::AlimentaEnOrden(int claveEmpleado, const QList<ChecadaGuardada>& checadas, int origen,
+                                        const AvisosAlimentacion& avisos, ChecadaGuardada* fallida)
+{
+    QList<ChecadaGuardada> enOrden = checadas;
+    std::stable_sort(enOrden.begin(), enOrden.end(),
+                     [](const ChecadaGuardada& a, const ChecadaGuardada& b) { return a.fecha < b.fecha; });
+    if (m_alimentando++ == 0)
+        m_minutosAlimentados.clear();
+    bool ok = true;
+    const int total = int(enOrden.size());
+    for (int i = 0; i < total && ok; ++i) {
+        const ChecadaGuardada& c = enOrden[i];
+        if (avisos.antes)
+            avisos.antes(i + 1, total, c);
+        Registro r = Registro::NoRegistrada;
+        if (!c.enChecadas)
+            r = RegistraChecadaNueva(claveEmpleado, c.terminal, origen, c.fecha);
+        else if (m_minutosAlimentados.contains(minuto(c.fecha)))
+            r = Registro::Existente;
+        else if (RegistraChecada(claveEmpleado, c.terminal, origen, c.fecha))
+            r = Registro::Registrada;
+        if (r == Registro::Existente) {
+            if (avisos.existente)
+                avisos.existente(c);
+        } else if (r != Registro::Registrada) {
+            ok = false;
+            if (fallida)
+                *fallida = c;
+        }
+    }
+    --m_alimentando;
+    return ok;
+}
+
+bool CalculaAsistencia::LiberaPeriodo(int claveEmpleado, const QDate& fechaIni, const QDate& fechaFin,
+                                      const QDateTime& desde, const QDateTime& hasta, bool aplicaModificados,
+                                      QString* error)
+{
+    if (!m_session.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND ClaveIncidencia = 100 "
+                                       "AND FechaIncidencia BETWEEN ? AND ?"),
+                        {claveEmpleado, fechaIni, fechaFin}, error))
+        return false;
+    const QString asistencia = aplicaModificados
+        ? QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ?")
+        : QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? AND Modificado = 0");
+    if (!m_session.exec(asistencia, {claveEmpleado, fechaIni, fechaFin}, error))
+        return false;
+    // Every mark of his registered in the period is left unregistered, in one
+    // pass over his rows (the marks are columns of their own, so one
+    // statement leaves what four would, one for each).
+    static const QString libera = [] {
+        QStringList columnas, condiciones;
+        for (const char* m : {"Entrada", "EntradaComida", "SalidaComida", "Salida"}) {
+            const QString registrada = QStringLiteral("(Status%1 = 'S' AND Registro%1 BETWEEN ? AND ?)").arg(QLatin1String(m));
+            columnas << QStringLiteral("Status%1 = IIF(%2, 'N', Status%1)").arg(QLatin1String(m), registrada);
+            condiciones << registrada;
+        }
+        return QStringLiteral("UPDATE Asistencia SET ") + columnas.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE ClaveEmpleado = ? AND (") + condiciones.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }();
+    QVariantList periodo;   // the period of each mark
+    for (int i = 0; i < 4; ++i)
+        periodo << desde << hasta;
+    return m_session.exec(libera, periodo + QVariantList{claveEmpleado} + periodo, error);
+}
+
+TRecordTerminal CalculaAsistencia::ajustaTerminal(const TRecordTerminal& terminal)
+{
+    if (terminal.Serial.size() <= kLargoSerialChecadas)
+        return terminal;
+    TRecordTerminal t = terminal;
+    t.Serial.truncate(kLargoSerialChecadas);
+    if (!m_serialesRecortados.contains(terminal.Serial)) {
+        m_serialesRecortados.insert(terminal.Serial);
+        log(QStringLiteral("|Registro Asistencia|Serial de terminal más largo que la columna (%1), se guarda recortado|Serial: ")
+                .arg(kLargoSerialChecadas),
+            terminal.Serial);
+    }
+    return t;
 }
 
 bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate& fecha)
@@ -1499,6 +1711,8 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     if (!ok) {
         if (conflicto() && m_errorConflicto.isEmpty())
             m_errorConflicto = error;
+        if (claveDuplicada() && m_errorClave.isEmpty())
+            m_errorClave = error;
         return false;
     }
     if (conBloqueo)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
@@ -61,7 +62,13 @@ public:
     // interleaving of workstations gives the rows of the same punches one
     // after another. An update conflict or deadlock with another transaction
     // rolls the punch back and registers it again in a new transaction; it is
-    // never stored as not valid because of one.
+    // never stored as not valid because of one. A primary or unique key
+    // already taken (a generator moved back) fails the punch: logged, not
+    // stored, not run again.
+    //
+    // Whatever order a day's punches arrive in, the day is the one time order
+    // gives: a punch that arrives after a later mark of its day feeds that
+    // day again in time order with it, in the same transaction.
     bool RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
     enum class Registro { Registrada, Existente, NoRegistrada };
     // ExisteChecada and, when it finds nothing, RegistraChecada as one step
@@ -71,6 +78,36 @@ public:
                                   const QDateTime& checada);
     // A punch of the employee in the same minute (hh:mm:00.000 to hh:mm:59.000).
     bool ExisteChecada(int claveEmpleado, const QDateTime& fecha);
+
+    // A punch fed in time order: its time, its origin record and whether its
+    // row is in Checadas already.
+    struct ChecadaGuardada {
+        QDateTime fecha;
+        TRecordTerminal terminal;
+        bool enChecadas = false;
+    };
+    struct AvisosAlimentacion {
+        std::function<void(int numero, int total, const ChecadaGuardada& c)> antes;   // before each punch
+        std::function<void(const ChecadaGuardada& c)> existente;                      // one skipped: its minute is stored
+    };
+    // Feeds one employee's punches one by one in time order, inside the
+    // transaction under way (a reprocess; a punch that arrived after a later
+    // mark of its day). A punch not in Checadas registers as
+    // RegistraChecadaNueva does (a punch of its minute stored: skipped); one
+    // in Checadas takes its type in its own row, unless a punch fed before it
+    // (or the automatic exit of one) took its minute: then it is skipped and
+    // keeps type 0. False at the first punch that could not be stored
+    // (*fallida: that punch).
+    bool AlimentaEnOrden(int claveEmpleado, const QList<ChecadaGuardada>& checadas, int origen,
+                         const AvisosAlimentacion& avisos = {}, ChecadaGuardada* fallida = nullptr);
+    // Undoes, inside the transaction under way, what the punches from `desde`
+    // to `hasta` left on the employee's attendance, so that they can be fed
+    // again: the late-arrival absences (incident 100) of the dates fechaIni to
+    // fechaFin, his rows of those dates (only those not changed by hand unless
+    // `aplicaModificados`) and every mark of his registered in the period, on
+    // any row.
+    bool LiberaPeriodo(int claveEmpleado, const QDate& fechaIni, const QDate& fechaFin, const QDateTime& desde,
+                       const QDateTime& hasta, bool aplicaModificados, QString* error);
     // Recomputes the figures of one attendance row from a turn whose entry
     // and exit are registered; otherwise writes nothing.
     void CalculaDia(const TTiempoExtra& te, const TRetardos& retardos, int numAsistencia, const THorario& turno);
@@ -175,6 +212,24 @@ private:
     // start, lunch end, exit (MarcaNoValida when none does). An open lunch
     // that the punch starts moves the turn's planned lunch first.
     int marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada);
+    // A registered mark of the punch's day (a row of its date or of the date
+    // before) later than the punch: it arrived out of time order. The
+    // automatic exit, registered with the entry, does not count.
+    static bool fueraDeOrden(const QList<Candidato>& candidatos, const QDateTime& checada);
+    enum class Realimentacion { NoAplica, Hecha, Fallida };
+    // The punch's day fed again in time order with the punch (Hecha), in a
+    // savepoint of the punch's transaction; NoAplica, having written nothing,
+    // when the day is left as it is (changed by hand, or the feed failed:
+    // the punch then registers as it comes); Fallida on a conflict or a key
+    // taken.
+    Realimentacion realimentaDia(int claveEmpleado, const TRecordTerminal& terminal, int origen,
+                                 const QDateTime& checada, const Datos& datos);
+    // A statement of the transaction under way failed on a primary or unique
+    // key taken: the punch is not stored, and nothing more is written in it.
+    bool claveDuplicada() const;
+    // The origin record as its columns take it: a serial longer than
+    // Checadas.Serial is cut (and logged once per serial).
+    TRecordTerminal ajustaTerminal(const TRecordTerminal& terminal);
     // `existe`: the employee has a punch in the punch's minute (read with the rest).
     bool diaAbierto(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada, int tipoDia,
                     bool existe);
@@ -227,6 +282,11 @@ private:
     QString m_errorConflicto;           // the first conflict's message
     int m_bloqueoPendiente = 0;         // the employee whose lock waits for the first write
     QString m_errorBloqueo;             // why that lock could not be taken (not a conflict)
+    quint64 m_clavesAlInicio = 0;       // the session's key-violation count when it began
+    QString m_errorClave;               // the first key violation's message
+    int m_alimentando = 0;              // AlimentaEnOrden under way
+    QSet<QDateTime> m_minutosAlimentados;   // the minutes it registered (automatic exits too)
+    QSet<QString> m_serialesRecortados;     // serials already logged as cut
     QHash<QString, QString> m_bloquesMarca;   // the one-statement mark, by its shape
     // Punches and attendance rows numbered by their tables' triggers
     // (shared/db/numbering.h): the statements then give no number.

@@ -69,6 +69,10 @@ struct THorario {
 };
 
 // Where a punch came from.
+// The length of Checadas.Serial (and ChecadasRep.Serial); a terminal's serial
+// may be longer (Records and Terminales take 100).
+constexpr int kLargoSerialChecadas = 60;
+
 struct TRecordTerminal {
     int Verificacion = 0;
     int WorkCode = 0;

@@ -164,36 +164,6 @@ bool CorridaReproceso::UpdateReproceso(int clave, const PeriodoReproceso& p, QSt
                           {clave, p.desde(), p.hasta()}, error);
 }
 
-bool CorridaReproceso::DeleteAsistencia(int clave, const PeriodoReproceso& p, bool aplicaModificados, QString* error)
-{
-    if (!m_session.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND ClaveIncidencia = 100 "
-                                       "AND FechaIncidencia BETWEEN ? AND ?"),
-                        {clave, p.FechaINI, p.FechaFIN}, error))
-        return false;
-    const QString asistencia = aplicaModificados
-        ? QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ?")
-        : QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? AND Modificado = 0");
-    if (!m_session.exec(asistencia, {clave, p.FechaINI, p.FechaFIN}, error))
-        return false;
-    // Every mark of his registered in the period is left unregistered, in one
-    // pass over his rows (the marks are columns of their own, so one
-    // statement leaves what four would, one for each).
-    static const QString libera = [] {
-        QStringList columnas, condiciones;
-        for (const char* m : {"Entrada", "EntradaComida", "SalidaComida", "Salida"}) {
-            const QString registrada = QStringLiteral("(Status%1 = 'S' AND Registro%1 BETWEEN ? AND ?)").arg(QLatin1String(m));
-            columnas << QStringLiteral("Status%1 = IIF(%2, 'N', Status%1)").arg(QLatin1String(m), registrada);
-            condiciones << registrada;
-        }
-        return QStringLiteral("UPDATE Asistencia SET ") + columnas.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE ClaveEmpleado = ? AND (") + condiciones.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }();
-    QVariantList periodo;   // the period of each mark
-    for (int i = 0; i < 4; ++i)
-        periodo << p.desde() << p.hasta();
-    return m_session.exec(libera, periodo + QVariantList{clave} + periodo, error);
-}
-
 bool CorridaReproceso::DeleteChecadas(int clave, const PeriodoReproceso& p, QString* error)
 {
     return m_session.exec(QStringLiteral("DELETE FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
@@ -203,11 +173,7 @@ bool CorridaReproceso::DeleteChecadas(int clave, const PeriodoReproceso& p, QStr
 bool CorridaReproceso::ReprocesaPeriodo(engine::CalculaAsistencia& motor, int clave, const PeriodoReproceso& p,
                                         const AvisosReproceso& avisos, const QStringList& lineasMotor, QString* error)
 {
-    struct Guardada {
-        QDateTime fecha;
-        engine::TRecordTerminal origen;
-    };
-    QList<Guardada> guardadas;
+    QList<engine::CalculaAsistencia::ChecadaGuardada> guardadas;
     {
         QSqlQuery q;
         if (!m_session.select(q,
@@ -217,17 +183,17 @@ bool CorridaReproceso::ReprocesaPeriodo(engine::CalculaAsistencia& motor, int cl
                               {clave, p.desde(), p.hasta()}, error))
             return false;
         while (q.next()) {
-            Guardada g;
+            engine::CalculaAsistencia::ChecadaGuardada g;
             g.fecha = q.value(0).toDateTime();
-            g.origen.Verificacion = q.value(1).toInt();
-            g.origen.WorkCode = q.value(2).toInt();
-            g.origen.Serial = q.value(3).toString();
-            g.origen.Modelo = q.value(4).toString();
-            g.origen.IP = q.value(5).toString();
-            g.origen.Estacion = q.value(6).toInt();
-            g.origen.ID_Programa = q.value(7).toInt();
-            g.origen.ID_ProgramaDia = q.value(8).toInt();
-            g.origen.ID_Proceso = q.value(9).toInt();
+            g.terminal.Verificacion = q.value(1).toInt();
+            g.terminal.WorkCode = q.value(2).toInt();
+            g.terminal.Serial = q.value(3).toString();
+            g.terminal.Modelo = q.value(4).toString();
+            g.terminal.IP = q.value(5).toString();
+            g.terminal.Estacion = q.value(6).toInt();
+            g.terminal.ID_Programa = q.value(7).toInt();
+            g.terminal.ID_ProgramaDia = q.value(8).toInt();
+            g.terminal.ID_Proceso = q.value(9).toInt();
             guardadas.append(g);
         }
     }
@@ -236,29 +202,28 @@ bool CorridaReproceso::ReprocesaPeriodo(engine::CalculaAsistencia& motor, int cl
             *error = QStringLiteral("sin checadas en ChecadasRep");
         return false;
     }
-    const int total = int(guardadas.size());
-    for (int i = 0; i < total; ++i) {
-        const Guardada& g = guardadas[i];
+    // The engine's feed in time order: a punch whose minute the feed has
+    // stored already (the automatic exit of an entry) is skipped and told.
+    engine::CalculaAsistencia::AvisosAlimentacion a;
+    a.antes = [&](int numero, int total, const engine::CalculaAsistencia::ChecadaGuardada& g) {
         if (avisos.checadas)
-            avisos.checadas(i + 1, total);
+            avisos.checadas(numero, total);
         if (avisos.estado)
             avisos.estado(QStringLiteral("Empleado: ") + QString::number(clave) + QStringLiteral(" Fecha: ")
                           + g.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-        const auto registro = motor.RegistraChecadaNueva(clave, g.origen, engine::OrigenManual, g.fecha);
-        if (registro == engine::CalculaAsistencia::Registro::Existente) {
-            if (avisos.mensaje)
-                avisos.mensaje(QStringLiteral("Ya existe un registro igual, Clave Empleado: ") + QString::number(clave)
-                               + QStringLiteral(" Fecha: ") + fechaHora(g.fecha));
-            continue;
-        }
-        if (registro != engine::CalculaAsistencia::Registro::Registrada) {
-            if (error)
-                *error = QStringLiteral("la checada del ") + fechaHora(g.fecha) + QStringLiteral(" no se pudo registrar")
-                    + (lineasMotor.isEmpty() ? QString() : QStringLiteral(": ") + lineasMotor.last());
-            return false;
-        }
-    }
-    return true;
+    };
+    a.existente = [&](const engine::CalculaAsistencia::ChecadaGuardada& g) {
+        if (avisos.mensaje)
+            avisos.mensaje(QStringLiteral("Ya existe un registro igual, Clave Empleado: ") + QString::number(clave)
+                           + QStringLiteral(" Fecha: ") + fechaHora(g.fecha));
+    };
+    engine::CalculaAsistencia::ChecadaGuardada fallida;
+    if (motor.AlimentaEnOrden(clave, guardadas, engine::OrigenManual, a, &fallida))
+        return true;
+    if (error)
+        *error = QStringLiteral("la checada del ") + fechaHora(fallida.fecha) + QStringLiteral(" no se pudo registrar")
+            + (lineasMotor.isEmpty() ? QString() : QStringLiteral(": ") + lineasMotor.last());
+    return false;
 }
 
 CorridaReproceso::Paso CorridaReproceso::Reprocesa(int clave, const PeriodoReproceso& p, bool aplicaModificados,
@@ -298,7 +263,8 @@ CorridaReproceso::Paso CorridaReproceso::Reprocesa(int clave, const PeriodoRepro
                 paso = Paso::Copia;
                 return false;
             }
-            if (!DeleteAsistencia(clave, p, aplicaModificados, e) || !DeleteChecadas(clave, p, e)) {
+            if (!motor.LiberaPeriodo(clave, p.FechaINI, p.FechaFIN, p.desde(), p.hasta(), aplicaModificados, e)
+                || !DeleteChecadas(clave, p, e)) {
                 paso = Paso::Borrado;
                 return false;
             }

@@ -119,7 +119,6 @@ public:
 private:
     // The copy into ChecadasRep, inside the employee's transaction.
     bool UpdateReproceso(int clave, const PeriodoReproceso& p, QString* error);
-    bool DeleteAsistencia(int clave, const PeriodoReproceso& p, bool aplicaModificados, QString* error);
     bool DeleteChecadas(int clave, const PeriodoReproceso& p, QString* error);
     bool ReprocesaPeriodo(engine::CalculaAsistencia& motor, int clave, const PeriodoReproceso& p,
                           const AvisosReproceso& avisos, const QStringList& lineasMotor, QString* error);

@@ -145,12 +145,20 @@ bool isConflict(const QSqlError& e)
     return e.nativeErrorCode() == QLatin1String("-913");
 }
 
+bool isKeyViolation(const QSqlError& e)
+{
+    // SQLCODE -803: "violation of PRIMARY or UNIQUE KEY constraint".
+    return e.nativeErrorCode() == QLatin1String("-803");
+}
+
 bool Session::exec(QSqlQuery& q, QString* error)
 {
     ++m_statements;
     if (!q.exec()) {
         if (isConflict(q.lastError()))
             ++m_conflicts;
+        else if (isKeyViolation(q.lastError()))
+            ++m_keyViolations;
         if (error)
             *error = errorText(q);
         return false;
@@ -173,6 +181,8 @@ bool Session::next(QSqlQuery& q, QString* error)
     if (q.lastError().isValid()) {
         if (isConflict(q.lastError()))
             ++m_conflicts;
+        else if (isKeyViolation(q.lastError()))
+            ++m_keyViolations;
         if (error)
             *error = errorText(q);
     }

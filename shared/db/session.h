@@ -130,6 +130,10 @@ public:
     // rows (an update conflict or a deadlock): work worth running again in a
     // new transaction. Callers compare the count before and after.
     quint64 conflictCount() const { return m_conflicts; }
+    // Statements that failed on a primary or unique key already taken (a
+    // generator moved back, a row written twice): a failure, never worth
+    // running again as it stands. Callers compare the count before and after.
+    quint64 keyViolationCount() const { return m_keyViolations; }
 
 private:
     void dropStatements();
@@ -138,12 +142,15 @@ private:
     ConnectionSettings m_settings;
     std::atomic<quint64> m_statements{0};
     quint64 m_conflicts = 0;
+    quint64 m_keyViolations = 0;
     bool m_inTransaction = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statementsKept;
 };
 
 // Whether an error is an update conflict or a deadlock with another transaction.
 bool isConflict(const QSqlError& e);
+// Whether an error is a violation of a primary or unique key.
+bool isKeyViolation(const QSqlError& e);
 
 // The message of the last error of a query or database, as one line.
 QString errorText(const QSqlQuery& q);

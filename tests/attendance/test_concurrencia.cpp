@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <latch>
 #include <mutex>
@@ -231,6 +232,43 @@ TEST_F(Concurrencia, FourConnectionsRegisteringOneEmployeesDayGiveTheRowsOfOneAf
     std::reverse(salidasPrimero.begin(), salidasPrimero.end());
     EXPECT_EQ(diferencia(unaTrasOtra(QStringLiteral("cuatro_inverso"), kEmpleados, salidasPrimero), enOrden), QString());
     EXPECT_EQ(diferencia(filas(cs), enOrden), QString());
+}
+
+// A day's four punches come in every order (several terminals, late imports,
+// late manual punches): each employee's day gets one permutation of them, its
+// k-th punch fed by connection k, so the connections meet on the same day in
+// any interleaving. The rows are those of time order.
+TEST_F(Concurrencia, PunchesOfADayInAnyOrderFromFourConnectionsGiveTheRowsOfTimeOrder)
+{
+    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
+    ASSERT_TRUE(s_server);
+    constexpr int kEmpleados = 48;   // every permutation of four punches, twice
+    const QList<QTime> horas = {QTime(8, 1), QTime(13, 1), QTime(14, 1), QTime(17, 31)};
+    QList<QList<Checada>> porConexion(4);
+    QList<Checada> enOrden;
+    std::array<int, 4> orden{0, 1, 2, 3};
+    for (int e = 1; e <= kEmpleados; ++e) {
+        for (int k = 0; k < 4; ++k) {
+            porConexion[k].append({e, QDateTime(kPrimerDia, horas[orden[k]])});
+            enOrden.append({e, QDateTime(kPrimerDia, horas[k])});
+        }
+        if (!std::next_permutation(orden.begin(), orden.end()))
+            orden = {0, 1, 2, 3};
+    }
+    const db::ConnectionSettings cs = base(QStringLiteral("permutaciones"), kEmpleados);
+    QList<std::function<void(db::Session&, engine::CalculaAsistencia&)>> trabajos;
+    QAtomicInt noGuardadas = 0;
+    for (int k = 0; k < 4; ++k)
+        trabajos << [&, k](db::Session&, engine::CalculaAsistencia& motor) {
+            for (const Checada& c : porConexion[k])
+                if (!motor.RegistraChecada(c.empleado, engine::TRecordTerminal::manual(), engine::OrigenTerminal, c.cuando))
+                    noGuardadas.fetchAndAddRelaxed(1);
+        };
+    const QStringList lineas = enParalelo(cs, trabajos);
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(noGuardadas.loadRelaxed(), 0);
+    EXPECT_EQ(cuenta(cs, QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE MinutosDeComida = 60")), kEmpleados);
+    EXPECT_EQ(diferencia(filas(cs), unaTrasOtra(QStringLiteral("permutaciones_ref"), kEmpleados, enOrden)), QString());
 }
 
 TEST_F(Concurrencia, TheSamePunchesFedByFourWorkstationsAreStoredOnce)

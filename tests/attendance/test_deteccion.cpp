@@ -63,12 +63,22 @@ protected:
 TEST_F(Deteccion, FirstPunchOfTheDayPicksTheSchedule)
 {
     EXPECT_TRUE(punch(30, "2025-03-03 13:20"));   // Monday
-    EXPECT_TRUE(punch(30, "2025-03-03 05:30"));   // the day already has its row
     EXPECT_EQ(turnos(30), QStringLiteral("121 61 03 14:00-03 22:00 S"));
-    EXPECT_EQ(checadas(30), (QStringList{"03 05:30 0", "03 13:20 1"}));
-    const auto rows = asistencia(30);
-    EXPECT_EQ(col(rows[0], "ClavePlan").toInt(), 53);
-    EXPECT_EQ(col(rows[0], "Modificado").toInt(), 0);
+    // An earlier punch that arrives later is the day's first: the day is fed
+    // again in time order, so it picks the schedule, as for an employee whose
+    // punches came in order (the second punch finds the day's row).
+    EXPECT_TRUE(punch(30, "2025-03-03 05:30"));
+    empleado(32, 53);
+    EXPECT_TRUE(punch(32, "2025-03-03 05:30"));
+    EXPECT_TRUE(punch(32, "2025-03-03 13:20"));
+    for (int clave : {30, 32}) {
+        EXPECT_EQ(turnos(clave), QStringLiteral("120 60 03 06:00-03 14:00 S")) << clave;
+        EXPECT_EQ(checadas(clave), (QStringList{"03 05:30 1", "03 13:20 3"})) << clave;
+        const auto rows = asistencia(clave);
+        ASSERT_EQ(rows.size(), 1) << clave;
+        EXPECT_EQ(col(rows[0], "ClavePlan").toInt(), 53);
+        EXPECT_EQ(col(rows[0], "Modificado").toInt(), 0);
+    }
 }
 
 TEST_F(Deteccion, EarlierEntryWinsAndNightExitsMoveToTheNextDay)

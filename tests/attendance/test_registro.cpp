@@ -6,6 +6,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <vector>
+
 using namespace tarvex;
 using namespace tarvex::test;
 using engine::TRecordTerminal;
@@ -27,6 +32,27 @@ protected:
         for (int d = -1; d <= 2; ++d)
             planDia(51, kLunes.addDays(d), 100);
         empleado(1, 51);
+    }
+
+    // The stored day of an employee: his punches, then every column of his
+    // attendance rows but the row's number and his key.
+    QStringList diaGuardado(int clave)
+    {
+        QStringList out = checadas(clave);
+        for (const QVariantMap& fila : asistencia(clave)) {
+            QStringList campos;
+            for (auto it = fila.cbegin(); it != fila.cend(); ++it) {
+                if (it.key() == QLatin1String("NUMASISTENCIA") || it.key() == QLatin1String("CLAVEEMPLEADO"))
+                    continue;
+                // An unregistered mark holds the time its row was written.
+                if (it.key().startsWith(QLatin1String("REGISTRO"))
+                    && fila.value(QStringLiteral("STATUS") + it.key().mid(8)).toString() != QLatin1String("S"))
+                    continue;
+                campos << it.key() + QLatin1Char('=') + it.value().toString();
+            }
+            out << campos.join(QLatin1Char(' '));
+        }
+        return out;
     }
 };
 
@@ -307,6 +333,91 @@ TEST_F(Registro, WhatChangesBetweenTwoPunchesOfADayCountsForTheSecond)
     }
 }
 
+// Several terminals, late file imports and late manual punches bring a day's
+// punches in any order: the stored day (marks, lunch, worked time, lateness,
+// overtime) is the one time order gives. Each table row is a day; every
+// permutation of its punches is fed for an employee of its own.
+TEST_F(Registro, EveryArrivalOrderOfADaysPunchesGivesTheDayOfTimeOrder)
+{
+    struct Caso { const char* name; QList<const char*> horas; };
+    const Caso casos[] = {
+        {"four marks", {"08:01", "13:01", "14:01", "17:31"}},
+        {"two punches in the entry window", {"07:55", "08:03", "13:05", "17:00"}},
+        {"two punches in the exit window", {"08:00", "16:30", "17:45", "13:00"}},
+    };
+    int clave = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        QList<QDateTime> enOrden;
+        for (const char* h : c.horas)
+            enOrden << QDateTime(kLunes, QTime::fromString(QString::fromLatin1(h), QStringLiteral("HH:mm")));
+        std::sort(enOrden.begin(), enOrden.end());
+        std::vector<int> orden(enOrden.size());
+        std::iota(orden.begin(), orden.end(), 0);
+        QStringList esperado;
+        do {
+            ++clave;
+            empleado(clave, 51);
+            QStringList llegada;
+            for (int i : orden) {
+                llegada << enOrden[i].toString(QStringLiteral("HH:mm"));
+                EXPECT_TRUE(eng().RegistraChecada(clave, TRecordTerminal::manual(), engine::OrigenTerminal, enOrden[i]));
+            }
+            const QStringList dia = diaGuardado(clave);
+            if (esperado.isEmpty())
+                esperado = dia;   // the first permutation is time order
+            EXPECT_EQ(dia, esperado) << llegada.join(QLatin1Char(' ')).toStdString();
+        } while (std::next_permutation(orden.begin(), orden.end()));
+    }
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
+}
+
+// A day changed by hand is not fed again behind the user's back: a row
+// written by hand keeps the marks typed in it, a punch made inactive stays
+// out of the day; the late punch registers as it comes.
+TEST_F(Registro, ALatePunchLeavesADayChangedByHandAsItIs)
+{
+    // Typed by hand: entry 08:00 and exit 17:00 registered, no punches.
+    engine::THorario t = engine::THorario::sinMarcas(at("2025-03-03 00:00"));
+    t.ID = 1;
+    t.TipoInt = engine::TipoNormal;
+    t.ClavePlan = 51;
+    t.ClaveHorario = 100;
+    t.Entrada = t.RegistroEntrada = at("2025-03-03 08:00");
+    t.Salida = t.RegistroSalida = at("2025-03-03 17:00");
+    t.EntradaComida = at("2025-03-03 13:00");
+    t.SalidaComida = at("2025-03-03 14:00");
+    t.StatusEntrada = t.StatusSalida = QStringLiteral("S");
+    t.EntradaAntes = t.SalidaAntes = 60;
+    t.EntradaDespues = 120;
+    t.SalidaDespues = 240;
+    t.EntradaComidaAntes = t.EntradaComidaDespues = t.SalidaComidaAntes = t.SalidaComidaDespues = 10;
+    t.MinutosPorTrabajar = 540;
+    t.MinutosParaComida = 60;
+    ASSERT_TRUE(eng().InsertAsistenciaModificado(1, t, at("2025-03-03 00:00")));
+    EXPECT_TRUE(punch(1, "2025-03-03 12:59"));
+    auto rows = asistencia(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "Modificado").toInt(), 1);
+    EXPECT_EQ(col(rows[0], "StatusEntrada").toString(), QStringLiteral("S"));
+    EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("S"));
+    EXPECT_EQ(col(rows[0], "StatusEntradaComida").toString(), QStringLiteral("S"));
+    EXPECT_EQ(checadas(1), QStringList{"03 12:59 2"});
+
+    // A punch made inactive, as the day adjustment leaves it.
+    empleado(2, 51);
+    EXPECT_TRUE(punch(2, "2025-03-03 08:01"));
+    EXPECT_TRUE(punch(2, "2025-03-03 17:31"));
+    sql(QStringLiteral("UPDATE Checadas SET Status = 1, TipoChecada = 0 WHERE ID = 2 AND Fecha = ?"), {at("2025-03-03 08:01")});
+    sql(QStringLiteral("UPDATE Asistencia SET StatusEntrada = 'N' WHERE ClaveEmpleado = 2"));
+    EXPECT_TRUE(punch(2, "2025-03-03 13:01"));
+    rows = asistencia(2);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(col(rows[0], "StatusEntrada").toString(), QStringLiteral("N"));
+    EXPECT_EQ(checadas(2), (QStringList{"03 08:01 0", "03 13:01 2", "03 17:31 3"}));
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
 {
     struct Case { const char* stored; bool found; };
@@ -377,6 +488,40 @@ TEST_F(Registro, AFailedWriteOrLockLeavesOneLogLine)
             EXPECT_EQ(checadas(c.employee).size(), 1) << c.name;
         }
     }
+}
+
+// A generator moved back (GEN_ID(NumChecada, -2) from any connection) makes
+// the next punch's number one that is taken: the punch is not stored, least
+// of all as not valid, and the one log line names the violation.
+TEST_F(Registro, AKeyTakenFailsThePunchAndTheLogNamesIt)
+{
+    EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
+    EXPECT_TRUE(punch(1, "2025-03-03 13:02"));
+    db().scalar(QStringLiteral("SELECT GEN_ID(NumChecada, -2) FROM RDB$DATABASE"));
+    struct Caso { const char* name; std::function<bool()> registra; };
+    const Caso casos[] = {
+        {"RegistraChecada", [&] { return punch(1, "2025-03-03 17:20"); }},
+        {"RegistraChecadaNueva", [&] {
+             return eng().RegistraChecadaNueva(1, TRecordTerminal::manual(), engine::OrigenArchivo, at("2025-03-03 17:20"))
+                 != engine::CalculaAsistencia::Registro::NoRegistrada;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        EXPECT_FALSE(c.registra());
+        ASSERT_EQ(logLines.size(), 1) << logLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(logLines[0].startsWith(QStringLiteral("2025/03/10 12:00:00|Registro Asistencia|Error al registrar la checada|Error: |")))
+            << logLines[0].toStdString();
+        EXPECT_TRUE(logLines[0].contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive)) << logLines[0].toStdString();
+        EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 13:02 2"}));
+        const auto rows = asistencia(1);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("N"));
+    }
+    // The generator is past the taken numbers again: the punch registers.
+    EXPECT_TRUE(punch(1, "2025-03-03 17:20"));
+    EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 13:02 2", "03 17:20 3"}));
 }
 
 // Every failing operation writes exactly one line to the program's text log

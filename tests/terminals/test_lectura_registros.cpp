@@ -88,14 +88,16 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
     record(52, a("08:00:10"), QStringLiteral("SER-1"));
     record(52, a("08:00:40"), QStringLiteral("SER-1"));   // same minute, newer: reached first
     record(52, a("18:00:00"), QStringLiteral("SER-X"));   // no such terminal: station 0
-    record(53, a("08:05:00"), QString(80, QLatin1Char('Z')));   // too long for Checadas: not stored
+    const QString largo(80, QLatin1Char('Z'));   // longer than Checadas.Serial: stored cut, logged once
+    record(53, a("08:05:00"), largo);
+    record(53, a("17:05:00"), largo);
     record(52, a("09:00:00"), QStringLiteral("SER-1"), 1);      // already processed: not listed
 
     LecturaDeRegistros ctl(env());
     QStringList status;
     ctl.status = [&](const QString& s) { status << s; };
     ASSERT_TRUE(ctl.OpenDataRegistrosPorProcesar(grid));
-    ASSERT_EQ(grid.sourceRowCount(), 7);
+    ASSERT_EQ(grid.sourceRowCount(), 8);
     // Default order: by user, newest punch first; empty name without employee.
     EXPECT_EQ(grid.value(0, QStringLiteral("UserID")).toInt(), 0);
     EXPECT_EQ(grid.value(3, QStringLiteral("AttDate")).toDateTime(), a("18:00:00"));
@@ -116,22 +118,26 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
         {52, "08:00:40", kProcesado, 1},
         {52, "08:00:10", kProcesadoAnteriormente, 1},
         {52, "18:00:00", kProcesado, 1},
-        {53, "08:05:00", kNoRegistrado, 0},
+        {53, "08:05:00", kProcesado, 1},
+        {53, "17:05:00", kProcesado, 1},
     };
     for (const auto& c : casos) {
         const int n = numRecord(c.user, a(c.hora));
         EXPECT_EQ(veredicto(r, n), c.veredicto) << c.user << " " << c.hora;
         EXPECT_EQ(process(n), c.process) << c.user << " " << c.hora;
     }
-    EXPECT_EQ(r.procesados, 2);
+    EXPECT_EQ(r.procesados, 4);
     EXPECT_TRUE(r.recargado);
     EXPECT_EQ(status.last(), QStringLiteral("Proceso concluido. Consulte Reporte de Checadas y Reporte de Asistencia"));
     EXPECT_TRUE(status.contains(QStringLiteral("Empleado: 52 del ") + a("08:00:40").toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));
     // Reloaded: the rows still unprocessed come back.
-    EXPECT_EQ(grid.sourceRowCount(), 4);
+    EXPECT_EQ(grid.sourceRowCount(), 3);
     // The engine got the punches once each, the unknown serial as station 0 without model.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 52")), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 53")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 53 AND Serial = ?"), {largo.left(60)}), 2);
+    QFile f(log->mainFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QStringLiteral("se guarda recortado|Serial: ") + largo), 1);
     QSqlQuery q;
     ASSERT_TRUE(db().select(q, QStringLiteral("SELECT Estacion, Modelo, Serial FROM Checadas WHERE ID = 52 AND Fecha = ?"),
                             {a("18:00:00")}));
