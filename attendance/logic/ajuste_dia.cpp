@@ -9,6 +9,7 @@
 #include "shared/textlog.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace tarvex::attendance {
@@ -59,6 +60,13 @@ const char* const Q_ASISTENCIA_DIA =
     " FROM Asistencia A LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario"
     " WHERE A.ClaveEmpleado = ? AND A.Fecha = ? ORDER BY A.Entrada, A.NumAsistencia";
 
+// The punch list of one date; its Status column is the sixth.
+const char* const Q_CHECADAS_DIA =
+    "SELECT C.Fecha, C.TipoChecada, T.DescripcionTipoChecada, C.NumChecada, C.ID, C.Status FROM Checadas C "
+    "LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
+    "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada";
+constexpr int kColStatusChecada = 5;
+
 QTime horaDe(const QVariant& v)
 {
     if (v.isNull())
@@ -67,22 +75,33 @@ QTime horaDe(const QVariant& v)
     return QTime(t.hour(), t.minute());
 }
 
+// Every column of the query's current row.
+QVariantList valoresDe(const QSqlQuery& q)
+{
+    QVariantList v;
+    const int n = q.record().count();
+    v.reserve(n);
+    for (int i = 0; i < n; ++i)
+        v << q.value(i);
+    return v;
+}
+
 // The common part of a plan row and an attendance row: type, four times,
 // eight windows, tolerance and description.
-TurnoAjuste turnoDeFila(const QSqlQuery& q)
+TurnoAjuste turnoDeFila(const QVariantList& r)
 {
     TurnoAjuste t;
-    t.ClaveHorario = q.value(0).toInt();
-    t.Tipo = AjusteDia::textoTipo(q.value(1).isNull() ? 0 : q.value(1).toInt());
+    t.ClaveHorario = r.value(0).toInt();
+    t.Tipo = AjusteDia::textoTipo(r.value(1).isNull() ? 0 : r.value(1).toInt());
     for (int m = 0; m < 4; ++m) {
-        t.Hora[m] = horaDe(q.value(2 + m));
+        t.Hora[m] = horaDe(r.value(2 + m));
         t.Registro[m] = AjusteDia::sinRegistro();
         t.Status[m] = N;
     }
     for (int i = 0; i < 8; ++i)
-        t.Ventanas[i] = q.value(6 + i).toInt();
-    t.Tolerancia = q.value(14).toInt();
-    t.Descripcion = q.value(15).toString().trimmed();
+        t.Ventanas[i] = r.value(6 + i).toInt();
+    t.Tolerancia = r.value(14).toInt();
+    t.Descripcion = r.value(15).toString().trimmed();
     return t;
 }
 
@@ -157,56 +176,65 @@ int AjusteDia::TraePlan(int claveEmpleado)
     return v.toInt();
 }
 
+bool AjusteDia::leeFilas(const char* sql, const QVariantList& valores, QList<QVariantList>* filas, QString* error)
+{
+    filas->clear();
+    QSqlQuery q;
+    if (!m_session.select(q, QString::fromLatin1(sql), valores, error))
+        return false;
+    while (q.next())
+        *filas << valoresDe(q);
+    return true;
+}
+
+bool AjusteDia::leeAsistenciaDia(QList<QVariantList>* filas, QString* error)
+{
+    return leeFilas(Q_ASISTENCIA_DIA, {m_empleado, m_fecha.date()}, filas, error);
+}
+
+bool AjusteDia::leeChecadas(const QDate& fecha, QList<QVariantList>* filas, QString* error)
+{
+    return leeFilas(Q_CHECADAS_DIA, {m_empleado, QDateTime(fecha, QTime(0, 0)), QDateTime(fecha.addDays(1), QTime(0, 0))},
+                    filas, error);
+}
+
 bool AjusteDia::TraeDia(int claveEmpleado, int clavePlan, const QDate& fecha)
 {
     m_empleado = claveEmpleado;
     m_plan = clavePlan;
     m_fecha = QDateTime(fecha, QTime(0, 0));
     m_turnos.clear();
+    m_diaLeido.clear();
     m_permitido = empleadoPermitido(claveEmpleado);
     if (!m_permitido)
         return false;
 
     QList<TurnoAjuste> plan;
     QList<TurnoAjuste> filas;
-    const QString area = QStringLiteral("|Horarios|Error al leer la tabla Horarios|Error: |");
     {
-        QSqlQuery q = m_session.query();
+        QList<QVariantList> leidas;
         QString error;
-        q.setForwardOnly(true);
-        if (!m_session.prepare(q, QString::fromLatin1(Q_PLAN_DIA), &error)) {
-            log(area, error);
-        } else {
-            q.addBindValue(clavePlan);
-            q.addBindValue(fecha);
-            if (!m_session.exec(q, &error))
-                log(QStringLiteral("|Existe Plan|Error al consultar la tabla Checadas|Error: "), error);
-            while (q.next())
-                plan << turnoDeFila(q);
-        }
+        if (!leeFilas(Q_PLAN_DIA, {clavePlan, fecha}, &leidas, &error))
+            log(QStringLiteral("|Existe Plan|Error al consultar la tabla Checadas|Error: "), error);
+        for (const QVariantList& r : leidas)
+            plan << turnoDeFila(r);
     }
     {
-        QSqlQuery q = m_session.query();
+        // What is read here is what "Aplicar" compares the day with before
+        // it writes.
         QString error;
-        q.setForwardOnly(true);
-        if (!m_session.prepare(q, QString::fromLatin1(Q_ASISTENCIA_DIA), &error)) {
-            log(area, error);
-        } else {
-            q.addBindValue(claveEmpleado);
-            q.addBindValue(fecha);
-            if (!m_session.exec(q, &error))
-                log(QStringLiteral("|Existe Asistencia|Error al consultar la tabla Checadas|Error: "), error);
-            while (q.next()) {
-                TurnoAjuste t = turnoDeFila(q);
-                for (int m = 0; m < 4; ++m) {
-                    t.Status[m] = q.value(20 + m).toString().trimmed();
-                    if (t.Status[m].isEmpty())
-                        t.Status[m] = N;
-                    if (t.Status[m] == S)
-                        t.Registro[m] = q.value(16 + m).toDateTime();
-                }
-                filas << t;
+        if (!leeAsistenciaDia(&m_diaLeido, &error))
+            log(QStringLiteral("|Existe Asistencia|Error al consultar la tabla Checadas|Error: "), error);
+        for (const QVariantList& r : std::as_const(m_diaLeido)) {
+            TurnoAjuste t = turnoDeFila(r);
+            for (int m = 0; m < 4; ++m) {
+                t.Status[m] = r.value(20 + m).toString().trimmed();
+                if (t.Status[m].isEmpty())
+                    t.Status[m] = N;
+                if (t.Status[m] == S)
+                    t.Registro[m] = r.value(16 + m).toDateTime();
             }
+            filas << t;
         }
     }
 
@@ -242,29 +270,35 @@ void AjusteDia::OpenDataChecadas(const QDate& fecha)
 {
     m_fechaChecadas = fecha;
     m_checadas.clear();
+    m_checadasLeidas.clear();
     if (!m_permitido)
         return;
-    QSqlQuery q;
     QString error;
-    if (!m_session.select(q,
-                          QStringLiteral("SELECT C.Fecha, C.TipoChecada, T.DescripcionTipoChecada, C.NumChecada, C.ID, "
-                                         "C.Status FROM Checadas C LEFT JOIN TipoChecada T ON T.TipoChecada = C.TipoChecada "
-                                         "WHERE C.ID = ? AND C.Fecha >= ? AND C.Fecha < ? ORDER BY C.Fecha, C.NumChecada"),
-                          {m_empleado, QDateTime(fecha, QTime(0, 0)), QDateTime(fecha.addDays(1), QTime(0, 0))}, &error)) {
+    if (!leeChecadas(fecha, &m_checadasLeidas, &error)) {
         log(QStringLiteral("|Consultar Registros|Error al leer la tabla|Error: |"), error);
         m_mensajes << QStringLiteral("Consultar Registros|Error al leer la tabla|Error: |") + error;
         return;
     }
-    while (q.next()) {
+    for (const QVariantList& r : std::as_const(m_checadasLeidas)) {
         ChecadaAjuste c;
-        c.Fecha = q.value(0).toDateTime();
-        c.TipoChecada = q.value(1).toInt();
-        c.DescripcionTipoChecada = q.value(2).toString().trimmed();
-        c.NumChecada = q.value(3).toInt();
-        c.ID = q.value(4).toInt();
-        c.activo = q.value(5).toInt() == 0;
+        c.Fecha = r.value(0).toDateTime();
+        c.TipoChecada = r.value(1).toInt();
+        c.DescripcionTipoChecada = r.value(2).toString().trimmed();
+        c.NumChecada = r.value(3).toInt();
+        c.ID = r.value(4).toInt();
+        c.activo = r.value(5).toInt() == 0;
         m_checadas << c;
     }
+}
+
+bool AjusteDia::diaCambiado(bool* cambiado, QString* error)
+{
+    QList<QVariantList> dia;
+    QList<QVariantList> checadas;
+    if (!leeAsistenciaDia(&dia, error) || !leeChecadas(m_fechaChecadas, &checadas, error))
+        return false;
+    *cambiado = dia != m_diaLeido || checadas != m_checadasLeidas;
+    return true;
 }
 
 QStringList AjusteDia::tiposPermitidos() const
@@ -332,7 +366,7 @@ QString AjusteDia::TraeHorario(int fila, int claveHorario)
     const int tipo = q.value(1).toInt();
     if (m_turnos.size() > 1 && tipo != engine::TipoNormal && tipo != engine::TipoDescanso)
         return QStringLiteral("Solo se permiten cambios a horario Normal o Descanso");
-    const TurnoAjuste h = turnoDeFila(q);
+    const TurnoAjuste h = turnoDeFila(valoresDe(q));
     TurnoAjuste& t = m_turnos[fila];
     t.Descripcion = h.Descripcion;
     t.Hora = h.Hora;
@@ -409,6 +443,9 @@ bool AjusteDia::CambiaStatus(int checada, bool activo)
         return false;
     }
     c.activo = activo;
+    // Written by this window: not a change made by someone else.
+    if (checada < m_checadasLeidas.size())
+        m_checadasLeidas[checada][kColStatusChecada] = activo ? 0 : 1;
     audita(QStringLiteral(" Cambió Status Checada"));
     return true;
 }
@@ -641,11 +678,20 @@ AjusteDia::Resultado AjusteDia::Aplicar()
             return {false, invalido};
     }
     // The day's rows go and the new ones come in one transaction: a failure
-    // leaves the day as it was.
+    // leaves the day as it was. Under the employee's lock the day is read
+    // again first: a punch registered since it was loaded (by a terminal or
+    // another workstation) would be lost by writing back the turns as they
+    // were read, so the day is reloaded instead and the user applies again.
     QString error;
+    bool cambiado = false;
     const bool ok = m_engine.TransaccionEmpleado(
         m_empleado,
         [&](QString* e) {
+            cambiado = false;
+            if (!diaCambiado(&cambiado, e))
+                return false;
+            if (cambiado)
+                return false;
             if (!borraDia(m_fecha.date(), e)) {
                 log(QStringLiteral("|Asistencia|Error al actualizar el Horario en la DB|Error: |"), e ? *e : QString());
                 return false;
@@ -654,7 +700,7 @@ AjusteDia::Resultado AjusteDia::Aplicar()
         },
         &error);
     if (!ok) {
-        const QString texto = QStringLiteral("Error al actualizar el Horario en la DB: ") + error;
+        const QString texto = cambiado ? kDiaCambiado : QStringLiteral("Error al actualizar el Horario en la DB: ") + error;
         m_mensajes << texto;
         TraeDia(m_empleado, m_plan, m_fecha.date());
         OpenDataChecadas(m_fechaChecadas.isValid() ? m_fechaChecadas : m_fecha.date());

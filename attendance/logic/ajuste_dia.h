@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -57,6 +58,11 @@ struct ChecadaAjuste {
 // window of its planned time (a time earlier than the one it follows lies on
 // the next day).
 QString ValidaTurnos(const QList<TurnoAjuste>& turnos, const QDate& fecha);
+
+// "Aplicar los cambios" found the day changed since it was loaded (a punch
+// came in meanwhile): nothing was written and the day was loaded again.
+inline const QString kDiaCambiado =
+    QStringLiteral("El día cambió desde que se abrió y se volvió a cargar. Aplique los cambios de nuevo.");
 
 class AjusteDia {
 public:
@@ -122,7 +128,9 @@ public:
         bool ok = false;
         QString mensaje;   // a refusal or failure to show; empty on success
     };
-    // "Aplicar los cambios", after the user confirmed.
+    // "Aplicar los cambios", after the user confirmed. When the day's rows
+    // or punches differ from those loaded, nothing is written, the day is
+    // loaded again and the answer carries kDiaCambiado.
     Resultado Aplicar();
     // The first validation failure of the turn list (empty when valid).
     QString Valida() const;
@@ -136,6 +144,12 @@ private:
     void log(const QString& area, const QString& mensaje);
     void audita(const QString& texto);
     bool empleadoPermitido(int claveEmpleado);
+    bool leeFilas(const char* sql, const QVariantList& valores, QList<QVariantList>* filas, QString* error);
+    bool leeAsistenciaDia(QList<QVariantList>* filas, QString* error);
+    bool leeChecadas(const QDate& fecha, QList<QVariantList>* filas, QString* error);
+    // Whether the day's attendance rows or the listed date's punches differ
+    // from what was loaded. False (and *error) when they cannot be read.
+    bool diaCambiado(bool* cambiado, QString* error);
     bool borraDia(const QDate& fecha, QString* error);
     bool escribeTurnos(QString* error);
     bool escribeChecadas(QString* error);
@@ -156,6 +170,9 @@ private:
     QDate m_fechaChecadas;
     QList<TurnoAjuste> m_turnos;
     QList<ChecadaAjuste> m_checadas;
+    // The rows as they were read, to tell whether the day changed since.
+    QList<QVariantList> m_diaLeido;
+    QList<QVariantList> m_checadasLeidas;
     QStringList m_mensajes;
 };
 

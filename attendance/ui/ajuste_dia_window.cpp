@@ -439,7 +439,8 @@ void AjusteDiaWindow::btnAplicarClick()
                                  ui::MsgIcon::Warning)
         != ui::MsgAnswer::Yes)
         return;
-    trasCambio(m_ajuste->Aplicar());
+    // A day changed meanwhile is a warning: it was loaded again to be applied anew.
+    trasCambio(m_ajuste->Aplicar(), kDiaCambiado);
 }
 
 void AjusteDiaWindow::btnPlanOriginalClick()

@@ -28,7 +28,7 @@ const std::vector<OpcionPeriodo>& opcionesFiltrarPorPeriodo()
         {QStringLiteral("ReporteAsistencia"), Via::Frame, true},
         {QStringLiteral("ReporteAsistenciaPorColumna"), Via::Frame, true},
         {QStringLiteral("NOI"), Via::Frame, false},
-        {QStringLiteral("iNominas"), Via::Frame, false},
+        {QStringLiteral("iNominas"), Via::Frame, true},
         {QStringLiteral("ReportePuntualidad"), Via::Frame, true},
         {QStringLiteral("ReporteTiempoExtra"), Via::Frame, true},
         {QStringLiteral("ReporteTiempoLaborado"), Via::Frame, true},

@@ -53,13 +53,14 @@ public:
     virtual QDateTime fechaPeriodo() const = 0;
     // dtFechaINI and dtFechaFIN := the chosen period's first and last day.
     virtual void TraeFechasPeriodo(const QDateTime& inicial, const QDateTime& final) = 0;
-    // lblPeriodo and NumPeriodo; never called for the payroll links.
+    // lblPeriodo and NumPeriodo; for the CONTPAQi link the number of its
+    // file; never called for the NOI link.
     virtual void TraePeriodo(int NumPeriodo, const QString& lblPeriodo) = 0;
 };
 
 // The windows that open the filter: option key, the opener reference it
-// reads, and whether it also takes the caption and number (all but the
-// payroll links).
+// reads, and whether it also takes the caption and number (all but the NOI
+// link).
 struct OpcionPeriodo {
     QString opcion;
     Via via;

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 namespace tarvex::payroll {
 
 namespace {
@@ -118,10 +120,12 @@ PartesCadena leeCadena(const QString& cadena)
     return p;
 }
 
-QString cadenaOculta(const QString& cadena)
+namespace {
+
+// The string with the value of every password key replaced by what
+// `valor` makes of it; everything else keeps its exact spelling.
+QString cambiaPasswords(const QString& cadena, const std::function<QString(const QString&)>& valor)
 {
-    // Walk the pairs again on the original text so everything but the
-    // password values keeps its exact spelling.
     QString out;
     int i = 0;
     const int n = cadena.size();
@@ -153,13 +157,20 @@ QString cadenaOculta(const QString& cadena)
                 fin = n;
         }
         out += cadena.mid(i, j - i);
-        const QString valor = cadena.mid(j, fin - j);
-        out += esClavePassword(clave.trimmed()) ? QString(valor.size(), QLatin1Char('*')) : valor;
+        const QString v = cadena.mid(j, fin - j);
+        out += esClavePassword(clave.trimmed()) ? valor(v) : v;
         const int pc = cadena.indexOf(QLatin1Char(';'), fin);
         out += cadena.mid(fin, (pc < 0 ? n : pc + 1) - fin);
         i = pc < 0 ? n : pc + 1;
     }
     return out;
+}
+
+} // namespace
+
+QString cadenaOculta(const QString& cadena)
+{
+    return cambiaPasswords(cadena, [](const QString& v) { return QString(v.size(), QLatin1Char('*')); });
 }
 
 QString sinPassword(const QString& texto, const QString& cadena)
@@ -186,8 +197,22 @@ ConexionContpaqi::~ConexionContpaqi()
 
 void ConexionContpaqi::editTecleado(const QString& texto)
 {
-    if (texto != cadenaOculta(m_cadena))
+    if (texto == cadenaOculta(m_cadena))
+        return;
+    // The edit shows the password as asterisks: a string edited elsewhere
+    // whose password is still those asterisks keeps the password in use.
+    QString enUso;   // as spelled in the string, the form the asterisks stand for
+    cambiaPasswords(m_cadena, [&enUso](const QString& v) {
+        if (enUso.isEmpty())
+            enUso = v;
+        return v;
+    });
+    if (enUso.isEmpty()) {
         m_cadena = texto;
+        return;
+    }
+    const QString mascara(enUso.size(), QLatin1Char('*'));
+    m_cadena = cambiaPasswords(texto, [&](const QString& v) { return v == mascara ? enUso : v; });
 }
 
 void ConexionContpaqi::cierra()

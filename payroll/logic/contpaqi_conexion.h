@@ -60,7 +60,9 @@ public:
     void setConnectionString(const QString& cadena) { m_cadena = cadena; }
     QString textoEdit() const { return cadenaOculta(m_cadena); }
     // Text typed into the edit: it becomes the string, unless it is still
-    // the masked form of the string in use.
+    // the masked form of the string in use. A password key whose value is
+    // still the asterisks of the password in use keeps that password, so
+    // the masked string can be edited (another key added or changed).
     void editTecleado(const QString& texto);
 
     // Connects with the string; false and the message to show in *mensaje.

@@ -368,6 +368,9 @@ QWidget* ContpaqiWindow::construyeBaseDeDatos()
     lay->addLayout(tablas);
     lay->addStretch(1);
     connect(edConnectionString, &QLineEdit::textEdited, this, [this](const QString& t) { m_conexion.editTecleado(t); });
+    // A password typed in the box is shown masked once the box is left.
+    connect(edConnectionString, &QLineEdit::editingFinished, this,
+            [this] { edConnectionString->setText(m_conexion.textoEdit()); });
     connect(generar, &QToolButton::clicked, this, &ContpaqiWindow::btnGenerarConexionClick);
     connect(conectar, &QToolButton::clicked, this, &ContpaqiWindow::Conectar);
     return w;
@@ -522,6 +525,12 @@ void ContpaqiWindow::TraeFechasPeriodo(const QDateTime& inicial, const QDateTime
     dtFechaFIN->setDate(final.date());
 }
 
+void ContpaqiWindow::TraePeriodo(int NumPeriodo, const QString&)
+{
+    if (NumPeriodo > 0)
+        edPeriodo->setValue(NumPeriodo);
+}
+
 void ContpaqiWindow::btnGenerarConexionClick()
 {
     m_conexion.cierra();
@@ -539,6 +548,8 @@ void ContpaqiWindow::Conectar()
 {
     lblDBConexion->setText(kSinConexion);
     m_conexion.editTecleado(edConnectionString->text());
+    // From here on the box shows the string in use with its password masked.
+    edConnectionString->setText(m_conexion.textoEdit());
     QString mensaje;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = m_conexion.Conectar(&mensaje);

@@ -79,7 +79,9 @@ public:
     // dialogs::PeriodoOpener
     QDateTime fechaPeriodo() const override;
     void TraeFechasPeriodo(const QDateTime& inicial, const QDateTime& final) override;
-    void TraePeriodo(int, const QString&) override {}
+    // The chosen period's number becomes the file's "Período" (a choice
+    // without a period, number 0, keeps the box).
+    void TraePeriodo(int NumPeriodo, const QString&) override;
     // dialogs::FiltroEmpleadosOpener
     dialogs::FiltroEmpleados filtroEmpleados() const override { return m_filtro; }
     void setFiltroEmpleados(const dialogs::FiltroEmpleados& f) override { m_filtro = f; }

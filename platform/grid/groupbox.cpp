@@ -28,7 +28,8 @@ GridGroupBox::GridGroupBox(GridModel* model, QHeaderView* header, QWidget* paren
     m_hint->setForegroundRole(QPalette::Light);
     m_layout->addWidget(m_hint);
     m_layout->addStretch(1);
-    m_header->viewport()->installEventFilter(this);
+    m_viewport = m_header->viewport();
+    m_viewport->installEventFilter(this);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridGroupBox::refresh);
     refresh();
 }
@@ -96,7 +97,7 @@ void GridGroupBox::dropEvent(QDropEvent* event)
 // column; sideways it keeps moving the column as before.
 bool GridGroupBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_header->viewport())
+    if (!m_viewport || watched != m_viewport.data())
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -109,9 +110,9 @@ bool GridGroupBox::eventFilter(QObject* watched, QEvent* event)
             m_pressColumn = -1;
             // End the header's own press first, so it does not keep moving
             // the section after the drag.
-            QMouseEvent release(QEvent::MouseButtonRelease, m_pressPos, m_header->viewport()->mapToGlobal(m_pressPos),
+            QMouseEvent release(QEvent::MouseButtonRelease, m_pressPos, m_viewport->mapToGlobal(m_pressPos),
                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(m_header->viewport(), &release);
+            QApplication::sendEvent(m_viewport, &release);
             auto* drag = new QDrag(m_header);
             drag->setMimeData(columnMime(column));
             drag->exec(Qt::CopyAction);

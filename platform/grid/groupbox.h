@@ -2,6 +2,7 @@
 // The grid's group box: a strip over the column headers into which the user
 // drags a header to group the rows by that column. It shows the grouped
 // columns as buttons; a click on one ungroups it.
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -37,6 +38,11 @@ protected:
 private:
     GridModel* m_model;
     QHeaderView* m_header;
+    // The header's viewport, whose mouse events the filter watches. Events
+    // are told apart by this pointer alone: while the grid is destroyed the
+    // header goes before this box, and its viewport still sends events to
+    // the filter when the header is no longer whole.
+    QPointer<QWidget> m_viewport;
     QHBoxLayout* m_layout;
     QLabel* m_hint;
     QPoint m_pressPos;

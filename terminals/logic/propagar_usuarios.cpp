@@ -49,7 +49,7 @@ PropagarUsuarios::PropagarUsuarios(const Entorno& env) : panel(env), m_env(env),
                 recargaUsuarios();
             return;
         }
-        setStatus(kFinTareaEjecutada);
+        setStatus(textoFinTarea(fin, sondeoPropagar.falla()));
         despues(&sondeoPropagar, pausaMs, [this] {
             if (recargaUsuarios)
                 recargaUsuarios();
@@ -63,7 +63,7 @@ PropagarUsuarios::PropagarUsuarios(const Entorno& env) : panel(env), m_env(env),
             TraeUsuario(id);
             return;
         }
-        setStatus(kFinTareaEjecutada);
+        setStatus(textoFinTarea(fin, sondeoUsuario.falla()));
         despues(&sondeoUsuario, pausaMs, [this, id] { TraeUsuario(id); });
     });
     NuevoUsuario();
@@ -115,7 +115,7 @@ QList<int> PropagarUsuarios::Propagar(const QList<int>& usuarios, const QList<in
     }
     setStatus(QStringLiteral("Proceso en ejecución. Se asignaron ") + QString::number(usuarios.size())
               + QStringLiteral(" empleados a ") + QString::number(filasTerminales.size()) + QStringLiteral(" terminales."));
-    sondeoPropagar.inicia([this, tareas] { return avanceDe(m_cola, tareas); });
+    sondeoPropagar.iniciaTareas(m_cola, tareas);
     return tareas;
 }
 
@@ -377,7 +377,7 @@ bool PropagarUsuarios::LeerDeTerminal()
         return false;
     }
     const int tarea = encola(LeerUsuario, usuario.ID);
-    sondeoUsuario.inicia([this, tarea] { return avanceDe(m_cola, {tarea}); });
+    sondeoUsuario.iniciaTareas(m_cola, {tarea});
     return tarea > 0;
 }
 

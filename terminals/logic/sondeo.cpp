@@ -1,14 +1,20 @@
 // The timer-driven wait for the device server.
 #include "terminals/logic/sondeo.h"
 
+#include <QStringList>
+
 namespace tarvex::terminals {
 
-Avance avanceDe(ColaTareas& cola, const QList<int>& tareas)
+Avance avanceDe(ColaTareas& cola, const QList<int>& tareas, QString* falla)
 {
+    if (falla)
+        falla->clear();
     if (tareas.isEmpty())
         return Avance::Esperando;
     bool todas = true;
     bool alguna = false;
+    QStringList fallas;
+    bool fallo = false;
     for (int id : tareas) {
         const std::optional<EstadoOrden> e = cola.Estado(id);
         const int status = e ? e->Status : Pendiente;
@@ -16,10 +22,28 @@ Avance avanceDe(ColaTareas& cola, const QList<int>& tareas)
             todas = false;
         if (status != Pendiente)
             alguna = true;
+        if (e && e->fallida()) {
+            fallo = true;
+            const QString m = e->ResultMessage.trimmed();
+            if (!m.isEmpty() && !fallas.contains(m))
+                fallas << m;
+        }
     }
-    if (todas)
-        return Avance::Concluida;
+    if (todas) {
+        if (!fallo)
+            return Avance::Concluida;
+        if (falla)
+            *falla = fallas.join(QStringLiteral("; "));
+        return Avance::Fallida;
+    }
     return alguna ? Avance::EnProceso : Avance::Esperando;
+}
+
+QString textoFinTarea(FinSondeo fin, const QString& falla)
+{
+    if (fin != FinSondeo::Fallida)
+        return kFinTareaEjecutada;
+    return falla.isEmpty() ? QStringLiteral("Fin. La tarea falló") : QStringLiteral("Fin. La tarea falló: ") + falla;
 }
 
 Sondeo::Sondeo(int intervalMs, int limite, QObject* parent) : QObject(parent), m_limite(limite)
@@ -31,9 +55,15 @@ Sondeo::Sondeo(int intervalMs, int limite, QObject* parent) : QObject(parent), m
 void Sondeo::inicia(std::function<Avance()> check)
 {
     m_check = std::move(check);
+    m_falla.clear();
     m_intentos = 0;
     m_enCurso = true;
     m_timer.start();
+}
+
+void Sondeo::iniciaTareas(ColaTareas& cola, const QList<int>& tareas)
+{
+    inicia([this, &cola, tareas] { return avanceDe(cola, tareas, &m_falla); });
 }
 
 void Sondeo::detiene()
@@ -48,9 +78,9 @@ Avance Sondeo::tick()
         return Avance::Esperando;
     ++m_intentos;
     const Avance a = m_check ? m_check() : Avance::Esperando;
-    if (a == Avance::Concluida) {
+    if (a == Avance::Concluida || a == Avance::Fallida) {
         detiene();
-        emit terminado(FinSondeo::Concluida, m_intentos);
+        emit terminado(a == Avance::Fallida ? FinSondeo::Fallida : FinSondeo::Concluida, m_intentos);
     } else if (m_intentos >= m_limite) {
         detiene();
         emit terminado(FinSondeo::Abandonada, m_intentos);

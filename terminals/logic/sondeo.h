@@ -18,16 +18,18 @@
 
 namespace tarvex::terminals {
 
-// What one tick found.
-enum class Avance { Esperando, EnProceso, Concluida };
+// What one tick found. Fallida: every order is finished and the server
+// answered at least one with a failure (EstadoOrden::fallida).
+enum class Avance { Esperando, EnProceso, Concluida, Fallida };
 
 // How a poll ended.
-enum class FinSondeo { Concluida, Abandonada };
+enum class FinSondeo { Concluida, Fallida, Abandonada };
 
 // The state of a set of orders: Concluida when every one is finished,
-// EnProceso when the server has taken at least one, else Esperando. An order
-// that cannot be read counts as still waiting.
-Avance avanceDe(ColaTareas& cola, const QList<int>& tareas);
+// Fallida when, besides, one of them failed (*falla then holds the server's
+// messages of the failed ones), EnProceso when the server has taken at least
+// one, else Esperando. An order that cannot be read counts as still waiting.
+Avance avanceDe(ColaTareas& cola, const QList<int>& tareas, QString* falla = nullptr);
 
 class Sondeo : public QObject {
     Q_OBJECT
@@ -37,6 +39,10 @@ public:
 
     // Starts a poll with the counter at 0; `check` runs once per tick.
     void inicia(std::function<Avance()> check);
+    // Starts a poll of the orders `tareas` of the queue (avanceDe); when
+    // they end failed, falla() holds the server's messages.
+    void iniciaTareas(ColaTareas& cola, const QList<int>& tareas);
+    const QString& falla() const { return m_falla; }
     void detiene();
     bool activo() const { return m_timer.isActive() || m_enCurso; }
     int intentos() const { return m_intentos; }
@@ -57,6 +63,7 @@ private:
     int m_intentos = 0;
     bool m_enCurso = false;
     std::function<Avance()> m_check;
+    QString m_falla;
 };
 
 // Runs `then` after `ms` milliseconds without blocking (the pause before a
@@ -65,6 +72,9 @@ void despues(QObject* context, int ms, std::function<void()> then);
 
 // The text of an order's end ("Fin. Tarea ejecutada" or the give-up).
 inline const QString kFinTareaEjecutada = QStringLiteral("Fin. Tarea ejecutada");
+// The status text of a poll that ended with an answer: kFinTareaEjecutada,
+// or for failed orders "Fin. La tarea falló: " and the server's message.
+QString textoFinTarea(FinSondeo fin, const QString& falla);
 inline const QString kVerifiqueServidor = QStringLiteral("¡Verifique que el Servidor Dahua en ejecución!");
 // The pause after a finished order before the list is read again.
 constexpr int kPausaTrasTarea = 4000;

@@ -50,11 +50,20 @@ struct TerminalTarea {
     QString Password;
 };
 
+// Result of an order the server has not answered yet.
+constexpr int kSinResultado = -2;
+
 // One order row as the poll reads it back.
 struct EstadoOrden {
     int Status = Pendiente;
-    int Result = -2;
+    int Result = kSinResultado;
     QString ResultMessage;
+
+    // The server finished the order and answered it with a failure code (a
+    // negative Result other than the one it holds until answered): the
+    // order failed, and ResultMessage says why. The one rule every poll
+    // uses to tell a failed order from a done one.
+    bool fallida() const { return Status == Concluida && Result < 0 && Result != kSinResultado; }
 };
 
 class ColaTareas {

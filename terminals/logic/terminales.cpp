@@ -380,6 +380,11 @@ Avance RegistrarTerminales::CheckStatus()
         setStatus(QStringLiteral("Solicitud en proceso..."));
         return Avance::EnProceso;
     }
+    if (e->fallida()) {
+        // Nothing was read: the form keeps what it shows.
+        setStatus(QStringLiteral("Solicitud fallida. ") + e->ResultMessage);
+        return Avance::Fallida;
+    }
     setStatus(QStringLiteral("Solicitud concluida. ") + e->ResultMessage);
     // The user box keeps what was typed.
     if (const std::optional<Terminal> t = m_registro.TraeEstacionByIP(m_ipOrden, m_portOrden))

@@ -145,7 +145,9 @@ public:
     bool Registrar();
     // The poll's check of the order queued by Registrar (3-second ticks,
     // giving up on the 4th). Shows "Solicitud en proceso..." while the
-    // server works and loads the terminal row once it is done.
+    // server works and loads the terminal row once it is done; an order
+    // the server failed ends the poll with "Solicitud fallida. " and its
+    // message, and loads nothing.
     Avance CheckStatus();
     // The poll gave up.
     void SinRespuesta();

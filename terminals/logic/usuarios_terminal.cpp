@@ -104,7 +104,7 @@ LecturaDeUsuarios::LecturaDeUsuarios(const Entorno& env) : panel(env), m_env(env
             m_env.boxes.show(nullptr, core::kCaptionTarvex, kVerifiqueServidor, ui::MsgIcon::None);
             return;
         }
-        setStatus(kFinTareaEjecutada);
+        setStatus(textoFinTarea(fin, sondeo.falla()));
         despues(&sondeo, pausaMs, [this] {
             if (recarga)
                 recarga();
@@ -131,7 +131,7 @@ int LecturaDeUsuarios::LeerUsuarios()
     m_taskId = m_cola.AddTask(TipoTarea::LeerUsuarios, t.tarea(), ahora, ahora, 0, 0);
     setStatus(QStringLiteral("Se solicitó lectura de usuarios de ") + QString::number(t.Estacion));
     const int id = m_taskId;
-    sondeo.inicia([this, id] { return avanceDe(m_cola, {id}); });
+    sondeo.iniciaTareas(m_cola, {id});
     return m_taskId;
 }
 

@@ -235,6 +235,72 @@ TEST_F(AjusteDiaTest, FailedWriteLeavesTheDayAsItWas)
     EXPECT_TRUE(auditoria().isEmpty());
 }
 
+// Punches registered between loading the day and "Aplicar" (a terminal read,
+// another workstation): the day is not written back as it was loaded, which
+// would drop them; it is loaded again, the user is told, and applying again
+// keeps them. A punch switched on or off by the window itself is no change.
+TEST_F(AjusteDiaTest, PunchesArrivedAfterLoadingAreNotWrittenOver)
+{
+    const struct {
+        const char* nombre;
+        std::vector<const char*> llegan;   // registered after loading
+        bool descanso;                     // the day turned into a rest day
+        const char* otraFecha;             // punch list shown for another date (the exit not yet in)
+    } casos[] = {
+        {"comida", {"2025-03-10 14:00", "2025-03-10 15:00"}, false, nullptr},
+        {"sinMarca", {"2025-03-10 11:00"}, false, nullptr},
+        {"descanso", {"2025-03-10 14:00"}, true, nullptr},
+        {"salidaConOtraFechaListada", {"2025-03-10 17:00"}, false, "2025-03-11"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql(QStringLiteral("DELETE FROM Asistencia"));
+        sql(QStringLiteral("DELETE FROM Checadas"));
+        ASSERT_TRUE(punch(1, "2025-03-10 08:00"));
+        if (!c.otraFecha) {
+            ASSERT_TRUE(punch(1, "2025-03-10 17:00"));
+        }
+        abre();
+        if (c.otraFecha)
+            ajuste->OpenDataChecadas(QDate::fromString(QString::fromLatin1(c.otraFecha), Qt::ISODate));
+        if (c.descanso)
+            ajuste->CambiaTipo(0, QStringLiteral("Descanso"));
+        for (const char* p : c.llegan)
+            ASSERT_TRUE(punch(1, p));
+        const auto filas = asistencia(1);
+        const QStringList punches = checadas(1);
+
+        const AjusteDia::Resultado r = ajuste->Aplicar();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, attendance::kDiaCambiado);
+        EXPECT_EQ(asistencia(1), filas);
+        EXPECT_EQ(checadas(1), punches);
+        // Loaded again: what arrived is on screen, and applying it keeps it.
+        ASSERT_EQ(ajuste->turnos().size(), 1);
+        EXPECT_EQ(ajuste->turnos()[0].Tipo, "Normal");
+        ASSERT_EQ(ajuste->checadas().size(), c.otraFecha ? 0 : punches.size());
+        const AjusteDia::Resultado otra = ajuste->Aplicar();
+        ASSERT_TRUE(otra.ok) << otra.mensaje.toStdString();
+        const auto escritas = asistencia(1);
+        ASSERT_EQ(escritas.size(), 1);
+        EXPECT_EQ(col(escritas[0], "Modificado").toInt(), 1);
+        for (const char* m : {"StatusEntrada", "StatusSalida", "StatusEntradaComida", "StatusSalidaComida"})
+            EXPECT_EQ(col(escritas[0], m), col(filas[0], m)) << m;
+        EXPECT_EQ(col(escritas[0], "MinutosTrabajados"), col(filas[0], "MinutosTrabajados"));
+        EXPECT_EQ(checadas(1), punches);
+    }
+
+    // The window's own status change between loading and applying.
+    sql(QStringLiteral("DELETE FROM Asistencia"));
+    sql(QStringLiteral("DELETE FROM Checadas"));
+    ASSERT_TRUE(punch(1, "2025-03-10 08:00"));
+    ASSERT_TRUE(punch(1, "2025-03-10 11:00"));
+    abre();
+    ASSERT_TRUE(ajuste->CambiaStatus(checadaEn("2025-03-10 11:00"), false));
+    const AjusteDia::Resultado r = ajuste->Aplicar();
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+}
+
 TEST_F(AjusteDiaTest, EmployeeOutsideTheRestrictionIsNotTouched)
 {
     ASSERT_TRUE(punch(1, "2025-03-10 08:00"));

@@ -102,6 +102,25 @@ TEST_F(AjusteDiaWindowTest, ApplyAsksFirstAndWritesTheShownDay)
     EXPECT_EQ(fx->boxes.messages.size(), 2);   // no error box
 }
 
+// A punch registered while the window is open: applying warns that the day
+// was loaded again, writes nothing, and shows the punch.
+TEST_F(AjusteDiaWindowTest, DayChangedMeanwhileIsReloadedWithAWarning)
+{
+    attendance::AjusteDiaWindow w(**fx);
+    w.abre(7, QDate(2025, 3, 10));
+    w.quita(attendance::AjSalida);
+    engine::CalculaAsistencia eng(fx->connection.session(), fx->log);
+    ASSERT_TRUE(eng.RegistraChecada(7, engine::TRecordTerminal::manual(), engine::OrigenTerminal, at("2025-03-10 17:30")));
+    fx->boxes.answers.push_back(ui::MsgAnswer::Yes);
+    w.btnAplicarClick();
+    ASSERT_EQ(fx->boxes.messages.size(), 2);
+    EXPECT_EQ(fx->boxes.messages[1].caption, "Tarvex ¡Advertencia!");
+    EXPECT_EQ(fx->boxes.messages[1].text, attendance::kDiaCambiado);
+    EXPECT_EQ(statusSalida(), "S");
+    EXPECT_FALSE(w.cambiado());
+    EXPECT_EQ(w.findChild<grid::TarvexGrid*>(QStringLiteral("gcChecadas"))->model().rowCount(), 5);
+}
+
 // A missing mark is stored as a placeholder time; the turn grid shows an
 // empty cell for it, never 01/01/1980 00:00.
 TEST_F(AjusteDiaWindowTest, MissingMarkIsAnEmptyCell)

@@ -3,7 +3,11 @@
 // the interleaving, the rows must be those of the same work done one after
 // another on a second database.
 #include "attendance/engine/calculaasistencia.h"
+#include "attendance/logic/ajuste_dia.h"
 #include "attendance/logic/reproceso.h"
+#include "core/logic/audit.h"
+#include "core/logic/login_state.h"
+#include "platform/ui/recording_seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "tests/support/fbserver.h"
@@ -16,6 +20,7 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <latch>
 #include <mutex>
@@ -345,4 +350,83 @@ TEST_F(Concurrencia, AReprocessWhilePunchesArriveLosesNoneAndFeedsNoneTwice)
     EXPECT_EQ(cuenta(cs, QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE TipoChecada = 0")), 0);
     EXPECT_EQ(diferencia(filas(cs), unaTrasOtra(QStringLiteral("reproceso_ref"), kEmpleados, porEmpleado(antes + nuevas))),
               QString());
+}
+
+// A day adjustment open on one workstation while another registers the
+// employee's lunch: "Aplicar" finds the day changed and writes nothing,
+// whether the punches were committed before it or while it waited for the
+// employee's lock; the day it loads again is then applied whole.
+TEST_F(Concurrencia, ADayAdjustmentDoesNotWriteOverPunchesOfAnotherWorkstation)
+{
+    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
+    ASSERT_TRUE(s_server);
+    const db::ConnectionSettings cs = base(QStringLiteral("ajuste"), 1);
+    const QList<Checada> dias = checadas(1, 2);
+    enParalelo(cs, {[&](db::Session&, engine::CalculaAsistencia& motor) {
+                   for (const Checada& c : dias)
+                       ASSERT_TRUE(motor.RegistraChecada(c.empleado, engine::TRecordTerminal::manual(),
+                                                         engine::OrigenTerminal, c.cuando));
+               }});
+
+    db::Session a;
+    ASSERT_TRUE(a.open(cs));
+    const QString carpeta = test::tempDir(QStringLiteral("ajuste"));
+    TextLog log(carpeta);
+    core::LoginState state;
+    ui::FixedClock reloj{QDateTime(QDate(2025, 3, 20), QTime(12, 0))};
+    core::AuditTrail audit(a, state, reloj, log);
+    attendance::AjusteDia ajuste(a, log, audit, state);
+    auto estados = [&](const QDate& d) {
+        return a.scalar(QStringLiteral("SELECT StatusEntrada || StatusEntradaComida || StatusSalidaComida || StatusSalida "
+                                       "FROM Asistencia WHERE ClaveEmpleado = 1 AND Fecha = ?"),
+                        {d})
+            .toString();
+    };
+
+    for (const bool mientrasEspera : {false, true}) {
+        SCOPED_TRACE(mientrasEspera ? "mientras espera el bloqueo" : "antes de aplicar");
+        const QDate dia = kPrimerDia.addDays(mientrasEspera ? 1 : 0);
+        ASSERT_TRUE(ajuste.TraeDia(1, ajuste.TraePlan(1), dia));
+        ajuste.OpenDataChecadas(dia);
+        ASSERT_EQ(estados(dia), QStringLiteral("SNNS"));
+
+        // The other workstation registers the lunch under the employee's lock.
+        std::latch bloqueado(2);
+        std::thread otra([&] {
+            db::Session b;
+            ASSERT_TRUE(b.open(cs));
+            engine::CalculaAsistencia motor(b, [](const QString&) {}, [] { return QDateTime(QDate(2025, 3, 20), QTime(12, 0)); });
+            QString error;
+            const bool ok = motor.TransaccionEmpleado(
+                1,
+                [&](QString*) {
+                    for (const QTime t : {QTime(13, 2), QTime(13, 58)})
+                        if (!motor.RegistraChecada(1, engine::TRecordTerminal::manual(), engine::OrigenTerminal,
+                                                   QDateTime(dia, t)))
+                            return false;
+                    if (mientrasEspera) {
+                        bloqueado.count_down();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                    }
+                    return true;
+                },
+                &error);
+            EXPECT_TRUE(ok) << error.toStdString();
+            if (!mientrasEspera)
+                bloqueado.count_down();
+        });
+        bloqueado.arrive_and_wait();
+        const attendance::AjusteDia::Resultado r = ajuste.Aplicar();
+        otra.join();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, attendance::kDiaCambiado);
+        EXPECT_EQ(estados(dia), QStringLiteral("SSSS"));
+        EXPECT_EQ(ajuste.checadas().size(), 4);
+        const attendance::AjusteDia::Resultado otra2 = ajuste.Aplicar();
+        EXPECT_TRUE(otra2.ok) << otra2.mensaje.toStdString();
+        EXPECT_EQ(estados(dia), QStringLiteral("SSSS"));
+        EXPECT_EQ(a.scalar(QStringLiteral("SELECT Modificado FROM Asistencia WHERE ClaveEmpleado = 1 AND Fecha = ?"), {dia})
+                      .toInt(),
+                  1);
+    }
 }

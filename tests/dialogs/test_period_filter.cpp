@@ -120,7 +120,7 @@ TEST_F(PeriodFilterTest, EachOpenerReceivesWhatItsOptionTakes)
         bool caption;
     } cases[] = {
         {"ControlAsistencia", true, true}, {"ResumenIncidencias", true, true}, {"ReporteAsistenciaPorColumna", true, true},
-        {"NOI", true, false},              {"iNominas", true, false},         {"Expedientes", false, false},
+        {"NOI", true, false},              {"iNominas", true, true},          {"Expedientes", false, false},
         {"noi", false, false},
     };
     for (const auto& c : cases) {

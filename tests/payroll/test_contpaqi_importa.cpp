@@ -51,6 +51,34 @@ TEST(CadenaContpaqi, PasswordNeverShownAndValuesCannotAddKeys)
     EXPECT_EQ(c.sConnectionString(), QStringLiteral("DRIVER={SQLite3};DATABASE=x.db"));
 }
 
+// The edit only ever shows the masked string, so editing it must not turn
+// the password into its asterisks: a password key still holding them keeps
+// the password in use; a typed password replaces it.
+TEST(CadenaContpaqi, EditingTheMaskedStringKeepsThePassword)
+{
+    const struct {
+        const char* enUso;
+        const char* cambio;   // applied to the masked text: "+x" appends x, else the whole text typed
+        const char* queda;
+    } casos[] = {
+        {"DRIVER={FreeTDS};SERVER=srv;UID=sa;PWD=secreto", "+;TDS_Version=7.4",
+         "DRIVER={FreeTDS};SERVER=srv;UID=sa;PWD=secreto;TDS_Version=7.4"},
+        {"pwd={a;b}}c};UID=x", "+;SERVER=otro", "pwd={a;b}}c};UID=x;SERVER=otro"},
+        {"SERVER=srv;Password=abc", "SERVER=nuevo;Password=***", "SERVER=nuevo;Password=abc"},
+        {"SERVER=srv;PWD=abc", "SERVER=srv;PWD=xyz", "SERVER=srv;PWD=xyz"},
+        {"SERVER=srv;PWD=abc", "SERVER=srv;PWD=****", "SERVER=srv;PWD=****"},
+        {"SERVER=srv;UID=sa", "+;PWD=***", "SERVER=srv;UID=sa;PWD=***"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.enUso);
+        ConexionContpaqi con;
+        con.setConnectionString(QString::fromLatin1(c.enUso));
+        const QString cambio = QString::fromLatin1(c.cambio);
+        con.editTecleado(cambio.startsWith(QLatin1Char('+')) ? con.textoEdit() + cambio.mid(1) : cambio);
+        EXPECT_EQ(con.sConnectionString(), QString::fromLatin1(c.queda));
+    }
+}
+
 TEST(ConexionContpaqiOdbc, ConnectsListsTablesAndReportsFailures)
 {
     test::ContpaqiFalso falso;

@@ -3,6 +3,7 @@
 // connection tab over the stand-in ODBC database, an import tab, and the
 // sheets typed, pasted, keyed and imported.
 #include "payroll/ui/contpaqi_window.h"
+#include "dialogs/ui/period_filter_dialog.h"
 #include "payroll/ui/importar_window.h"
 #include "platform/grid/gridview.h"
 #include "tests/attendance/engine_fixture.h"
@@ -22,7 +23,10 @@
 #include <QTabWidget>
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tarvex;
 using namespace tarvex::payroll;
@@ -128,6 +132,58 @@ TEST_F(VentanasTest, ExportModeCalculatesAndWritesTheFile)
     EXPECT_EQ(f.readAll(), archivoMovimientos(w.movimientos(), w.opciones()));
 }
 
+// The period chosen in the period filter numbers the file: its box, the
+// proposed file name and the period field of every movement line.
+TEST_F(VentanasTest, ChosenPeriodNumbersTheFile)
+{
+    horario(901, "08:00", "17:00", "13:00", "14:00", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 480, 60);
+    plan(91);
+    empleado(1, 91);
+    const QDate dia = hoy.addDays(-2);
+    planDia(91, dia, 901);
+    // A special period of one day, the only one of its type.
+    sql(QStringLiteral("DELETE FROM Periodos WHERE TipoPeriodo = 4"));
+    sql(QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) VALUES (950, ?, ?, 4, 50)"),
+        {dia, dia});
+
+    ContpaqiWindow w(*svc->services);
+    EXPECT_EQ(w.edPeriodo->value(), 1);
+    auto dlg = dialogs::creaFiltroPorPeriodo(*svc->services, QStringLiteral("iNominas"), &w);
+    dlg->cbTipoPeriodo->setCurrentIndex(4);
+    dlg->edAnio->setValue(dia.year());
+    dlg->OpenDataPeriodos();
+    ASSERT_EQ(dlg->periodos().size(), size_t(1));
+    dlg->cxPeriodosDBTableViewDblClick();
+    EXPECT_EQ(w.dtFechaINI->date(), dia);
+    EXPECT_EQ(w.dtFechaFIN->date(), dia);
+    EXPECT_EQ(w.edPeriodo->value(), 50);
+
+    w.btnCalcularIncidenciasClick();
+    ASSERT_EQ(w.movimientos().size(), size_t(1));
+    QTemporaryDir dir;
+    svc->dialogs.answers = {dir.filePath(QStringLiteral("m.txt"))};
+    w.btnGeneraIncidceniasClick();
+    EXPECT_EQ(svc->dialogs.dialogs.at(0).proposedName, QStringLiteral("MovimientoDYH_50.txt"));
+    QFile f(dir.filePath(QStringLiteral("m.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = f.readAll().split('\n');
+    int movimientos = 0;
+    for (const QByteArray& l : lineas)
+        if (l.startsWith("D ")) {
+            ++movimientos;
+            EXPECT_EQ(l.mid(25, 3), QByteArray(" 50")) << l.constData();
+        }
+    EXPECT_EQ(movimientos, 1);
+
+    // Chosen without a period (an empty list): the number typed stays.
+    w.edPeriodo->setValue(7);
+    auto vacio = dialogs::creaFiltroPorPeriodo(*svc->services, QStringLiteral("iNominas"), &w);
+    vacio->edAnio->setValue(1990);
+    vacio->OpenDataPeriodos();
+    vacio->cxPeriodosDBTableViewDblClick();
+    EXPECT_EQ(w.edPeriodo->value(), 7);
+}
+
 TEST_F(VentanasTest, ImportModeConnectsAndImports)
 {
     test::ContpaqiFalso falso;
@@ -145,12 +201,32 @@ TEST_F(VentanasTest, ImportModeConnectsAndImports)
     w.Conectar();
     EXPECT_EQ(svc->boxes.texts(), (QStringList{kNoHayConexion, kGenereCadena}));
 
-    w.conexion().setConnectionString(falso.cadena(QStringLiteral("clave")));
-    w.edConnectionString->setText(w.conexion().textoEdit());
-    EXPECT_FALSE(w.edConnectionString->text().contains(QStringLiteral("clave")));
+    // A string typed with its password in clear: once connecting (failed
+    // or not) the box shows it masked, and the masked box still connects.
+    w.edConnectionString->setText(QStringLiteral("DRIVER={NoExiste};DATABASE=x;PWD=clave"));
+    w.Conectar();
+    EXPECT_EQ(w.edConnectionString->text(), QStringLiteral("DRIVER={NoExiste};DATABASE=x;PWD=*****"));
+    EXPECT_EQ(w.lblDBConexion->text(), kSinConexion);
+    ASSERT_EQ(svc->boxes.messages.size(), 3);
+    EXPECT_FALSE(svc->boxes.messages.back().text.contains(QStringLiteral("clave")));
+    w.edConnectionString->setText(falso.cadena(QStringLiteral("clave")));
     w.Conectar();
     EXPECT_EQ(w.lblDBConexion->text(), kConectado);
     EXPECT_EQ(w.cbTablas->count(), 5);
+    EXPECT_EQ(w.edConnectionString->text(), cadenaOculta(falso.cadena(QStringLiteral("clave"))));
+    EXPECT_FALSE(w.edConnectionString->text().contains(QStringLiteral("clave")));
+    w.Conectar();
+    EXPECT_EQ(w.lblDBConexion->text(), kConectado);
+    EXPECT_EQ(w.conexion().sConnectionString(), falso.cadena(QStringLiteral("clave")));
+    // Typed and left: masked as the box loses the focus.
+    w.edConnectionString->setText(QString());
+    QTest::keyClicks(w.edConnectionString, QStringLiteral("DRIVER={SQLite3};PWD=otra"));
+    EXPECT_EQ(w.conexion().sConnectionString(), QStringLiteral("DRIVER={SQLite3};PWD=otra"));
+    emit w.edConnectionString->editingFinished();
+    EXPECT_EQ(w.edConnectionString->text(), QStringLiteral("DRIVER={SQLite3};PWD=****"));
+    w.edConnectionString->setText(falso.cadena(QStringLiteral("clave")));
+    w.Conectar();
+    EXPECT_EQ(w.lblDBConexion->text(), kConectado);
 
     auto& tab = w.importaciones[size_t(ImportacionContpaqi::Puestos)];
     w.abreTabla(ImportacionContpaqi::Puestos);

@@ -71,7 +71,9 @@ TEST(DevtoolTerminales, ReadingProcessingPropagationAndPolls)
         "tarea 4 2\n"
         "propaga 1,2 1,2 atiende=3\n"
         "servidor nunca\n"
-        "leeusuarios 2\n";
+        "leeusuarios 2\n"
+        "servidor falla\n"
+        "leeusuarios 1\n";
     int code = 0;
     const QString out = escenario(QString::fromLatin1(texto), &code);
     ASSERT_EQ(code, 0) << out.toStdString();
@@ -102,6 +104,11 @@ TEST(DevtoolTerminales, ReadingProcessingPropagationAndPolls)
     EXPECT_TRUE(out.contains(QStringLiteral("# Sondeo lectura de usuarios (tipo 3): abandonada en el tick 10")))
         << out.toStdString();
     EXPECT_TRUE(bloque(out, QStringLiteral("# Mensajes")).contains(QStringLiteral("¡Verifique que el Servidor Dahua en ejecución!")));
+    // A server that fails the order: the reading ends failed, with its text.
+    EXPECT_TRUE(out.contains(QStringLiteral("# Sondeo lectura de usuarios (tipo 3): fallida en el tick 1"))) << out.toStdString();
+    EXPECT_TRUE(bloque(out, QStringLiteral("# Resultados"))
+                    .contains(QStringLiteral("Fin. La tarea falló: Error de comunicación con la terminal")))
+        << out.toStdString();
 
     const QStringList tareas = bloque(out, QStringLiteral("# Tareas"));
     EXPECT_EQ(tareas.value(0), QStringLiteral("TASKID\tTYPE\tESTACION\tIP\tIDINI\tSTATUS\tRESULT\tRESULTMESSAGE"));

@@ -129,12 +129,26 @@ TEST_F(RegistroTerminalesTest, ServerThatNeverAnswersAndOneThatFails)
     c->SinRespuesta();
     EXPECT_EQ(status.last(), QStringLiteral("El servidor Tarvex - Dahua no responde!"));
 
-    // No such terminal on the network: the server closes the order with its text.
+    // No such terminal on the network: the server fails the order with its
+    // text, and the poll ends as failed.
     servidor->modo = ModoServidor::Normal;
     servidor->atiende();
-    EXPECT_EQ(c->CheckStatus(), Avance::Concluida);
-    EXPECT_EQ(status.last(), QStringLiteral("Solicitud concluida. No se pudo conectar con la terminal 10.0.0.50:37777"));
+    EXPECT_EQ(c->CheckStatus(), Avance::Fallida);
+    EXPECT_EQ(status.last(), QStringLiteral("Solicitud fallida. No se pudo conectar con la terminal 10.0.0.50:37777"));
     EXPECT_EQ(c->forma.estacionCargada, 0);
+
+    // A failure ends the poll on that tick, never as done.
+    ASSERT_TRUE(c->Registrar());
+    servidor->modo = ModoServidor::Falla;
+    Sondeo s(RegistrarTerminales::kIntervalo, RegistrarTerminales::kLimite);
+    std::optional<FinSondeo> fin;
+    QObject::connect(&s, &Sondeo::terminado, [&](FinSondeo f, int) { fin = f; });
+    s.inicia([&] { return c->CheckStatus(); });
+    servidor->atiende();
+    EXPECT_EQ(s.tick(), Avance::Fallida);
+    EXPECT_EQ(fin, FinSondeo::Fallida);
+    EXPECT_FALSE(s.activo());
+    EXPECT_EQ(status.last(), QStringLiteral("Solicitud fallida. Error de comunicación con la terminal"));
 }
 
 TEST_F(RegistroTerminalesTest, UnknownStationSaveRefusalsAndDeletion)

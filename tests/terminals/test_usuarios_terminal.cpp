@@ -174,6 +174,88 @@ TEST_F(UsuariosTerminalTest, PropagationEndToEndWithTheServer)
         EXPECT_EQ(d.usuarios.keys(), (QList<int>{101, 102, 103, 104, 105})) << d.Serial.toStdString();
 }
 
+// Every order the user windows poll for is read by the same rule: one the
+// server answers with a failure ends the poll as failed, with the server's
+// message, never as "Fin. Tarea ejecutada". Among several terminals, one
+// failed order is enough.
+TEST_F(UsuariosTerminalTest, OrdersTheServerFailsEndAsFailedWithItsMessage)
+{
+    auto servidor = this->servidor();
+    terminal(1, QStringLiteral("SER-1"), QStringLiteral("10.0.2.1"));
+    terminal(2, QStringLiteral("SER-2"), QStringLiteral("10.0.2.2"));   // not on the network
+    servidor->agregaDispositivo(QStringLiteral("10.0.2.1"), 37777, QStringLiteral("SER-1"), QStringLiteral("ASI"), QString());
+    usuario(101, QStringLiteral("U1"), 0, jpeg());
+
+    LecturaDeUsuarios lectura(env());
+    PropagarUsuarios propagar(env());
+    int recargas = 0;
+    lectura.pausaMs = propagar.pausaMs = 0;
+    lectura.status = propagar.status = [&](const QString& s) { status << s; };
+    lectura.recarga = propagar.recargaUsuarios = [&] { ++recargas; };
+    grid::GridModel terminales;
+    terminales.setColumns(columnasTerminales());
+    ASSERT_TRUE(propagar.terminales.carga(db(), *log, QStringLiteral("OpenDataTerminales"), terminales));
+    ASSERT_TRUE(lectura.panel.TraeEstacion(1));
+    propagar.TraeEstacion(1);
+    propagar.usuario.ID = 101;
+
+    const QString comunicacion = QStringLiteral("Fin. La tarea falló: Error de comunicación con la terminal");
+    const struct {
+        const char* nombre;
+        ModoServidor modo;
+        std::function<Sondeo*()> ordena;
+        QString fin;
+    } casos[] = {
+        {"lectura de un usuario que la terminal no tiene", ModoServidor::Normal,
+         [&] { propagar.LeerDeTerminal(); return &propagar.sondeoUsuario; },
+         QStringLiteral("Fin. La tarea falló: El usuario 101 no está en la terminal")},
+        {"lectura de usuarios", ModoServidor::Falla, [&] { lectura.LeerUsuarios(); return &lectura.sondeo; }, comunicacion},
+        {"propagación, una terminal sin red", ModoServidor::Normal,
+         [&] {
+             boxes.answers = {ui::MsgAnswer::Yes};
+             propagar.Propagar({101}, {0, 1});
+             return &propagar.sondeoPropagar;
+         },
+         QStringLiteral("Fin. La tarea falló: No se pudo conectar con la terminal 10.0.2.2:37777")},
+        {"propagación", ModoServidor::Falla,
+         [&] {
+             boxes.answers = {ui::MsgAnswer::Yes};
+             propagar.Propagar({101}, {0});
+             return &propagar.sondeoPropagar;
+         },
+         comunicacion},
+        {"lectura de un usuario", ModoServidor::Falla, [&] { propagar.LeerDeTerminal(); return &propagar.sondeoUsuario; },
+         comunicacion},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        servidor->modo = c.modo;
+        Sondeo* s = c.ordena();
+        std::optional<FinSondeo> fin;
+        QObject ctx;
+        QObject::connect(s, &Sondeo::terminado, &ctx, [&](FinSondeo f, int) { fin = f; });
+        EXPECT_EQ(s->tick(), Avance::Esperando);
+        servidor->atiende();
+        const int antes = recargas;
+        EXPECT_EQ(s->tick(), Avance::Fallida);
+        EXPECT_EQ(fin, FinSondeo::Fallida);
+        EXPECT_FALSE(s->activo());
+        EXPECT_EQ(status.last(), c.fin);
+        EXPECT_EQ(s->falla(), c.fin.mid(c.fin.indexOf(QLatin1String(": ")) + 2));
+        if (s != &propagar.sondeoUsuario)
+            EXPECT_EQ(recargas, antes + 1);
+    }
+    EXPECT_FALSE(status.contains(kFinTareaEjecutada));
+
+    // The same orders carried out end as before.
+    servidor->modo = ModoServidor::Normal;
+    lectura.LeerUsuarios();
+    servidor->atiende();
+    EXPECT_EQ(lectura.sondeo.tick(), Avance::Concluida);
+    EXPECT_EQ(status.last(), kFinTareaEjecutada);
+    EXPECT_TRUE(lectura.sondeo.falla().isEmpty());
+}
+
 TEST_F(UsuariosTerminalTest, EnrolmentSavesSendsReadsBackAndDeletes)
 {
     terminal(1, QStringLiteral("SER-1"), QStringLiteral("192.168.1.20"), QStringLiteral("SupportFingerPrint:Support"));

@@ -192,7 +192,9 @@ void sondea(Sondeo& s, ContextoEscenario& c, const QString& que, int atiende)
     QString fin = QStringLiteral("sigue esperando");
     QObject ctx;
     QObject::connect(&s, &Sondeo::terminado, &ctx, [&](FinSondeo f, int tick) {
-        fin = (f == FinSondeo::Concluida ? QStringLiteral("concluida en el tick ") : QStringLiteral("abandonada en el tick "))
+        fin = (f == FinSondeo::Concluida ? QStringLiteral("concluida en el tick ")
+               : f == FinSondeo::Fallida ? QStringLiteral("fallida en el tick ")
+                                         : QStringLiteral("abandonada en el tick "))
               + QString::number(tick);
     });
     for (int t = 1; t <= s.limite() && s.activo(); ++t) {
