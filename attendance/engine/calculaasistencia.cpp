@@ -1195,7 +1195,14 @@ bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate&
 
 int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada)
 {
-    if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada, checada))
+    // The punch leaves local time once for all the windows it is tested in.
+    const bool valida = checada.isValid();
+    const qint64 instante = valida ? checada.toMSecsSinceEpoch() : 0;
+    const auto EnRango = [&](int antes, int despues, const QDateTime& marca) {
+        return valida ? engine::EnRango(antes, despues, marca, instante)
+                      : CalculaAsistencia::EnRango(antes, despues, marca, checada);
+    };
+    if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada))
         return MarcaEntrada;
     if (turno.HorarioDeComidaAbierto == 1 && turno.StatusEntrada == S && turno.StatusSalida == N
         && turno.StatusEntradaComida == N
@@ -1207,12 +1214,12 @@ int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const Q
         UpdateHorarioComidaAbierto(c.numAsistencia, turno.SalidaComida, turno.EntradaComida);
     }
     if (turno.StatusEntradaComida == N
-        && EnRango(turno.EntradaComidaAntes, turno.EntradaComidaDespues, turno.EntradaComida, checada))
+        && EnRango(turno.EntradaComidaAntes, turno.EntradaComidaDespues, turno.EntradaComida))
         return MarcaEntradaComida;
     if (turno.StatusSalidaComida == N
-        && EnRango(turno.SalidaComidaAntes, turno.SalidaComidaDespues, turno.SalidaComida, checada))
+        && EnRango(turno.SalidaComidaAntes, turno.SalidaComidaDespues, turno.SalidaComida))
         return MarcaSalidaComida;
-    if (turno.StatusSalida == N && EnRango(turno.SalidaAntes, turno.SalidaDespues, turno.Salida, checada))
+    if (turno.StatusSalida == N && EnRango(turno.SalidaAntes, turno.SalidaDespues, turno.Salida))
         return MarcaSalida;
     return MarcaNoValida;
 }
@@ -1712,9 +1719,14 @@ void CalculaAsistencia::DetectaHorario(int claveEmpleado, const QDateTime& checa
     bool hallado = false;
     HorarioFila elegido;
     int calendario = 0;
+    // The punch leaves local time once for every schedule offered.
+    const bool valida = checada.isValid();
+    const qint64 instante = valida ? checada.toMSecsSinceEpoch() : 0;
     while (q->next()) {
         const HorarioFila h = HorarioFila::lee(*q, 1);
-        if (EnRango(h.ventanas[0], h.ventanas[1], QDateTime(fecha, h.horas.Entrada), checada)) {
+        const QDateTime entrada(fecha, h.horas.Entrada);
+        if (valida ? engine::EnRango(h.ventanas[0], h.ventanas[1], entrada, instante)
+                   : EnRango(h.ventanas[0], h.ventanas[1], entrada, checada)) {
             elegido = h;
             calendario = q->value(0).toInt();
             hallado = true;
