@@ -626,11 +626,26 @@ void CalculaAsistencia::cierraLectura(bool propia, bool ok)
 // ---------------------------------------------------------------------------
 // Simple reads
 
+const CalculaAsistencia::MinutoChecada& CalculaAsistencia::minutoDe(const QDateTime& checada)
+{
+    // Keyed by the punch's date, hour and minute as read: the bounds depend
+    // on nothing else, and each one is a conversion from local time.
+    const QDate fecha = checada.date();
+    const QTime hora = checada.time();
+    if (fecha != m_minuto.fecha || hora.hour() != m_minuto.hora || hora.minute() != m_minuto.minuto) {
+        m_minuto.fecha = fecha;
+        m_minuto.hora = hora.hour();
+        m_minuto.minuto = hora.minute();
+        m_minuto.ini = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 0, 0));
+        m_minuto.fin = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 59, 0));
+    }
+    return m_minuto;
+}
+
 bool CalculaAsistencia::ExisteChecada(int claveEmpleado, const QDateTime& fecha)
 {
-    const QDateTime ini(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 0, 0));
-    const QDateTime fin(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 59, 0));
-    return consulta(Q_EXISTE_CHECADA, {claveEmpleado, ini, fin}, QStringLiteral("|Existe Checada|Error: "), false,
+    const MinutoChecada& m = minutoDe(fecha);
+    return consulta(Q_EXISTE_CHECADA, {claveEmpleado, m.ini, m.fin}, QStringLiteral("|Existe Checada|Error: "), false,
                     [](QSqlQuery& q) { return q.next(); });
 }
 
@@ -723,8 +738,9 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
         return false;
     }
     const QDate desde = fecha.addDays(-1), hasta = fecha.addDays(1);
-    const QDateTime ini(fecha, QTime(checada.time().hour(), checada.time().minute(), 0, 0));
-    const QDateTime fin(fecha, QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    const MinutoChecada& minuto = minutoDe(checada);
+    const QDateTime& ini = minuto.ini;
+    const QDateTime& fin = minuto.fin;
     // A transaction reads a snapshot and writes neither the employee, the
     // calendar, the holidays nor the plan: a second punch of the date in it
     // (a reprocess feeds an employee's punches in one) takes them as read.
@@ -1313,10 +1329,9 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
 bool CalculaAsistencia::guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,
                                       const QDateTime& checada, QString* error)
 {
-    const QDateTime ini(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 0, 0));
-    const QDateTime fin(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    const MinutoChecada& m = minutoDe(checada);
     return w.exec(GUARDA_CHECADA,
-                  {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
+                  {claveEmpleado, checada, m.ini, m.fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
                    t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso},
                   error);
 }
@@ -1427,10 +1442,9 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     // Whether the row is found or is the candidate's, the mark changes the
     // same columns: only the row's number differs.
     const Cambios cambios = cambiosDeMarca(turno, marca, 1, c.tipoFestivo != -1, c.incidenciaA == 200, te, checada);
-    const QDateTime ini(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 0, 0));
-    const QDateTime fin(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    const MinutoChecada& m = minutoDe(checada);
 
-    QVariantList v = {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
+    QVariantList v = {claveEmpleado, checada, m.ini, m.fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
                       t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso, planeada, planeada.date().addDays(-2),
                       planeada.date().addDays(1), c.numAsistencia};
     // When the block may add the turn's row it answers whether it did, so the
