@@ -655,11 +655,26 @@ void CalculaAsistencia::cierraLectura(bool propia, bool ok)
 // ---------------------------------------------------------------------------
 // Simple reads
 
+const CalculaAsistencia::MinutoChecada& CalculaAsistencia::minutoDe(const QDateTime& checada)
+{
+    // Keyed by the punch's date, hour and minute as read: the bounds depend
+    // on nothing else, and each one is a conversion from local time.
+    const QDate fecha = checada.date();
+    const QTime hora = checada.time();
+    if (fecha != m_minuto.fecha || hora.hour() != m_minuto.hora || hora.minute() != m_minuto.minuto) {
+        m_minuto.fecha = fecha;
+        m_minuto.hora = hora.hour();
+        m_minuto.minuto = hora.minute();
+        m_minuto.ini = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 0, 0));
+        m_minuto.fin = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 59, 0));
+    }
+    return m_minuto;
+}
+
 bool CalculaAsistencia::ExisteChecada(int claveEmpleado, const QDateTime& fecha)
 {
-    const QDateTime ini(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 0, 0));
-    const QDateTime fin(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), 59, 0));
-    return consulta(Q_EXISTE_CHECADA, {claveEmpleado, ini, fin}, QStringLiteral("|Existe Checada|Error: "), false,
+    const MinutoChecada& m = minutoDe(fecha);
+    return consulta(Q_EXISTE_CHECADA, {claveEmpleado, m.ini, m.fin}, QStringLiteral("|Existe Checada|Error: "), false,
                     [](QSqlQuery& q) { return q.next(); });
 }
 
@@ -752,8 +767,9 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
         return false;
     }
     const QDate desde = fecha.addDays(-1), hasta = fecha.addDays(1);
-    const QDateTime ini(fecha, QTime(checada.time().hour(), checada.time().minute(), 0, 0));
-    const QDateTime fin(fecha, QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    const MinutoChecada& minuto = minutoDe(checada);
+    const QDateTime& ini = minuto.ini;
+    const QDateTime& fin = minuto.fin;
     // A transaction reads a snapshot and writes neither the employee, the
     // calendar, the holidays nor the plan: a second punch of the date in it
     // (a reprocess feeds an employee's punches in one) takes them as read.
@@ -1412,7 +1428,14 @@ bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate&
 
 int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada)
 {
-    if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada, checada))
+    // The punch leaves local time once for all the windows it is tested in.
+    const bool valida = checada.isValid();
+    const qint64 instante = valida ? checada.toMSecsSinceEpoch() : 0;
+    const auto EnRango = [&](int antes, int despues, const QDateTime& marca) {
+        return valida ? engine::EnRango(antes, despues, marca, instante)
+                      : CalculaAsistencia::EnRango(antes, despues, marca, checada);
+    };
+    if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada))
         return MarcaEntrada;
     if (turno.HorarioDeComidaAbierto == 1 && turno.StatusEntrada == S && turno.StatusSalida == N
         && turno.StatusEntradaComida == N
@@ -1424,12 +1447,12 @@ int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const Q
         UpdateHorarioComidaAbierto(c.numAsistencia, turno.SalidaComida, turno.EntradaComida);
     }
     if (turno.StatusEntradaComida == N
-        && EnRango(turno.EntradaComidaAntes, turno.EntradaComidaDespues, turno.EntradaComida, checada))
+        && EnRango(turno.EntradaComidaAntes, turno.EntradaComidaDespues, turno.EntradaComida))
         return MarcaEntradaComida;
     if (turno.StatusSalidaComida == N
-        && EnRango(turno.SalidaComidaAntes, turno.SalidaComidaDespues, turno.SalidaComida, checada))
+        && EnRango(turno.SalidaComidaAntes, turno.SalidaComidaDespues, turno.SalidaComida))
         return MarcaSalidaComida;
-    if (turno.StatusSalida == N && EnRango(turno.SalidaAntes, turno.SalidaDespues, turno.Salida, checada))
+    if (turno.StatusSalida == N && EnRango(turno.SalidaAntes, turno.SalidaDespues, turno.Salida))
         return MarcaSalida;
     return MarcaNoValida;
 }
@@ -1523,10 +1546,9 @@ void CalculaAsistencia::tomaMarca(const Empleado& e, Candidato& c, THorario& tur
 bool CalculaAsistencia::guardaChecada(Escritura& w, int claveEmpleado, const TRecordTerminal& t, int marca,
                                       const QDateTime& checada, QString* error)
 {
-    const QDateTime ini(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 0, 0));
-    const QDateTime fin(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    const MinutoChecada& m = minutoDe(checada);
     return w.exec(GUARDA_CHECADA,
-                  {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
+                  {claveEmpleado, checada, m.ini, m.fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
                    t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso},
                   error);
 }
@@ -1637,10 +1659,9 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     // Whether the row is found or is the candidate's, the mark changes the
     // same columns: only the row's number differs.
     const Cambios cambios = cambiosDeMarca(turno, marca, 1, c.tipoFestivo != -1, c.incidenciaA == 200, te, checada);
-    const QDateTime ini(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 0, 0));
-    const QDateTime fin(checada.date(), QTime(checada.time().hour(), checada.time().minute(), 59, 0));
+    const MinutoChecada& m = minutoDe(checada);
 
-    QVariantList v = {claveEmpleado, checada, ini, fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
+    QVariantList v = {claveEmpleado, checada, m.ini, m.fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
                       t.Estacion, t.ID_Programa, t.ID_ProgramaDia, t.ID_Proceso, planeada, planeada.date().addDays(-2),
                       planeada.date().addDays(1), c.numAsistencia};
     // When the block may add the turn's row it answers whether it did, so the
@@ -1932,9 +1953,14 @@ void CalculaAsistencia::DetectaHorario(int claveEmpleado, const QDateTime& checa
     bool hallado = false;
     HorarioFila elegido;
     int calendario = 0;
+    // The punch leaves local time once for every schedule offered.
+    const bool valida = checada.isValid();
+    const qint64 instante = valida ? checada.toMSecsSinceEpoch() : 0;
     while (q->next()) {
         const HorarioFila h = HorarioFila::lee(*q, 1);
-        if (EnRango(h.ventanas[0], h.ventanas[1], QDateTime(fecha, h.horas.Entrada), checada)) {
+        const QDateTime entrada(fecha, h.horas.Entrada);
+        if (valida ? engine::EnRango(h.ventanas[0], h.ventanas[1], entrada, instante)
+                   : EnRango(h.ventanas[0], h.ventanas[1], entrada, checada)) {
             elegido = h;
             calendario = q->value(0).toInt();
             hallado = true;

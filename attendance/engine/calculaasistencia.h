@@ -296,6 +296,16 @@ private:
     // holidays and his plan's turns of the three days.
     std::unique_ptr<Datos> m_leido;
     int m_leidoEmpleado = 0;
+    // The first and the last second of a punch's minute (one minute holds
+    // one punch), the bounds its reads and writes bind: built once for the
+    // punch under way instead of by each statement.
+    struct MinutoChecada {
+        QDate fecha;
+        int hora = -1, minuto = -1;
+        QDateTime ini, fin;
+    };
+    const MinutoChecada& minutoDe(const QDateTime& checada);
+    MinutoChecada m_minuto;
 };
 
 } // namespace tarvex::engine

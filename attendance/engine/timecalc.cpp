@@ -38,16 +38,31 @@ QDateTime SumaMinutos(const QDateTime& dt, qint64 minutos)
 
 bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, const QDateTime& checada)
 {
-    return SumaMinutos(marcaPlaneada, -qint64(minutosAntes)) <= checada
-        && checada <= SumaMinutos(marcaPlaneada, minutosDespues);
+    if (!checada.isValid())
+        return SumaMinutos(marcaPlaneada, -qint64(minutosAntes)) <= checada
+            && checada <= SumaMinutos(marcaPlaneada, minutosDespues);
+    return EnRango(minutosAntes, minutosDespues, marcaPlaneada, checada.toMSecsSinceEpoch());
+}
+
+bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, qint64 checadaMs)
+{
+    // Each end as an instant: the planned mark leaves local time once,
+    // instead of once for each end and again for each comparison.
+    if (!marcaPlaneada.isValid())
+        return false;
+    const qint64 marca = marcaPlaneada.toMSecsSinceEpoch();
+    return marca - qint64(minutosAntes) * 60000 <= checadaMs && checadaMs <= marca + qint64(minutosDespues) * 60000;
 }
 
 QDateTime MarcaDelTurno(const QDate& fecha, const QTime& hora, const QTime& entrada)
 {
-    QDateTime m(fecha, hora);
-    if (hora.hour() < entrada.hour())
-        m = m.addDays(1);
-    return m;
+    if (hora.hour() >= entrada.hour())
+        return QDateTime(fecha, hora);
+    // Built on the next day directly: one conversion from local time. An
+    // hour the clock skips that day is no local time; moving the mark of the
+    // day before a day forward places it after the skipped hour instead.
+    const QDateTime m(fecha.addDays(1), hora);
+    return m.isValid() ? m : QDateTime(fecha, hora).addDays(1);
 }
 
 void PlanificaMarcas(THorario& h, const QDate& fecha, const HorasHorario& horas, bool soloHoraMinuto)

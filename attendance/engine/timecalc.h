@@ -16,6 +16,10 @@ qint64 MinutosEntre(const QDateTime& a, const QDateTime& b);
 QDateTime SumaMinutos(const QDateTime& dt, qint64 minutos);
 // planned - before <= punch <= planned + after, both ends included.
 bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, const QDateTime& checada);
+// The same for a valid punch already taken out of local time
+// (`checadaMs` = checada.toMSecsSinceEpoch()): a punch tested against several
+// windows converts once.
+bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, qint64 checadaMs);
 
 // A mark of a turn planned on `fecha` at time of day `hora`: moved to the next
 // day when its hour is smaller than the hour of the turn's entry. Only the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace tarvex::engine;
 
 namespace {
@@ -40,6 +42,76 @@ TEST(MinuteArithmetic, EnRangeIncludesBothEnds)
     };
     for (const Case& c : cases)
         EXPECT_EQ(EnRango(c.before, c.after, hm("08:00"), hm(c.punch)), c.in) << c.before << "/" << c.after << " " << c.punch;
+}
+
+// The process's local time zone for one test: a zone with daylight saving.
+struct ZonaLocal {
+    QByteArray antes = qgetenv("TZ");
+    explicit ZonaLocal(const char* zona)
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaLocal()
+    {
+        if (antes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", antes);
+        tzset();
+    }
+};
+
+TEST(MinuteArithmetic, WindowsAroundADaylightSavingChangeCountRealMinutes)
+{
+    // Tijuana: on 8 March 2026 the clock skips from 02:00 to 03:00; on
+    // 1 November 2026 it goes back from 02:00 to 01:00. A window is the
+    // minutes that pass, not the minutes on the clock.
+    ZonaLocal zona("America/Tijuana");
+    const QDateTime tras = at("2026-03-08 03:30");   // one hour after 01:30
+    ASSERT_TRUE(tras.isDaylightTime());
+    const QDateTime otono = at("2026-11-01 03:00");   // three hours after the first 01:00
+    ASSERT_FALSE(otono.isDaylightTime());
+    struct Case { const char* name; int before, after; QDateTime plan, punch; bool in; };
+    const Case cases[] = {
+        {"60 minutes before, across the skipped hour", 60, 0, tras, at("2026-03-08 01:30"), true},
+        {"61 minutes before, across the skipped hour", 60, 0, tras, at("2026-03-08 01:29"), false},
+        {"after the skipped hour", 0, 60, at("2026-03-08 01:30"), at("2026-03-08 03:30"), true},
+        {"after the skipped hour, one minute late", 0, 60, at("2026-03-08 01:30"), at("2026-03-08 03:31"), false},
+        // 01:59 of the first pass (daylight time) is 121 minutes before 03:00.
+        {"121 minutes before, across the repeated hour", 121, 0, otono, at("2026-11-01 00:59").addSecs(3600), true},
+        {"120 minutes before, across the repeated hour", 120, 0, otono, at("2026-11-01 00:59").addSecs(3600), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.plan.isValid() && c.punch.isValid()) << c.name;
+        EXPECT_EQ(EnRango(c.before, c.after, c.plan, c.punch), c.in) << c.name;
+        EXPECT_EQ(EnRango(c.before, c.after, c.plan, c.punch.toMSecsSinceEpoch()), c.in) << c.name;
+    }
+    // A punch or a mark that is no date and time is in no window.
+    EXPECT_FALSE(EnRango(10, 10, QDateTime(), hm("08:00")));
+    EXPECT_FALSE(EnRango(10, 10, QDateTime(), hm("08:00").toMSecsSinceEpoch()));
+    EXPECT_FALSE(EnRango(10, 10, hm("08:00"), QDateTime()));
+}
+
+TEST(PlannedMarks, AMarkOnTheNextDayAroundADaylightSavingChange)
+{
+    ZonaLocal zona("America/Tijuana");
+    struct Case { const char* name; QDate day; QTime hour; QDateTime expected; };
+    const Case cases[] = {
+        // 02:30 of 8 March is no time on the clock: the mark goes past the
+        // skipped hour, one real day after 02:30 of the day before.
+        {"the skipped hour", QDate(2026, 3, 7), QTime(2, 30), at("2026-03-08 03:30")},
+        {"the hour after", QDate(2026, 3, 7), QTime(3, 30), at("2026-03-08 03:30")},
+        {"the repeated hour", QDate(2026, 10, 31), QTime(1, 30), at("2026-11-01 01:30")},
+        {"a day without a change", QDate(2026, 6, 1), QTime(6, 0), at("2026-06-02 06:00")},
+    };
+    for (const Case& c : cases) {
+        const QDateTime m = MarcaDelTurno(c.day, c.hour, QTime(22, 0));
+        ASSERT_TRUE(m.isValid()) << c.name;
+        EXPECT_EQ(m.date(), c.expected.date()) << c.name;
+        EXPECT_EQ(m.time(), c.expected.time()) << c.name;
+        EXPECT_EQ(m.toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch()) << c.name;
+    }
 }
 
 TEST(PlannedMarks, MarksBeforeTheEntryHourMoveToTheNextDay)
