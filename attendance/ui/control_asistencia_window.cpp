@@ -115,9 +115,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* e = new QTimeEdit(parent);
-        e->setDisplayFormat(QStringLiteral("HH:mm"));
-        return e;
+        return ui::campoHora(parent, QStringLiteral("edHorasMinutos"));
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {

@@ -2,6 +2,7 @@
 #include "schedules/ui/horarios_window.h"
 
 #include "core/logic/services.h"
+#include "platform/ui/date_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,9 +20,7 @@ namespace {
 
 QTimeEdit* hora(QWidget* parent, const QString& name, bool soloLectura = false)
 {
-    auto* t = new QTimeEdit(parent);
-    t->setObjectName(name);
-    t->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto* t = ui::campoHora(parent, name);
     t->setWrapping(true);
     t->setReadOnly(soloLectura);
     t->setMaximumWidth(90);

@@ -2,7 +2,8 @@
 // on the demo company the way ./scripts/run.sh builds it: each opens through
 // the main window as a clerk opens it, and the test fails when a widget lies
 // outside the screen or outside the part of its window that shows it, when a
-// column is narrower than its caption, or when a key box takes letters.
+// column is narrower than its caption, when a key box takes letters, or when
+// a time or date box ignores digits typed into it.
 //
 // ctest gives the offscreen platform a 1366x768 screen (pantalla_1366x768.json)
 // so dialogs size and place themselves as on that laptop. With
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -47,6 +49,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QScrollArea>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStyle>
@@ -204,6 +207,47 @@ QStringList revisa(QWidget* top, const QRect& area)
     return fallas;
 }
 
+// Time, date and date-time boxes that do not take digits typed after a click
+// into their first part, on every tab of the window.
+QStringList cajasQueNoTeclean(QWidget* top)
+{
+    QStringList fallas;
+    QSet<QDateTimeEdit*> vistas;
+    const auto revisaVisibles = [&] {
+        for (QDateTimeEdit* e : top->findChildren<QDateTimeEdit*>()) {
+            if (vistas.contains(e) || !e->isVisibleTo(top) || !e->isEnabled() || e->isReadOnly()
+                || desplazableOInterno(e, top))
+                continue;
+            vistas.insert(e);
+            QLineEdit* edit = e->findChild<QLineEdit*>();
+            const QDateTime antes = e->dateTime();
+            const QFontMetrics fm(edit->font());
+            const int x = edit->contentsMargins().left() + edit->textMargins().left() + 2
+                + fm.horizontalAdvance(edit->text().left(1)) / 2;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            QTest::keyClicks(e, QStringLiteral("19"));
+            if (!edit->text().startsWith(QLatin1String("19")))
+                fallas << nombre(e) + QStringLiteral(" no toma los dígitos tecleados (\"19\" dejó \"%1\")").arg(edit->text());
+            e->setDateTime(antes);
+        }
+    };
+    revisaVisibles();
+    for (QTabWidget* t : top->findChildren<QTabWidget*>()) {
+        if (!t->isVisibleTo(top))
+            continue;
+        const int actual = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabEnabled(i) || !t->isTabVisible(i))
+                continue;
+            t->setCurrentIndex(i);
+            QApplication::processEvents();
+            revisaVisibles();
+        }
+        t->setCurrentIndex(actual);
+    }
+    return fallas;
+}
+
 void captura(QWidget* w, const QString& archivo)
 {
     const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
@@ -300,7 +344,7 @@ protected:
         d->show();
         d->move(0, 0);
         QApplication::processEvents();
-        const QStringList fallas = revisa(d, QRect(QPoint(0, 0), kPantalla));
+        const QStringList fallas = revisa(d, QRect(QPoint(0, 0), kPantalla)) + cajasQueNoTeclean(d);
         EXPECT_TRUE(fallas.isEmpty()) << d->objectName().toStdString() << " \"" << d->windowTitle().toStdString()
                                       << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
         captura(d, archivo);
@@ -395,7 +439,7 @@ TEST_F(VentanasEnPantalla, CadaVentanaDelMenuCabe)
         }
         QApplication::processEvents();
         const QRect area(mdi->viewport()->mapTo(main.get(), QPoint(0, 0)), mdi->viewport()->size());
-        const QStringList fallas = revisa(w, area);
+        const QStringList fallas = revisa(w, area) + cajasQueNoTeclean(w);
         EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
                                       << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
         captura(main.get(), archivoDe(c.windowClass));
