@@ -49,6 +49,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -316,9 +317,12 @@ protected:
         clock.time = QDateTime(QDate::currentDate(), QTime(12, 0));
         main = std::make_unique<core::MainWindow>(deps);
         main->setModalRunner([this](QDialog* d) { return modal(d); });
-        main->resize(kPantalla);
+        // It opens maximised by itself; the laptop's taskbar and title bar
+        // leave it kPantalla.
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        EXPECT_TRUE(main->isMaximized());
+        main->resize(kPantalla);
         ASSERT_TRUE(main->muestraLogin());
         QApplication::processEvents();
     }
@@ -352,6 +356,37 @@ protected:
     }
 
     core::CoreServices& services() { return main->services(); }
+
+    // Every command of the ribbon that opens a window of its own in the
+    // tabbed area, its lists read as a clerk first reads them (so columns
+    // hold rows), handed to `revisaUna`, then closed.
+    void cadaVentana(const std::function<void(const core::CommandDef&, QMdiSubWindow*, QWidget*)>& revisaUna)
+    {
+        QMdiArea* mdi = main->mdiArea();
+        for (const core::CommandDef& c : core::commandTable()) {
+            if (c.windowClass.isEmpty() || !core::windowFactory(c.windowClass)
+                || c.kind == core::OpenKind::CompanyChange || c.kind == core::OpenKind::Skins)
+                continue;
+            SCOPED_TRACE(c.id.toStdString() + " " + c.windowClass.toStdString());
+            boxes.messages.clear();
+            main->ejecuta(c.id);
+            QApplication::processEvents();
+            QMdiSubWindow* sub = mdi->activeSubWindow();
+            QWidget* w = core::MainWindow::ventanaDe(sub);
+            if (!w || qobject_cast<core::PlaceholderWindow*>(w))
+                continue;   // a modal window (looked at by the runner) or one not built
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+                const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
+                if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
+                    b->click();
+            }
+            QApplication::processEvents();
+            revisaUna(c, sub, w);
+            ++revisadas;
+            sub->close();
+            QApplication::processEvents();
+        }
+    }
 
     static inline QString* carpeta = nullptr;
     core::MainWindowDeps deps;
@@ -419,35 +454,39 @@ TEST_F(VentanasEnPantalla, CadaVentanaDelMenuCabe)
 {
     QMdiArea* mdi = main->mdiArea();
     captura(main.get(), QStringLiteral("pantalla-principal"));
-    for (const core::CommandDef& c : core::commandTable()) {
-        if (c.windowClass.isEmpty() || !core::windowFactory(c.windowClass)
-            || c.kind == core::OpenKind::CompanyChange || c.kind == core::OpenKind::Skins)
-            continue;
-        SCOPED_TRACE(c.id.toStdString() + " " + c.windowClass.toStdString());
-        boxes.messages.clear();
-        main->ejecuta(c.id);
-        QApplication::processEvents();
-        QMdiSubWindow* sub = mdi->activeSubWindow();
-        if (!sub || !sub->widget() || qobject_cast<core::PlaceholderWindow*>(sub->widget()))
-            continue;   // a modal window (looked at by the runner) or one not built
-        QWidget* w = sub->widget();
-        // Lists are read as a clerk first reads them, so columns hold rows.
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-            const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
-            if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
-                b->click();
-        }
-        QApplication::processEvents();
+    cadaVentana([&](const core::CommandDef& c, QMdiSubWindow*, QWidget* w) {
         const QRect area(mdi->viewport()->mapTo(main.get(), QPoint(0, 0)), mdi->viewport()->size());
         const QStringList fallas = revisa(w, area) + cajasQueNoTeclean(w);
         EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
                                       << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
         captura(main.get(), archivoDe(c.windowClass));
-        ++revisadas;
-        sub->close();
-        QApplication::processEvents();
-    }
+    });
     EXPECT_GT(revisadas, 40);
+}
+
+// With the main window restored to its normal size (790x560), a window
+// larger than its tab scrolls there: it is not squeezed, and every control
+// lies inside it, to be reached with the scroll bars.
+TEST_F(VentanasEnPantalla, UnaVentanaMayorQueSuPestanaSeDesplaza)
+{
+    main->showNormal();
+    main->resize(790, 560);
+    QApplication::processEvents();
+    int desplazadas = 0;
+    cadaVentana([&](const core::CommandDef& c, QMdiSubWindow* sub, QWidget* w) {
+        const QStringList fallas = revisa(w, QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size()));
+        EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
+                                      << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
+        const QSize minimo = w->minimumSizeHint();
+        EXPECT_GE(w->width(), std::min(minimo.width(), w->maximumWidth())) << c.windowClass.toStdString();
+        EXPECT_GE(w->height(), std::min(minimo.height(), w->maximumHeight())) << c.windowClass.toStdString();
+        auto* marco = qobject_cast<QScrollArea*>(sub->widget());
+        ASSERT_NE(marco, nullptr) << c.windowClass.toStdString();
+        if (marco->horizontalScrollBar()->maximum() > 0 || marco->verticalScrollBar()->maximum() > 0)
+            ++desplazadas;
+    });
+    EXPECT_GT(revisadas, 40);
+    EXPECT_GT(desplazadas, 0);   // the attendance report among them
 }
 
 // The dialogs the windows open: every picker, the finder and the filters,
