@@ -6,6 +6,7 @@
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
 #include "platform/ui/seams.h"
 #include "shared/ansi.h"
@@ -511,6 +512,10 @@ std::optional<SolicitudReproceso> Reproceso::preparaReproceso(const QDate& ini, 
 {
     if (m_empleados.empty()) {
         m_env.boxes.show(m_env.owner, kCaption, kNoHaySeleccionados, ui::MsgIcon::Information);
+        return std::nullopt;
+    }
+    if (const QString m = core::revisaRango(ini, fin); !m.isEmpty()) {
+        m_env.boxes.show(m_env.owner, kCaption, m, ui::MsgIcon::Information);
         return std::nullopt;
     }
     if (m_env.boxes.confirm(m_env.owner, kCaption, kConfirmaReproceso, ui::MsgIcon::Information) != ui::MsgAnswer::Yes)

@@ -7,6 +7,7 @@
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/services.h"
 #include "dialogs/gridreport/logic/grid_report.h"
 #include "dialogs/logic/picker.h"
@@ -448,10 +449,13 @@ bool Noi::OpenDataEmpleados(grid::GridModel& model)
 
 void Noi::btnCalcularClick()
 {
-    if (opciones.tipoExportacion == 0)
-        CalculaFaltas();
-    else
-        CalculaHorasExtra();
+    if (const QString m = core::revisaRango(opciones.fechaINI, opciones.fechaFIN); !m.isEmpty()) {
+        muestra(m);
+        return;
+    }
+    const bool leido = opciones.tipoExportacion == 0 ? CalculaFaltas() : CalculaHorasExtra();
+    if (leido && (m_lista == Lista::Faltas ? m_faltas.isEmpty() : m_extras.isEmpty()))
+        muestra(core::kNoHayRegistros);
 }
 
 namespace {
@@ -485,19 +489,23 @@ bool Noi::leeDiasDe(Lista lista, std::vector<DiaNoi>* dias)
     return false;
 }
 
-void Noi::CalculaFaltas()
+bool Noi::CalculaFaltas()
 {
     std::vector<DiaNoi> dias;
-    if (leeDiasDe(Lista::Faltas, &dias))
-        m_faltas = faltasDe(dias, opciones.usarReferencia, parteEntera(opciones.ausentismo));
+    if (!leeDiasDe(Lista::Faltas, &dias))
+        return false;
+    m_faltas = faltasDe(dias, opciones.usarReferencia, parteEntera(opciones.ausentismo));
+    return true;
 }
 
-void Noi::CalculaHorasExtra()
+bool Noi::CalculaHorasExtra()
 {
     std::vector<DiaNoi> dias;
-    if (leeDiasDe(Lista::Extras, &dias))
-        m_extras = extrasDe(dias, opciones.usarReferencia, opciones.redondeo, opciones.fechaINI,
-                            parteEntera(opciones.diasPorSemana), parteEntera(opciones.horasPorDia));
+    if (!leeDiasDe(Lista::Extras, &dias))
+        return false;
+    m_extras = extrasDe(dias, opciones.usarReferencia, opciones.redondeo, opciones.fechaINI,
+                        parteEntera(opciones.diasPorSemana), parteEntera(opciones.horasPorDia));
+    return true;
 }
 
 void Noi::llenaGrid(grid::GridModel& model) const

@@ -102,10 +102,13 @@ public:
 
     // ---- Exports ----
     OpcionesNoi opciones;
-    // btnCalcularClick: the absences or the overtime, by tipoExportacion.
+    // btnCalcularClick: the absences or the overtime, by tipoExportacion. A
+    // reversed range is refused with a message and nothing is read; a
+    // computation that finds nothing says "No hay registros".
     void btnCalcularClick();
-    void CalculaFaltas();
-    void CalculaHorasExtra();
+    // False after a logged failure to read.
+    bool CalculaFaltas();
+    bool CalculaHorasExtra();
     // Which list the last computation left (none before the first).
     enum class Lista { Ninguna, Faltas, Extras };
     Lista lista() const { return m_lista; }

@@ -168,7 +168,7 @@ ResultadoExporta ReporteAsistenciaWindow::mnuBrontalClick()
             [this] {
                 if (!servicios().connection.ConnectDB())
                     return false;
-                return OpenDataRegistros();
+                return OpenDataRegistros(false);   // the export says "No hay registros" itself
             },
             [this] { m_opciones->bBrontal = false; }, modelo(), marco().filtro.FechaINI, marco().filtro.FechaFIN,
             entorno());

@@ -4,6 +4,7 @@
 #include "attendance/engine/calculaasistencia.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
 #include "dialogs/gridreport/logic/grid_report.h"
 #include "dialogs/logic/picker.h"
@@ -58,6 +59,10 @@ int LecturaDeRegistros::AsignarTareas(int IdType, const QList<int>& seleccion, c
     if (seleccion.isEmpty()) {
         m_env.boxes.show(nullptr, core::kCaptionTarvex, QStringLiteral("Seleccione al menos una terminal"),
                          ui::MsgIcon::Information);
+        return 0;
+    }
+    if (const QString m = core::revisaRango(DateIni, DateEnd); !m.isEmpty()) {
+        m_env.boxes.show(nullptr, core::kCaptionTarvex, m, ui::MsgIcon::Information);
         return 0;
     }
     ColaTareas cola(m_env.session, m_env.log);

@@ -11,6 +11,7 @@
 #include "attendance/ui/ajuste_dia_window.h"
 #include "attendance/ui/aplicar_incidencia_dialog.h"
 #include "core/logic/commands.h"
+#include "core/logic/rango_fechas.h"
 #include "core/ui/login_window.h"
 #include "core/ui/main_window.h"
 #include "core/ui/placeholder_window.h"
@@ -487,6 +488,67 @@ TEST_F(VentanasEnPantalla, UnaVentanaMayorQueSuPestanaSeDesplaza)
     });
     EXPECT_GT(revisadas, 40);
     EXPECT_GT(desplazadas, 0);   // the attendance report among them
+}
+
+// One rule for every window with a from/to range and a refresh button: a
+// reversed range is refused with a message before anything is read; a range
+// without rows says so; the status bar's count is that of the grid shown.
+TEST_F(VentanasEnPantalla, RangosInvertidosYVaciosEnCadaVentana)
+{
+    const QDate hoy = QDate::currentDate();
+    const struct {
+        const char* que;
+        QDate ini, fin;
+        QString mensaje;   // null: not looked at (the demo may or may not have rows)
+    } casos[] = {
+        {"esta semana", hoy.addDays(-6), hoy, QString()},
+        {"al revés", hoy, hoy.addDays(-7), core::kRangoInvertido},
+        {"un mes sin datos", QDate(2001, 1, 1), QDate(2001, 1, 31), core::kNoHayRegistros},
+    };
+    QStringList conRango;
+    cadaVentana([&](const core::CommandDef& c, QMdiSubWindow*, QWidget* w) {
+        auto* ini = w->findChild<QDateTimeEdit*>(QStringLiteral("dtFechaINI"));
+        auto* fin = w->findChild<QDateTimeEdit*>(QStringLiteral("dtFechaFIN"));
+        QAbstractButton* refresco = nullptr;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
+            if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
+                refresco = b;
+        }
+        // The reprocess's refresh reads its employee list; its range is read
+        // by "Reprocesar" (tests/attendance/test_reproceso.cpp).
+        if (!ini || !fin || !refresco || !ini->isVisibleTo(w) || c.windowClass == QLatin1String("TfrmReproceso"))
+            return;
+        conRango << c.windowClass;
+        main->setStatusText(0, QString());
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(c.windowClass.toStdString() + " " + caso.que);
+            ini->setDate(caso.ini);
+            fin->setDate(caso.fin);
+            boxes.messages.clear();
+            refresco->click();
+            QApplication::processEvents();
+            if (!caso.mensaje.isNull()) {
+                EXPECT_EQ(boxes.texts().join(QLatin1Char('|')).toStdString(), caso.mensaje.toStdString());
+            }
+            static const QRegularExpression cuenta(QStringLiteral("^(\\d+) reg en "));
+            const QRegularExpressionMatch m = cuenta.match(main->statusText(0));
+            if (!m.hasMatch())
+                continue;
+            QStringList filas;
+            bool igual = false;
+            for (grid::TarvexGrid* g : w->findChildren<grid::TarvexGrid*>()) {
+                if (!g->isVisibleTo(w))
+                    continue;
+                filas << QString::number(g->model().sourceRowCount());
+                igual = igual || g->model().sourceRowCount() == m.captured(1).toInt();
+            }
+            EXPECT_TRUE(igual) << "barra de estado \"" << main->statusText(0).toStdString() << "\", rejilla "
+                               << filas.join(QLatin1Char(',')).toStdString();
+        }
+    });
+    // The attendance reports, the attendance control, the punch and log listings.
+    EXPECT_GE(conRango.size(), 8) << conRango.join(QLatin1Char(' ')).toStdString();
 }
 
 // The dialogs the windows open: every picker, the finder and the filters,

@@ -26,6 +26,7 @@ TfraReporteBitacora::TfraReporteBitacora(core::CoreServices& services, QWidget* 
     top->insertWidget(at++, dtFechaFIN);
     // The dates apply at the next refresh, not when they change.
     report().conditions = [this] { return condicionesBitacora(dtFechaINI->date(), dtFechaFIN->date()); };
+    report().rango = [this] { return std::pair{dtFechaINI->date(), dtFechaFIN->date()}; };
     resize(1200, 560);
 }
 
