@@ -551,6 +551,58 @@ TEST_F(VentanasEnPantalla, RangosInvertidosYVaciosEnCadaVentana)
     EXPECT_GE(conRango.size(), 8) << conRango.join(QLatin1Char(' ')).toStdString();
 }
 
+// Grids whose columns a clerk works with must show without scrolling
+// sideways, on their tab, before and after the button that loads them.
+TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
+{
+    const struct {
+        const char* comando;
+        const char* pestana;   // caption of the tab holding the grid
+        const char* rejilla;
+        const char* carga;     // the button that loads it
+        QStringList columnas;  // in sight; empty: every column
+    } casos[] = {
+        {"mnuLecturaDeRegistros", "Procesar", "gcRegistros", "btnRegistros",
+         {"Núm.", "Status", "Checada", " UserID ", "Nombre", "Clave Empleado", "Fecha Lectura", "Plan de Asistencia",
+          "Estación", "Descripción Terminal"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando);
+        main->ejecuta(QString::fromLatin1(c.comando));
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        QWidget* w = core::MainWindow::ventanaDe(sub);
+        ASSERT_NE(w, nullptr);
+        for (QTabWidget* t : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < t->count(); ++i)
+                if (t->tabText(i) == QLatin1String(c.pestana))
+                    t->setCurrentIndex(i);
+        auto* g = w->findChild<grid::TarvexGrid*>(QString::fromLatin1(c.rejilla));
+        auto* boton = w->findChild<QAbstractButton*>(QString::fromLatin1(c.carga));
+        ASSERT_TRUE(g && boton);
+        for (bool cargada : {false, true}) {
+            if (cargada)
+                boton->click();
+            QApplication::processEvents();
+            QHeaderView* h = g->view()->header();
+            QStringList fuera;
+            for (int i = 0; i < h->count(); ++i)
+                if (!h->isSectionHidden(i) && h->sectionViewportPosition(i) + h->sectionSize(i) > g->view()->viewport()->width()
+                    && (c.columnas.isEmpty() || c.columnas.contains(h->model()->headerData(i, Qt::Horizontal).toString())))
+                    fuera << h->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_TRUE(fuera.isEmpty()) << (cargada ? "cargada: " : "antes de cargar: ")
+                                         << fuera.join(QStringLiteral(", ")).toStdString() << " (" << h->length()
+                                         << " px en " << g->view()->viewport()->width() << ")";
+            if (cargada) {
+                EXPECT_GT(g->model().sourceRowCount(), 0) << "la empresa de demostración trae registros por procesar";
+            }
+        }
+        EXPECT_TRUE(revisa(w, QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size())).isEmpty());
+        sub->close();
+        QApplication::processEvents();
+    }
+}
+
 // The dialogs the windows open: every picker, the finder and the filters,
 // the day adjustment, the apply-incident dialog and the print preview.
 TEST_F(VentanasEnPantalla, CadaDialogoCabe)
