@@ -126,10 +126,8 @@ EmpresaWindow::EmpresaWindow(core::CoreServices& services, QWidget* parent)
     main->addWidget(pnlMensaje);
 
     connect(btnGuardar, &QPushButton::clicked, this, &EmpresaWindow::btnGuardarClick);
-    connect(edClaveEstado, &QLineEdit::returnPressed, this, [this] {
-        TraeEstado(static_cast<int>(edClaveEstado->text().trimmed().toDouble()));
-        edClaveEstado->setFocus();
-    });
+    ui::tomaClave(edClaveEstado, [this] { TraeEstado(static_cast<int>(edClaveEstado->text().trimmed().toDouble())); });
+    connect(edClaveEstado, &QLineEdit::returnPressed, this, [this] { edClaveEstado->setFocus(); });
     connect(btnEstado, &QPushButton::clicked, this, &EmpresaWindow::btnEstadoClick);
 
     TraeEmpresa();

@@ -125,7 +125,7 @@ QWidget* RegistroManualWindow::paginaPorDia()
     edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
     edClaveEmpleado->setMaximumWidth(90);
     ui::soloNumeros(edClaveEmpleado);
-    connect(edClaveEmpleado, &QLineEdit::returnPressed, this, [this] {
+    ui::tomaClave(edClaveEmpleado, [this] {
         bool ok = false;
         const int clave = edClaveEmpleado->text().trimmed().toInt(&ok);
         if (ok)

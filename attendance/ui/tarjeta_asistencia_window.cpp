@@ -207,7 +207,7 @@ void TarjetaAsistenciaWindow::construye()
     preparaGridChecadas(cxChecadas);
     lay->addWidget(cxChecadas, 1);
 
-    connect(edClaveEmpleado, &QLineEdit::returnPressed, this, [this] {
+    ui::tomaClave(edClaveEmpleado, [this] {
         bool ok = false;
         const int clave = edClaveEmpleado->text().trimmed().toInt(&ok);
         TraeEmpleado(ok ? clave : 0);
