@@ -69,7 +69,7 @@ EmpresaWindow::EmpresaWindow(core::CoreServices& services, QWidget* parent)
     identidad->addRow(QStringLiteral("Contacto: "), edSolicitante);
     identidad->addRow(QStringLiteral("Teléfono:"), edTelefono);
     identidad->addRow(QStringLiteral("eMail: "), edEMail);
-    identidad->addRow(QStringLiteral("Acivar Bitácora: "), cbBitacora);
+    identidad->addRow(QStringLiteral("Activar Bitácora: "), cbBitacora);
 
     auto* gbDireccion = new QGroupBox(QStringLiteral("Dirección"));
     auto* direccion = new QFormLayout(gbDireccion);

@@ -119,7 +119,7 @@ void HorariosWindow::construyeHorario()
     g->addWidget(etiqueta(gbNormal, QStringLiteral("Tolerancia antes de la Salida: ")), 8, 0, 1, 2);
     g->addWidget(m_spins.value(QStringLiteral("ToleranciaSalida")), 8, 2);
     auto* abierta = new QHBoxLayout;
-    cbHorarioDeComidaAbierto = new QCheckBox(QStringLiteral("Horario Abierto de Comida despué de "), gbNormal);
+    cbHorarioDeComidaAbierto = new QCheckBox(QStringLiteral("Horario Abierto de Comida después de "), gbNormal);
     cbHorarioDeComidaAbierto->setObjectName(QStringLiteral("cbHorarioDeComidaAbierto"));
     abierta->addWidget(cbHorarioDeComidaAbierto);
     abierta->addWidget(m_spins.value(QStringLiteral("HorarioDeComidaAbiertoHora")));

@@ -205,6 +205,32 @@ QStringList revisa(QWidget* top, const QRect& area)
         else if (l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
             fallas << nombre(l) + QStringLiteral(" no muestra la imagen \"Sin Foto\"");
     }
+    // Captions spelt as a clerk reads them: the misspellings once shown.
+    static const QStringList malEscritas = {QStringLiteral("Conmsultas"), QStringLiteral("Acivar"),
+                                            QStringLiteral("Periiodo"),   QStringLiteral("Retados"),
+                                            QStringLiteral("TiempoExtra"), QStringLiteral("despué ")};
+    QStringList textos{top->windowTitle()};
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top) && !qobject_cast<QComboBox*>(w))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            textos << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            textos << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            textos << g->title();
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+            for (int i = 0; i < c->count(); ++i)
+                textos << c->itemText(i);
+        else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
+            for (int i = 0; i < h->count(); ++i)
+                if (!h->isSectionHidden(i))
+                    textos << h->model()->headerData(i, h->orientation()).toString();
+    }
+    for (const QString& t : textos)
+        for (const QString& m : malEscritas)
+            if (t.contains(m))
+                fallas << QStringLiteral("texto mal escrito: \"%1\"").arg(t);
     fallas.removeDuplicates();
     return fallas;
 }
