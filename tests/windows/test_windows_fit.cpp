@@ -387,7 +387,8 @@ protected:
     // Every command of the ribbon that opens a window of its own in the
     // tabbed area, its lists read as a clerk first reads them (so columns
     // hold rows), handed to `revisaUna`, then closed.
-    void cadaVentana(const std::function<void(const core::CommandDef&, QMdiSubWindow*, QWidget*)>& revisaUna)
+    void cadaVentana(const std::function<void(const core::CommandDef&, QMdiSubWindow*, QWidget*)>& revisaUna,
+                     const std::function<void(const core::CommandDef&, QWidget*)>& antesDeCargar = {})
     {
         QMdiArea* mdi = main->mdiArea();
         for (const core::CommandDef& c : core::commandTable()) {
@@ -402,6 +403,8 @@ protected:
             QWidget* w = core::MainWindow::ventanaDe(sub);
             if (!w || qobject_cast<core::PlaceholderWindow*>(w))
                 continue;   // a modal window (looked at by the runner) or one not built
+            if (antesDeCargar)
+                antesDeCargar(c, w);
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
                 const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
                 if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
@@ -487,6 +490,25 @@ TEST_F(VentanasEnPantalla, CadaVentanaDelMenuCabe)
         EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
                                       << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
         captura(main.get(), archivoDe(c.windowClass));
+        // The names of the employee tools' list read whole.
+        if (c.windowClass == QLatin1String("TfrmHerramientasEmpleados"))
+            for (grid::TarvexGrid* g : w->findChildren<grid::TarvexGrid*>()) {
+                const int col = g->model().columnIndex(QStringLiteral("Nombre"));
+                if (col < 0 || !g->isVisibleTo(w))
+                    continue;
+                EXPECT_GT(g->model().sourceRowCount(), 0);
+                const QFontMetrics fm(g->view()->font());
+                for (int r = 0; r < g->model().sourceRowCount(); ++r) {
+                    const QString t = g->model().value(r, col).toString();
+                    EXPECT_LE(fm.horizontalAdvance(t) + 8, g->view()->columnWidth(col)) << t.toStdString();
+                }
+            }
+    }, [&](const core::CommandDef& c, QWidget* w) {
+        // Grids before their first load: the captions whole too.
+        const QRect area(mdi->viewport()->mapTo(main.get(), QPoint(0, 0)), mdi->viewport()->size());
+        const QStringList fallas = revisa(w, area);
+        EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " antes de cargar:\n  "
+                                      << fallas.join(QStringLiteral("\n  ")).toStdString();
     });
     EXPECT_GT(revisadas, 40);
 }
