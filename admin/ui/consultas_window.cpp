@@ -82,7 +82,7 @@ ConsultasWindow::ConsultasWindow(core::CoreServices& services, QWidget* parent)
 {
     initConsultasIcons();
     setObjectName(QStringLiteral("TfrmConsultasPersonalizadas"));
-    setWindowTitle(QStringLiteral("Conmsultas Personalizadas"));
+    setWindowTitle(QStringLiteral("Consultas Personalizadas"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     btnNuevo = new QPushButton(QIcon(QStringLiteral(":/icons/window-new.png")), QStringLiteral("Nuevo (Ctrl+U)"));

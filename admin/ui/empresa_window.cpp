@@ -69,7 +69,7 @@ EmpresaWindow::EmpresaWindow(core::CoreServices& services, QWidget* parent)
     identidad->addRow(QStringLiteral("Contacto: "), edSolicitante);
     identidad->addRow(QStringLiteral("Teléfono:"), edTelefono);
     identidad->addRow(QStringLiteral("eMail: "), edEMail);
-    identidad->addRow(QStringLiteral("Acivar Bitácora: "), cbBitacora);
+    identidad->addRow(QStringLiteral("Activar Bitácora: "), cbBitacora);
 
     auto* gbDireccion = new QGroupBox(QStringLiteral("Dirección"));
     auto* direccion = new QFormLayout(gbDireccion);
@@ -126,10 +126,8 @@ EmpresaWindow::EmpresaWindow(core::CoreServices& services, QWidget* parent)
     main->addWidget(pnlMensaje);
 
     connect(btnGuardar, &QPushButton::clicked, this, &EmpresaWindow::btnGuardarClick);
-    connect(edClaveEstado, &QLineEdit::returnPressed, this, [this] {
-        TraeEstado(static_cast<int>(edClaveEstado->text().trimmed().toDouble()));
-        edClaveEstado->setFocus();
-    });
+    ui::tomaClave(edClaveEstado, [this] { TraeEstado(static_cast<int>(edClaveEstado->text().trimmed().toDouble())); });
+    connect(edClaveEstado, &QLineEdit::returnPressed, this, [this] { edClaveEstado->setFocus(); });
     connect(btnEstado, &QPushButton::clicked, this, &EmpresaWindow::btnEstadoClick);
 
     TraeEmpresa();

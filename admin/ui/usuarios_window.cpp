@@ -3,6 +3,7 @@
 #include "core/logic/services.h"
 #include "core/ui/window_factory.h"
 #include "dialogs/ui/picker_dialog.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/password_box.h"
 
 #include <QCheckBox>
@@ -181,8 +182,7 @@ QWidget* UsuariosSistemaWindow::creaDatos()
         grid->addWidget(lblDescripcion[i], i, 4);
         grid->setColumnStretch(4, 1);
         connect(btnClave[i], &QPushButton::clicked, this, [this, i] { abreSelector(i); });
-        connect(edClave[i], &QLineEdit::returnPressed, this,
-                [this, i] { traeOrganizacion(i, qRound(edClave[i]->text().trimmed().toDouble())); });
+        ui::tomaClave(edClave[i], [this, i] { traeOrganizacion(i, qRound(edClave[i]->text().trimmed().toDouble())); });
     }
     gbRestringirTarvex->hide();
 

@@ -6,6 +6,7 @@
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
 #include "platform/ui/seams.h"
 #include "shared/ansi.h"
@@ -491,8 +492,13 @@ std::optional<SolicitudReproceso> Reproceso::preparaReproceso(const QDate& ini, 
         m_env.boxes.show(m_env.owner, kCaption, kNoHaySeleccionados, ui::MsgIcon::Information);
         return std::nullopt;
     }
-    if (!fechas::rangoValido(ini, fin)) {
-        m_env.boxes.show(m_env.owner, kCaption, kSeleccioneRango, ui::MsgIcon::Information);
+    // A reversed range says so; one that cannot be walked (no date, or
+    // outside the admitted dates) asks for a range.
+    QString m = core::revisaRango(ini, fin);
+    if (m.isEmpty() && !fechas::rangoValido(ini, fin))
+        m = kSeleccioneRango;
+    if (!m.isEmpty()) {
+        m_env.boxes.show(m_env.owner, kCaption, m, ui::MsgIcon::Information);
         return std::nullopt;
     }
     if (m_env.boxes.confirm(m_env.owner, kCaption, kConfirmaReproceso, ui::MsgIcon::Information) != ui::MsgAnswer::Yes)

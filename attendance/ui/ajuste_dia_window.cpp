@@ -202,8 +202,7 @@ AjusteDiaWindow::AjusteDiaWindow(core::CoreServices& services, QWidget* parent)
     for (int m = 0; m < 4; ++m) {
         eg->addWidget(new QLabel(QStringLiteral("Horario ") + QString::fromUtf8(kMarcas[m]), edicion), 1 + m / 2,
                       (m % 2) * 2);
-        m_horas[m] = new QTimeEdit(edicion);
-        m_horas[m]->setDisplayFormat(QStringLiteral("HH:mm"));
+        m_horas[m] = ui::campoHora(edicion, QStringLiteral("dtHorario%1").arg(m));
         eg->addWidget(m_horas[m], 1 + m / 2, (m % 2) * 2 + 1);
         connect(m_horas[m], &QTimeEdit::editingFinished, this, [this, m] {
             if (m_llenando)
@@ -257,9 +256,7 @@ AjusteDiaWindow::AjusteDiaWindow(core::CoreServices& services, QWidget* parent)
     dtFecha = ui::campoFecha(registro, QStringLiteral("dtFecha"));
     rf->addWidget(dtFecha);
     rf->addWidget(new QLabel(QStringLiteral("Hora"), registro));
-    dtHora = new QTimeEdit(QTime(8, 0), registro);
-    dtHora->setObjectName(QStringLiteral("dtHora"));
-    dtHora->setDisplayFormat(QStringLiteral("HH:mm"));
+    dtHora = ui::campoHora(registro, QStringLiteral("dtHora"), QTime(8, 0));
     rf->addWidget(dtHora);
     chkGenerar = new QCheckBox(QStringLiteral("Generar asistencia del día"), registro);
     chkGenerar->setObjectName(QStringLiteral("chkGenerarAsistencia"));

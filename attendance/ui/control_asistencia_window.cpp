@@ -3,6 +3,7 @@
 #include "attendance/ui/ajuste_dia_window.h"
 #include "attendance/ui/checadas_empleado_dialog.h"
 #include "core/logic/connection.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/services.h"
 #include "dialogs/ui/employee_filter_dialog.h"
 #include "dialogs/ui/employee_finder_dialog.h"
@@ -116,9 +117,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* e = new QTimeEdit(parent);
-        e->setDisplayFormat(QStringLiteral("HH:mm"));
-        return e;
+        return ui::campoHora(parent, QStringLiteral("edHorasMinutos"));
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -214,12 +213,12 @@ void ControlAsistenciaWindow::construye()
             [this](int fila, int, const QVariant& v) { tiempoExtraTecleado(fila, v.toString()); });
     connect(v, &QTreeView::clicked, this, &ControlAsistenciaWindow::celdaPulsada);
     connect(cxGrid, &grid::TarvexGrid::currentRowChanged, this, [this] { actualizaNavegador(); });
-    connect(btnRefrescar, &QToolButton::clicked, this, [this] { OpenDataRegistros(); });
+    connect(btnRefrescar, &QToolButton::clicked, this, [this] { OpenDataRegistros(true); });
     connect(btnFiltrarPeriodo, &QToolButton::clicked, this, &ControlAsistenciaWindow::btnFiltrarPeriodoClick);
     connect(btnFiltrarEmpleado, &QToolButton::clicked, this, &ControlAsistenciaWindow::btnFiltrarEmpleadoClick);
     connect(btnFiltrarUbicacion, &QToolButton::clicked, this, &ControlAsistenciaWindow::btnFiltrarUbicacionClick);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, [this] { OpenDataRegistros(); });
+    connect(f5, &QShortcut::activated, this, [this] { OpenDataRegistros(true); });
 }
 
 QVariant ControlAsistenciaWindow::valor(int fila, const QString& campo) const
@@ -227,10 +226,14 @@ QVariant ControlAsistenciaWindow::valor(int fila, const QString& campo) const
     return cxGrid->model().value(fila, campo);
 }
 
-bool ControlAsistenciaWindow::OpenDataRegistros()
+bool ControlAsistenciaWindow::OpenDataRegistros(bool avisaVacio)
 {
     if (m_f.NumPeriodo == 0)
         return false;
+    if (const QString m = core::revisaRango(dtFechaINI->date(), dtFechaFIN->date()); !m.isEmpty()) {
+        m_services.boxes.show(this, core::kCaptionTarvex, m, ui::MsgIcon::None);
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QElapsedTimer reloj;
     reloj.start();
@@ -242,14 +245,13 @@ bool ControlAsistenciaWindow::OpenDataRegistros()
     cxGrid->setUpdatesEnabled(false);
     cxGrid->model().setRows(lista ? std::move(lista->filas) : std::vector<QVariantList>{});
     cxGrid->setUpdatesEnabled(true);
-    if (lista) {
+    if (lista)
         cxGrid->setCurrentSourceRow(std::min(xRecNo, cxGrid->model().sourceRowCount() - 1));
-        m_services.status(0, QStringLiteral("%1 reg en %2 seg")
-                                 .arg(cxGrid->model().sourceRowCount())
-                                 .arg(double(reloj.elapsed()) / 1000.0));
-    }
+    m_services.status(0, core::textoCarga(cxGrid->model().sourceRowCount(), reloj.elapsed()));
     actualizaNavegador();
     QApplication::restoreOverrideCursor();
+    if (avisaVacio && lista && cxGrid->model().sourceRowCount() == 0)
+        m_services.boxes.show(this, core::kCaptionTarvex, core::kNoHayRegistros, ui::MsgIcon::None);
     return lista.has_value();
 }
 

@@ -38,7 +38,10 @@ public:
     int NumPeriodo() const { return m_f.NumPeriodo; }
 
     // Loads the list for the dates on screen; true when rows are shown.
-    bool OpenDataRegistros();
+    // A reversed range is refused with a message and nothing is read; the
+    // status bar counts the rows shown; avisaVacio: a load that finds no
+    // row says "No hay registros" (the refresh button and F5).
+    bool OpenDataRegistros(bool avisaVacio = false);
     // The authorized overtime typed into a row ("hh:mm").
     void tiempoExtraTecleado(int fila, const QString& hhmm);
     // The cell buttons of a row.

@@ -125,7 +125,7 @@ QWidget* RegistroManualWindow::paginaPorDia()
     edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
     edClaveEmpleado->setMaximumWidth(90);
     ui::soloNumeros(edClaveEmpleado);
-    connect(edClaveEmpleado, &QLineEdit::returnPressed, this, [this] {
+    ui::tomaClave(edClaveEmpleado, [this] {
         bool ok = false;
         const int clave = edClaveEmpleado->text().trimmed().toInt(&ok);
         if (ok)
@@ -165,9 +165,7 @@ QWidget* RegistroManualWindow::paginaPorDia()
     dtFecha = ui::campoFecha(p, QStringLiteral("dtFecha"));
     fecha->addWidget(dtFecha);
     fecha->addWidget(new QLabel(QStringLiteral("Hora: "), p));
-    dtHora = new QTimeEdit(p);
-    dtHora->setObjectName(QStringLiteral("dtHora"));
-    dtHora->setDisplayFormat(QStringLiteral("HH:mm"));
+    dtHora = ui::campoHora(p, QStringLiteral("dtHora"));
     fecha->addWidget(dtHora);
     lblFecha = etiqueta(p, "lblFecha");
     lblFecha->setFont(negrita);
@@ -255,9 +253,7 @@ QWidget* RegistroManualWindow::paginaPorRango()
     dtFechaRango = ui::campoFecha(p, QStringLiteral("dtFechaRango"));
     fila->addWidget(dtFechaRango);
     fila->addWidget(new QLabel(QStringLiteral("Hora: "), p));
-    dtHoraRango = new QTimeEdit(p);
-    dtHoraRango->setObjectName(QStringLiteral("dtHoraRango"));
-    dtHoraRango->setDisplayFormat(QStringLiteral("HH:mm"));
+    dtHoraRango = ui::campoHora(p, QStringLiteral("dtHoraRango"));
     fila->addWidget(dtHoraRango);
     btnGenerar = new QPushButton(QIcon(QStringLiteral(":/icons/appointment-new.png")), QStringLiteral("Generar"), p);
     btnGenerar->setObjectName(QStringLiteral("btnGenerar"));

@@ -147,8 +147,7 @@ void TarjetaAsistenciaWindow::construye()
     gm->addWidget(lblTiempoLaborado, 5, 0, 1, 3);
     gm->addWidget(lblTiempoExtra, 6, 0, 1, 3);
     auto* extra = new QHBoxLayout;
-    edTiempoExtraAutorizado = new QTimeEdit(cajaMarcas);
-    edTiempoExtraAutorizado->setDisplayFormat(QStringLiteral("HH:mm"));
+    edTiempoExtraAutorizado = ui::campoHora(cajaMarcas, QStringLiteral("edTiempoExtraAutorizado"));
     btnGuardar = new QPushButton(QStringLiteral("Guardar"), cajaMarcas);
     extra->addWidget(new QLabel(QStringLiteral("Tiempo Extra Autorizado:"), cajaMarcas));
     extra->addWidget(edTiempoExtraAutorizado);
@@ -208,7 +207,7 @@ void TarjetaAsistenciaWindow::construye()
     preparaGridChecadas(cxChecadas);
     lay->addWidget(cxChecadas, 1);
 
-    connect(edClaveEmpleado, &QLineEdit::returnPressed, this, [this] {
+    ui::tomaClave(edClaveEmpleado, [this] {
         bool ok = false;
         const int clave = edClaveEmpleado->text().trimmed().toInt(&ok);
         TraeEmpleado(ok ? clave : 0);

@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -49,6 +50,46 @@ QString conSeparador(const QString& folder)
 }
 
 const int kPanelWidths[] = {300, 100, 60, 60};
+
+// A child window of the tabbed area inside a scroll area: a window larger
+// than the area scrolls, rather than squeezing or hiding its controls. The
+// title, the icon and closing stay the window's own.
+class MarcoVentana : public QScrollArea {
+public:
+    explicit MarcoVentana(QWidget* w)
+    {
+        setObjectName(QStringLiteral("marcoVentana"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(w);
+        setWindowTitle(w->windowTitle());
+        setWindowIcon(w->windowIcon());
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget()) {
+            if (event->type() == QEvent::WindowTitleChange)
+                setWindowTitle(widget()->windowTitle());
+            else if (event->type() == QEvent::WindowIconChange)
+                setWindowIcon(widget()->windowIcon());
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    // The window may refuse to close (unsaved changes).
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (widget() && !widget()->close())
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+
 const QString kToolTipBaseDeDatos = QStringLiteral("Base de datos");
 
 } // namespace
@@ -146,8 +187,20 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
     for (const QString& t : tabsEnDesarrollo())
         m_ribbonRH->setTabVisible(t, false);
 
+    // Maximised at every start: the child windows are laid out for the
+    // whole screen. 790x560 is the size it takes when the user restores it.
     resize(790, 560);
     m_pnlTop->setFixedHeight(alturaPanelSuperior(790));
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QWidget* MainWindow::ventanaDe(const QMdiSubWindow* sub)
+{
+    if (!sub)
+        return nullptr;
+    if (const auto* marco = dynamic_cast<const MarcoVentana*>(sub->widget()))
+        return marco->widget();
+    return sub->widget();
 }
 
 MainWindow::~MainWindow()
@@ -376,7 +429,7 @@ void MainWindow::ejecuta(const QString& commandId)
     case DispatchAction::BringToFront:
         if (QWidget* w = ventana(c->windowClass)) {
             for (QMdiSubWindow* sub : m_mdi->subWindowList())
-                if (sub->widget() == w) {
+                if (ventanaDe(sub) == w) {
                     sub->showNormal();
                     m_mdi->setActiveSubWindow(sub);
                 }
@@ -435,8 +488,10 @@ void MainWindow::abreVentana(const CommandDef& c, bool modal)
     if (w->windowTitle().isEmpty())
         w->setWindowTitle(c.windowCaption);
     m_registry.set(c.windowClass, w);
-    QMdiSubWindow* sub = m_mdi->addSubWindow(w);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(new MarcoVentana(w));
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself takes its tab with it.
+    connect(w, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     sub->setWindowIcon(w->windowIcon().isNull() ? windowIcon() : w->windowIcon());
     connect(w, &QWidget::windowTitleChanged, this, [this] { actualizaCaption(); });
     sub->showMaximized();

@@ -66,6 +66,8 @@ public:
     // The open window of a class (nullptr when none).
     QWidget* ventana(const QString& windowClass) const;
     QMdiArea* mdiArea() const { return m_mdi; }
+    // The window a tab of the MDI area shows (inside the frame that scrolls it).
+    static QWidget* ventanaDe(const QMdiSubWindow* sub);
     ui::Ribbon* ribbonAsistencia() const { return m_ribbonCA; }
     ui::Ribbon* ribbonRecursosHumanos() const { return m_ribbonRH; }
     QWidget* panelSuperior() const { return m_pnlTop; }

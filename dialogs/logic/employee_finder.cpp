@@ -113,7 +113,7 @@ QByteArray EmployeeFinder::foto(int clave)
 {
     QString error;
     QSqlQuery q;
-    if (!m_session.select(q, QStringLiteral("SELECT FotoActiva, Foto1, Foto2, Foto3 FROM UsuariosTerminal WHERE ID = ?"),
+    if (!m_session.select(q, QStringLiteral("SELECT FotoActiva, Foto1, Foto2, Foto3, Face FROM UsuariosTerminal WHERE ID = ?"),
                           {clave}, &error)) {
         m_log.error(kAreaBuscarEmpleado, QStringLiteral("Error al leer la tabla UsuariosTerminal"), error);
         return {};
@@ -121,7 +121,11 @@ QByteArray EmployeeFinder::foto(int clave)
     if (!q.next())
         return {};
     const int activa = q.value(0).toInt();
-    return q.value(activa >= 1 && activa <= 3 ? activa : 1).toByteArray();
+    const QByteArray foto = q.value(activa >= 1 && activa <= 3 ? activa : 1).toByteArray();
+    // A user enrolled at a terminal has his face there and no photo slot yet.
+    if (foto.isEmpty() && activa != 2 && activa != 3)
+        return q.value(4).toByteArray();
+    return foto;
 }
 
 QString mensajeNoEncontrado(TipoBusqueda tipo, int clave, const QString& texto)

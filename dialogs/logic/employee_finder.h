@@ -53,7 +53,8 @@ public:
     std::optional<EmpleadoEncontrado> busca(int clave, const QString& otraClave, TipoBusqueda tipo);
 
     // The active photo of the employee (FotoActiva 1, 2 or 3; any other value
-    // the first). Empty when he has no terminal row or that photo is null.
+    // the first); the face taken at the terminal when the first slot is the
+    // active one and empty. Empty when he has no terminal row or no photo.
     QByteArray foto(int clave);
 
 private:

@@ -104,7 +104,7 @@ FiltrarEmpleadosDialog::FiltrarEmpleadosDialog(core::CoreServices& services, QWi
         grid->addWidget(l.edClave, row, 1);
         grid->addWidget(l.btnSeleccionar, row, 2);
         grid->addWidget(l.lblDescripcion, row++, 3);
-        connect(l.edClave, &QLineEdit::returnPressed, this, [this, c] { confirma(c); });
+        ui::tomaClave(l.edClave, [this, c] { confirma(c); });
         connect(l.btnSeleccionar, &QToolButton::clicked, this, [this, c] { selecciona(c); });
     }
     grid->setColumnStretch(3, 1);

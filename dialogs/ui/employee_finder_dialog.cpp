@@ -119,6 +119,7 @@ EmployeeFinderDialog::EmployeeFinderDialog(core::CoreServices& services, QWidget
     auto* btnAceptar = new QPushButton(QStringLiteral("Aplicar filtro"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
     btnAceptar->setAutoDefault(false);
+    btnAceptar->setDefault(true);   // Enter in the other boxes applies the filter
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(btnAceptar);
@@ -140,7 +141,10 @@ bool EmployeeFinderDialog::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_cbClave || watched == m_cbClave->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter loads the typed key and, when it is found, applies the filter.
             buscaClave(m_cbClave->currentText());
+            if (m_clave != 0 && QString::number(m_clave) == m_cbClave->currentText().trimmed())
+                btnAceptarClick();
             return true;
         }
     }

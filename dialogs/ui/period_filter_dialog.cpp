@@ -42,7 +42,7 @@ FiltrarPorPeriodoDialog::FiltrarPorPeriodoDialog(core::CoreServices& services, Q
     grid->setObjectName(QStringLiteral("cxPeriodos"));
     grid::GridColumn status(QStringLiteral("Status"), QStringLiteral("Status"), grid::EditItem::StatusPeriodo);
     status.visible = false;
-    grid->setColumns({grid::GridColumn(QStringLiteral("NumPeriodo"), QStringLiteral("Núm Periiodo"), grid::EditItem::Label),
+    grid->setColumns({grid::GridColumn(QStringLiteral("NumPeriodo"), QStringLiteral("Núm Periodo"), grid::EditItem::Label),
                       grid::GridColumn(QStringLiteral("FechaINI"), QStringLiteral("Fecha Inicial"), grid::EditItem::Date),
                       grid::GridColumn(QStringLiteral("FechaFIN"), QStringLiteral("Fecha Final"), grid::EditItem::Date),
                       status});

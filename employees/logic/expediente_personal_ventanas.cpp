@@ -490,7 +490,48 @@ void DatosPersonalesController::nuevoPropio()
 {
     for (int b = 0; b < kNumBusquedasDP; ++b)
         busquedas[b] = EstadoBusquedaDP{kBusquedasDP[b].propuesta, QString(), QString()};
+    tomaPropuestas();
     ActDisc();
+}
+
+void DatosPersonalesController::tomaPropuestas()
+{
+    // The boxes show their proposed keys with their names, taken as Enter
+    // takes them, so what is shown is what is saved. One read for all.
+    QStringList partes;
+    QVariantList claves;
+    for (int b = 0; b < kNumBusquedasDP; ++b) {
+        const DefBusquedaDP& d = kBusquedasDP[b];
+        partes << QStringLiteral("(SELECT ") + QLatin1String(d.nombre) + QStringLiteral(" FROM ") + QLatin1String(d.tabla)
+                      + QStringLiteral(" WHERE ") + QLatin1String(d.claveTabla) + QStringLiteral(" = ?)");
+        claves << d.propuesta;
+    }
+    db::Session& s = m_s.connection.session();
+    if (!s.isOpen())
+        return;
+    QSqlQuery q;
+    QString err;
+    if (!s.select(q, QStringLiteral("SELECT ") + partes.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"),
+                  claves, &err)
+        || !q.next()) {
+        if (!err.isEmpty())
+            m_s.log.error(def().area, QStringLiteral("Error al leer las claves propuestas"), err);
+        return;
+    }
+    for (int b = 0; b < kNumBusquedasDP; ++b) {
+        EstadoBusquedaDP& e = busquedas[b];
+        const int confirmada = e.confirmada.trimmed().toInt();
+        if (confirmada != 0 || e.caja != kBusquedasDP[b].propuesta || q.value(b).isNull())
+            continue;
+        const QString nombre = q.value(b).toString();
+        e.confirmada = QString::number(e.caja);
+        if (b == EstadoNac) {
+            e.nombre = nombre;
+            valores[QStringLiteral("EstadoNacimiento")] = nombre.left(40);
+        } else {
+            e.nombre = QStringLiteral(" ") + nombre;
+        }
+    }
 }
 
 void DatosPersonalesController::filaLeida(const QVariantMap& fila)
@@ -504,6 +545,7 @@ void DatosPersonalesController::filaLeida(const QVariantMap& fila)
         busquedas[b].nombre = kNombresCargados[b] ? fila.value(QLatin1String(kNombresCargados[b])).toString()
                                                   : valores.value(QStringLiteral("EstadoNacimiento")).toString();
     }
+    tomaPropuestas();
     ActDisc();
 }
 

@@ -63,6 +63,8 @@ public:
 protected:
     void nuevoPropio() override;
     void filaLeida(const QVariantMap& fila) override;
+    // The proposed keys of the boxes left at 0, with their names.
+    void tomaPropuestas();
     void antesDeGuardar() override { ActDisc(); }
     void valoresExtra(QStringList& columnas, QVariantList& valores) const override;
 };

@@ -7,6 +7,7 @@
 #include "core/ui/window_factory.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/number_box.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -199,7 +200,7 @@ void DatosPersonalesWindow::cajaBusqueda(QGridLayout* g, int fila, BusquedaDP b,
     k.caja->setObjectName(QStringLiteral("edClave") + (b == EstadoNac ? QStringLiteral("Estado") : nombre));
     k.caja->setValidator(new QIntValidator(-32768, 32767, k.caja));
     k.caja->setMaximumWidth(70);
-    connect(k.caja, &QLineEdit::returnPressed, this, [this, b] { trae(b, m_cajas[b].caja->text().toInt()); });
+    ui::tomaClave(k.caja, [this, b] { trae(b, m_cajas[b].caja->text().toInt()); });
     g->addWidget(k.caja, fila, 1);
     auto* boton = new QToolButton(padre);
     boton->setObjectName(QStringLiteral("btnSeleccionar") + nombre);

@@ -383,10 +383,7 @@ QWidget* ExpedientePersonalWindow::editor(const QString& columna)
         break;
     }
     case TipoCampo::Hora: {
-        auto* t = new QTimeEdit(this);
-        t->setObjectName(QStringLiteral("ed") + columna);
-        t->setDisplayFormat(QStringLiteral("HH:mm"));
-        w = t;
+        w = ui::campoHora(this, QStringLiteral("ed") + columna);
         break;
     }
     case TipoCampo::FechaHora: {

@@ -110,6 +110,9 @@ HerramientasEmpleadosWindow::HerramientasEmpleadosWindow(core::CoreServices& ser
         grid::GridColumn g(c.campo, c.caption);
         g.visible = !c.caption.isEmpty();
         g.width = std::max(80, int(c.caption.size()) * 8);
+        // Names read whole ("MARÍA FERNANDA"), not cut after ten letters.
+        if (c.campo == QLatin1String("Nombre") || c.campo == QLatin1String("NombreTerminal"))
+            g.width = 150;
         if (c.campo == QLatin1String("Sel")) {
             g.item = grid::EditItem::CheckBox;
             g.width = 40;

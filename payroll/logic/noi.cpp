@@ -7,6 +7,7 @@
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/services.h"
 #include "dialogs/gridreport/logic/grid_report.h"
 #include "dialogs/logic/picker.h"
@@ -488,7 +489,14 @@ bool Noi::numerosValidos(int tipoExportacion)
 
 bool Noi::btnCalcularClick()
 {
-    return opciones.tipoExportacion == 0 ? CalculaFaltas() : CalculaHorasExtra();
+    if (const QString m = core::revisaRango(opciones.fechaINI, opciones.fechaFIN); !m.isEmpty()) {
+        muestra(m);
+        return false;
+    }
+    const bool leido = opciones.tipoExportacion == 0 ? CalculaFaltas() : CalculaHorasExtra();
+    if (leido && (m_lista == Lista::Faltas ? m_faltas.isEmpty() : m_extras.isEmpty()))
+        muestra(core::kNoHayRegistros);
+    return leido;
 }
 
 namespace {

@@ -111,11 +111,13 @@ public:
 
     // ---- Exports ----
     OpcionesNoi opciones;
-    // btnCalcularClick: the absences or the overtime, by tipoExportacion.
-    // A number box the computation needs that holds no whole number is
-    // refused with a message before anything is read: false, and the last
-    // list stays as it was.
+    // btnCalcularClick: the absences or the overtime, by tipoExportacion. A
+    // reversed range, or a number box the computation needs that holds no
+    // whole number, is refused with a message before anything is read
+    // (false, and the last list stays as it was); a computation that finds
+    // nothing says "No hay registros".
     bool btnCalcularClick();
+    // False when refused or after a logged failure to read.
     bool CalculaFaltas();
     bool CalculaHorasExtra();
     // The check of the boxes alone, with its message (the window runs it

@@ -230,6 +230,7 @@ QWidget* TfraNOI::paginaExportar()
     lblNavegadorCalcula = new QLabel(p);
     gcGridCalcula = rejilla(p, QStringLiteral("gcGridCalcula"), lblNavegadorCalcula);
     m_noi.llenaGrid(gcGridCalcula->model());
+    ajustaAnchos(gcGridCalcula);   // the captions whole before the first computation
     v->addWidget(gcGridCalcula, 1);
     v->addWidget(lblNavegadorCalcula);
 

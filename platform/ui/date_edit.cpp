@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimeEdit>
 
 namespace tarvex::ui {
 
@@ -54,6 +55,16 @@ QDateTimeEdit* campoFechaHora(QWidget* parent, const QString& objectName, const 
     e->setDisplayFormat(formato);
     if (fecha.isValid())
         e->setDateTime(fecha);
+    return e;
+}
+
+QTimeEdit* campoHora(QWidget* parent, const QString& objectName, const QTime& hora, const QString& formato)
+{
+    auto* e = new CajaFecha<QTimeEdit>(parent);
+    e->setObjectName(objectName);
+    e->setDisplayFormat(formato);
+    if (hora.isValid())
+        e->setTime(hora);
     return e;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The date box every window uses: day/month/year, with the calendar popup,
-// and the icons from the application's resources by name.
+// The date, time and date-time boxes every window uses (the date with the
+// calendar popup), and the icons from the application's resources by name.
 #include <QDate>
 #include <QDateTime>
 #include <QIcon>
@@ -8,6 +8,7 @@
 
 class QDateEdit;
 class QDateTimeEdit;
+class QTimeEdit;
 class QWidget;
 
 namespace tarvex::ui {
@@ -23,6 +24,12 @@ QDateEdit* campoFecha(QWidget* parent, const QString& objectName, const QDate& f
 // as a date only. An invalid fecha leaves the box at Qt's initial value.
 QDateTimeEdit* campoFechaHora(QWidget* parent, const QString& objectName, const QDateTime& fecha,
                               const QString& formato = QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+
+// The time box, typed as the date box is: a click selects the hour or the
+// minutes under the pointer, and "0730" writes 07:30. An invalid hora leaves
+// the box at 00:00.
+QTimeEdit* campoHora(QWidget* parent, const QString& objectName, const QTime& hora = QTime(),
+                     const QString& formato = QStringLiteral("HH:mm"));
 
 // The icon ":/icons/<name>.png".
 QIcon icono(const QString& name);

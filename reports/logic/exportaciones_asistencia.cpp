@@ -240,11 +240,17 @@ xls::Workbook libroHumanSite(const grid::GridModel& filas, const PanelHumanSite&
     return libro;
 }
 
+QString nombreLibro(const QString& informe, const QDate& ini, const QDate& fin)
+{
+    return informe + QLatin1Char('_') + ini.toString(QStringLiteral("ddMMyyyy")) + QLatin1Char('-')
+        + fin.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".xls");
+}
+
 ResultadoExporta exportaHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel,
                                   const grid::ExportEnv& env)
 {
     ResultadoExporta r = ResultadoExporta::Escrito;
-    const QString path = pideArchivo(env, QStringLiteral("*.xls"), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
+    const QString path = pideArchivo(env, nombreLibro(QStringLiteral("HumanSite"), panel.fechaINI, panel.fechaFIN), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
                                      true, &r);
     if (path.isEmpty())
         return r;
@@ -557,7 +563,7 @@ ResultadoExporta exportaBrontal(const std::function<bool()>& recarga, const std:
         return ResultadoExporta::SinRegistros;
     }
     ResultadoExporta r = ResultadoExporta::Escrito;
-    const QString path = pideArchivo(env, QStringLiteral("*.xls"), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
+    const QString path = pideArchivo(env, nombreLibro(QStringLiteral("Brontal"), ini, fin), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
                                      true, &r);
     if (path.isEmpty())
         return r;
@@ -679,7 +685,7 @@ ResultadoExporta exportaQuenmar(const grid::GridModel& filas, int filaActual, co
                                 const QDateTime& ahora, const grid::ExportEnv& env)
 {
     ResultadoExporta r = ResultadoExporta::Escrito;
-    const QString path = pideArchivo(env, QStringLiteral("*.xls"), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
+    const QString path = pideArchivo(env, nombreLibro(QStringLiteral("Quenmar"), ini, fin), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
                                      true, &r);
     if (path.isEmpty())
         return r;

@@ -30,7 +30,12 @@ QString nombreSinube(const QDate& ini, const QDate& fin);
 struct PanelHumanSite {
     QString grupoEmpresarial, nomina, proceso = QStringLiteral("ORDINARIO"), anio, periodo,
                                       faltas = QStringLiteral("FINJ");
+    QDate fechaINI, fechaFIN;   // the report's period, for the proposed file name
 };
+
+// The name a save box proposes for a workbook of the report over [ini, fin]:
+// "<informe>_ddMMyyyy-ddMMyyyy.xls" ("HumanSite", "Brontal", "Quenmar").
+QString nombreLibro(const QString& informe, const QDate& ini, const QDate& fin);
 xls::Workbook libroHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel);
 
 // ---- Incident summary ----

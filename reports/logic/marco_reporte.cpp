@@ -2,6 +2,7 @@
 
 #include "attendance/logic/control_asistencia.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
 #include "platform/report/data.h"
 #include "shared/db/session.h"
@@ -62,7 +63,10 @@ int MarcoReporte::TraePeriodo(const QDate& fecha)
 
 bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
 {
+    m_sinRegistros = false;
     if (filtro.NumPeriodo == 0 && !m_miembro.cargaSinPeriodo)
+        return false;
+    if (!core::revisaRango(filtro.FechaINI, filtro.FechaFIN).isEmpty())
         return false;
     QElapsedTimer reloj;
     reloj.start();
@@ -121,6 +125,7 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
     m_ms = reloj.elapsed();
     if (ok && model.sourceRowCount() == 0) {
         model.clear();
+        m_sinRegistros = true;
         return false;
     }
     return ok;

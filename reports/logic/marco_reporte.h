@@ -136,9 +136,12 @@ public:
     // it is. Otherwise the rows replace the model's; a failed read writes
     // "<area>|Error al leer la tabla|Error: |<message>" to the text log and
     // empties the model; no rows empties it too. True when rows were loaded.
+    // A reversed range (core::revisaRango) reads nothing and answers false.
     bool OpenDataRegistros(grid::GridModel& model);
     // Milliseconds the last load took.
     qint64 ultimaCargaMs() const { return m_ms; }
+    // The last load read without error and found no row.
+    bool sinRegistros() const { return m_sinRegistros; }
 
     // The datasets and variables of a print: the loaded rows as
     // "frxDBDataset", "Empresa", "Version" and the member's variables.
@@ -150,6 +153,7 @@ private:
     const core::LoginState& m_login;
     const TextLog& m_log;
     qint64 m_ms = 0;
+    bool m_sinRegistros = false;
 };
 
 // The loaded rows as a report dataset (every column of the model, rows in

@@ -2,6 +2,7 @@
 
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "dialogs/ui/employee_filter_dialog.h"
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/period_filter_dialog.h"
@@ -118,7 +119,7 @@ void MarcoReporteWindow::FormCreate()
         const QSignalBlocker b1(dtFechaINI), b2(dtFechaFIN);
         dtFechaINI->setDate(m_marco.filtro.FechaINI);
         dtFechaFIN->setDate(m_marco.filtro.FechaFIN);
-        OpenDataRegistros();
+        OpenDataRegistros(false);
     } else {
         const QSignalBlocker b1(dtFechaINI), b2(dtFechaFIN);
         dtFechaINI->setDate(hoy);
@@ -133,10 +134,14 @@ void MarcoReporteWindow::btnRefreshClick()
         OpenDataRegistros();
 }
 
-bool MarcoReporteWindow::OpenDataRegistros()
+bool MarcoReporteWindow::OpenDataRegistros(bool avisaVacio)
 {
     if (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo)
         return false;
+    if (const QString m = core::revisaRango(dtFechaINI->date(), dtFechaFIN->date()); !m.isEmpty()) {
+        m_services.boxes.show(this, core::kCaptionTarvex, m, ui::MsgIcon::None);
+        return false;
+    }
     leeFechas();
     antesDeCargar();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -144,14 +149,14 @@ bool MarcoReporteWindow::OpenDataRegistros()
     gcRegistros->setUpdatesEnabled(false);
     const bool ok = m_marco.OpenDataRegistros(gcRegistros->model());
     gcRegistros->setUpdatesEnabled(true);
-    if (ok) {
+    if (ok)
         gcRegistros->setCurrentSourceRow(std::min(xRecNo, gcRegistros->model().sourceRowCount() - 1));
-        if (m_services.status && m_marco.miembro().textoEstado)
-            m_services.status(0, QStringLiteral("%1 reg en %2 seg")
-                                     .arg(gcRegistros->model().sourceRowCount())
-                                     .arg(double(m_marco.ultimaCargaMs()) / 1000.0));
-    }
+    // The count and time of the grid as it now shows, whatever the load found.
+    if (m_services.status && m_marco.miembro().textoEstado)
+        m_services.status(0, core::textoCarga(gcRegistros->model().sourceRowCount(), m_marco.ultimaCargaMs()));
     QApplication::restoreOverrideCursor();
+    if (avisaVacio && m_marco.sinRegistros())
+        m_services.boxes.show(this, core::kCaptionTarvex, core::kNoHayRegistros, ui::MsgIcon::None);
     return ok;
 }
 

@@ -42,8 +42,12 @@ public:
     void FormCreate() override;
     // Refresh and F5: ConnectDB, then the load for the dates as they stand.
     void btnRefreshClick() override;
-    // The load (status bar "N reg en S seg", the focused row kept).
-    bool OpenDataRegistros();
+    // The load (status bar "N reg en S seg" of the rows shown, the focused
+    // row kept). A reversed range is refused with a message and nothing is
+    // read; a load that finds no row says "No hay registros" when
+    // avisaVacio (the opening's own load and a caller with its own message
+    // pass false).
+    bool OpenDataRegistros(bool avisaVacio = true);
     void btnFiltarPeriodosClick();
     void btnFiltrarPorEmpleadoClick();
     void btnFiltrarUbicacionClick();

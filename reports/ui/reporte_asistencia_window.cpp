@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -82,10 +83,19 @@ ReporteAsistenciaWindow::ReporteAsistenciaWindow(std::shared_ptr<OpcionesAsisten
     edFaltas = campo("edFaltas", QStringLiteral("FALTAS: "), QStringLiteral("FINJ"));
     btnGenerarReporteHumanSite = new QPushButton(QStringLiteral("Generar Reporte"), panel);
     btnGenerarReporteHumanSite->setObjectName(QStringLiteral("btnGenerarReporteHumanSite"));
-    form->addRow(btnGenerarReporteHumanSite);
+    btnCancelarHumanSite = new QPushButton(QStringLiteral("Cancelar"), panel);
+    btnCancelarHumanSite->setObjectName(QStringLiteral("btnCancelarHumanSite"));
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(btnGenerarReporteHumanSite);
+    botones->addWidget(btnCancelarHumanSite);
+    form->addRow(botones);
     panel->resize(380, panel->sizeHint().height());
     panel->hide();
     connect(btnGenerarReporteHumanSite, &QPushButton::clicked, this, [this] { btnGenerarReporteHumanSiteClick(); });
+    // The way out without exporting: "Cancelar" or Escape anywhere in the panel.
+    connect(btnCancelarHumanSite, &QPushButton::clicked, pnlHumanSite, &QWidget::hide);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, pnlHumanSite, &QWidget::hide);
 }
 
 void ReporteAsistenciaWindow::antesDeCargar()
@@ -134,6 +144,7 @@ void ReporteAsistenciaWindow::mnuHumanSiteClick()
     centraPanel();
     pnlHumanSite->show();
     pnlHumanSite->raise();
+    edGrupoEmpresarial->setFocus();
 }
 
 ResultadoExporta ReporteAsistenciaWindow::btnGenerarReporteHumanSiteClick()
@@ -147,6 +158,8 @@ ResultadoExporta ReporteAsistenciaWindow::btnGenerarReporteHumanSiteClick()
         p.anio = edAnio->text();
         p.periodo = edPeriodo->text();
         p.faltas = edFaltas->text();
+        p.fechaINI = marco().filtro.FechaINI;
+        p.fechaFIN = marco().filtro.FechaFIN;
         return exportaHumanSite(modelo(), p, entorno());
     });
 }
@@ -168,7 +181,7 @@ ResultadoExporta ReporteAsistenciaWindow::mnuBrontalClick()
             [this] {
                 if (!servicios().connection.ConnectDB())
                     return false;
-                return OpenDataRegistros();
+                return OpenDataRegistros(false);   // the export says "No hay registros" itself
             },
             [this] { m_opciones->bBrontal = false; }, modelo(), marco().filtro.FechaINI, marco().filtro.FechaFIN,
             entorno());

@@ -42,6 +42,7 @@ public:
     QLineEdit* edPeriodo = nullptr;
     QLineEdit* edFaltas = nullptr;
     QPushButton* btnGenerarReporteHumanSite = nullptr;
+    QPushButton* btnCancelarHumanSite = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -4,6 +4,7 @@
 #include "attendance/engine/incidencia_slot.h"
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "dialogs/logic/employee_finder.h"
 #include "dialogs/logic/picker.h"
 #include "platform/ui/seams.h"
@@ -277,6 +278,10 @@ QStringList AplicarIncidenciasController::columnasIncidencias()
 
 bool AplicarIncidenciasController::OpenDataIncidencias(const QDate& ini, const QDate& fin)
 {
+    if (const QString m = core::revisaRango(ini, fin); !m.isEmpty()) {
+        info(m);
+        return false;
+    }
     m_incidencias.clear();
     core::Condiciones w;
     w.add(QStringLiteral("I.FechaIncidencia BETWEEN ? AND ?"), {ini, fin});

@@ -1,6 +1,7 @@
 #include "schedules/logic/plan_asistencia.h"
 
 #include "core/logic/audit.h"
+#include "core/logic/rango_fechas.h"
 #include "platform/ui/seams.h"
 #include "schedules/calendar/calendar_rules.h"
 #include "schedules/logic/calendarios.h"
@@ -294,6 +295,10 @@ bool PlanAsistenciaController::calculaRango()
     }
     if (!SelectStartDate.isValid() || SelectStartDate.year() < 1900) {
         mensaje(QStringLiteral("Seleccione un rango de fechas"));
+        return false;
+    }
+    if (const QString m = core::revisaRango(SelectStartDate, SelectEndDate); !m.isEmpty()) {
+        mensaje(m);
         return false;
     }
     return true;

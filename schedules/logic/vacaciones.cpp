@@ -4,6 +4,7 @@
 #include "attendance/engine/incidencia_slot.h"
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
 #include "dialogs/logic/employee_finder.h"
 #include "dialogs/logic/picker.h"
@@ -251,6 +252,10 @@ void VacacionesController::cambiaSel(int row)
 
 bool VacacionesController::OpenDataVacaciones(const QDate& FechaINI, const QDate& FechaFIN)
 {
+    if (const QString m = core::revisaRango(FechaINI, FechaFIN); !m.isEmpty()) {
+        info(m);
+        return false;
+    }
     m_vacaciones.clear();
     if (m_env.connectDB && !m_env.connectDB()) {
         emit vacacionesCambio();

@@ -2,6 +2,7 @@
 #include "schedules/ui/horarios_window.h"
 
 #include "core/logic/services.h"
+#include "platform/ui/date_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,9 +20,7 @@ namespace {
 
 QTimeEdit* hora(QWidget* parent, const QString& name, bool soloLectura = false)
 {
-    auto* t = new QTimeEdit(parent);
-    t->setObjectName(name);
-    t->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto* t = ui::campoHora(parent, name);
     t->setWrapping(true);
     t->setReadOnly(soloLectura);
     t->setMaximumWidth(90);
@@ -120,7 +119,7 @@ void HorariosWindow::construyeHorario()
     g->addWidget(etiqueta(gbNormal, QStringLiteral("Tolerancia antes de la Salida: ")), 8, 0, 1, 2);
     g->addWidget(m_spins.value(QStringLiteral("ToleranciaSalida")), 8, 2);
     auto* abierta = new QHBoxLayout;
-    cbHorarioDeComidaAbierto = new QCheckBox(QStringLiteral("Horario Abierto de Comida despué de "), gbNormal);
+    cbHorarioDeComidaAbierto = new QCheckBox(QStringLiteral("Horario Abierto de Comida después de "), gbNormal);
     cbHorarioDeComidaAbierto->setObjectName(QStringLiteral("cbHorarioDeComidaAbierto"));
     abierta->addWidget(cbHorarioDeComidaAbierto);
     abierta->addWidget(m_spins.value(QStringLiteral("HorarioDeComidaAbiertoHora")));

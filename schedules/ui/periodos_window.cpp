@@ -118,7 +118,7 @@ void PeriodosWindow::construye()
 
     cxPeriodos = new grid::TarvexGrid(this);
     cxPeriodos->setObjectName(QStringLiteral("cxPeriodos"));
-    cxPeriodos->setColumns({grid::GridColumn(QStringLiteral("NumPeriodo"), QStringLiteral("Núm Periiodo"), grid::EditItem::Label),
+    cxPeriodos->setColumns({grid::GridColumn(QStringLiteral("NumPeriodo"), QStringLiteral("Núm Periodo"), grid::EditItem::Label),
                             grid::GridColumn(QStringLiteral("FechaINI"), QStringLiteral("Fecha Inicial"), grid::EditItem::Date),
                             grid::GridColumn(QStringLiteral("FechaFIN"), QStringLiteral("Fecha Final"), grid::EditItem::Date)});
     cxPeriodos->view()->setSortingEnabled(false);

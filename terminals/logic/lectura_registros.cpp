@@ -4,6 +4,7 @@
 #include "attendance/engine/calculaasistencia.h"
 #include "core/logic/connection.h"
 #include "core/logic/login_state.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
 #include "dialogs/gridreport/logic/grid_report.h"
 #include "dialogs/logic/picker.h"
@@ -12,6 +13,7 @@
 #include "shared/fechas.h"
 #include "shared/textlog.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace tarvex::terminals {
@@ -20,21 +22,23 @@ using gridreport::column;
 
 QList<grid::GridColumn> columnasRegistros()
 {
-    return {column("NumRecord", QStringLiteral("Núm."), 60, grid::EditItem::Label),
-            column("SystemDate", QStringLiteral("Fecha Lectura"), 150),
-            column("Status", QStringLiteral("Status"), 160),
-            column("UserID", QStringLiteral(" UserID "), 70, grid::EditItem::Label),
-            column("Nombre", QStringLiteral("Nombre"), 220),
-            column("ClaveEmpleado", QStringLiteral("Clave Empleado"), 115, grid::EditItem::Label),
-            column("ClavePlan", QStringLiteral("Plan de Asistencia"), 130, grid::EditItem::Label),
-            column("Estacion", QStringLiteral("Estación"), 70, grid::EditItem::Label),
-            column("NombreTerminal", QStringLiteral("Descripción Terminal"), 160),
-            column("Modelo", QStringLiteral("Modelo "), 110),
-            column("AttDate", QStringLiteral("Checada"), 150),
-            column("VerifyMethod", QStringLiteral("Tipo Verificación"), 120, grid::EditItem::Label),
-            column("Temperature", QStringLiteral("Temperatura"), 100, grid::EditItem::Label),
-            column("Serial", QStringLiteral("Serial"), 140),
-            column("IP", QStringLiteral(" IP "), 110)};
+    // The verdict, the punch and who made it first, so they stay in sight
+    // on a 1366-pixel screen; the terminal's technical data last.
+    return {column("NumRecord", QStringLiteral("Núm."), 45, grid::EditItem::Label),
+            column("Status", QStringLiteral("Status"), 140),
+            column("AttDate", QStringLiteral("Checada"), 128),
+            column("UserID", QStringLiteral(" UserID "), 60, grid::EditItem::Label),
+            column("Nombre", QStringLiteral("Nombre"), 160),
+            column("ClaveEmpleado", QStringLiteral("Clave Empleado"), 100, grid::EditItem::Label),
+            column("SystemDate", QStringLiteral("Fecha Lectura"), 128),
+            column("ClavePlan", QStringLiteral("Plan de Asistencia"), 110, grid::EditItem::Label),
+            column("Estacion", QStringLiteral("Estación"), 60, grid::EditItem::Label),
+            column("NombreTerminal", QStringLiteral("Descripción Terminal"), 150),
+            column("Modelo", QStringLiteral("Modelo "), 80),
+            column("VerifyMethod", QStringLiteral("Tipo Verificación"), 100, grid::EditItem::Label),
+            column("Temperature", QStringLiteral("Temperatura"), 90, grid::EditItem::Label),
+            column("Serial", QStringLiteral("Serial"), 120),
+            column("IP", QStringLiteral(" IP "), 100)};
 }
 
 LecturaDeRegistros::LecturaDeRegistros(const Entorno& env)
@@ -59,6 +63,10 @@ int LecturaDeRegistros::AsignarTareas(int IdType, const QList<int>& seleccion, c
     if (seleccion.isEmpty()) {
         m_env.boxes.show(nullptr, core::kCaptionTarvex, QStringLiteral("Seleccione al menos una terminal"),
                          ui::MsgIcon::Information);
+        return 0;
+    }
+    if (const QString m = core::revisaRango(DateIni, DateEnd); !m.isEmpty()) {
+        m_env.boxes.show(nullptr, core::kCaptionTarvex, m, ui::MsgIcon::Information);
         return 0;
     }
     ColaTareas cola(m_env.session, m_env.log);
@@ -168,6 +176,14 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
         return res;
     }
     OpenDataRegistrosPorProcesar(model);
+    // The rows still unprocessed keep the reason this run gave them.
+    QHash<int, QString> porRegistro;
+    for (const auto& [num, veredicto] : res.veredictos)
+        porRegistro.insert(num, veredicto);
+    const int cNum = model.columnIndex(QStringLiteral("NumRecord"));
+    for (int fila = 0; fila < model.sourceRowCount(); ++fila)
+        if (const auto it = porRegistro.constFind(model.value(fila, cNum).toInt()); it != porRegistro.constEnd())
+            model.setValue(fila, cStatus, *it);
     res.recargado = true;
     setStatus(QStringLiteral("Proceso concluido. Consulte Reporte de Checadas y Reporte de Asistencia"));
     return res;

@@ -50,6 +50,7 @@ public:
         report().conditions = [this] {
             return condicionesReporteFotos(dtFechaINI->dateTime(), dtFechaFIN->dateTime(), this->services().state);
         };
+        report().rango = [this] { return std::pair{dtFechaINI->date(), dtFechaFIN->date()}; };
         connect(cbFotoAmpliada, &QCheckBox::toggled, this, [this](bool on) {
             imgFoto->setVisible(on);
             muestraFoto();

@@ -428,6 +428,10 @@ TEST_F(ReprocesoListaTest, TheListDecodesItsCodesAndTheRunEndsWithItsAudit)
     EXPECT_EQ(e2[c.indexOf(QStringLiteral("Status"))].toString(), QStringLiteral("Alta"));
     EXPECT_EQ(e2[c.indexOf(QStringLiteral("DescripcionPlan"))].toString(), QStringLiteral("P51"));
 
+    // A reversed range is refused before the question.
+    boxes.messages.clear();
+    EXPECT_FALSE(lista().preparaReproceso(kViernes, kLunes, false).has_value());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")});
     // "No" stops before anything runs; no row checked still runs and audits.
     EXPECT_FALSE(lista().preparaReproceso(kLunes, kViernes, false).has_value());
     EXPECT_EQ(boxes.messages.last().text, attendance::kConfirmaReproceso);

@@ -31,6 +31,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QPushButton>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -275,9 +279,9 @@ TEST_F(MainWindowTest, RightsOpenAndRefuseCommands)
     QWidget* datos = w->ventana(QStringLiteral("TfrmDatosPersonales"));
     ASSERT_NE(datos, nullptr);
     w->ejecuta(QStringLiteral("btnHorarios"));
-    EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), w->ventana(QStringLiteral("TfraHorarios")));
+    EXPECT_EQ(MainWindow::ventanaDe(w->mdiArea()->activeSubWindow()), w->ventana(QStringLiteral("TfraHorarios")));
     w->ejecuta(QStringLiteral("btnDatosPersonales"));
-    EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), w->ventana(QStringLiteral("TfraHorarios")));
+    EXPECT_EQ(MainWindow::ventanaDe(w->mdiArea()->activeSubWindow()), w->ventana(QStringLiteral("TfraHorarios")));
     EXPECT_EQ(subWindows(*w), 2);
     auto* bar = w->mdiArea()->findChild<QTabBar*>();
     ASSERT_NE(bar, nullptr);
@@ -512,6 +516,50 @@ TEST_F(MainWindowTest, ARegisteredWindowReplacesThePlaceholder)
     EXPECT_EQ(qobject_cast<PlaceholderWindow*>(win), nullptr);
     given->status(0, QStringLiteral("Leyendo..."));
     EXPECT_EQ(w->statusText(0), QStringLiteral("Leyendo..."));
+}
+
+// The main window opens maximised; a child window larger than its tab (the
+// user restored the main window) scrolls there instead of losing controls
+// off its edge, and its title and closing stay its own.
+TEST_F(MainWindowTest, OpensMaximisedAndAChildLargerThanItsTabScrolls)
+{
+    auto w = loggedIn();
+    EXPECT_TRUE(w->isMaximized());
+    w->showNormal();
+    w->resize(790, 560);
+    QPointer<QPushButton> exportar;
+    registerWindowFactory(QStringLiteral("TfraFestivos"), [&](CoreServices&, QWidget* parent) -> QWidget* {
+        auto* win = new QWidget(parent);
+        auto* fila = new QHBoxLayout(win);
+        fila->addSpacing(1100);
+        exportar = new QPushButton(QStringLiteral("Exportar"), win);
+        fila->addWidget(exportar);
+        return win;
+    });
+    w->ejecuta(QStringLiteral("btnFestivos"));
+    registerWindowFactory(QStringLiteral("TfraFestivos"), {});
+    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = w->mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    QWidget* win = MainWindow::ventanaDe(sub);
+    ASSERT_EQ(win, w->ventana(QStringLiteral("TfraFestivos")));
+    auto* marco = qobject_cast<QScrollArea*>(sub->widget());
+    ASSERT_NE(marco, nullptr);
+    EXPECT_LT(marco->viewport()->width(), win->minimumSizeHint().width());
+    EXPECT_GE(win->width(), win->minimumSizeHint().width());   // not squeezed
+    EXPECT_GT(marco->horizontalScrollBar()->maximum(), 0);
+    ASSERT_FALSE(exportar.isNull());
+    EXPECT_LE(exportar->geometry().right(), win->width());
+    marco->ensureWidgetVisible(exportar);
+    EXPECT_TRUE(marco->viewport()->rect().contains(QRect(exportar->mapTo(marco->viewport(), QPoint(0, 0)), exportar->size())));
+
+    win->setWindowTitle(QStringLiteral("Días festivos"));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" - Días festivos")));
+    win->close();   // the window's own close takes its tab
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(subWindows(*w), 0);
+    EXPECT_EQ(w->ventana(QStringLiteral("TfraFestivos")), nullptr);
 }
 
 TEST_F(MainWindowTest, AClosedChildNoLongerBlocksTheCompanyChange)

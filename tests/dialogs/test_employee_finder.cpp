@@ -46,6 +46,9 @@ protected:
         s.execInTransaction(ins, {1, 1, jpeg(), none});
         s.execInTransaction(ins, {2, 2, jpeg(), none});                 // active photo is empty
         s.execInTransaction(ins, {3, 1, QByteArray("no es una foto"), none});
+        // Enrolled at a terminal: the face only, no photo slot filled.
+        s.execInTransaction(QStringLiteral("INSERT INTO UsuariosTerminal (ID, FotoActiva, Face) VALUES (?, 1, ?)"),
+                            {10, jpeg()});
     }
 
     void restrict(int depto, int puesto = 0)
@@ -210,6 +213,29 @@ TEST_F(Finder, PhotoOfTheActiveSlot)
     EXPECT_FALSE(d.showsPhoto());
     EXPECT_TRUE(fx.logText().contains(QStringLiteral("|Zedudi|Formato de foto no soportado. Use JPG|ID: 3|Error")));
     EXPECT_EQ(d.claveEncontrada(), 3);   // the window stays usable
+    d.TraeEmpleado(10, QString(), PorClave);
+    EXPECT_TRUE(d.showsPhoto());
+    d.TraeEmpleado(4, QString(), PorClave);   // no terminal row
+    EXPECT_FALSE(d.showsPhoto());
+}
+
+// Enter in the key box loads the employee and applies the filter; a key not
+// found keeps the dialog open.
+TEST_F(Finder, EnterAppliesTheFilter)
+{
+    const struct {
+        const char* tecleo;
+        bool aplicado;
+    } casos[] = {{"2", true}, {"99", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleo);
+        EmployeeFinderDialog d(*fx);
+        d.show();
+        QTest::keyClicks(d.cbClaveEmpleado(), QString::fromLatin1(c.tecleo));
+        QTest::keyClick(d.cbClaveEmpleado(), Qt::Key_Return);
+        EXPECT_EQ(d.result() == QDialog::Accepted, c.aplicado);
+        EXPECT_EQ(d.isVisible(), !c.aplicado);
+    }
 }
 
 TEST_F(Finder, HandOverByOption)

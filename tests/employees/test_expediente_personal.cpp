@@ -213,10 +213,14 @@ TEST_F(ExpedientePersonalTest, DefaultsAreSavedAndReadBack)
         DatosPersonalesController c(*f);
         c.TraeEmpleado(9301);
         EXPECT_TRUE(c.bNuevo);
+        // The proposed keys show with their names and are the keys saved.
+        const char* const nombres[kNumBusquedasDP] = {" MEXICO", "CIUDAD DE MÉXICO", " MEXICANA", " MEXICANA",
+                                                      " Español", " Español", " Catolicismo"};
         for (int b = 0; b < kNumBusquedasDP; ++b) {
+            SCOPED_TRACE(b);
             EXPECT_EQ(c.busquedas[b].caja, DatosPersonalesController::propuesta(BusquedaDP(b)));
-            EXPECT_TRUE(c.busquedas[b].confirmada.isEmpty());
-            EXPECT_TRUE(c.busquedas[b].nombre.isEmpty());
+            EXPECT_EQ(c.busquedas[b].confirmada, QString::number(c.busquedas[b].caja));
+            EXPECT_EQ(c.busquedas[b].nombre, QString::fromUtf8(nombres[b]));
         }
         const QVariantMap defaults = c.valores;
         ASSERT_TRUE(c.Guardar());
@@ -226,8 +230,9 @@ TEST_F(ExpedientePersonalTest, DefaultsAreSavedAndReadBack)
                                           "ClaveReligion, PoseeAutomovil, Barco, CasaTrabajo, Modifico FROM "
                                           "DatosPersonales WHERE ClaveEmpleado = 9301")));
         ASSERT_TRUE(q.next());
+        const int guardadas[] = {303, 9, 223, 6};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(q.value(i).toInt(), 0) << i;
+            EXPECT_EQ(q.value(i).toInt(), guardadas[i]) << i;
         EXPECT_EQ(q.value(4).toInt(), 1);
         EXPECT_EQ(q.value(5).toInt(), 0);
         EXPECT_EQ(q.value(6).toTime(), QTime(0, 0));
@@ -236,9 +241,16 @@ TEST_F(ExpedientePersonalTest, DefaultsAreSavedAndReadBack)
         otra.TraeEmpleado(9301);
         EXPECT_FALSE(otra.bNuevo);
         EXPECT_EQ(otra.valores, defaults);
-        // A stored key 0: the box shows the proposal, the confirmed key stays 0.
-        EXPECT_EQ(otra.busquedas[Pais].caja, 303);
-        EXPECT_EQ(otra.busquedas[Pais].confirmada, QStringLiteral("0"));
+        EXPECT_EQ(otra.busquedas[Pais].nombre, QStringLiteral("MEXICO"));
+        // A stored key 0 (saved before): the box shows the proposal with its name.
+        ASSERT_TRUE(s().execInTransaction(
+            QStringLiteral("UPDATE DatosPersonales SET ClavePaisNacimiento = 0, ClaveIdioma = 0 WHERE ClaveEmpleado = 9301")));
+        DatosPersonalesController tercera(*f);
+        tercera.TraeEmpleado(9301);
+        EXPECT_EQ(tercera.busquedas[Pais].caja, 303);
+        EXPECT_EQ(tercera.busquedas[Pais].nombre, QStringLiteral(" MEXICO"));
+        EXPECT_EQ(tercera.busquedas[Idioma].nombre, QStringLiteral(" Español"));
+        EXPECT_EQ(tercera.busquedas[Pais].confirmada, QStringLiteral("303"));
     }
     {
         FichaMedicaController c(*f);

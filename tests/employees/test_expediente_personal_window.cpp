@@ -113,9 +113,22 @@ TEST_F(VentanasExpediente, PersonalDataThroughTheWidgets)
     v.TraeEmpleado(8101);
     EXPECT_EQ(hijo<QLabel>(w.get(), QStringLiteral("lblClaveYNombre"))->text(),
               QStringLiteral("  8101 | Lucía Ramírez Soto"));
-    // Proposals in the boxes, nothing confirmed.
-    EXPECT_EQ(hijo<QLineEdit>(w.get(), QStringLiteral("edClavePais"))->text(), QStringLiteral("303"));
-    EXPECT_TRUE(hijo<QLabel>(w.get(), QStringLiteral("lblPais"))->text().isEmpty());
+    // The proposals in the boxes show their names as the record loads.
+    const struct {
+        const char* caja;
+        const char* etiqueta;
+        const char* clave;
+        const char* nombre;
+    } propuestas[] = {{"edClavePais", "lblPais", "303", " MEXICO"},
+                      {"edClaveNacionalidad1", "lblNacionalidad1", "223", " MEXICANA"},
+                      {"edClaveIdioma", "lblIdioma", "2", " Español"}};
+    for (const auto& p : propuestas) {
+        SCOPED_TRACE(p.caja);
+        ASSERT_NE(hijo<QLineEdit>(w.get(), QString::fromLatin1(p.caja)), nullptr);
+        EXPECT_EQ(hijo<QLineEdit>(w.get(), QString::fromLatin1(p.caja))->text(), QString::fromLatin1(p.clave));
+        ASSERT_NE(hijo<QLabel>(w.get(), QString::fromLatin1(p.etiqueta)), nullptr);
+        EXPECT_EQ(hijo<QLabel>(w.get(), QString::fromLatin1(p.etiqueta))->text(), QString::fromUtf8(p.nombre));
+    }
     // The editors hold no more than the columns.
     EXPECT_EQ(hijo<QLineEdit>(w.get(), QStringLiteral("edZapatos"))->maxLength(), 20);
     EXPECT_EQ(hijo<QLineEdit>(w.get(), QStringLiteral("edMunicipioNacimiento"))->maxLength(), 80);

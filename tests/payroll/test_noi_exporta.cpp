@@ -165,6 +165,37 @@ TEST_F(NoiExporta, TodayIsAnAbsenceOnlyOnceTheTurnHasEnded)
     }
 }
 
+// A reversed range is refused before anything is read; a range without
+// days says so; a range with days computes without a message.
+TEST_F(NoiExporta, CalcularRefusesAReversedRangeAndSaysWhenNothingIsFound)
+{
+    noi->CalculaFaltas();
+    ASSERT_FALSE(noi->faltas().isEmpty());
+    const struct {
+        int tipo;             // 0 absences, 1 overtime
+        int ini, fin;         // days from the base Monday
+        const char* mensaje;  // "" none
+        bool lista;           // the list computed holds rows
+    } casos[] = {
+        {0, 6, 0, "La fecha inicial no puede ser posterior a la fecha final", true},   // the last list stays
+        {1, 6, 0, "La fecha inicial no puede ser posterior a la fecha final", true},
+        {0, -300, -290, "No hay registros", false},
+        {1, -300, -290, "No hay registros", false},
+        {0, 0, 6, "", true},
+    };
+    const QDate l = lunesBase();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.tipo) + " " + std::to_string(c.ini) + ".." + std::to_string(c.fin));
+        e->fx->boxes.messages.clear();
+        noi->opciones.tipoExportacion = c.tipo;
+        noi->opciones.fechaINI = l.addDays(c.ini);
+        noi->opciones.fechaFIN = l.addDays(c.fin);
+        noi->btnCalcularClick();
+        EXPECT_EQ(e->fx->boxes.texts().join(QLatin1Char('|')).toStdString(), std::string(c.mensaje));
+        EXPECT_EQ(noi->lista() == Noi::Lista::Extras ? !noi->extras().isEmpty() : !noi->faltas().isEmpty(), c.lista);
+    }
+}
+
 TEST_F(NoiExporta, OvertimeSumsByWeekday)
 {
     const QDate l = lunesBase();

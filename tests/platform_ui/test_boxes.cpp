@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace tarvex;
 
@@ -80,6 +81,46 @@ TEST(CajaFecha, ArrowsCalendarAndTimeKeepWorking)
     QTest::mouseClick(editHora, Qt::LeftButton, {}, sobreCaracter(hora, 12));   // the hour
     QTest::keyClicks(hora, QStringLiteral("09"));
     EXPECT_EQ(hora->dateTime(), QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+}
+
+// A forgotten 19:00 exit is typed, not reached with the arrows.
+TEST(CajaHora, OneClickAndDigitsWriteThatPart)
+{
+    struct Case {
+        int caracter;          // clicked over this character of "08:00"
+        const char* tecleo;
+        QTime esperada;
+    };
+    const Case cases[] = {
+        {0, "19", QTime(19, 0)},    // hour
+        {1, "07", QTime(7, 0)},
+        {3, "45", QTime(8, 45)},    // minutes
+        {0, "0730", QTime(7, 30)},  // hour, then on into the minutes
+        {0, "1959", QTime(19, 59)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.caracter) + " " + c.tecleo);
+        QWidget w;
+        QTimeEdit* box = ui::campoHora(&w, QStringLiteral("dtHora"), QTime(8, 0));
+        box->resize(100, 26);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        ASSERT_EQ(edit->text(), QStringLiteral("08:00"));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, sobreCaracter(box, c.caracter));
+        QTest::keyClicks(box, QString::fromLatin1(c.tecleo));
+        EXPECT_EQ(box->time().toString().toStdString(), c.esperada.toString().toStdString());
+    }
+    // Arrows keep working; the format asked for is the one shown.
+    QWidget w;
+    QTimeEdit* box = ui::campoHora(&w, QStringLiteral("dtHora"), QTime(8, 0, 15), QStringLiteral("HH:mm:ss"));
+    box->resize(120, 26);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(box->objectName(), QStringLiteral("dtHora"));
+    QTest::mouseClick(box->findChild<QLineEdit*>(), Qt::LeftButton, {}, sobreCaracter(box, 0));
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->time(), QTime(9, 0, 15));
 }
 
 TEST(CajaNumero, RefusesLettersAndSigns)

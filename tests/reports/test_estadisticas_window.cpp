@@ -139,6 +139,52 @@ TEST_F(EstadisticasWindowTest, LookupsKeepTheChosenKey)
     EXPECT_EQ(w->edClaveEmpleado->text(), QStringLiteral("0"));
 }
 
+// A key typed and left (Tab, a click elsewhere) is taken as Enter takes it;
+// a key the program sets is not looked up on leaving.
+TEST_F(EstadisticasWindowTest, LeavingAKeyBoxTakesTheKey)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->cxPageControl->setCurrentIndex(1);
+    const struct {
+        const char* salida;
+    } casos[] = {{"Tab"}, {"clic en Año"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.salida);
+        w->NuevoEmpleado();
+        w->lblClaveDepartamento->clear();
+        w->edClaveDepartamento->setFocus();
+        w->edClaveDepartamento->selectAll();
+        QTest::keyClicks(w->edClaveDepartamento, QStringLiteral("905"));
+        if (QLatin1String(c.salida) == QLatin1String("Tab"))
+            QTest::keyClick(w->edClaveDepartamento, Qt::Key_Tab);
+        else
+            w->seAnio->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->edClaveDepartamento->hasFocus());
+        EXPECT_EQ(w->lblClaveDepartamento->text(), QStringLiteral("905"));
+        EXPECT_EQ(w->lblDescripcionDepartamento->text(), QStringLiteral(" Ventas"));
+    }
+    env->boxes.messages.clear();
+    QTest::mouseClick(w->btnRefresh, Qt::LeftButton);
+    EXPECT_FALSE(env->boxes.texts().contains(QStringLiteral("Seleccione un departamento")));
+    // Enter takes it once: leaving afterwards does not ask again.
+    w->edClaveDepartamento->setFocus();
+    w->edClaveDepartamento->selectAll();
+    QTest::keyClicks(w->edClaveDepartamento, QStringLiteral("906"));
+    QTest::keyClick(w->edClaveDepartamento, Qt::Key_Return);
+    w->seAnio->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(env->boxes.texts().count(QStringLiteral("La clave de departamento 906 no ha sido registrada")), 1);
+    // A key set by the program and left is not looked up.
+    env->boxes.messages.clear();
+    w->edClaveDepartamento->setFocus();
+    w->edClaveDepartamento->setText(QStringLiteral("907"));
+    w->seAnio->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(env->boxes.messages.isEmpty());
+}
+
 TEST_F(EstadisticasWindowTest, RefreshFillsGridAndChart)
 {
     w->seAnio->setValue(2025);

@@ -441,7 +441,8 @@ TEST(Exporta, DialogsMessagesAndFailedWrites)
 
     // A failed write is shown and nothing is opened.
     dialogos.answers.push_back(QDir(carpeta).filePath(QStringLiteral("no/existe/q.xls")));
-    EXPECT_EQ(exportaQuenmar(f.m, 0, kLunes, kLunes, QDateTime(kLunes, QTime(8, 0)), env), ResultadoExporta::Fallo);
+    EXPECT_EQ(exportaQuenmar(f.m, 0, kLunes, kLunes.addDays(6), QDateTime(kLunes, QTime(8, 0)), env), ResultadoExporta::Fallo);
+    EXPECT_EQ(dialogos.dialogs.last().proposedName, QStringLiteral("Quenmar_07122026-13122026.xls"));
     ASSERT_EQ(cajas.texts().size(), 1);
     EXPECT_TRUE(cajas.texts().first().startsWith(QStringLiteral("No se pudo exportar el archivo ")));
     EXPECT_EQ(shell.opened.size(), 1);

@@ -159,10 +159,20 @@ TEST_F(MarcoTest, LoadNeedsAPeriodAndLogsAFailedRead)
     ASSERT_TRUE(marco.OpenDataRegistros(model));
     EXPECT_EQ(model.sourceRowCount(), 4 * 3);
     EXPECT_EQ(model.value(0, QStringLiteral("Fecha")).toDate(), QDate(2025, 3, 3));
-    // No rows: the grid is emptied.
+    EXPECT_FALSE(marco.sinRegistros());
+    // A reversed range reads nothing: the grid keeps what it showed.
+    marco.filtro.FechaINI = QDate(2025, 3, 5);
+    marco.filtro.FechaFIN = QDate(2025, 3, 3);
+    EXPECT_FALSE(marco.OpenDataRegistros(model));
+    EXPECT_EQ(model.sourceRowCount(), 4 * 3);
+    EXPECT_FALSE(marco.sinRegistros());
+    marco.filtro.FechaINI = QDate(2025, 3, 3);
+    marco.filtro.FechaFIN = QDate(2025, 3, 5);
+    // No rows: the grid is emptied, and the load says it found none.
     marco.filtro.fClaveEmpleado = 99;
     EXPECT_FALSE(marco.OpenDataRegistros(model));
     EXPECT_EQ(model.sourceRowCount(), 0);
+    EXPECT_TRUE(marco.sinRegistros());
     // A failed read: one log line with the member's area, the grid empty.
     marco.filtro.fClaveEmpleado = 0;
     ASSERT_TRUE(marco.OpenDataRegistros(model));
@@ -170,6 +180,7 @@ TEST_F(MarcoTest, LoadNeedsAPeriodAndLogsAFailedRead)
     svc->clearLog();
     EXPECT_FALSE(marco.OpenDataRegistros(model));
     EXPECT_EQ(model.sourceRowCount(), 0);
+    EXPECT_FALSE(marco.sinRegistros());
     EXPECT_TRUE(svc->logText().contains(QStringLiteral("|Reporte de Prueba|Error al leer la tabla|Error: |")))
         << svc->logText().toStdString();
 }

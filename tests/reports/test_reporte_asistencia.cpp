@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace tarvex;
 using namespace tarvex::reports;
@@ -393,10 +395,34 @@ TEST_F(ReporteTest, WindowMenuItemsRunTheExports)
     EXPECT_TRUE(w.cbOdenarPorDepartamento->isChecked());
     EXPECT_FALSE(w.opciones().bBrontal);
     EXPECT_TRUE(QFile::exists(xls));
-    // The Human Site panel: the year of the first date, hidden again by its button.
-    w.mnuHumanSiteClick();
-    EXPECT_TRUE(w.pnlHumanSite->isVisibleTo(&w));
-    EXPECT_EQ(w.edAnio->text(), QStringLiteral("2025"));
-    EXPECT_EQ(w.btnGenerarReporteHumanSiteClick(), ResultadoExporta::Cancelado);
-    EXPECT_FALSE(w.pnlHumanSite->isVisibleTo(&w));
+    EXPECT_EQ(svc->dialogs.dialogs.last().proposedName, QStringLiteral("Brontal_") + kLunes.toString(QStringLiteral("ddMMyyyy"))
+                                                             + QLatin1Char('-')
+                                                             + kLunes.addDays(1).toString(QStringLiteral("ddMMyyyy"))
+                                                             + QStringLiteral(".xls"));
+    // The Human Site panel: the year of the first date, hidden again by its
+    // button, by "Cancelar" and by Escape.
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct {
+        const char* salida;
+    } salidas[] = {{"Cancelar"}, {"Escape"}, {"Generar Reporte"}};
+    for (const auto& c : salidas) {
+        SCOPED_TRACE(c.salida);
+        w.mnuHumanSiteClick();
+        EXPECT_TRUE(w.pnlHumanSite->isVisibleTo(&w));
+        EXPECT_EQ(w.edAnio->text(), QStringLiteral("2025"));
+        const QString salida = QString::fromLatin1(c.salida);
+        if (salida == QLatin1String("Escape")) {
+            QTest::keyClick(w.edNomina, Qt::Key_Escape);
+        } else if (salida == QLatin1String("Cancelar")) {
+            QTest::mouseClick(w.btnCancelarHumanSite, Qt::LeftButton);
+        } else {
+            EXPECT_EQ(w.btnGenerarReporteHumanSiteClick(), ResultadoExporta::Cancelado);
+            // The save box proposes the report's name and period.
+            EXPECT_EQ(svc->dialogs.dialogs.last().proposedName,
+                      QStringLiteral("HumanSite_") + kLunes.toString(QStringLiteral("ddMMyyyy")) + QLatin1Char('-')
+                          + kLunes.addDays(1).toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".xls"));
+        }
+        EXPECT_FALSE(w.pnlHumanSite->isVisibleTo(&w));
+    }
 }

@@ -121,12 +121,20 @@ TEST_F(ReportesPequenosTest, AuditTrailWindow)
     EXPECT_EQ(m.sourceRowCount(), 2);
     QTest::mouseClick(w->btnRefresh, Qt::LeftButton);
     EXPECT_EQ(m.sourceRowCount(), 4);
-    // A first date after the last lists nothing.
+    EXPECT_TRUE(env->boxes.messages.isEmpty());
+    // A first date after the last is refused before reading: the list stays.
     w->dtFechaINI->setDate(QDate(2026, 12, 18));
     w->dtFechaFIN->setDate(QDate(2026, 12, 17));
     QTest::mouseClick(w->btnRefresh, Qt::LeftButton);
+    EXPECT_EQ(m.sourceRowCount(), 4);
+    EXPECT_EQ(env->boxes.texts(), QStringList{QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")});
+    // A range without rows says so.
+    env->boxes.messages.clear();
+    w->dtFechaINI->setDate(QDate(2001, 1, 1));
+    w->dtFechaFIN->setDate(QDate(2001, 1, 31));
+    QTest::mouseClick(w->btnRefresh, Qt::LeftButton);
     EXPECT_EQ(m.sourceRowCount(), 0);
-    EXPECT_TRUE(env->boxes.messages.isEmpty());
+    EXPECT_EQ(env->boxes.texts(), QStringList{QStringLiteral("No hay registros")});
 }
 
 TEST_F(ReportesPequenosTest, WindowsByTheirClasses)

@@ -130,8 +130,13 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
     EXPECT_TRUE(r.recargado);
     EXPECT_EQ(status.last(), QStringLiteral("Proceso concluido. Consulte Reporte de Checadas y Reporte de Asistencia"));
     EXPECT_TRUE(status.contains(QStringLiteral("Empleado: 52 del ") + a("08:00:40").toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));
-    // Reloaded: the rows still unprocessed come back.
+    // Reloaded: the rows still unprocessed come back, each with its verdict.
     EXPECT_EQ(grid.sourceRowCount(), 3);
+    for (int fila = 0; fila < grid.sourceRowCount(); ++fila) {
+        const int n = grid.value(fila, QStringLiteral("NumRecord")).toInt();
+        EXPECT_EQ(grid.value(fila, QStringLiteral("Status")).toString(), veredicto(r, n)) << n;
+        EXPECT_NE(grid.value(fila, QStringLiteral("Status")).toString(), QStringLiteral("Nuevo")) << n;
+    }
     // The engine got the punches once each, the unknown serial as station 0 without model.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 52")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 53 AND Serial = ?"), {largo.left(60)}), 2);

@@ -2,7 +2,8 @@
 // on the demo company the way ./scripts/run.sh builds it: each opens through
 // the main window as a clerk opens it, and the test fails when a widget lies
 // outside the screen or outside the part of its window that shows it, when a
-// column is narrower than its caption, or when a key box takes letters.
+// column is narrower than its caption, when a key box takes letters, or when
+// a time or date box ignores digits typed into it.
 //
 // ctest gives the offscreen platform a 1366x768 screen (pantalla_1366x768.json)
 // so dialogs size and place themselves as on that laptop. With
@@ -10,6 +11,7 @@
 #include "attendance/ui/ajuste_dia_window.h"
 #include "attendance/ui/aplicar_incidencia_dialog.h"
 #include "core/logic/commands.h"
+#include "core/logic/rango_fechas.h"
 #include "core/ui/login_window.h"
 #include "core/ui/main_window.h"
 #include "core/ui/placeholder_window.h"
@@ -37,6 +39,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -48,6 +51,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -202,7 +206,74 @@ QStringList revisa(QWidget* top, const QRect& area)
         else if (l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
             fallas << nombre(l) + QStringLiteral(" no muestra la imagen \"Sin Foto\"");
     }
+    // Captions spelt as a clerk reads them: the misspellings once shown.
+    static const QStringList malEscritas = {QStringLiteral("Conmsultas"), QStringLiteral("Acivar"),
+                                            QStringLiteral("Periiodo"),   QStringLiteral("Retados"),
+                                            QStringLiteral("TiempoExtra"), QStringLiteral("despué ")};
+    QStringList textos{top->windowTitle()};
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top) && !qobject_cast<QComboBox*>(w))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            textos << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            textos << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            textos << g->title();
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+            for (int i = 0; i < c->count(); ++i)
+                textos << c->itemText(i);
+        else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
+            for (int i = 0; i < h->count(); ++i)
+                if (!h->isSectionHidden(i))
+                    textos << h->model()->headerData(i, h->orientation()).toString();
+    }
+    for (const QString& t : textos)
+        for (const QString& m : malEscritas)
+            if (t.contains(m))
+                fallas << QStringLiteral("texto mal escrito: \"%1\"").arg(t);
     fallas.removeDuplicates();
+    return fallas;
+}
+
+// Time, date and date-time boxes that do not take digits typed after a click
+// into their first part, on every tab of the window.
+QStringList cajasQueNoTeclean(QWidget* top)
+{
+    QStringList fallas;
+    QSet<QDateTimeEdit*> vistas;
+    const auto revisaVisibles = [&] {
+        for (QDateTimeEdit* e : top->findChildren<QDateTimeEdit*>()) {
+            if (vistas.contains(e) || !e->isVisibleTo(top) || !e->isEnabled() || e->isReadOnly()
+                || desplazableOInterno(e, top))
+                continue;
+            vistas.insert(e);
+            QLineEdit* edit = e->findChild<QLineEdit*>();
+            const QDateTime antes = e->dateTime();
+            const QFontMetrics fm(edit->font());
+            const int x = edit->contentsMargins().left() + edit->textMargins().left() + 2
+                + fm.horizontalAdvance(edit->text().left(1)) / 2;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            QTest::keyClicks(e, QStringLiteral("19"));
+            if (!edit->text().startsWith(QLatin1String("19")))
+                fallas << nombre(e) + QStringLiteral(" no toma los dígitos tecleados (\"19\" dejó \"%1\")").arg(edit->text());
+            e->setDateTime(antes);
+        }
+    };
+    revisaVisibles();
+    for (QTabWidget* t : top->findChildren<QTabWidget*>()) {
+        if (!t->isVisibleTo(top))
+            continue;
+        const int actual = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabEnabled(i) || !t->isTabVisible(i))
+                continue;
+            t->setCurrentIndex(i);
+            QApplication::processEvents();
+            revisaVisibles();
+        }
+        t->setCurrentIndex(actual);
+    }
     return fallas;
 }
 
@@ -274,9 +345,12 @@ protected:
         clock.time = QDateTime(QDate::currentDate(), QTime(12, 0));
         main = std::make_unique<core::MainWindow>(deps);
         main->setModalRunner([this](QDialog* d) { return modal(d); });
-        main->resize(kPantalla);
+        // It opens maximised by itself; the laptop's taskbar and title bar
+        // leave it kPantalla.
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        EXPECT_TRUE(main->isMaximized());
+        main->resize(kPantalla);
         ASSERT_TRUE(main->muestraLogin());
         QApplication::processEvents();
     }
@@ -302,7 +376,7 @@ protected:
         d->show();
         d->move(0, 0);
         QApplication::processEvents();
-        const QStringList fallas = revisa(d, QRect(QPoint(0, 0), kPantalla));
+        const QStringList fallas = revisa(d, QRect(QPoint(0, 0), kPantalla)) + cajasQueNoTeclean(d);
         EXPECT_TRUE(fallas.isEmpty()) << d->objectName().toStdString() << " \"" << d->windowTitle().toStdString()
                                       << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
         captura(d, archivo);
@@ -310,6 +384,40 @@ protected:
     }
 
     core::CoreServices& services() { return main->services(); }
+
+    // Every command of the ribbon that opens a window of its own in the
+    // tabbed area, its lists read as a clerk first reads them (so columns
+    // hold rows), handed to `revisaUna`, then closed.
+    void cadaVentana(const std::function<void(const core::CommandDef&, QMdiSubWindow*, QWidget*)>& revisaUna,
+                     const std::function<void(const core::CommandDef&, QWidget*)>& antesDeCargar = {})
+    {
+        QMdiArea* mdi = main->mdiArea();
+        for (const core::CommandDef& c : core::commandTable()) {
+            if (c.windowClass.isEmpty() || !core::windowFactory(c.windowClass)
+                || c.kind == core::OpenKind::CompanyChange || c.kind == core::OpenKind::Skins)
+                continue;
+            SCOPED_TRACE(c.id.toStdString() + " " + c.windowClass.toStdString());
+            boxes.messages.clear();
+            main->ejecuta(c.id);
+            QApplication::processEvents();
+            QMdiSubWindow* sub = mdi->activeSubWindow();
+            QWidget* w = core::MainWindow::ventanaDe(sub);
+            if (!w || qobject_cast<core::PlaceholderWindow*>(w))
+                continue;   // a modal window (looked at by the runner) or one not built
+            if (antesDeCargar)
+                antesDeCargar(c, w);
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+                const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
+                if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
+                    b->click();
+            }
+            QApplication::processEvents();
+            revisaUna(c, sub, w);
+            ++revisadas;
+            sub->close();
+            QApplication::processEvents();
+        }
+    }
 
     static inline QString* carpeta = nullptr;
     core::MainWindowDeps deps;
@@ -439,35 +547,171 @@ TEST_F(VentanasEnPantalla, CadaVentanaDelMenuCabe)
 {
     QMdiArea* mdi = main->mdiArea();
     captura(main.get(), QStringLiteral("pantalla-principal"));
-    for (const core::CommandDef& c : core::commandTable()) {
-        if (c.windowClass.isEmpty() || !core::windowFactory(c.windowClass)
-            || c.kind == core::OpenKind::CompanyChange || c.kind == core::OpenKind::Skins)
-            continue;
-        SCOPED_TRACE(c.id.toStdString() + " " + c.windowClass.toStdString());
-        boxes.messages.clear();
-        main->ejecuta(c.id);
-        QApplication::processEvents();
-        QMdiSubWindow* sub = mdi->activeSubWindow();
-        if (!sub || !sub->widget() || qobject_cast<core::PlaceholderWindow*>(sub->widget()))
-            continue;   // a modal window (looked at by the runner) or one not built
-        QWidget* w = sub->widget();
-        // Lists are read as a clerk first reads them, so columns hold rows.
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-            const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
-            if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
-                b->click();
-        }
-        QApplication::processEvents();
+    cadaVentana([&](const core::CommandDef& c, QMdiSubWindow*, QWidget* w) {
         const QRect area(mdi->viewport()->mapTo(main.get(), QPoint(0, 0)), mdi->viewport()->size());
-        const QStringList fallas = revisa(w, area);
+        const QStringList fallas = revisa(w, area) + cajasQueNoTeclean(w);
         EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
                                       << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
         captura(main.get(), archivoDe(c.windowClass));
-        ++revisadas;
+        // The names of the employee tools' list read whole.
+        if (c.windowClass == QLatin1String("TfrmHerramientasEmpleados"))
+            for (grid::TarvexGrid* g : w->findChildren<grid::TarvexGrid*>()) {
+                const int col = g->model().columnIndex(QStringLiteral("Nombre"));
+                if (col < 0 || !g->isVisibleTo(w))
+                    continue;
+                EXPECT_GT(g->model().sourceRowCount(), 0);
+                const QFontMetrics fm(g->view()->font());
+                for (int r = 0; r < g->model().sourceRowCount(); ++r) {
+                    const QString t = g->model().value(r, col).toString();
+                    EXPECT_LE(fm.horizontalAdvance(t) + 8, g->view()->columnWidth(col)) << t.toStdString();
+                }
+            }
+    }, [&](const core::CommandDef& c, QWidget* w) {
+        // Grids before their first load: the captions whole too.
+        const QRect area(mdi->viewport()->mapTo(main.get(), QPoint(0, 0)), mdi->viewport()->size());
+        const QStringList fallas = revisa(w, area);
+        EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " antes de cargar:\n  "
+                                      << fallas.join(QStringLiteral("\n  ")).toStdString();
+    });
+    EXPECT_GT(revisadas, 40);
+}
+
+// With the main window restored to its normal size (790x560), a window
+// larger than its tab scrolls there: it is not squeezed, and every control
+// lies inside it, to be reached with the scroll bars.
+TEST_F(VentanasEnPantalla, UnaVentanaMayorQueSuPestanaSeDesplaza)
+{
+    main->showNormal();
+    main->resize(790, 560);
+    QApplication::processEvents();
+    int desplazadas = 0;
+    cadaVentana([&](const core::CommandDef& c, QMdiSubWindow* sub, QWidget* w) {
+        const QStringList fallas = revisa(w, QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size()));
+        EXPECT_TRUE(fallas.isEmpty()) << c.windowClass.toStdString() << " \"" << w->windowTitle().toStdString()
+                                      << "\":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
+        const QSize minimo = w->minimumSizeHint();
+        EXPECT_GE(w->width(), std::min(minimo.width(), w->maximumWidth())) << c.windowClass.toStdString();
+        EXPECT_GE(w->height(), std::min(minimo.height(), w->maximumHeight())) << c.windowClass.toStdString();
+        auto* marco = qobject_cast<QScrollArea*>(sub->widget());
+        ASSERT_NE(marco, nullptr) << c.windowClass.toStdString();
+        if (marco->horizontalScrollBar()->maximum() > 0 || marco->verticalScrollBar()->maximum() > 0)
+            ++desplazadas;
+    });
+    EXPECT_GT(revisadas, 40);
+    EXPECT_GT(desplazadas, 0);   // the attendance report among them
+}
+
+// One rule for every window with a from/to range and a refresh button: a
+// reversed range is refused with a message before anything is read; a range
+// without rows says so; the status bar's count is that of the grid shown.
+TEST_F(VentanasEnPantalla, RangosInvertidosYVaciosEnCadaVentana)
+{
+    const QDate hoy = QDate::currentDate();
+    const struct {
+        const char* que;
+        QDate ini, fin;
+        QString mensaje;   // null: not looked at (the demo may or may not have rows)
+    } casos[] = {
+        {"esta semana", hoy.addDays(-6), hoy, QString()},
+        {"al revés", hoy, hoy.addDays(-7), core::kRangoInvertido},
+        {"un mes sin datos", QDate(2001, 1, 1), QDate(2001, 1, 31), core::kNoHayRegistros},
+    };
+    QStringList conRango;
+    cadaVentana([&](const core::CommandDef& c, QMdiSubWindow*, QWidget* w) {
+        auto* ini = w->findChild<QDateTimeEdit*>(QStringLiteral("dtFechaINI"));
+        auto* fin = w->findChild<QDateTimeEdit*>(QStringLiteral("dtFechaFIN"));
+        QAbstractButton* refresco = nullptr;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const QString t = b->text().trimmed().isEmpty() ? b->toolTip().trimmed() : b->text().trimmed();
+            if (b->isVisibleTo(w) && b->isEnabled() && (t == QLatin1String("Actualizar") || t == QLatin1String("Refrescar")))
+                refresco = b;
+        }
+        // The reprocess's refresh reads its employee list; its range is read
+        // by "Reprocesar" (tests/attendance/test_reproceso.cpp).
+        if (!ini || !fin || !refresco || !ini->isVisibleTo(w) || c.windowClass == QLatin1String("TfrmReproceso"))
+            return;
+        conRango << c.windowClass;
+        main->setStatusText(0, QString());
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(c.windowClass.toStdString() + " " + caso.que);
+            ini->setDate(caso.ini);
+            fin->setDate(caso.fin);
+            boxes.messages.clear();
+            refresco->click();
+            QApplication::processEvents();
+            if (!caso.mensaje.isNull()) {
+                EXPECT_EQ(boxes.texts().join(QLatin1Char('|')).toStdString(), caso.mensaje.toStdString());
+            }
+            static const QRegularExpression cuenta(QStringLiteral("^(\\d+) reg en "));
+            const QRegularExpressionMatch m = cuenta.match(main->statusText(0));
+            if (!m.hasMatch())
+                continue;
+            QStringList filas;
+            bool igual = false;
+            for (grid::TarvexGrid* g : w->findChildren<grid::TarvexGrid*>()) {
+                if (!g->isVisibleTo(w))
+                    continue;
+                filas << QString::number(g->model().sourceRowCount());
+                igual = igual || g->model().sourceRowCount() == m.captured(1).toInt();
+            }
+            EXPECT_TRUE(igual) << "barra de estado \"" << main->statusText(0).toStdString() << "\", rejilla "
+                               << filas.join(QLatin1Char(',')).toStdString();
+        }
+    });
+    // The attendance reports, the attendance control, the punch and log listings.
+    EXPECT_GE(conRango.size(), 8) << conRango.join(QLatin1Char(' ')).toStdString();
+}
+
+// Grids whose columns a clerk works with must show without scrolling
+// sideways, on their tab, before and after the button that loads them.
+TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
+{
+    const struct {
+        const char* comando;
+        const char* pestana;   // caption of the tab holding the grid
+        const char* rejilla;
+        const char* carga;     // the button that loads it
+        QStringList columnas;  // in sight; empty: every column
+    } casos[] = {
+        {"mnuLecturaDeRegistros", "Procesar", "gcRegistros", "btnRegistros",
+         {"Núm.", "Status", "Checada", " UserID ", "Nombre", "Clave Empleado", "Fecha Lectura", "Plan de Asistencia",
+          "Estación", "Descripción Terminal"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando);
+        main->ejecuta(QString::fromLatin1(c.comando));
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        QWidget* w = core::MainWindow::ventanaDe(sub);
+        ASSERT_NE(w, nullptr);
+        for (QTabWidget* t : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < t->count(); ++i)
+                if (t->tabText(i) == QLatin1String(c.pestana))
+                    t->setCurrentIndex(i);
+        auto* g = w->findChild<grid::TarvexGrid*>(QString::fromLatin1(c.rejilla));
+        auto* boton = w->findChild<QAbstractButton*>(QString::fromLatin1(c.carga));
+        ASSERT_TRUE(g && boton);
+        for (bool cargada : {false, true}) {
+            if (cargada)
+                boton->click();
+            QApplication::processEvents();
+            QHeaderView* h = g->view()->header();
+            QStringList fuera;
+            for (int i = 0; i < h->count(); ++i)
+                if (!h->isSectionHidden(i) && h->sectionViewportPosition(i) + h->sectionSize(i) > g->view()->viewport()->width()
+                    && (c.columnas.isEmpty() || c.columnas.contains(h->model()->headerData(i, Qt::Horizontal).toString())))
+                    fuera << h->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_TRUE(fuera.isEmpty()) << (cargada ? "cargada: " : "antes de cargar: ")
+                                         << fuera.join(QStringLiteral(", ")).toStdString() << " (" << h->length()
+                                         << " px en " << g->view()->viewport()->width() << ")";
+            if (cargada) {
+                EXPECT_GT(g->model().sourceRowCount(), 0) << "la empresa de demostración trae registros por procesar";
+            }
+        }
+        EXPECT_TRUE(revisa(w, QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size())).isEmpty());
         sub->close();
         QApplication::processEvents();
     }
-    EXPECT_GT(revisadas, 40);
 }
 
 // The dialogs the windows open: every picker, the finder and the filters,

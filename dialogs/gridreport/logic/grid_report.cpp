@@ -1,6 +1,7 @@
 #include "dialogs/gridreport/logic/grid_report.h"
 
 #include "core/logic/connection.h"
+#include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -87,8 +88,18 @@ void GridReport::setUp(grid::GridModel& model) const
     model.setGrouping(groupingColumns(m_def));
 }
 
+QString GridReport::rangoRefusado() const
+{
+    if (!rango)
+        return QString();
+    const auto [ini, fin] = rango();
+    return core::revisaRango(ini, fin);
+}
+
 bool GridReport::refresh(grid::GridModel& model)
 {
+    if (!rangoRefusado().isEmpty())
+        return false;
     if (!m_connection.ConnectDB()) {
         model.clear();
         return false;

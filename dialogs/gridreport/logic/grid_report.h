@@ -6,6 +6,7 @@
 // headless and the window (ui/grid_report_window.h) only shows the model.
 #include "platform/grid/gridmodel.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -87,11 +88,17 @@ public:
     const GridReportDef& def() const { return m_def; }
     // Gives the model the member's columns and grouping.
     void setUp(grid::GridModel& model) const;
-    // FormCreate and btnRefreshClick: ConnectDB, then OpenDataRegistros.
+    // FormCreate and btnRefreshClick: ConnectDB, then OpenDataRegistros. A
+    // reversed range (rangoRefusado) reads nothing and leaves the model.
     bool refresh(grid::GridModel& model);
+    // The message refusing the member's from/to range as it stands (empty
+    // when it has none or it can be read).
+    QString rangoRefusado() const;
 
     // Members with filters give their conditions here (read at each refresh).
     std::function<Conditions()> conditions;
+    // Members with a from/to range give its two dates here.
+    std::function<std::pair<QDate, QDate>()> rango;
 
 private:
     GridReportDef m_def;

@@ -1,8 +1,10 @@
 #include "dialogs/gridreport/ui/grid_report_window.h"
 
 #include "core/logic/connection.h"
+#include "core/logic/rango_fechas.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/seams.h"
 #include "shared/textlog.h"
 
 #include <QHBoxLayout>
@@ -104,7 +106,12 @@ void GridReportWindow::FormCreate()
 
 void GridReportWindow::btnRefreshClick()
 {
-    m_report.refresh(gcRegistros->model());
+    if (const QString m = m_report.rangoRefusado(); !m.isEmpty()) {
+        m_services.boxes.show(this, core::kCaptionTarvex, m, ui::MsgIcon::None);
+        return;
+    }
+    if (m_report.refresh(gcRegistros->model()) && gcRegistros->model().sourceRowCount() == 0)
+        m_services.boxes.show(this, core::kCaptionTarvex, core::kNoHayRegistros, ui::MsgIcon::None);
 }
 
 grid::ExportEnv GridReportWindow::exportEnv()

@@ -78,6 +78,7 @@ ReporteChecadasWindow::ReporteChecadasWindow(core::CoreServices& services, QWidg
     report().conditions = [this] {
         return condicionesChecadas(dtFechaINI->dateTime(), dtFechaFIN->dateTime(), m_services.state);
     };
+    report().rango = [this] { return std::pair{dtFechaINI->date(), dtFechaFIN->date()}; };
     connect(cbMostrarFoto, &QCheckBox::toggled, this, &ReporteChecadasWindow::cbMostrarFotoClick);
     connect(gcRegistros, &grid::TarvexGrid::currentRowChanged, this, &ReporteChecadasWindow::muestraFoto);
     resize(1100, 560);

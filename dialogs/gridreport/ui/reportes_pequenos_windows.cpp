@@ -4,6 +4,7 @@
 #include "core/logic/connection.h"
 #include "core/ui/window_factory.h"
 #include "dialogs/gridreport/logic/reportes_pequenos.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/seams.h"
 
 #include <QDateEdit>
@@ -17,21 +18,15 @@ TfraReporteBitacora::TfraReporteBitacora(core::CoreServices& services, QWidget* 
 {
     QHBoxLayout* top = topPanel();
     int at = 1;   // right of the refresh button
-    auto fecha = [this](const char* name) {
-        auto* e = new QDateEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setCalendarPopup(true);
-        return e;
-    };
-    dtFechaINI = fecha("dtFechaINI");
-    dtFechaFIN = fecha("dtFechaFIN");
+    dtFechaINI = ui::campoFecha(this, QStringLiteral("dtFechaINI"));
+    dtFechaFIN = ui::campoFecha(this, QStringLiteral("dtFechaFIN"));
     top->insertWidget(at++, new QLabel(QStringLiteral("Del  "), this));
     top->insertWidget(at++, dtFechaINI);
     top->insertWidget(at++, new QLabel(QStringLiteral("al "), this));
     top->insertWidget(at++, dtFechaFIN);
     // The dates apply at the next refresh, not when they change.
     report().conditions = [this] { return condicionesBitacora(dtFechaINI->date(), dtFechaFIN->date()); };
+    report().rango = [this] { return std::pair{dtFechaINI->date(), dtFechaFIN->date()}; };
     resize(1200, 560);
 }
 

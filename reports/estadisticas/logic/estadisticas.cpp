@@ -61,7 +61,7 @@ const QString kAgrupa = QStringLiteral(" GROUP BY 1 ORDER BY 1");
 QStringList textosMetricas()
 {
     return {QStringLiteral("Faltas o Ausentismo"), QStringLiteral("Número de Retardos"), QStringLiteral("Horas de labor"),
-            QStringLiteral("Tiempo acumulado en Retados"), QStringLiteral("TiempoExtra")};
+            QStringLiteral("Tiempo acumulado en Retardos"), QStringLiteral("Tiempo Extra")};
 }
 
 QStringList textosGranularidades()

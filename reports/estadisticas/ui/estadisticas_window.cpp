@@ -5,6 +5,7 @@
 #include "dialogs/ui/employee_finder_dialog.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -253,7 +254,7 @@ QWidget* TfrmEstadisticas::pestana(Alcance alcance, QLineEdit*& edit, QToolButto
     descripcion->setFont(bold);
     h->addWidget(descripcion, 1);
     QLineEdit* e = edit;
-    connect(e, &QLineEdit::returnPressed, this, [this, alcance, e] { trae(alcance, e->text().toInt()); });
+    ui::tomaClave(e, [this, alcance, e] { trae(alcance, e->text().toInt()); });
     if (alcance != Alcance::General) {
         const QString selector = QString::fromLatin1(t.selector);
         QToolButton* b = picker;
