@@ -3,6 +3,7 @@
 #include "attendance/logic/control_asistencia.h"
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/report/data.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -59,8 +60,26 @@ int MarcoReporte::TraePeriodo(const QDate& fecha)
     return p.NumPeriodo;
 }
 
+bool CargaReporte::sigue(int hechas, int total) const
+{
+    if (!cancelada && avance && !avance(hechas, total))
+        cancelada = true;
+    return !cancelada;
+}
+
+QString textoCargaCancelada()
+{
+    return QStringLiteral("Carga cancelada; la lista no cambió");
+}
+
 bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
 {
+    return OpenDataRegistros(model, AvanceCarga());
+}
+
+bool MarcoReporte::OpenDataRegistros(grid::GridModel& model, const AvanceCarga& avance)
+{
+    m_cancelada = false;
     if (filtro.NumPeriodo == 0 && !m_miembro.cargaSinPeriodo)
         return false;
     QElapsedTimer reloj;
@@ -68,13 +87,25 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
     const core::Condiciones w = condicionesMarco(filtro, m_login);
     bool ok = false;
     QString error;
-    if (m_miembro.lee) {
+    if (m_miembro.lee || m_miembro.leeRejilla) {
         QDate hoy = filtro.hoy;
         if (!hoy.isValid())
             hoy = attendance::hoyDelServidor(m_session);
+        CargaReporte carga{m_session, m_login, filtro, w, hoy};
+        carga.avance = avance;
         std::vector<QVariantList> filas;
-        ok = m_miembro.lee(CargaReporte{m_session, m_login, filtro, w, hoy}, filas, &error);
-        if (ok) {
+        grid::GridRows rejilla(int(model.columns().size()));
+        ok = m_miembro.leeRejilla ? m_miembro.leeRejilla(carga, rejilla, &error)
+                                  : m_miembro.lee(carga, filas, &error);
+        if (carga.cancelada) {
+            // Stopped by the user: the list stays as it was.
+            m_cancelada = true;
+            m_ms = reloj.elapsed();
+            return false;
+        }
+        if (ok && m_miembro.leeRejilla) {
+            model.setGridRows(std::move(rejilla));
+        } else if (ok) {
             model.setRows(std::move(filas));
         } else {
             model.clear();
