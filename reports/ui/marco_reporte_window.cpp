@@ -9,6 +9,7 @@
 #include "platform/report/store.h"
 #include "platform/report/widgets/printbutton.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/progreso.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -135,15 +136,22 @@ void MarcoReporteWindow::btnRefreshClick()
 
 bool MarcoReporteWindow::OpenDataRegistros()
 {
-    if (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo)
+    if (m_cargando || (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo))
         return false;
     leeFechas();
     antesDeCargar();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int xRecNo = std::max(0, gcRegistros->currentSourceRow());
-    gcRegistros->setUpdatesEnabled(false);
-    const bool ok = m_marco.OpenDataRegistros(gcRegistros->model());
-    gcRegistros->setUpdatesEnabled(true);
+    m_cargando = true;
+    bool ok = false;
+    {
+        // A load past a second shows its progress with "Cancelar".
+        ui::Progreso progreso(this, QStringLiteral("Cargando %1...").arg(m_marco.miembro().grid.caption));
+        ok = m_marco.OpenDataRegistros(gcRegistros->model(), progreso.callback());
+    }
+    m_cargando = false;
+    if (m_marco.cancelada() && m_services.status && m_marco.miembro().textoEstado)
+        m_services.status(0, textoCargaCancelada());
     if (ok) {
         gcRegistros->setCurrentSourceRow(std::min(xRecNo, gcRegistros->model().sourceRowCount() - 1));
         if (m_services.status && m_marco.miembro().textoEstado)
