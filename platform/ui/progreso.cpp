@@ -43,8 +43,10 @@ bool Progreso::avance(int hechas, int total)
     if (m_cancelado)
         return false;
     const qint64 ahora = m_reloj.elapsed();
-    if (m_ultimo >= 0 && ahora - m_ultimo < kMsEntrePasos && hechas < total)
-        return true;
+    if (m_ultimo >= 0 && ahora - m_ultimo < kMsEntrePasos && hechas < total) {
+        m_cancelado = m_dialogo->wasCanceled();
+        return !m_cancelado;
+    }
     m_ultimo = ahora;
     total = std::max(0, total);
     if (m_dialogo->maximum() != total)

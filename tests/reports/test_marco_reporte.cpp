@@ -8,9 +8,12 @@
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace tarvex;
@@ -223,4 +226,45 @@ TEST_F(MarcoTest, WindowWithoutPeriodStaysEmptyUntilOneIsChosen)
     w.fClaveEmpleado = 2;
     w.btnRefreshClick();
     EXPECT_EQ(w.modelo().sourceRowCount(), 3);
+}
+
+// The window's load shows its progress with "Cancelar": cancelled midway,
+// the list keeps its rows and the status bar says the load was cancelled.
+TEST_F(MarcoTest, WindowLoadCancelledKeepsTheListAndSaysSo)
+{
+    MiembroReporte m = miembroPrueba();
+    bool cancelar = false;
+    QWidget* ventana = nullptr;
+    QString boton;
+    m.lee = [&](const CargaReporte& c, std::vector<QVariantList>& filas, QString*) {
+        for (int i = 0; i < 3; ++i) {
+            const QList<QProgressDialog*> d = ventana->findChildren<QProgressDialog*>();
+            if (d.size() == 1 && d[0]->findChild<QPushButton*>())
+                boton = d[0]->findChild<QPushButton*>()->text();
+            if (cancelar && i == 1 && d.size() == 1)
+                d[0]->cancel();
+            if (!c.sigue(i, 3))
+                return false;
+            filas.push_back({QDate(2025, 3, 3).addDays(i), i + 1});
+        }
+        return true;
+    };
+    QStringList estados;
+    (**svc).status = [&](int, const QString& t) { estados << t; };
+    MarcoReporteWindow w(m, **svc);
+    ventana = &w;
+    w.TraeFechasPeriodo(QDateTime(QDate(2025, 3, 3), QTime()), QDateTime(QDate(2025, 3, 4), QTime()));
+    w.TraePeriodo(9, QStringLiteral("Período: 9 Semanal"));
+    ASSERT_TRUE(w.OpenDataRegistros());
+    EXPECT_EQ(boton, QStringLiteral("Cancelar"));
+    EXPECT_EQ(w.modelo().sourceRowCount(), 3);
+    ASSERT_EQ(estados.size(), 1);
+    cancelar = true;
+    EXPECT_FALSE(w.OpenDataRegistros());
+    EXPECT_EQ(w.modelo().sourceRowCount(), 3);
+    EXPECT_EQ(w.modelo().value(2, QStringLiteral("ClaveEmpleado")).toInt(), 3);
+    ASSERT_EQ(estados.size(), 2);
+    EXPECT_EQ(estados.last(), textoCargaCancelada());
+    EXPECT_TRUE(w.findChildren<QProgressDialog*>().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
