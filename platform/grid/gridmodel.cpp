@@ -394,6 +394,11 @@ void GridModel::setGridRows(GridRows rows)
 
 void GridModel::loadFromQuery(QSqlQuery& query)
 {
+    loadFromQuery(query, nullptr);
+}
+
+bool GridModel::loadFromQuery(QSqlQuery& query, const std::function<bool(int rows)>& progress)
+{
     const QSqlRecord rec = query.record();
     std::vector<int> from(size_t(m_columns.size()), -1);
     for (int c = 0; c < m_columns.size(); ++c)
@@ -410,9 +415,13 @@ void GridModel::loadFromQuery(QSqlQuery& query)
     // only go forward, from the row it is on).
     if (query.isValid() && (query.isForwardOnly() || query.first()))
         take();
-    while (query.next())
+    while (query.next()) {
+        if (progress && rows.rowCount() % 256 == 0 && !progress(rows.rowCount()))
+            return false;
         take();
+    }
     setGridRows(std::move(rows));
+    return true;
 }
 
 void GridModel::clear()

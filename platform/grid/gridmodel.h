@@ -125,6 +125,10 @@ public:
     // Copies every row of an executed query; columns are matched to the
     // query's fields by name (case-insensitive), missing ones stay null.
     void loadFromQuery(QSqlQuery& query);
+    // The same telling the rows copied so far (every few hundred); when
+    // `progress` answers false the copy stops, the model keeps the rows it
+    // had and the answer is false.
+    bool loadFromQuery(QSqlQuery& query, const std::function<bool(int rows)>& progress);
     void clear();
 
     int sourceRowCount() const { return m_rows.rowCount(); }

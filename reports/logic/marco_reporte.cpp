@@ -120,8 +120,18 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model, const AvanceCarga& 
         c.where << m_miembro.condicionFecha;
         c.values << std::pair<QString, QVariant>{QString(), ini} << std::pair<QString, QVariant>{QString(), fin};
         c.add(w);
-        // Logs and empties the model itself on a failure.
-        ok = gridreport::OpenDataRegistros(m_session, m_log, m_miembro.grid, c, model);
+        // Logs and empties the model itself on a failure; the total of the
+        // rows is not known while they are read.
+        bool parada = false;
+        std::function<bool(int)> filas;
+        if (avance)
+            filas = [&avance](int leidas) { return avance(leidas, 0); };
+        ok = gridreport::OpenDataRegistros(m_session, m_log, m_miembro.grid, c, model, filas, &parada);
+        if (parada) {
+            m_cancelada = true;
+            m_ms = reloj.elapsed();
+            return false;
+        }
     }
     if (ok && !m_miembro.blanqueaNoRegistrados.isEmpty()) {
         for (const auto& [hora, status] : m_miembro.blanqueaNoRegistrados) {

@@ -228,6 +228,36 @@ TEST_F(MarcoTest, WindowWithoutPeriodStaysEmptyUntilOneIsChosen)
     EXPECT_EQ(w.modelo().sourceRowCount(), 3);
 }
 
+// A member read through its statement tells the rows read (the total is
+// not known); stopped, the list keeps its rows and nothing is logged.
+TEST_F(MarcoTest, StatementLoadTellsItsRowsAndStops)
+{
+    MarcoReporte marco(miembroPrueba(), db(), svc->state, svc->log);
+    grid::GridModel model;
+    model.setColumns(marco.miembro().grid.columns);
+    marco.filtro.NumPeriodo = 7;
+    marco.filtro.FechaINI = QDate(2025, 3, 3);
+    marco.filtro.FechaFIN = QDate(2025, 3, 5);
+    std::vector<std::pair<int, int>> pasos;
+    ASSERT_TRUE(marco.OpenDataRegistros(model, [&](int hechas, int total) {
+        pasos.emplace_back(hechas, total);
+        return true;
+    }));
+    EXPECT_EQ(model.sourceRowCount(), 4 * 3);
+    ASSERT_FALSE(pasos.empty());
+    EXPECT_EQ(pasos.front(), std::make_pair(0, 0));
+    svc->clearLog();
+    model.setRows({{QDate(2000, 1, 1), 99}});
+    EXPECT_FALSE(marco.OpenDataRegistros(model, [](int, int) { return false; }));
+    EXPECT_TRUE(marco.cancelada());
+    ASSERT_EQ(model.sourceRowCount(), 1);
+    EXPECT_EQ(model.value(0, QStringLiteral("ClaveEmpleado")).toInt(), 99);
+    EXPECT_TRUE(svc->logText().isEmpty()) << svc->logText().toStdString();
+    ASSERT_TRUE(marco.OpenDataRegistros(model));
+    EXPECT_FALSE(marco.cancelada());
+    EXPECT_EQ(model.sourceRowCount(), 4 * 3);
+}
+
 // The window's load shows its progress with "Cancelar": cancelled midway,
 // the list keeps its rows and the status bar says the load was cancelled.
 TEST_F(MarcoTest, WindowLoadCancelledKeepsTheListAndSaysSo)
