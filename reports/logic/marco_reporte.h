@@ -30,9 +30,6 @@ namespace report {
 class ReportData;
 class Dataset;
 }
-namespace grid {
-class GridRows;
-}
 } // namespace tarvex
 
 namespace tarvex::reports {
