@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace tarvex::attendance::dias {
@@ -34,8 +35,15 @@ bool leeFilas(db::Session& s, const QString& sql, const QVariantList& valores, c
     std::array<int, N> col{};
     for (size_t i = 0; i < N; ++i)
         col[i] = r.indexOf(QLatin1String(nombres[i]));
-    while (q.next())
-        lee(q, col);
+    while (q.next()) {
+        // A reader that answers false stops the read (not an error).
+        if constexpr (std::is_same_v<decltype(lee(q, col)), bool>) {
+            if (!lee(q, col))
+                break;
+        } else {
+            lee(q, col);
+        }
+    }
     return true;
 }
 

@@ -2,14 +2,19 @@
 // employees whose days the attendance engine built from two to four punches
 // a day, each beside its floor in one run:
 // - the load into the grid, against one plain SELECT of the same Asistencia
-//   rows copied into memory;
+//   rows copied into memory; the memory a loaded row costs (the process's
+//   resident memory before and after the load, and the grid's own count of
+//   its bytes), the peak of the process, and the longest stretch between two
+//   progress steps of the load (what the window waits between repaints);
 // - each workbook export of the loaded list (goal: under a second each);
 // - the PDF of the general template (-4), against a bare QPainter program
 //   that draws the same texts and lines on the same pages, the two in
 //   alternate rounds.
 //
-//   bench_reports [--employees N] [--days D] [--runs R] [--base FILE.fdb] [--help]
+//   bench_reports [--employees N] [--days D] [--runs R] [--base FILE.fdb] [--solo-carga] [--help]
 //
+// --solo-carga measures the load and its memory only (a year's list makes a
+// PDF past the page limit).
 // --base keeps the database: a file that exists is opened as it is (made
 // by an earlier run with the same sizes), saving the engine's minutes.
 #include "bench/support/banco_control.h"
@@ -33,18 +38,44 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace tarvex;
 
 namespace {
 
 const char* const kUso =
-    "uso: bench_reports [--employees N] [--days D] [--runs R] [--base ARCHIVO.fdb] [--help]\n"
+    "uso: bench_reports [--employees N] [--days D] [--runs R] [--base ARCHIVO.fdb] [--solo-carga] [--help]\n"
     "  --employees N  empleados (por omisión 500)\n"
     "  --days D       días del periodo (por omisión 31)\n"
     "  --runs R       mediciones de cada lado; se toma la mejor (por omisión 3)\n"
-    "  --base RUTA    conserva la base de datos (si existe, se usa como está)\n";
+    "  --base RUTA    conserva la base de datos (si existe, se usa como está)\n"
+    "  --solo-carga   mide sólo la carga y su memoria\n";
+
+// Resident memory of the process and its peak, in bytes (Linux; 0 elsewhere).
+qint64 memoriaResidente(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo))
+            return l.mid(qsizetype(strlen(campo))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Gives the freed heap back to the system, so the resident memory shows
+// what is held.
+void devuelveMemoria()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 template <typename F>
 qint64 mejor(int corridas, F&& f)
@@ -98,7 +129,9 @@ int main(int argc, char** argv)
     int empleados = 500, dias = 31, corridas = 3;
     QString base;
     int salir = 0;
-    if (!bench::leeOpcionesBanco(app.arguments(), kUso, &empleados, &dias, &corridas, &base, &salir))
+    QStringList args = app.arguments();
+    const bool soloCarga = args.removeAll(QStringLiteral("--solo-carga")) > 0;
+    if (!bench::leeOpcionesBanco(args, kUso, &empleados, &dias, &corridas, &base, &salir))
         return salir;
 
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tarvex-bench-reports-XXXXXX"));
@@ -140,10 +173,45 @@ int main(int argc, char** argv)
     marco.filtro.FechaFIN = fin;
     grid::GridModel model;
     model.setColumns(marco.miembro().grid.columns);
+    // The memory of the first load into an empty grid.
+    devuelveMemoria();
+    const qint64 antes = memoriaResidente("VmRSS:");
+    marco.OpenDataRegistros(model);
+    devuelveMemoria();
+    const qint64 despues = memoriaResidente("VmRSS:");
+    const qint64 pico = memoriaResidente("VmHWM:");
+    const int filas = std::max(1, model.sourceRowCount());
     const qint64 carga = mejor(corridas, [&] { marco.OpenDataRegistros(model); });
     printf("piso (SELECT de Asistencia a memoria):  %zu filas en %.3f s\n", filasPiso, piso / 1e9);
     printf("Reporte de Asistencia en la rejilla:     %d filas en %.3f s\n", model.sourceRowCount(), carga / 1e9);
     printf("razón carga / piso: %.2f (meta: <= 1.5)\n", double(carga) / double(piso));
+    printf("memoria de la lista cargada:             %.1f MB residentes (%.0f bytes por fila; meta: <= 1024)\n",
+           double(despues - antes) / 1e6, double(despues - antes) / filas);
+    printf("  la rejilla cuenta de sí:               %.1f MB (%.0f bytes por fila)\n",
+           double(model.rows().bytes()) / 1e6, double(model.rows().bytes()) / filas);
+    printf("  pico del proceso hasta aquí:           %.1f MB\n", double(pico) / 1e6);
+    {
+        // The progress of the load: how often the window gets to answer.
+        QElapsedTimer t;
+        qint64 ultimo = 0, hueco = 0;
+        int pasos = 0, anterior = -1;
+        bool subeSiempre = true;
+        t.start();
+        marco.OpenDataRegistros(model, [&](int hechas, int) {
+            const qint64 ahora = t.nsecsElapsed();
+            hueco = std::max(hueco, ahora - ultimo);
+            ultimo = ahora;
+            subeSiempre = subeSiempre && hechas >= anterior;
+            anterior = hechas;
+            ++pasos;
+            return true;
+        });
+        hueco = std::max(hueco, t.nsecsElapsed() - ultimo);
+        printf("avance de la carga: %d pasos en %.3f s; el mayor tramo sin avisar: %.3f s%s\n", pasos,
+               t.nsecsElapsed() / 1e9, hueco / 1e9, subeSiempre ? "" : " (¡retrocede!)");
+    }
+    if (soloCarga)
+        return 0;
 
     // Each export of the loaded list, written to a file.
     const QString carpeta = tmp.path();
@@ -196,7 +264,8 @@ int main(int argc, char** argv)
         hecho = report::renderReport(tmpl, datos);
         disposicion = std::min<qint64>(disposicion, t.nsecsElapsed());
         QString error;
-        if (!report::exportPdf(hecho, QDir(carpeta).filePath(QStringLiteral("reporte.pdf")), QString(), &error))
+        if (!report::exportPdf(hecho, QDir(carpeta).filePath(QStringLiteral("reporte.pdf")), QString(), &error,
+                               [&](int, int) { return true; }))
             fprintf(stderr, "%s\n", qPrintable(error));
         const qint64 unPdf = t.nsecsElapsed();
         t.restart();
@@ -206,6 +275,29 @@ int main(int argc, char** argv)
         pisoPdf = std::min(pisoPdf, unPiso);
         razonMin = std::min(razonMin, double(unPdf) / double(unPiso));
         razonMax = std::max(razonMax, double(unPdf) / double(unPiso));
+    }
+    {
+        // The progress of the PDF: how often the window gets to answer
+        // while the pages are laid out and written.
+        QElapsedTimer t;
+        qint64 ultimo = 0, hueco = 0;
+        int pasos = 0;
+        auto avance = [&](int, int) {
+            const qint64 ahora = t.nsecsElapsed();
+            hueco = std::max(hueco, ahora - ultimo);
+            ultimo = ahora;
+            ++pasos;
+            return true;
+        };
+        report::RenderOptions opciones;
+        opciones.progress = avance;
+        t.start();
+        const report::RenderedReport r = report::renderReport(tmpl, datos, opciones);
+        QString error;
+        report::exportPdf(r, QDir(carpeta).filePath(QStringLiteral("reporte.pdf")), QString(), &error, avance);
+        hueco = std::max(hueco, t.nsecsElapsed() - ultimo);
+        printf("avance del PDF: %d pasos en %.3f s; el mayor tramo sin avisar: %.3f s\n", pasos, t.nsecsElapsed() / 1e9,
+               hueco / 1e9);
     }
     printf("PDF de la plantilla -4:                  %d páginas en %.3f s\n", int(hecho.pages.size()), pdf / 1e9);
     printf("  de ellos, disposición de las páginas:  %.3f s\n", disposicion / 1e9);

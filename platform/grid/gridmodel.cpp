@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace tarvex::grid {
 
@@ -19,12 +21,71 @@ namespace {
 
 const QVariant kNull;
 
-// Rows shorter than the column list get empty cells at the end.
-void padRows(std::vector<QVariantList>& rows, qsizetype columns)
+// What makes two values of a column the same value: type, nullness and
+// the value itself (a text's characters, a number's bits, a date's day).
+struct ValueKey {
+    int type = 0;
+    int flags = 0;
+    qint64 n = 0;
+    QString text;
+    bool operator==(const ValueKey& o) const
+    {
+        return type == o.type && flags == o.flags && n == o.n && text == o.text;
+    }
+};
+
+struct ValueKeyHash {
+    size_t operator()(const ValueKey& k) const
+    {
+        return size_t(qHash(k.text)) ^ (size_t(k.n) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.type) << 8) ^ size_t(k.flags);
+    }
+};
+
+// False for a value kept per cell (date-times, bytes, pictures, others).
+bool keyOf(const QVariant& v, ValueKey& k)
 {
-    for (auto& row : rows)
-        while (row.size() < columns)
-            row.append(QVariant());
+    k.type = v.typeId();
+    if (!v.isValid()) {
+        k.flags = 1;
+        return true;
+    }
+    if (v.isNull()) {
+        k.flags = 2;
+        return true;
+    }
+    switch (k.type) {
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        k.flags = s.isNull() ? 3 : 0;
+        k.text = s;
+        return true;
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong: k.n = v.toLongLong(); return true;
+    case QMetaType::ULongLong: k.n = qint64(v.toULongLong()); return true;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        std::memcpy(&k.n, &d, sizeof d);
+        return true;
+    }
+    case QMetaType::QDate: k.n = v.toDate().toJulianDay(); return true;
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        k.n = t.isValid() ? t.msecsSinceStartOfDay() : -1;
+        return true;
+    }
+    default: return false;
+    }
 }
 
 bool isTemporal(const QVariant& v)
@@ -85,13 +146,13 @@ struct ColumnKeys {
     }
 };
 
-ColumnKeys buildKeys(const std::vector<QVariantList>& rows, int column)
+ColumnKeys buildKeys(const GridRows& rows, int column)
 {
     ColumnKeys k;
-    const size_t n = rows.size();
+    const size_t n = size_t(rows.rowCount());
     k.null.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const QVariant& v = column < rows[i].size() ? rows[i].at(column) : kNull;
+        const QVariant& v = rows.value(int(i), column);
         if (!v.isNull()) {
             k.numeric = isNumberOrBoolValue(v) || isTemporal(v);
             break;
@@ -102,7 +163,7 @@ ColumnKeys buildKeys(const std::vector<QVariantList>& rows, int column)
     else
         k.texts.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const QVariant& v = column < rows[i].size() ? rows[i].at(column) : kNull;
+        const QVariant& v = rows.value(int(i), column);
         k.null[i] = v.isNull() ? 1 : 0;
         if (v.isNull())
             continue;
@@ -143,6 +204,140 @@ QColor rowColor(const GridModel& m, int sourceRow, const QStringList& fields)
 
 } // namespace
 
+struct GridRows::Column {
+    std::deque<QVariant> values;       // distinct values (stable addresses)
+    std::vector<quint32> cells;        // one per row: a place in `values`
+    std::unordered_map<ValueKey, quint32, ValueKeyHash> lookup;
+    bool shares = true;                // false once nearly every value is new
+    ValueKey last;                     // the value added last, for runs
+    quint32 lastIndex = 0;
+    bool hasLast = false;
+
+    quint32 add(const QVariant& v)
+    {
+        ValueKey k;
+        if (shares && keyOf(v, k)) {
+            if (hasLast && k == last)
+                return lastIndex;
+            const auto it = lookup.find(k);
+            quint32 i;
+            if (it != lookup.end()) {
+                i = it->second;
+            } else {
+                i = quint32(values.size());
+                values.push_back(v);
+                lookup.emplace(k, i);
+                // A column of values that seldom repeat keeps each per cell
+                // rather than a table as large as the column.
+                if (values.size() > 4096 && values.size() * 2 > cells.size()) {
+                    shares = false;
+                    lookup = {};
+                    hasLast = false;
+                    return i;
+                }
+            }
+            last = std::move(k);
+            lastIndex = i;
+            hasLast = true;
+            return i;
+        }
+        values.push_back(v);
+        return quint32(values.size() - 1);
+    }
+};
+
+GridRows::GridRows(int columns)
+{
+    setColumnCount(columns);
+}
+
+GridRows::GridRows(GridRows&&) noexcept = default;
+GridRows& GridRows::operator=(GridRows&&) noexcept = default;
+GridRows::~GridRows() = default;
+
+void GridRows::setColumnCount(int columns)
+{
+    while (int(m_columns.size()) < columns) {
+        auto c = std::make_unique<Column>();
+        c->values.push_back(QVariant());
+        c->cells.assign(size_t(m_rows), 0);
+        c->lookup.emplace(ValueKey{0, 1, 0, QString()}, 0);
+        m_columns.push_back(std::move(c));
+    }
+    if (columns >= 0 && int(m_columns.size()) > columns)
+        m_columns.resize(size_t(columns));
+}
+
+void GridRows::reserve(size_t rows)
+{
+    for (auto& c : m_columns)
+        c->cells.reserve(rows);
+}
+
+void GridRows::append(const QVariantList& row)
+{
+    const int n = int(m_columns.size());
+    for (int i = 0; i < n; ++i) {
+        Column& c = *m_columns[size_t(i)];
+        c.cells.push_back(i < row.size() ? c.add(row.at(i)) : 0);
+    }
+    ++m_rows;
+}
+
+const QVariant& GridRows::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= int(m_columns.size()))
+        return kNull;
+    const Column& c = *m_columns[size_t(column)];
+    return c.values[c.cells[size_t(row)]];
+}
+
+void GridRows::setValue(int row, int column, const QVariant& value)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= int(m_columns.size()))
+        return;
+    Column& c = *m_columns[size_t(column)];
+    c.cells[size_t(row)] = value.isValid() ? c.add(value) : 0;
+}
+
+QVariantList GridRows::row(int row) const
+{
+    QVariantList out;
+    out.reserve(qsizetype(m_columns.size()));
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        out.append(value(row, i));
+    return out;
+}
+
+void GridRows::permute(const std::vector<size_t>& order)
+{
+    for (auto& c : m_columns) {
+        std::vector<quint32> cells;
+        cells.reserve(order.size());
+        for (size_t i : order)
+            cells.push_back(c->cells[i]);
+        c->cells = std::move(cells);
+    }
+    m_rows = int(order.size());
+}
+
+qint64 GridRows::bytes() const
+{
+    qint64 b = qint64(sizeof(GridRows));
+    for (const auto& c : m_columns) {
+        b += qint64(sizeof(Column)) + qint64(c->cells.capacity() * sizeof(quint32));
+        b += qint64(c->values.size() * sizeof(QVariant));
+        for (const QVariant& v : c->values)
+            if (v.typeId() == QMetaType::QString)
+                b += qint64(static_cast<const QString*>(v.constData())->capacity()) * 2 + 16;
+            else if (v.typeId() == QMetaType::QByteArray)
+                b += qint64(static_cast<const QByteArray*>(v.constData())->capacity()) + 16;
+        // A node of the table: the key, its place, the link and the hash.
+        b += qint64(c->lookup.size() * (sizeof(ValueKey) + 4 * sizeof(void*)));
+    }
+    return b;
+}
+
 GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent)
 {
     m_nodes.emplace_back();
@@ -156,7 +351,7 @@ void GridModel::setColumns(const QList<GridColumn>& columns)
     m_columns = columns;
     m_grouping.clear();
     m_sortColumn = -1;
-    padRows(m_rows, m_columns.size());
+    m_rows.setColumnCount(std::max(m_rows.columnCount(), int(m_columns.size())));
     rebuild();
     endResetModel();
     emit footerChanged();
@@ -172,10 +367,26 @@ int GridModel::columnIndex(const QString& field) const
 
 void GridModel::setRows(std::vector<QVariantList> rows)
 {
+    // Each row is let go once held, so the two forms are not both whole.
+    int columns = int(m_columns.size());
+    for (const auto& row : rows)
+        columns = std::max(columns, int(row.size()));
+    GridRows held(columns);
+    held.reserve(rows.size());
+    for (auto& row : rows) {
+        held.append(row);
+        row = QVariantList();
+    }
+    rows = {};
+    setGridRows(std::move(held));
+}
+
+void GridModel::setGridRows(GridRows rows)
+{
     beginResetModel();
     m_pictures.clear();
     m_rows = std::move(rows);
-    padRows(m_rows, m_columns.size());
+    m_rows.setColumnCount(std::max(m_rows.columnCount(), int(m_columns.size())));
     rebuild();
     endResetModel();
     emit footerChanged();
@@ -183,44 +394,51 @@ void GridModel::setRows(std::vector<QVariantList> rows)
 
 void GridModel::loadFromQuery(QSqlQuery& query)
 {
+    loadFromQuery(query, nullptr);
+}
+
+bool GridModel::loadFromQuery(QSqlQuery& query, const std::function<bool(int rows)>& progress)
+{
     const QSqlRecord rec = query.record();
     std::vector<int> from(size_t(m_columns.size()), -1);
     for (int c = 0; c < m_columns.size(); ++c)
         from[size_t(c)] = rec.indexOf(m_columns[c].field);
-    std::vector<QVariantList> rows;
+    GridRows rows(int(m_columns.size()));
+    QVariantList row;
     auto take = [&] {
-        QVariantList row;
-        row.reserve(m_columns.size());
+        row.clear();
         for (int f : from)
             row.append(f >= 0 ? query.value(f) : QVariant());
-        rows.push_back(std::move(row));
+        rows.append(row);
     };
     // A query already on a row starts from its first row (or, when it can
     // only go forward, from the row it is on).
     if (query.isValid() && (query.isForwardOnly() || query.first()))
         take();
-    while (query.next())
+    while (query.next()) {
+        if (progress && rows.rowCount() % 256 == 0 && !progress(rows.rowCount()))
+            return false;
         take();
-    setRows(std::move(rows));
+    }
+    setGridRows(std::move(rows));
+    return true;
 }
 
 void GridModel::clear()
 {
-    setRows({});
+    setGridRows(GridRows(int(m_columns.size())));
 }
 
 const QVariant& GridModel::value(int sourceRow, int column) const
 {
-    if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || column < 0 || column >= m_rows[size_t(sourceRow)].size())
-        return kNull;
-    return m_rows[size_t(sourceRow)].at(column);
+    return m_rows.value(sourceRow, column);
 }
 
 void GridModel::setValue(int sourceRow, int column, const QVariant& value)
 {
-    if (sourceRow < 0 || sourceRow >= int(m_rows.size()) || column < 0 || column >= m_rows[size_t(sourceRow)].size())
+    if (sourceRow < 0 || sourceRow >= m_rows.rowCount() || column < 0 || column >= m_rows.columnCount())
         return;
-    m_rows[size_t(sourceRow)][column] = value;
+    m_rows.setValue(sourceRow, column, value);
     m_pictures.remove(QString::number(sourceRow) + QLatin1Char(':') + QString::number(column));
     for (size_t id = 1; id < m_nodes.size(); ++id) {
         const Node& n = m_nodes[id];
@@ -313,8 +531,8 @@ void GridModel::rebuild()
             if (c.minutes) {
                 a = Qt::AlignHCenter | Qt::AlignVCenter;
             } else {
-                for (const auto& row : m_rows) {
-                    const QVariant& v = row.at(column);
+                for (int r = 0; r < m_rows.rowCount(); ++r) {
+                    const QVariant& v = m_rows.value(r, column);
                     if (!v.isNull()) {
                         if (isNumberOrBoolValue(v))
                             a = Qt::AlignRight | Qt::AlignVCenter;
@@ -326,10 +544,20 @@ void GridModel::rebuild()
         m_alignments.push_back(a);
     }
     m_order.clear();
-    m_order.reserve(m_rows.size());
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        if (!m_filter || m_filter(m_rows[size_t(i)]))
-            m_order.push_back(i);
+    m_order.reserve(size_t(m_rows.rowCount()));
+    QVariantList shown;   // the row the filter sees, refilled in place
+    for (int i = 0; i < m_rows.rowCount(); ++i) {
+        if (m_filter) {
+            if (shown.size() != m_rows.columnCount())
+                shown = m_rows.row(i);
+            else
+                for (int c = 0; c < m_rows.columnCount(); ++c)
+                    shown[c] = m_rows.value(i, c);
+            if (!m_filter(shown))
+                continue;
+        }
+        m_order.push_back(i);
+    }
 
     std::vector<ColumnKeys> groupKeys;
     for (int c : m_grouping)
@@ -431,7 +659,7 @@ QString GridModel::summaryText(int column, Summary summary, int fromOrder, int t
     int count = 0;
     bool integral = true;
     for (int i = fromOrder; i < toOrder; ++i) {
-        const QVariant& v = m_rows[size_t(m_order[size_t(i)])].at(source);
+        const QVariant& v = m_rows.value(m_order[size_t(i)], source);
         if (v.isNull())
             continue;
         if (summary == Summary::Count) {

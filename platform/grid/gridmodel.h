@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,6 +66,42 @@ struct GridColumn {
     QString buttonText;
 };
 
+// The rows of a grid, held by column: each cell is the number of a value in
+// its column's table of distinct values, so what repeats down a column (an
+// employee's name and descriptions on each of his rows, a date, a status, a
+// number) is held once and a row costs four bytes a cell plus its own
+// values. Values keep their type and nullness exactly; texts, numbers,
+// dates and times are shared, other values (pictures, bytes) are kept per
+// cell as they come (their data is implicitly shared anyway).
+class GridRows {
+public:
+    GridRows() = default;
+    explicit GridRows(int columns);
+    GridRows(GridRows&&) noexcept;
+    GridRows& operator=(GridRows&&) noexcept;
+    ~GridRows();
+
+    int columnCount() const { return int(m_columns.size()); }
+    int rowCount() const { return m_rows; }
+    void reserve(size_t rows);
+    // Adds one row: missing cells are null, cells past the columns dropped.
+    void append(const QVariantList& row);
+    const QVariant& value(int row, int column) const;
+    void setValue(int row, int column, const QVariant& value);
+    QVariantList row(int row) const;
+    // Row i becomes the former row order[i] (order holds every row once).
+    void permute(const std::vector<size_t>& order);
+    // More columns (null cells) or fewer.
+    void setColumnCount(int columns);
+    // Bytes held by the rows: cells, distinct values and their texts.
+    qint64 bytes() const;
+
+private:
+    struct Column;
+    std::vector<std::unique_ptr<Column>> m_columns;
+    int m_rows = 0;
+};
+
 class GridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -81,12 +119,19 @@ public:
 
     // Replaces the rows; each holds one value per column, in column order.
     void setRows(std::vector<QVariantList> rows);
+    void setGridRows(GridRows rows);
+    // The rows as held (bytes() tells what they cost).
+    const GridRows& rows() const { return m_rows; }
     // Copies every row of an executed query; columns are matched to the
     // query's fields by name (case-insensitive), missing ones stay null.
     void loadFromQuery(QSqlQuery& query);
+    // The same telling the rows copied so far (every few hundred); when
+    // `progress` answers false the copy stops, the model keeps the rows it
+    // had and the answer is false.
+    bool loadFromQuery(QSqlQuery& query, const std::function<bool(int rows)>& progress);
     void clear();
 
-    int sourceRowCount() const { return int(m_rows.size()); }
+    int sourceRowCount() const { return m_rows.rowCount(); }
     const QVariant& value(int sourceRow, int column) const;
     const QVariant& value(int sourceRow, const QString& field) const { return value(sourceRow, columnIndex(field)); }
     QString displayText(int sourceRow, int column) const;
@@ -162,7 +207,7 @@ private:
     void visitNode(int nodeIndex, const std::function<void(const Line&)>& visit, const QList<int>& cols) const;
 
     QList<GridColumn> m_columns;
-    std::vector<QVariantList> m_rows;
+    GridRows m_rows;
     std::function<bool(const QVariantList&)> m_filter;
     QList<int> m_grouping;
     int m_sortColumn = -1;

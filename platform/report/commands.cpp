@@ -65,7 +65,10 @@ bool ReportCommands::imprimir()
     const ReportData data = m_hooks.data ? m_hooks.data() : ReportData();
     RenderOptions opt;
     opt.now = m_clock.now();
+    opt.progress = m_hooks.progress;
     const RenderedReport r = renderReport(m_current, data, opt);
+    if (r.cancelled)
+        return false;
     if (m_hooks.preview)
         m_hooks.preview(r, m_title);
     return true;

@@ -17,6 +17,8 @@ struct ReportHooks {
     std::function<void(const RenderedReport& report, const QString& title)> preview;
     // The modal designer: edits `text` in place; the data lets it preview.
     std::function<void(QByteArray& text, const ReportData& data, const QString& title)> design;
+    // Told while "Imprimir" lays the pages out; false stops it (no preview).
+    ReportProgress progress;
 };
 
 class ReportCommands {
@@ -31,7 +33,8 @@ public:
     int key() const { return m_key; }
     const QString& title() const { return m_title; }
 
-    // "Imprimir": the stored template when there is one, then the preview.
+    // "Imprimir": the stored template when there is one, then the preview;
+    // false when the store failed or the progress stopped the layout.
     bool imprimir();
     // "Diseñar": load as for printing, open the designer, then ask whether
     // to store the design.

@@ -104,6 +104,8 @@ public:
     bool pageFinished = false;
     bool stopped = false;
     qint64 heldBytes = 0;
+    // Progress: master rows laid out, after those of an earlier pass.
+    int progressBase = 0, progressTotal = 0, rowsDone = 0;
     bool tooManyWarnings = false;
     quint64 lastScopeId = 0;
     // The context of page bands (all rows of the first master), built once.
@@ -140,6 +142,18 @@ public:
         }
         warned.insert(w);
         out.warnings << w;
+    }
+
+    // Tells the progress; a false answer stops the run as cancelled.
+    bool tell()
+    {
+        if (!opt.progress || stopped)
+            return !stopped;
+        if (!opt.progress(std::min(progressBase + rowsDone, progressTotal), progressTotal)) {
+            out.cancelled = true;
+            stopped = true;
+        }
+        return !stopped;
     }
 
     int pageNumber() const { return pageOverride > 0 ? pageOverride : int(out.pages.size()); }
@@ -427,6 +441,9 @@ public:
         };
 
         for (int row = 0; row < count && !stopped; ++row) {
+            if (row % 64 == 0 && !tell())
+                break;
+            ++rowsDone;
             c.rows[ds] = row;
             c.line = row + 1;
             // The outermost group whose key changed closes itself and every
@@ -724,23 +741,39 @@ RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const Re
                             const RenderOptions& options)
 {
     const TotalPagesUse use = totalPagesUse(*tmpl);
+    const bool twoPasses = !use.texts.isEmpty() && use.layout;
+    // The progress counts the master rows of each pass.
+    int rows = 0;
+    for (const auto& m : tmpl->masters) {
+        const Dataset* d = m.dataset.isEmpty() ? nullptr : data.dataset(m.dataset);
+        rows += m.dataset.isEmpty() ? 1 : d ? d->rowCount() : 0;
+    }
+    const int total = twoPasses ? 2 * rows : rows;
+    auto done = [&](RenderedReport& r) {
+        if (!r.cancelled && options.progress && !options.progress(total, total))
+            r.cancelled = true;
+        return std::move(r);
+    };
     Layouter first(tmpl, data, options, 0);
+    first.progressTotal = total;
     if (!use.layout)
         first.totalTexts = &use.texts;
     first.run();
     const int pages = int(first.out.pages.size());
-    if (use.texts.isEmpty())
-        return std::move(first.out);
+    if (first.out.cancelled || use.texts.isEmpty())
+        return done(first.out);
     if (!use.layout) {
         // Band heights do not depend on the total: the pages stay as laid
         // out and only the texts that print it are written again.
         first.fillTotalPages(pages);
-        return std::move(first.out);
+        return done(first.out);
     }
     // The total decides the layout itself: a second pass with it known.
     Layouter second(tmpl, data, options, pages);
+    second.progressBase = rows;
+    second.progressTotal = total;
     second.run();
-    return std::move(second.out);
+    return done(second.out);
 }
 
 void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)
@@ -850,6 +883,12 @@ QImage pageImage(const RenderedReport& report, int page, double dpi)
 
 bool exportPdf(const RenderedReport& report, const QString& fileName, const QString& title, QString* error)
 {
+    return exportPdf(report, fileName, title, error, ReportProgress());
+}
+
+bool exportPdf(const RenderedReport& report, const QString& fileName, const QString& title, QString* error,
+               const ReportProgress& progress)
+{
     // The pages are laid into memory first and the file is replaced in one
     // step: a full disk or a lost share never leaves half a PDF behind, nor
     // destroys the file the user chose to replace.
@@ -871,7 +910,15 @@ bool exportPdf(const RenderedReport& report, const QString& fileName, const QStr
         return false;
     }
     const double dpm = w.resolution() / 25.4;
-    for (int i = 0; i < report.pages.size(); ++i) {
+    const int pages = int(report.pages.size());
+    for (int i = 0; i < pages; ++i) {
+        if (progress && !progress(i, pages)) {
+            // Nothing was written yet: the chosen file stays as it was.
+            p.end();
+            if (error)
+                error->clear();
+            return false;
+        }
         if (i > 0)
             w.newPage();
         paintPage(p, report, i, dpm);
@@ -885,6 +932,8 @@ bool exportPdf(const RenderedReport& report, const QString& fileName, const QStr
                                           : QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName, writeError);
         return false;
     }
+    if (progress)
+        progress(pages, pages);
     return true;
 }
 

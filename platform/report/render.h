@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -30,7 +31,13 @@ struct RenderedReport {
     QVector<RenderedPage> pages;
     // Unknown fields, datasets and undecodable pictures or barcodes (each once).
     QStringList warnings;
+    // The progress answered false: the pages are incomplete and are not shown.
+    bool cancelled = false;
 };
+
+// The progress of long report work: steps done of a total (rows laid out,
+// pages written); false stops the work.
+using ReportProgress = std::function<bool(int done, int total)>;
 
 struct RenderOptions {
     QDateTime now = QDateTime::currentDateTime();   // "Date" and "Time"
@@ -39,6 +46,8 @@ struct RenderOptions {
     // pictures, objects); a template with thousands of objects per row
     // cannot exhaust the workstation.
     qint64 maxBytes = qint64(1) << 30;
+    // Told as the rows of the masters are laid out (empty: nobody listens).
+    ReportProgress progress;
 };
 
 RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const ReportData& data,
@@ -50,5 +59,9 @@ void paintPage(QPainter& painter, const RenderedReport& report, int page, double
 QImage pageImage(const RenderedReport& report, int page, double dpi);
 // Writes the report as a PDF file. False and a message on failure.
 bool exportPdf(const RenderedReport& report, const QString& fileName, const QString& title, QString* error);
+// The same telling each page written; stopped by `progress`, it writes no
+// file and answers false with *error empty.
+bool exportPdf(const RenderedReport& report, const QString& fileName, const QString& title, QString* error,
+               const ReportProgress& progress);
 
 } // namespace tarvex::report

@@ -4,6 +4,7 @@
 #include "core/logic/login_state.h"
 #include "core/logic/rango_fechas.h"
 #include "core/logic/restriction.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/report/data.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -61,9 +62,27 @@ int MarcoReporte::TraePeriodo(const QDate& fecha)
     return p.NumPeriodo;
 }
 
+bool CargaReporte::sigue(int hechas, int total) const
+{
+    if (!cancelada && avance && !avance(hechas, total))
+        cancelada = true;
+    return !cancelada;
+}
+
+QString textoCargaCancelada()
+{
+    return QStringLiteral("Carga cancelada; la lista no cambió");
+}
+
 bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
 {
+    return OpenDataRegistros(model, AvanceCarga());
+}
+
+bool MarcoReporte::OpenDataRegistros(grid::GridModel& model, const AvanceCarga& avance)
+{
     m_sinRegistros = false;
+    m_cancelada = false;
     if (filtro.NumPeriodo == 0 && !m_miembro.cargaSinPeriodo)
         return false;
     if (!core::revisaRango(filtro.FechaINI, filtro.FechaFIN).isEmpty())
@@ -73,7 +92,7 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
     const core::Condiciones w = condicionesMarco(filtro, m_login);
     bool ok = false;
     QString error;
-    if (m_miembro.lee) {
+    if (m_miembro.lee || m_miembro.leeRejilla) {
         QDate hoy = filtro.hoy;
         QDateTime ahora = filtro.ahora;
         if (!hoy.isValid()) {
@@ -82,9 +101,21 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
             if (!ahora.isValid())
                 ahora = r.ahora;
         }
+        CargaReporte carga{m_session, m_login, filtro, w, hoy, ahora};
+        carga.avance = avance;
         std::vector<QVariantList> filas;
-        ok = m_miembro.lee(CargaReporte{m_session, m_login, filtro, w, hoy, ahora}, filas, &error);
-        if (ok) {
+        grid::GridRows rejilla(int(model.columns().size()));
+        ok = m_miembro.leeRejilla ? m_miembro.leeRejilla(carga, rejilla, &error)
+                                  : m_miembro.lee(carga, filas, &error);
+        if (carga.cancelada) {
+            // Stopped by the user: the list stays as it was.
+            m_cancelada = true;
+            m_ms = reloj.elapsed();
+            return false;
+        }
+        if (ok && m_miembro.leeRejilla) {
+            model.setGridRows(std::move(rejilla));
+        } else if (ok) {
             model.setRows(std::move(filas));
         } else {
             model.clear();
@@ -99,8 +130,18 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model)
         c.where << m_miembro.condicionFecha;
         c.values << std::pair<QString, QVariant>{QString(), ini} << std::pair<QString, QVariant>{QString(), fin};
         c.add(w);
-        // Logs and empties the model itself on a failure.
-        ok = gridreport::OpenDataRegistros(m_session, m_log, m_miembro.grid, c, model);
+        // Logs and empties the model itself on a failure; the total of the
+        // rows is not known while they are read.
+        bool parada = false;
+        std::function<bool(int)> filas;
+        if (avance)
+            filas = [&avance](int leidas) { return avance(leidas, 0); };
+        ok = gridreport::OpenDataRegistros(m_session, m_log, m_miembro.grid, c, model, filas, &parada);
+        if (parada) {
+            m_cancelada = true;
+            m_ms = reloj.elapsed();
+            return false;
+        }
     }
     if (ok && !m_miembro.blanqueaNoRegistrados.isEmpty()) {
         for (const auto& [hora, status] : m_miembro.blanqueaNoRegistrados) {

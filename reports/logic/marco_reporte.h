@@ -56,6 +56,11 @@ core::Condiciones condicionesMarco(const FiltroReporte& f, const core::LoginStat
 QDateTime inicioDelDia(const QDate& d);
 QDateTime finDelDia(const QDate& d);
 
+// The progress of a long load: steps done of a total, told between steps
+// (neither goes back; a total of 0 is not known yet). Answering false stops
+// the load.
+using AvanceCarga = std::function<bool(int hechas, int total)>;
+
 // What a member's own read gets.
 struct CargaReporte {
     db::Session& session;
@@ -64,11 +69,20 @@ struct CargaReporte {
     const core::Condiciones& condiciones;   // condicionesMarco(filtro, login)
     QDate hoy;                              // the server's date (or filtro.hoy)
     QDateTime ahora;                        // the server's now (or filtro.ahora; see FiltroReporte)
+    // Told between the steps of the read (empty: nobody listens).
+    AvanceCarga avance = {};
+    // Set when `avance` answered false: the read stops and answers false.
+    mutable bool cancelada = false;
+    // Tells the progress; false (and `cancelada`) once the load is stopped.
+    bool sigue(int hechas, int total) const;
 };
 
 // A rows-in-memory read: one row per grid row, values in the order of the
 // member's columns. False with *error on a failed read.
 using LeeFilas = std::function<bool(const CargaReporte& c, std::vector<QVariantList>& filas, QString* error)>;
+// The same read writing its rows straight into the grid's own form (one
+// column per member column): a large list is never held twice.
+using LeeFilasRejilla = std::function<bool(const CargaReporte& c, grid::GridRows& filas, QString* error)>;
 
 // One template key of a member and its built-in template (a Qt resource of
 // the reports library, ":/reports/...").
@@ -92,6 +106,7 @@ struct MiembroReporte {
     bool fechasComoTimestamp = false;
     // A member that builds its rows itself (set: the statement is not used).
     LeeFilas lee;
+    LeeFilasRejilla leeRejilla;   // in place of `lee`
     // A registered time whose status is "N" shows empty: pairs of (time
     // field, status field) emptied after each load.
     QList<std::pair<QString, QString>> blanqueaNoRegistrados;
@@ -138,10 +153,16 @@ public:
     // empties the model; no rows empties it too. True when rows were loaded.
     // A reversed range (core::revisaRango) reads nothing and answers false.
     bool OpenDataRegistros(grid::GridModel& model);
+    // The same load telling its progress to `avance`. When `avance` answers
+    // false the load stops, the model keeps the rows it had, the answer is
+    // false and cancelada() true.
+    bool OpenDataRegistros(grid::GridModel& model, const AvanceCarga& avance);
     // Milliseconds the last load took.
     qint64 ultimaCargaMs() const { return m_ms; }
     // The last load read without error and found no row.
     bool sinRegistros() const { return m_sinRegistros; }
+    // Whether the last load was stopped by its progress.
+    bool cancelada() const { return m_cancelada; }
 
     // The datasets and variables of a print: the loaded rows as
     // "frxDBDataset", "Empresa", "Version" and the member's variables.
@@ -154,7 +175,11 @@ private:
     const TextLog& m_log;
     qint64 m_ms = 0;
     bool m_sinRegistros = false;
+    bool m_cancelada = false;
 };
+
+// The status-bar text of a load stopped by the user.
+QString textoCargaCancelada();
 
 // The loaded rows as a report dataset (every column of the model, rows in
 // load order).

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <tuple>
 #include <unordered_map>
 
@@ -205,8 +206,9 @@ struct DiaReporte {
     QString se, ss, sec, ssc;
 };
 
-bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vector<QVariantList>& filas,
-                   QString* error)
+// The progress told: the day rows read (up to the employee-days expected),
+// then the employee-days made into rows.
+bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::GridRows& filas, QString* error)
 {
     db::Session& s = c.session;
     const QDate ini = c.filtro.FechaINI, fin = c.filtro.FechaFIN;
@@ -263,6 +265,12 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
     if (!periodo.lee(s, ini, fin, w, error))
         return false;
     periodo.preparaFilas(empleados.size());
+    const qint64 esperadas64 = qint64(empleados.size()) * qint64(periodo.fechas().size());
+    const int esperadas = int(std::min<qint64>(esperadas64, std::numeric_limits<int>::max() / 2));
+    const int total = 2 * esperadas;
+    if (!c.sigue(0, total))
+        return false;
+    int leidas = 0;
     std::vector<DiaReporte> dias;
     static const char* const cDia[] = {
         "ClaveEmpleado", "Fecha", "NumAsistencia", "Tipo", "ClaveHorario", "ClavePlan", "RegistroEntrada",
@@ -272,9 +280,11 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         "EntradaComida", "SalidaComida"};
     if (!leeFilas(s, sqlDias() + w.where(), QVariantList{ini, fin} + w.values(), cDia, error,
                   [&](QSqlQuery& q, const auto& k) {
+                      if (++leidas % 4096 == 0 && !c.sigue(std::min(leidas, esperadas), total))
+                          return false;
                       const auto e = posEmpleado.constFind(q.value(k[0]).toInt());
                       if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(k[1]).toDate()))
-                          return;
+                          return true;
                       DiaReporte a;
                       a.num = q.value(k[2]);
                       a.tipo = q.value(k[3]);
@@ -301,7 +311,9 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
                       a.EC = q.value(k[24]);
                       a.SC = q.value(k[25]);
                       dias.push_back(std::move(a));
-                  }))
+                      return true;
+                  })
+        || c.cancelada)
         return false;
 
     // The position of each field in a row, looked up once per load.
@@ -352,11 +364,12 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         nombresDia[size_t(d)] = es.dayName(d);
     std::vector<OrdenFila> orden;
     const QVariant nulo;
+    QVariantList fila(n);   // each row is made here, then held by the grid's rows
 
     // One row: the employee's date with its attendance row `a`, or with the
     // plan turn `t`, or with both (Brontal), or with neither.
     auto agrega = [&](const EmpleadoReporte& emp, const QDate& fecha, const DiaReporte* a, const TurnoPlan* t) {
-        QVariantList fila(n);
+        fila.fill(QVariant());
         const bool conAsistencia = a != nullptr;
         const QString& se = conAsistencia ? a->se : N;
         const QString& ss = conAsistencia ? a->ss : N;
@@ -507,19 +520,23 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         o.planEntrada = claveOrden(deH(hp, &HorarioControl::entrada));
         o.registroEntrada = claveOrden(conAsistencia ? a->RE : nulo);
         orden.push_back(std::move(o));
-        filas.push_back(std::move(fila));
+        filas.append(fila);
     };
 
-    filas.reserve(std::max(dias.size(), empleados.size() * periodo.fechas().size()));
-    orden.reserve(filas.capacity());
+    const size_t reserva = std::max(dias.size(), empleados.size() * periodo.fechas().size());
+    filas.reserve(reserva);
+    orden.reserve(reserva);
     for (size_t e = 0; e < empleados.size(); ++e) {
+        if (!c.sigue(esperadas + int(std::min<qint64>(qint64(e) * qint64(periodo.fechas().size()), esperadas)), total))
+            return false;
         const EmpleadoReporte& emp = empleados[e];
         periodo.recorre(e, emp.plan, op.bBrontal, [&](const QDate& fecha, int dia, const TurnoPlan* t) {
             agrega(emp, fecha, dia >= 0 ? &dias[size_t(dia)] : nullptr, t);
         });
     }
 
-    std::vector<size_t> pos(filas.size());
+    dias = {};
+    std::vector<size_t> pos(size_t(filas.rowCount()));
     for (size_t i = 0; i < pos.size(); ++i)
         pos[i] = i;
     std::stable_sort(pos.begin(), pos.end(), [&orden](size_t a, size_t b) {
@@ -527,12 +544,8 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, std::vec
         return std::tie(x.departamento, x.nombre, x.empleado, x.fecha, x.planEntrada, x.registroEntrada)
             < std::tie(y.departamento, y.nombre, y.empleado, y.fecha, y.planEntrada, y.registroEntrada);
     });
-    std::vector<QVariantList> ordenadas;
-    ordenadas.reserve(pos.size());
-    for (size_t i : pos)
-        ordenadas.push_back(std::move(filas[i]));
-    filas = std::move(ordenadas);
-    return true;
+    filas.permute(pos);
+    return c.sigue(total, total);
 }
 
 } // namespace
@@ -571,7 +584,7 @@ MiembroReporte reporteAsistencia(std::shared_ptr<OpcionesAsistencia> opciones)
     m.grid.headerHeight = 38;
     m.grid.columns = columnas();
     m.opcion = QStringLiteral("ReporteAsistencia");
-    m.lee = [opciones](const CargaReporte& c, std::vector<QVariantList>& filas, QString* error) {
+    m.leeRejilla = [opciones](const CargaReporte& c, grid::GridRows& filas, QString* error) {
         return leeAsistencia(*opciones, c, filas, error);
     };
     m.plantillas = {{kPlantillaNormal, QStringLiteral(":/reports/asistencia_normal.fr3"), QStringLiteral("Normal")},

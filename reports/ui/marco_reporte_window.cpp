@@ -10,6 +10,7 @@
 #include "platform/report/store.h"
 #include "platform/report/widgets/printbutton.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/progreso.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ void MarcoReporteWindow::btnRefreshClick()
 
 bool MarcoReporteWindow::OpenDataRegistros(bool avisaVacio)
 {
-    if (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo)
+    if (m_cargando || (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo))
         return false;
     if (const QString m = core::revisaRango(dtFechaINI->date(), dtFechaFIN->date()); !m.isEmpty()) {
         m_services.boxes.show(this, core::kCaptionTarvex, m, ui::MsgIcon::None);
@@ -146,14 +147,22 @@ bool MarcoReporteWindow::OpenDataRegistros(bool avisaVacio)
     antesDeCargar();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int xRecNo = std::max(0, gcRegistros->currentSourceRow());
-    gcRegistros->setUpdatesEnabled(false);
-    const bool ok = m_marco.OpenDataRegistros(gcRegistros->model());
-    gcRegistros->setUpdatesEnabled(true);
+    m_cargando = true;
+    bool ok = false;
+    {
+        // A load past a second shows its progress with "Cancelar".
+        ui::Progreso progreso(this, QStringLiteral("Cargando %1...").arg(m_marco.miembro().grid.caption));
+        ok = m_marco.OpenDataRegistros(gcRegistros->model(), progreso.callback());
+    }
+    m_cargando = false;
     if (ok)
         gcRegistros->setCurrentSourceRow(std::min(xRecNo, gcRegistros->model().sourceRowCount() - 1));
-    // The count and time of the grid as it now shows, whatever the load found.
+    // The count and time of the grid as it now shows, whatever the load
+    // found; a cancelled load says that the list did not change.
     if (m_services.status && m_marco.miembro().textoEstado)
-        m_services.status(0, core::textoCarga(gcRegistros->model().sourceRowCount(), m_marco.ultimaCargaMs()));
+        m_services.status(0, m_marco.cancelada()
+                                 ? textoCargaCancelada()
+                                 : core::textoCarga(gcRegistros->model().sourceRowCount(), m_marco.ultimaCargaMs()));
     QApplication::restoreOverrideCursor();
     if (avisaVacio && m_marco.sinRegistros())
         m_services.boxes.show(this, core::kCaptionTarvex, core::kNoHayRegistros, ui::MsgIcon::None);

@@ -84,6 +84,7 @@ private:
     MarcoReporte m_marco;
     std::unique_ptr<report::ReportStore> m_store;
     QHBoxLayout* m_panelMiembro = nullptr;
+    bool m_cargando = false;   // a load is running (the window answers while it runs)
 };
 
 } // namespace tarvex::reports

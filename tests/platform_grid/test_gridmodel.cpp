@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tarvex::grid;
 using tarvex::test::gridLines;
 
@@ -357,4 +359,71 @@ TEST(GridModel, TotalsFromAnotherColumnsMinutes)
                                          QStringLiteral("G0 Empleado: 2 B"), QStringLiteral("D 2 B|00:30|30"),
                                          QStringLiteral("F |00:30|30")}));
     EXPECT_EQ(m.footerText(1), QStringLiteral("25:37"));
+}
+
+// The rows hold each distinct value of a column once: an edit, a sort, a
+// grouping or a filter sees every cell as it was given, with its type and
+// nullness, and changing one cell leaves the others sharing its value alone.
+TEST(GridModel, SharedValuesStayPerCell)
+{
+    GridModel m;
+    m.setColumns({GridColumn(QStringLiteral("Nombre"), QStringLiteral("Nombre")),
+                  GridColumn(QStringLiteral("Valor"), QStringLiteral("Valor")),
+                  GridColumn(QStringLiteral("Fecha"), QStringLiteral("Fecha"), EditItem::Date)});
+    const QString ana = QStringLiteral("Ana"), beto = QStringLiteral("Beto");
+    const QDate d(2026, 12, 1);
+    // Values equal as texts or numbers but of other kinds stay apart.
+    const QVariantList valores = {QVariant(1), QVariant(1.0), QVariant(true), QVariant(QStringLiteral("1")),
+                                  QVariant(QString()), QVariant(QStringLiteral("")), QVariant(QMetaType::fromType<QString>()),
+                                  QVariant(), QVariant(qlonglong(1)), QVariant(-0.0), QVariant(0.0)};
+    std::vector<QVariantList> filas;
+    for (int i = 0; i < 2000; ++i)
+        filas.push_back({i % 2 ? beto : ana, valores[i % valores.size()], d.addDays(i % 7)});
+    m.setRows(filas);
+    ASSERT_EQ(m.sourceRowCount(), 2000);
+    for (int i = 0; i < 2000; ++i) {
+        const QVariant& v = m.value(i, 1);
+        const QVariant& dado = valores[i % valores.size()];
+        ASSERT_EQ(v.typeId(), dado.typeId()) << i;
+        ASSERT_EQ(v.isNull(), dado.isNull()) << i;
+        ASSERT_EQ(v.isValid(), dado.isValid()) << i;
+        if (dado.typeId() == QMetaType::QString) {
+            ASSERT_EQ(v.toString().isNull(), dado.toString().isNull()) << i;
+        }
+        if (dado.typeId() == QMetaType::Double) {
+            ASSERT_EQ(std::signbit(v.toDouble()), std::signbit(dado.toDouble())) << i;
+        }
+        ASSERT_EQ(m.value(i, 0).toString(), i % 2 ? beto : ana);
+        ASSERT_EQ(m.value(i, 2).toDate(), d.addDays(i % 7));
+    }
+    // A name repeated on a thousand rows is held once: far less than a
+    // QVariant per cell.
+    EXPECT_LT(m.rows().bytes(), qint64(2000) * 3 * 16);
+
+    // Editing one cell: only that row changes.
+    m.setValue(4, 0, QStringLiteral("Carla"));
+    m.setValue(6, 0, QVariant());
+    EXPECT_EQ(m.value(4, 0).toString(), QStringLiteral("Carla"));
+    EXPECT_FALSE(m.value(6, 0).isValid());
+    EXPECT_EQ(m.value(2, 0).toString(), ana);
+    EXPECT_EQ(m.value(8, 0).toString(), ana);
+
+    // Sorting, grouping and filtering read the same cells.
+    m.sort(0, Qt::DescendingOrder);
+    const std::vector<int>& orden = m.shownSourceRows();
+    ASSERT_EQ(orden.size(), size_t(2000));
+    EXPECT_EQ(m.value(orden.front(), 0).toString(), QStringLiteral("Carla"));
+    EXPECT_EQ(m.value(orden[1], 0).toString(), beto);
+    EXPECT_FALSE(m.value(orden.back(), 0).isValid());
+    m.sort(-1);
+    m.setGrouping({0});
+    ASSERT_EQ(m.rowCount(), 4);   // the empty name, Ana, Beto, Carla
+    EXPECT_EQ(m.data(m.index(1, 0)).toString(), QStringLiteral("Nombre: Ana"));
+    EXPECT_EQ(m.rowCount(m.index(1, 0)), 998);
+    EXPECT_EQ(m.rowCount(m.index(2, 0)), 1000);
+    m.setGrouping({});
+    m.setFilter([&](const QVariantList& row) { return row.at(0).toString() == beto && row.at(2).toDate() == d.addDays(1); });
+    for (int r : m.shownSourceRows())
+        EXPECT_EQ(r % 14, 1);
+    EXPECT_EQ(m.visibleRowCount(), 143);
 }

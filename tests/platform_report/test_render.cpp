@@ -1,10 +1,12 @@
 #include "report_fixtures.h"
 #include "tests/support/files.h"
+#include "shared/tools.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -523,4 +525,87 @@ TEST(Render, WarningsArePiledNoHigherThanAHundred)
     EXPECT_TRUE(r.warnings[99].contains(QStringLiteral("漢99")));
     EXPECT_EQ(r.warnings[100], QStringLiteral("Hay más avisos; se muestran los primeros 100"));
     EXPECT_EQ(r.warnings[101], QStringLiteral("El reporte se detuvo en la página 1: ocupa demasiada memoria"));
+}
+
+// Long report work tells its progress and stops when told to: the layout
+// counts the master rows (twice when the page total decides the layout),
+// the PDF its pages; a stopped layout is marked cancelled, and a stopped PDF
+// writes nothing and is no error.
+TEST(Render, ProgressRisesAndAStopCancels)
+{
+    struct Case {
+        const char* name;
+        const char* extra;
+        int passes;
+    };
+    const QVector<Case> cases = {
+        {"una pasada", "", 1},
+        {"dos pasadas", R"(<Text left="60" top="0" width="50" height="5" wrap="true">[TotalPages]</Text>)", 2},
+    };
+    const int filas = 300;
+    ReportData data;
+    Dataset d(QStringLiteral("Filas"), {QStringLiteral("N")});
+    for (int i = 0; i < filas; ++i)
+        d.addRow({i});
+    data.addDataset(d);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = QByteArray(R"(<TarvexReport version="1" page="Letter" margins="10">
+  <MasterData dataset="Filas" height="8" stretch="true">
+    <Text left="0" top="0" width="50" height="5">[N] [Page]/[TotalPages]</Text>)")
+                               + c.extra + R"(
+  </MasterData>
+</TarvexReport>)";
+        const auto tmpl = parsed(xml);
+        std::vector<std::pair<int, int>> pasos;
+        RenderOptions opt;
+        opt.progress = [&](int hechas, int total) {
+            pasos.emplace_back(hechas, total);
+            return true;
+        };
+        const RenderedReport r = renderReport(tmpl, data, opt);
+        EXPECT_FALSE(r.cancelled);
+        const int total = filas * c.passes;
+        ASSERT_GE(pasos.size(), size_t(total / 64));
+        for (size_t i = 0; i < pasos.size(); ++i) {
+            EXPECT_EQ(pasos[i].second, total) << i;
+            if (i > 0) {
+                EXPECT_GE(pasos[i].first, pasos[i - 1].first) << i;
+            }
+        }
+        EXPECT_EQ(pasos.back(), std::make_pair(total, total));
+        EXPECT_EQ(r.pages.size(), renderReport(tmpl, data).pages.size());
+
+        int n = 0;
+        opt.progress = [&](int, int) { return ++n < 3; };
+        const RenderedReport parado = renderReport(tmpl, data, opt);
+        EXPECT_TRUE(parado.cancelled);
+        EXPECT_EQ(n, 3) << "no step told after the stop";
+        if (c.passes == 1) {
+            EXPECT_LT(parado.pages.size(), r.pages.size());
+        }
+        EXPECT_TRUE(parado.warnings.isEmpty()) << parado.warnings.join(u'\n').toStdString();
+
+        // The PDF: one step a page, then the end; stopped on the second page
+        // the file chosen keeps what it held.
+        const QString file = pdfPath(QStringLiteral("progreso.pdf"));
+        ASSERT_TRUE(tarvex::writeFileAtomically(file, "viejo"));
+        QString err = QStringLiteral("x");
+        int paginas = 0;
+        EXPECT_FALSE(exportPdf(r, file, QString(), &err, [&](int, int) { return ++paginas < 2; }));
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        QFile viejo(file);
+        ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(viejo.readAll(), QByteArray("viejo"));
+        viejo.close();
+        std::vector<int> hechas;
+        ASSERT_TRUE(exportPdf(r, file, QString(), &err, [&](int h, int t) {
+            EXPECT_EQ(t, int(r.pages.size()));
+            hechas.push_back(h);
+            return true;
+        })) << err.toStdString();
+        ASSERT_EQ(hechas.size(), size_t(r.pages.size() + 1));
+        for (size_t i = 0; i < hechas.size(); ++i)
+            EXPECT_EQ(hechas[i], int(i));
+    }
 }

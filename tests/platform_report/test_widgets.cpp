@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -83,6 +84,33 @@ TEST(PrintButton, MenusFollowTheWindowsTemplates)
     single.commandMenu()->actions()[0]->trigger();
     EXPECT_EQ(shown, QStringList{QStringLiteral("Reporte de Puntualidad: 1 página(s)")});
     EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+
+    // While "Imprimir" lays the pages out its progress dialog stands by
+    // with "Cancelar"; cancelled, no preview shows and the next run goes on.
+    bool cancelar = true;
+    QString boton;
+    PrintButton largo(seams);
+    largo.addTemplate(-7, builtin, QStringLiteral("Reporte de Puntualidad"), true, [&] {
+        const QList<QProgressDialog*> d = largo.findChildren<QProgressDialog*>();
+        if (d.size() == 1) {
+            boton = d[0]->findChild<QPushButton*>() ? d[0]->findChild<QPushButton*>()->text() : QString();
+            if (cancelar)
+                d[0]->cancel();
+        }
+        return punctualityData({QStringLiteral("Uno")}, 3);
+    });
+    largo.setPreviewHook([&](const RenderedReport& r, const QString& title) {
+        shown << title + QStringLiteral(": %1 página(s)").arg(r.pages.size());
+    });
+    shown.clear();
+    largo.commandMenu()->actions()[0]->trigger();
+    EXPECT_EQ(boton, QStringLiteral("Cancelar"));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(largo.findChildren<QProgressDialog*>().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    cancelar = false;
+    largo.commandMenu()->actions()[0]->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Reporte de Puntualidad: 1 página(s)")});
 
     // "Archivo" from the menu stores the chosen file; "Original" removes it.
     dialogs.answers.push_back(builtin);

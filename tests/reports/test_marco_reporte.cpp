@@ -8,9 +8,12 @@
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace tarvex;
@@ -234,4 +237,75 @@ TEST_F(MarcoTest, WindowWithoutPeriodStaysEmptyUntilOneIsChosen)
     w.fClaveEmpleado = 2;
     w.btnRefreshClick();
     EXPECT_EQ(w.modelo().sourceRowCount(), 3);
+}
+
+// A member read through its statement tells the rows read (the total is
+// not known); stopped, the list keeps its rows and nothing is logged.
+TEST_F(MarcoTest, StatementLoadTellsItsRowsAndStops)
+{
+    MarcoReporte marco(miembroPrueba(), db(), svc->state, svc->log);
+    grid::GridModel model;
+    model.setColumns(marco.miembro().grid.columns);
+    marco.filtro.NumPeriodo = 7;
+    marco.filtro.FechaINI = QDate(2025, 3, 3);
+    marco.filtro.FechaFIN = QDate(2025, 3, 5);
+    std::vector<std::pair<int, int>> pasos;
+    ASSERT_TRUE(marco.OpenDataRegistros(model, [&](int hechas, int total) {
+        pasos.emplace_back(hechas, total);
+        return true;
+    }));
+    EXPECT_EQ(model.sourceRowCount(), 4 * 3);
+    ASSERT_FALSE(pasos.empty());
+    EXPECT_EQ(pasos.front(), std::make_pair(0, 0));
+    svc->clearLog();
+    model.setRows({{QDate(2000, 1, 1), 99}});
+    EXPECT_FALSE(marco.OpenDataRegistros(model, [](int, int) { return false; }));
+    EXPECT_TRUE(marco.cancelada());
+    ASSERT_EQ(model.sourceRowCount(), 1);
+    EXPECT_EQ(model.value(0, QStringLiteral("ClaveEmpleado")).toInt(), 99);
+    EXPECT_TRUE(svc->logText().isEmpty()) << svc->logText().toStdString();
+    ASSERT_TRUE(marco.OpenDataRegistros(model));
+    EXPECT_FALSE(marco.cancelada());
+    EXPECT_EQ(model.sourceRowCount(), 4 * 3);
+}
+
+// The window's load shows its progress with "Cancelar": cancelled midway,
+// the list keeps its rows and the status bar says the load was cancelled.
+TEST_F(MarcoTest, WindowLoadCancelledKeepsTheListAndSaysSo)
+{
+    MiembroReporte m = miembroPrueba();
+    bool cancelar = false;
+    QWidget* ventana = nullptr;
+    QString boton;
+    m.lee = [&](const CargaReporte& c, std::vector<QVariantList>& filas, QString*) {
+        for (int i = 0; i < 3; ++i) {
+            const QList<QProgressDialog*> d = ventana->findChildren<QProgressDialog*>();
+            if (d.size() == 1 && d[0]->findChild<QPushButton*>())
+                boton = d[0]->findChild<QPushButton*>()->text();
+            if (cancelar && i == 1 && d.size() == 1)
+                d[0]->cancel();
+            if (!c.sigue(i, 3))
+                return false;
+            filas.push_back({QDate(2025, 3, 3).addDays(i), i + 1});
+        }
+        return true;
+    };
+    QStringList estados;
+    (**svc).status = [&](int, const QString& t) { estados << t; };
+    MarcoReporteWindow w(m, **svc);
+    ventana = &w;
+    w.TraeFechasPeriodo(QDateTime(QDate(2025, 3, 3), QTime()), QDateTime(QDate(2025, 3, 4), QTime()));
+    w.TraePeriodo(9, QStringLiteral("Período: 9 Semanal"));
+    ASSERT_TRUE(w.OpenDataRegistros());
+    EXPECT_EQ(boton, QStringLiteral("Cancelar"));
+    EXPECT_EQ(w.modelo().sourceRowCount(), 3);
+    ASSERT_EQ(estados.size(), 1);
+    cancelar = true;
+    EXPECT_FALSE(w.OpenDataRegistros());
+    EXPECT_EQ(w.modelo().sourceRowCount(), 3);
+    EXPECT_EQ(w.modelo().value(2, QStringLiteral("ClaveEmpleado")).toInt(), 3);
+    ASSERT_EQ(estados.size(), 2);
+    EXPECT_EQ(estados.last(), textoCargaCancelada());
+    EXPECT_TRUE(w.findChildren<QProgressDialog*>().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -347,6 +347,65 @@ TEST_F(ReporteTest, PhotoReadOncePerEmployee)
     }
 }
 
+// The load tells its progress with rising steps up to its total; a
+// progress that answers false midway stops it: the list keeps the rows it
+// had (or stays empty), nothing is logged, and the frame says it was
+// cancelled; the next load goes through.
+TEST_F(ReporteTest, ProgressRisesAndACancelKeepsTheList)
+{
+    MarcoReporte marco(reporteAsistencia(std::make_shared<OpcionesAsistencia>()), db(), svc->state, svc->log);
+    marco.filtro.NumPeriodo = 1;
+    marco.filtro.FechaINI = kLunes;
+    marco.filtro.FechaFIN = kLunes.addDays(1);
+    marco.filtro.hoy = kLunes.addDays(10);
+    grid::GridModel m;
+    m.setColumns(marco.miembro().grid.columns);
+
+    // Cancelled on the first load: the list stays empty, columns kept.
+    int llamadas = 0;
+    EXPECT_FALSE(marco.OpenDataRegistros(m, [&](int, int) { return ++llamadas < 2; }));
+    EXPECT_TRUE(marco.cancelada());
+    EXPECT_EQ(m.sourceRowCount(), 0);
+    EXPECT_EQ(m.columnCount(), int(marco.miembro().grid.columns.size()));
+
+    std::vector<std::pair<int, int>> pasos;
+    ASSERT_TRUE(marco.OpenDataRegistros(m, [&](int hechas, int total) {
+        pasos.emplace_back(hechas, total);
+        return true;
+    }));
+    EXPECT_FALSE(marco.cancelada());
+    const QStringList cargadas = lineas(m);
+    EXPECT_EQ(cargadas, lineas(*carga()));
+    ASSERT_GE(pasos.size(), size_t(4));   // the start, one per employee, the end
+    // Three employees by two dates: the day rows read, then the rows made.
+    for (size_t i = 0; i < pasos.size(); ++i) {
+        EXPECT_EQ(pasos[i].second, 12) << i;
+        EXPECT_LE(pasos[i].first, pasos[i].second) << i;
+        if (i > 0) {
+            EXPECT_GE(pasos[i].first, pasos[i - 1].first) << i;
+        }
+    }
+    EXPECT_EQ(pasos.front().first, 0);
+    EXPECT_EQ(pasos.back().first, 12);
+    EXPECT_LT(pasos[pasos.size() - 2].first, 12);
+
+    // Cancelled midway through the employees: the loaded list stays whole.
+    for (size_t alto = 1; alto < pasos.size(); ++alto) {
+        size_t n = 0;
+        EXPECT_FALSE(marco.OpenDataRegistros(m, [&](int, int) { return ++n <= alto; })) << alto;
+        EXPECT_TRUE(marco.cancelada());
+        EXPECT_EQ(n, alto + 1) << "no step told after the cancel";
+        EXPECT_EQ(lineas(m), cargadas) << alto;
+    }
+    EXPECT_FALSE(textoCargaCancelada().isEmpty());
+    EXPECT_FALSE(svc->logText().contains(QStringLiteral("Error"))) << svc->logText().toStdString();
+
+    // A load without progress after a cancel.
+    ASSERT_TRUE(marco.OpenDataRegistros(m));
+    EXPECT_FALSE(marco.cancelada());
+    EXPECT_EQ(lineas(m), cargadas);
+}
+
 TEST_F(ReporteTest, WorkedHoursText)
 {
     EXPECT_EQ(horasTrabajadas(600), QStringLiteral("10:00"));

@@ -56,6 +56,15 @@ QList<int> groupingColumns(const GridReportDef& def)
 bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridReportDef& def,
                        const Conditions& conditions, grid::GridModel& model)
 {
+    return OpenDataRegistros(session, log, def, conditions, model, nullptr, nullptr);
+}
+
+bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridReportDef& def,
+                       const Conditions& conditions, grid::GridModel& model,
+                       const std::function<bool(int rows)>& progress, bool* stopped)
+{
+    if (stopped)
+        *stopped = false;
     QString error;
     {
         QSqlQuery q = session.query();
@@ -67,8 +76,11 @@ bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridRepor
                     q.bindValue(name, value);
             }
             if (session.exec(q, &error)) {
-                model.loadFromQuery(q);
-                return true;
+                if (model.loadFromQuery(q, progress))
+                    return true;
+                if (stopped)
+                    *stopped = true;
+                return false;
             }
         }
     }

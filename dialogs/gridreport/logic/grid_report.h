@@ -77,6 +77,12 @@ QList<int> groupingColumns(const GridReportDef& def);
 // answer is false; nothing is shown.
 bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridReportDef& def,
                        const Conditions& conditions, grid::GridModel& model);
+// The same telling the rows read so far; when `progress` answers false the
+// read stops, the model keeps its rows, nothing is logged and *stopped is
+// set (the answer is false).
+bool OpenDataRegistros(db::Session& session, const TextLog& log, const GridReportDef& def,
+                       const Conditions& conditions, grid::GridModel& model,
+                       const std::function<bool(int rows)>& progress, bool* stopped);
 
 // One member's reading: on opening and on each refresh the shared
 // connection is checked (ConnectDB, which reports its own failure) and the

@@ -1,4 +1,5 @@
 #include "platform/report/widgets/preview.h"
+#include "platform/ui/progreso.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -263,14 +264,19 @@ bool ReportPreview::exportToPdf()
         return false;
     QString err;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = report::exportPdf(*m_report, file, m_title, &err);
+    bool ok = false;
+    {
+        ui::Progreso progreso(this, QStringLiteral("Exportando a PDF..."));
+        ok = report::exportPdf(*m_report, file, m_title, &err, progreso.callback());
+    }
     QApplication::restoreOverrideCursor();
-    if (!ok)
+    // Cancelled: no file and no message.
+    if (!ok && !err.isEmpty())
         m_boxes.show(this, QStringLiteral("Tarvex ¡Error!"), err, ui::MsgIcon::Error);
     return ok;
 }
 
-bool ReportPreview::printOn(QPrinter& printer, int from, int to) const
+bool ReportPreview::printOn(QPrinter& printer, int from, int to, const ReportProgress& progress) const
 {
     QPainter p;
     if (!p.begin(&printer))
@@ -279,6 +285,12 @@ bool ReportPreview::printOn(QPrinter& printer, int from, int to) const
     from = std::max(0, from);
     to = std::min(int(m_report->pages.size()) - 1, to);
     for (int i = from; i <= to; ++i) {
+        if (progress && !progress(i - from, to - from + 1)) {
+            // Stopped: the pages sent so far are withdrawn.
+            printer.abort();
+            p.end();
+            return false;
+        }
         if (i > from && !printer.newPage()) {
             p.end();
             return false;
@@ -310,9 +322,14 @@ void ReportPreview::print()
         from = to = currentPage();
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = printOn(printer, from, to);
+    bool ok = false, cancelled = false;
+    {
+        ui::Progreso progreso(this, QStringLiteral("Imprimiendo..."));
+        ok = printOn(printer, from, to, progreso.callback());
+        cancelled = progreso.cancelado();
+    }
     QApplication::restoreOverrideCursor();
-    if (!ok)
+    if (!ok && !cancelled)
         m_boxes.show(this, QStringLiteral("Tarvex ¡Error!"),
                      QStringLiteral("No se pudo imprimir el reporte en %1").arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()),
                      ui::MsgIcon::Error);

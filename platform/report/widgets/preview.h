@@ -61,8 +61,9 @@ public:
     // Writes the PDF to a chosen file; false when cancelled or failed.
     bool exportToPdf();
     // Prints pages [from, to] (from 0) on a configured printer; false when
-    // the printer could not be opened or refused a page.
-    bool printOn(QPrinter& printer, int from, int to) const;
+    // the printer could not be opened or refused a page, or when
+    // `progress`, told each page, stopped the print run (aborted).
+    bool printOn(QPrinter& printer, int from, int to, const ReportProgress& progress = {}) const;
     ReportPageView* view() const { return m_view; }
 
 public slots:

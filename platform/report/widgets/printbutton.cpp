@@ -2,6 +2,7 @@
 
 #include "platform/report/widgets/designer.h"
 #include "platform/report/widgets/preview.h"
+#include "platform/ui/progreso.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ ReportCommands* PrintButton::addTemplate(int key, const QString& builtinResource
     e->withArchivo = withArchivo;
     ReportHooks hooks;
     hooks.data = std::move(data);
+    hooks.progress = [this](int done, int total) { return !m_progress || m_progress->avance(done, total); };
     hooks.preview = [this](const RenderedReport& r, const QString& title) {
         endBusy();
         if (m_previewHook) {
@@ -81,6 +83,7 @@ ReportCommands* PrintButton::commands(int index) const
 
 void PrintButton::endBusy()
 {
+    m_progress.reset();
     if (m_busy) {
         QApplication::restoreOverrideCursor();
         m_busy = false;
@@ -96,11 +99,14 @@ void PrintButton::rebuildMenu()
             target = m_menu->addMenu(e->caption);
         ReportCommands* c = e->commands.get();
         target->addAction(QStringLiteral("Imprimir"), this, [this, c] {
-            if (m_ready && !m_ready())
+            if (m_busy || (m_ready && !m_ready()))
                 return;
-            // Reading the store and laying out the pages can take a moment.
+            // Reading the store and laying out the pages can take a moment:
+            // past a second the progress shows, with "Cancelar".
             QApplication::setOverrideCursor(Qt::WaitCursor);
             m_busy = true;
+            m_progress = std::make_unique<ui::Progreso>(this, QStringLiteral("Preparando el reporte..."),
+                                                        m_progressDelay);
             c->imprimir();
             endBusy();
         });

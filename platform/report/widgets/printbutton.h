@@ -17,6 +17,10 @@
 
 class QMenu;
 
+namespace tarvex::ui {
+class Progreso;
+}
+
 namespace tarvex::report {
 
 struct PrintSeams {
@@ -52,6 +56,10 @@ public:
     QMenu* commandMenu() const { return m_menu; }
     ReportCommands* commands(int index) const;
 
+    // "Imprimir" shows its progress past a second with "Cancelar"; the
+    // milliseconds before it shows (tests use 0).
+    void setProgressDelay(int ms) { m_progressDelay = ms; }
+
 private:
     struct Entry;
     void rebuildMenu();
@@ -60,6 +68,8 @@ private:
     PrintSeams m_seams;
     QMenu* m_menu = nullptr;
     bool m_busy = false;
+    int m_progressDelay = 1000;
+    std::unique_ptr<ui::Progreso> m_progress;   // while "Imprimir" lays the pages out
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::function<bool()> m_ready;
     std::function<void(const RenderedReport&, const QString&)> m_previewHook;
