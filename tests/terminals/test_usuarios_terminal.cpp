@@ -242,8 +242,9 @@ TEST_F(UsuariosTerminalTest, OrdersTheServerFailsEndAsFailedWithItsMessage)
         EXPECT_FALSE(s->activo());
         EXPECT_EQ(status.last(), c.fin);
         EXPECT_EQ(s->falla(), c.fin.mid(c.fin.indexOf(QLatin1String(": ")) + 2));
-        if (s != &propagar.sondeoUsuario)
+        if (s != &propagar.sondeoUsuario) {
             EXPECT_EQ(recargas, antes + 1);
+        }
     }
     EXPECT_FALSE(status.contains(kFinTareaEjecutada));
 
