@@ -2,6 +2,7 @@
 // the adjusted days with the box checked and unchecked, the employees whose
 // steps fail (left exactly as they were), the restriction keys of the list,
 // the backup files and the run on its own thread.
+#include "core/logic/rango_fechas.h"
 #include "attendance/engine/scenario.h"
 #include "attendance/logic/reproceso.h"
 #include "core/logic/audit.h"
@@ -456,11 +457,18 @@ TEST_F(ReprocesoListaTest, APeriodThatIsNoRangeShowsItsBoxAndAsksNothing)
 {
     ASSERT_TRUE(lista().OpenDataEmpleados());
     lista().setTodos(true);
-    for (const auto& [ini, fin] : {std::pair{QDate(), kViernes}, std::pair{kViernes, kLunes}}) {
+    // No first date asks for a range; a reversed one says so.
+    const struct {
+        QDate ini, fin;
+        QString mensaje;
+    } casos[] = {{QDate(), kViernes, attendance::kSeleccioneRango},
+                 {QDate(1858, 11, 17), kViernes, attendance::kSeleccioneRango},
+                 {kViernes, kLunes, core::kRangoInvertido}};
+    for (const auto& c : casos) {
         boxes.messages.clear();
-        EXPECT_FALSE(lista().preparaReproceso(ini, fin, false).has_value());
+        EXPECT_FALSE(lista().preparaReproceso(c.ini, c.fin, false).has_value());
         ASSERT_EQ(boxes.messages.size(), 1);
-        EXPECT_EQ(boxes.messages[0].text, attendance::kSeleccioneRango);
+        EXPECT_EQ(boxes.messages[0].text, c.mensaje);
         EXPECT_FALSE(boxes.messages[0].confirmation);
     }
 }

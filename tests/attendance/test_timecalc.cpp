@@ -1,5 +1,6 @@
 // Minute arithmetic, mark windows, the worked-time table, overtime rounding,
 // open-day pairing and the lateness walk: the engine's pure computations.
+#include "tests/support/zona_local.h"
 #include "attendance/engine/timecalc.h"
 
 #include <gtest/gtest.h>
@@ -44,23 +45,7 @@ TEST(MinuteArithmetic, EnRangeIncludesBothEnds)
         EXPECT_EQ(EnRango(c.before, c.after, hm("08:00"), hm(c.punch)), c.in) << c.before << "/" << c.after << " " << c.punch;
 }
 
-// The process's local time zone for one test: a zone with daylight saving.
-struct ZonaLocal {
-    QByteArray antes = qgetenv("TZ");
-    explicit ZonaLocal(const char* zona)
-    {
-        qputenv("TZ", zona);
-        tzset();
-    }
-    ~ZonaLocal()
-    {
-        if (antes.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", antes);
-        tzset();
-    }
-};
+using tarvex::test::ZonaLocal;
 
 TEST(MinuteArithmetic, WindowsAroundADaylightSavingChangeCountRealMinutes)
 {

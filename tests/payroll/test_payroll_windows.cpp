@@ -139,6 +139,8 @@ TEST_F(VentanasTest, ChosenPeriodNumbersTheFile)
     horario(901, "08:00", "17:00", "13:00", "14:00", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 480, 60);
     plan(91);
     empleado(1, 91);
+    // The file keys its lines by the reference (the window's default).
+    sql(QStringLiteral("UPDATE Empleados SET Referencia = 'R1' WHERE ClaveEmpleado = 1"));
     const QDate dia = hoy.addDays(-2);
     planDia(91, dia, 901);
     // A special period of one day, the only one of its type.
@@ -163,6 +165,7 @@ TEST_F(VentanasTest, ChosenPeriodNumbersTheFile)
     QTemporaryDir dir;
     svc->dialogs.answers = {dir.filePath(QStringLiteral("m.txt"))};
     w.btnGeneraIncidceniasClick();
+    ASSERT_EQ(svc->dialogs.dialogs.size(), 1);
     EXPECT_EQ(svc->dialogs.dialogs.at(0).proposedName, QStringLiteral("MovimientoDYH_50.txt"));
     QFile f(dir.filePath(QStringLiteral("m.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -47,16 +47,25 @@ QStringList claves(const Salida& s)
     return out;
 }
 
+// A database made by the tool with the scenario laid into it; its path.
+QString baseConEscenario(const QTemporaryDir& dir, const char* escenario)
+{
+    const QString base = dir.filePath(QStringLiteral("b.fdb"));
+    if (corre({QStringLiteral("mkdb"), QStringLiteral("--path"), base}).code != 0)
+        return {};
+    QFile f(dir.filePath(QStringLiteral("e.txt")));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(escenario);
+    f.close();
+    return corre({QStringLiteral("scenario"), f.fileName(), QStringLiteral("--base"), base}).code == 0 ? base : QString();
+}
+
 TEST(DevtoolInforme, IncompleteDaysByKind)
 {
     QTemporaryDir dir;
-    const QString base = dir.filePath(QStringLiteral("b.fdb"));
-    ASSERT_EQ(corre({QStringLiteral("mkdb"), QStringLiteral("--path"), base}).code, 0);
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(kEscenario);
-    f.close();
-    ASSERT_EQ(corre({QStringLiteral("scenario"), f.fileName(), QStringLiteral("--base"), base}).code, 0);
+    const QString base = baseConEscenario(dir, kEscenario);
+    ASSERT_FALSE(base.isEmpty());
 
     const QStringList comun = {QStringLiteral("informe"), QStringLiteral("TfraReporteDiasIncompletos"),
                                QStringLiteral("--base"), base, QStringLiteral("--del"), QStringLiteral("2025-03-03"),
@@ -90,19 +99,15 @@ TEST(DevtoolInforme, IncompleteDaysByKind)
 TEST(DevtoolInforme, WithoutDatesTheWindowsPeriodAndItsGroups)
 {
     QTemporaryDir dir;
-    const QString base = dir.filePath(QStringLiteral("b.fdb"));
-    ASSERT_EQ(corre({QStringLiteral("mkdb"), QStringLiteral("--path"), base}).code, 0);
-    QFile f(dir.filePath(QStringLiteral("e.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("horario 100 Entrada=08:00 Salida=17:00 EntradaComida=13:00 SalidaComida=14:00 EntradaAntes=60 "
-            "EntradaDespues=120 SalidaAntes=60 SalidaDespues=240 Tolerancia=10 MinutosPorTrabajar=540 MinutosParaComida=60\n"
-            "plan 51\n"
-            "plandia 51 hoy-1..hoy+1 100\n"
-            "empleado 1 plan=51\n"
-            "empleado 2 plan=51\n"
-            "checadas 1..2 hoy 08:00 17:30\n");
-    f.close();
-    ASSERT_EQ(corre({QStringLiteral("scenario"), f.fileName(), QStringLiteral("--base"), base}).code, 0);
+    const QString base = baseConEscenario(
+        dir, "horario 100 Entrada=08:00 Salida=17:00 EntradaComida=13:00 SalidaComida=14:00 EntradaAntes=60 "
+             "EntradaDespues=120 SalidaAntes=60 SalidaDespues=240 Tolerancia=10 MinutosPorTrabajar=540 MinutosParaComida=60\n"
+             "plan 51\n"
+             "plandia 51 hoy-1..hoy+1 100\n"
+             "empleado 1 plan=51\n"
+             "empleado 2 plan=51\n"
+             "checadas 1..2 hoy 08:00 17:30\n");
+    ASSERT_FALSE(base.isEmpty());
 
     const Salida s = corre({QStringLiteral("informe"), QStringLiteral("TfraReporteTiempoLaborado"), QStringLiteral("--base"), base});
     EXPECT_EQ(s.code, 0) << s.out.toStdString();

@@ -1,6 +1,7 @@
 // Vacations: seniority, the rule per service year, days written into slot
 // "A", the per-year grid, block runs with "Sel" and "Status", the user's
 // restriction and failed writes.
+#include "tests/support/zona_local.h"
 #include "tests/schedules/vacaciones_fixture.h"
 
 #include <gtest/gtest.h>
@@ -40,23 +41,6 @@ TEST(CalculaAntiguedad, WholeYearsOf365AndAQuarterDaysCountedToTheHour)
         EXPECT_EQ(CalculaAntiguedad(c.contratacion, c.ahora), c.anios) << c.nombre;
 }
 
-// The process's local time zone for one test, with daylight saving.
-struct ZonaLocal {
-    QByteArray antes = qgetenv("TZ");
-    explicit ZonaLocal(const char* zona)
-    {
-        qputenv("TZ", zona);
-        tzset();
-    }
-    ~ZonaLocal()
-    {
-        if (antes.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", antes);
-        tzset();
-    }
-};
 
 TEST(CalculaAntiguedad, ADaylightSavingChangeInsideTheSpanMovesNothing)
 {

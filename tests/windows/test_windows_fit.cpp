@@ -198,12 +198,15 @@ QStringList revisa(QWidget* top, const QRect& area)
             fallas << nombre(e) + QStringLiteral(" acepta letras");
         e->setText(antes);
     }
-    // Where no photo is loaded, the one "no photo" picture.
+    // Where no photo is loaded, the one "no photo" picture. The finder
+    // shows the photo of the employee its list opens on (the demo's
+    // employees all have one), so there only a text is wrong.
+    const bool cargaFoto = top->objectName() == QLatin1String("TfrmFiltrarPorEmpleado");
     for (QLabel* l : top->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^imgFoto")))) {
         const QPixmap pm = l->pixmap();
         if (l->isVisibleTo(top) && pm.isNull() && !l->text().isEmpty())
             fallas << nombre(l) + QStringLiteral(" muestra un texto en lugar de la imagen \"Sin Foto\"");
-        else if (l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
+        else if (!cargaFoto && l->isVisibleTo(top) && !pm.isNull() && pm.toImage() != ui::sinFoto(pm.size()).toImage())
             fallas << nombre(l) + QStringLiteral(" no muestra la imagen \"Sin Foto\"");
     }
     // Captions spelt as a clerk reads them: the misspellings once shown.
