@@ -6,7 +6,9 @@
 // plain reads into memory and the pairs are made here: a join of the plan
 // turns costs an index lookup on every row, and a join of the employees
 // sends their columns again with every day row. Used by the attendance
-// control list and the attendance report, each with its own columns.
+// control list and the attendance report, each with its own columns. The
+// lists that read their employee-days in one statement pair a date's rows
+// with its turns by the join condition below.
 #include "core/logic/restriction.h"
 #include "shared/db/session.h"
 
@@ -46,6 +48,31 @@ bool leeFilas(db::Session& s, const QString& sql, const QVariantList& valores, c
     }
     return true;
 }
+
+// The join condition that pairs the plan turns `PlanAsistenciaDetalle PD`
+// of an employee's date with his attendance rows `Asistencia A` of that
+// date as the attendance card does: the row's place among the employee's
+// rows of its date equals the turn's place among the plan's turns of its
+// date, both in the card's order (a missing planned entry first, then by
+// entry, then by number or ID). A date without rows (place 0) meets its
+// first turn. Fixed text without parameters; used by the report family's
+// employee-day query.
+inline const char* const kParejaTurnoFila =
+    "(SELECT COUNT(*) FROM PlanAsistenciaDetalle P2 "
+    "LEFT JOIN Horarios H2 ON H2.ClaveHorario = P2.ClaveHorario "
+    "LEFT JOIN Horarios H1 ON H1.ClaveHorario = PD.ClaveHorario "
+    "WHERE P2.ClavePlan = PD.ClavePlan AND P2.Fecha = PD.Fecha AND "
+    "(COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H2.Entrada), -1) "
+    "< COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H1.Entrada), -1) "
+    "OR (COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H2.Entrada), -1) "
+    "= COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H1.Entrada), -1) AND P2.ID < PD.ID))) "
+    "= (SELECT COUNT(*) FROM Asistencia A2 "
+    "WHERE A2.ClaveEmpleado = A.ClaveEmpleado AND A2.Fecha = A.Fecha AND "
+    "(COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A2.Entrada), -1) "
+    "< COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A.Entrada), -1) "
+    "OR (COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A2.Entrada), -1) "
+    "= COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A.Entrada), -1) "
+    "AND A2.NumAsistencia < A.NumAsistencia)))";
 
 // One planned turn of a plan on a date.
 struct TurnoPlan {

@@ -409,6 +409,8 @@ MiembroReporte miembroPorColumna(std::function<void(const QList<grid::GridColumn
     m.grid.headerHeight = 38;
     m.opcion = QStringLiteral("ReporteAsistenciaPorColumna");
     m.textoEstado = false;
+    // No print, no F5; a typed date leaves the period's label as it is.
+    m.botonImprimir = m.fechaBorraPeriodo = m.teclaF5 = false;
     m.lee = [columnas, log](const CargaReporte& c, std::vector<QVariantList>& filas, QString* error) {
         FiltroReporte filtro = c.filtro;
         filtro.ahora = c.ahora;

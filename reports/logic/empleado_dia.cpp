@@ -4,34 +4,13 @@
 #include "reports/logic/empleado_dia.h"
 
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/dias_periodo.h"
 
 #include "dialogs/logic/picker.h"
 
 namespace tarvex::reports {
 
 namespace {
-
-// The attendance row's place among the employee's rows of its date, and the
-// plan turn's place among the plan's turns of its date, in the attendance
-// card's order: a missing planned entry first, then by entry, then by
-// number. Equal places pair a row with its turn; a day without rows
-// (place 0) shows its first turn.
-const char* const kPareja =
-    "(SELECT COUNT(*) FROM PlanAsistenciaDetalle P2 "
-    "LEFT JOIN Horarios H2 ON H2.ClaveHorario = P2.ClaveHorario "
-    "LEFT JOIN Horarios H1 ON H1.ClaveHorario = PD.ClaveHorario "
-    "WHERE P2.ClavePlan = PD.ClavePlan AND P2.Fecha = PD.Fecha AND "
-    "(COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H2.Entrada), -1) "
-    "< COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H1.Entrada), -1) "
-    "OR (COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H2.Entrada), -1) "
-    "= COALESCE(DATEDIFF(SECOND FROM TIME '00:00:00' TO H1.Entrada), -1) AND P2.ID < PD.ID))) "
-    "= (SELECT COUNT(*) FROM Asistencia A2 "
-    "WHERE A2.ClaveEmpleado = A.ClaveEmpleado AND A2.Fecha = A.Fecha AND "
-    "(COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A2.Entrada), -1) "
-    "< COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A.Entrada), -1) "
-    "OR (COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A2.Entrada), -1) "
-    "= COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A.Entrada), -1) "
-    "AND A2.NumAsistencia < A.NumAsistencia)))";
 
 // Minutes as a time of day.
 QString comoHora(const QString& minutos)
@@ -159,7 +138,8 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
         "LEFT JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha AND ");
     // The incomplete-days report shows a plan turn only on a date without
     // attendance rows.
-    from += incompletos ? QStringLiteral("A.NumAsistencia IS NULL ") : QString::fromLatin1(kPareja) + QLatin1Char(' ');
+    from += incompletos ? QStringLiteral("A.NumAsistencia IS NULL ")
+                        : QString::fromLatin1(attendance::dias::kParejaTurnoFila) + QLatin1Char(' ');
     from += QStringLiteral("LEFT JOIN Horarios HP ON HP.ClaveHorario = PD.ClaveHorario ");
     if (incompletos)
         from += QStringLiteral("LEFT JOIN Horarios H ON H.ClaveHorario = A.ClaveHorario ");

@@ -30,10 +30,10 @@ struct ConsultaEmpleadoDia {
 // incomplete-days kind (ignored by the other reports).
 //
 // A date on which the employee's plan holds several turns and the employee
-// several attendance rows pairs them as the attendance card does: the n-th
-// row (by planned entry, then number) with the n-th turn (by the schedule's
-// entry, then the turn's ID). Each attendance row is listed once, so the
-// employees' totals count every day once.
+// several attendance rows pairs them as the attendance card does, by
+// attendance::dias::kParejaTurnoFila (the n-th row with the n-th turn). Each
+// attendance row is listed once, so the employees' totals count every day
+// once.
 ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto = 1);
 
 } // namespace tarvex::reports

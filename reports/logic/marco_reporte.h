@@ -118,6 +118,14 @@ struct MiembroReporte {
     // write no status-bar text.
     bool cargaSinPeriodo = false;
     bool textoEstado = true;
+    // The window's parts a member may go without: the print button (a
+    // member without templates prints nothing), the emptying of the
+    // period's label when a date is typed (the typed dates count from the
+    // next load and the label keeps the period last chosen), and F5 as the
+    // refresh key.
+    bool botonImprimir = true;
+    bool fechaBorraPeriodo = true;
+    bool teclaF5 = true;
     // Report variables besides "Empresa" and "Version".
     std::function<void(report::ReportData&, const FiltroReporte&)> variables;
 };

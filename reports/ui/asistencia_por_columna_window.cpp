@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QShortcut>
 #include <QStyleOptionHeader>
 #include <QTreeView>
 
@@ -61,12 +60,6 @@ AsistenciaPorColumnaWindow::AsistenciaPorColumnaWindow(
         gcRegistros->setColumns(c);
     };
     setObjectName(QStringLiteral("TfrmReporteAsistenciaPorColumna"));
-    btnImprimir->hide();
-    // A date typed here is used by the next load and leaves the period's label as it is.
-    for (QDateEdit* d : {dtFechaINI, dtFechaFIN})
-        disconnect(d, &QDateEdit::dateChanged, this, nullptr);
-    for (QShortcut* s : findChildren<QShortcut*>())
-        s->setEnabled(false);
     gcRegistros->setRowHeight(32);
     gcRegistros->setHeaderHeight(38);
     QHeaderView* encabezado = gcRegistros->view()->header();

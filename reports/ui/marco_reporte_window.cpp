@@ -65,14 +65,18 @@ MarcoReporteWindow::MarcoReporteWindow(MiembroReporte miembro, core::CoreService
     m_panelMiembro = new QHBoxLayout;
     top->insertLayout(at++, m_panelMiembro);
 
+    const MiembroReporte& m = m_marco.miembro();
     // Editing a date by hand only empties the period's label.
-    for (QDateEdit* d : {dtFechaINI, dtFechaFIN})
-        connect(d, &QDateEdit::dateChanged, this, [this] { lblPeriodo->clear(); });
+    if (m.fechaBorraPeriodo)
+        for (QDateEdit* d : {dtFechaINI, dtFechaFIN})
+            connect(d, &QDateEdit::dateChanged, this, [this] { lblPeriodo->clear(); });
     connect(btnFiltarPeriodos, &QToolButton::clicked, this, &MarcoReporteWindow::btnFiltarPeriodosClick);
     connect(btnFiltrarPorEmpleado, &QToolButton::clicked, this, &MarcoReporteWindow::btnFiltrarPorEmpleadoClick);
     connect(btnFiltrarUbicacion, &QToolButton::clicked, this, &MarcoReporteWindow::btnFiltrarUbicacionClick);
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, [this] { btnRefreshClick(); });
+    if (m.teclaF5) {
+        auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+        connect(f5, &QShortcut::activated, this, [this] { btnRefreshClick(); });
+    }
 
     gcRegistros->setObjectName(QStringLiteral("gcAsistencia"));
     gcRegistros->view()->setSortingEnabled(false);
@@ -88,11 +92,13 @@ MarcoReporteWindow::MarcoReporteWindow(MiembroReporte miembro, core::CoreService
     btnImprimir->setText(QStringLiteral("Imprimir"));
     btnImprimir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnImprimir->setIconSize(QSize(24, 24));
-    for (const PlantillaReporte& p : m_marco.miembro().plantillas)
+    for (const PlantillaReporte& p : m.plantillas)
         btnImprimir->addTemplate(p.clave, p.recurso, p.titulo, true, [this] {
             return m_marco.reportData(gcRegistros->model(), m_services.state.sRazonSocial);
         });
     bottomPanel()->addWidget(btnImprimir);
+    if (!m.botonImprimir)
+        btnImprimir->hide();
     resize(1180, 600);
 }
 

@@ -1,10 +1,12 @@
 // The report-window frame: the WHERE of every filter combination with the
 // login's restriction keys, the weekly period looked up on opening and the
 // "Período: 0 Semanal" state, the load's failure line, and the window over a
-// small member read through SQL.
+// small member read through SQL, with the parts of it a member may go
+// without.
 #include "reports/logic/marco_reporte.h"
 #include "reports/ui/marco_reporte_window.h"
 #include "platform/grid/gridview.h"
+#include "platform/report/widgets/printbutton.h"
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
 
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarvex;
@@ -308,4 +311,53 @@ TEST_F(MarcoTest, WindowLoadCancelledKeepsTheListAndSaysSo)
     EXPECT_EQ(estados.last(), textoCargaCancelada());
     EXPECT_TRUE(w.findChildren<QProgressDialog*>().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Each part of the window a member may go without, alone and together, on
+// a member that counts its loads: the print button shown, a typed date
+// emptying the period's label, F5 reloading the list.
+TEST_F(MarcoTest, WindowPartsAMemberGoesWithout)
+{
+    struct Caso {
+        const char* nombre;
+        bool imprimir, fechaBorra, f5;
+    };
+    const Caso casos[] = {
+        {"todas", true, true, true},
+        {"sin imprimir", false, true, true},
+        {"la fecha deja el periodo", true, false, true},
+        {"sin F5", true, true, false},
+        {"ninguna", false, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        MiembroReporte m = miembroPrueba();
+        int cargas = 0;
+        m.lee = [&cargas](const CargaReporte&, std::vector<QVariantList>& filas, QString*) {
+            ++cargas;
+            filas.push_back({QDate(2025, 3, 3), 1});
+            return true;
+        };
+        m.botonImprimir = c.imprimir;
+        m.fechaBorraPeriodo = c.fechaBorra;
+        m.teclaF5 = c.f5;
+        MarcoReporteWindow w(m, **svc);
+        w.dtFechaINI->setDate(QDate(2025, 3, 3));
+        w.dtFechaFIN->setDate(QDate(2025, 3, 4));
+        w.TraePeriodo(9, QStringLiteral("Período: 9 Semanal"));
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(w.btnImprimir->isVisible(), c.imprimir);
+
+        w.dtFechaFIN->setDate(QDate(2025, 3, 5));
+        EXPECT_EQ(w.lblPeriodo->text().isEmpty(), c.fechaBorra) << w.lblPeriodo->text().toStdString();
+
+        QTest::keyClick(&w, Qt::Key_F5);
+        EXPECT_EQ(cargas, c.f5 ? 1 : 0);
+        // The refresh button reloads either way, with the typed dates.
+        w.btnRefreshClick();
+        EXPECT_EQ(cargas, c.f5 ? 2 : 1);
+        EXPECT_EQ(w.marco().filtro.FechaFIN, QDate(2025, 3, 5));
+    }
 }

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QShortcut>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ TEST_F(VentanasDemo, DayPerColumnPivotAndPunchesOfADay)
     EXPECT_EQ(m.columns()[2].caption, tituloDia(QDate::currentDate().addDays(-14)));
     EXPECT_EQ(m.columns().last().caption, QStringLiteral("Tiempo Laborado"));
     EXPECT_TRUE(w.btnImprimir->isHidden());
+    EXPECT_TRUE(w.findChildren<QShortcut*>().isEmpty());   // no F5
     EXPECT_FALSE(w.gcRegistros->view()->header()->sectionsMovable());
     EXPECT_FALSE(w.gcRegistros->view()->isSortingEnabled());
     // The dates typed for the two weeks left the period's label as it was.
