@@ -3,6 +3,7 @@
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "dialogs/logic/picker.h"
+#include "platform/ui/save_file.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -176,27 +177,21 @@ ResultadoOrganigrama OrganigramaController::NodosPadre(Organigrama& chart, QWidg
     return ResultadoOrganigrama::Dibujado;
 }
 
-QString OrganigramaController::archivoExportacion(QWidget* parent)
+QString OrganigramaController::exporta(QWidget* parent, const std::function<bool(const QString& archivo)>& escribe)
 {
-    const QString carpeta = QDir(m_services.log.programFolder()).filePath(QStringLiteral("Exportaciones"));
-    QDir().mkpath(carpeta);
-    const QString archivo = m_services.dialogs.saveFile(parent, QStringLiteral("Tarvex 3 - Organigarma"), carpeta,
-                                                        QStringLiteral("Organigrama.bmp"),
-                                                        QStringLiteral(" (*.bmp)"), QStringLiteral("bmp"));
-    if (archivo.isEmpty())
-        m_services.boxes.show(parent, QStringLiteral("Tarvex"), QStringLiteral("Seleccione un Nombre de Archivo"), ui::MsgIcon::None);
-    return archivo;
-}
-
-void OrganigramaController::exportado(QWidget* parent, const QString& archivo, bool ok)
-{
-    if (!ok) {
-        m_services.boxes.show(parent, QStringLiteral("Tarvex ¡Error!"),
-                              QStringLiteral("No se pudo exportar el archivo ") + QDir::toNativeSeparators(archivo),
-                              ui::MsgIcon::Error);
-        return;
-    }
-    m_services.shell.open(archivo);
+    ui::SaveFileRequest pedido;
+    pedido.title = QStringLiteral("Tarvex 3 - Organigarma");
+    pedido.folder = ui::exportFolder(m_services.log.programFolder());
+    pedido.proposedName = QStringLiteral("Organigrama.bmp");
+    pedido.filter = QStringLiteral(" (*.bmp)");
+    pedido.suffix = QStringLiteral("bmp");
+    pedido.failureText = [](const QString& archivo, const QString&) {
+        return QStringLiteral("No se pudo exportar el archivo ") + QDir::toNativeSeparators(archivo);
+    };
+    QString archivo;
+    const ui::SaveOutcome r = ui::saveFile({m_services.dialogs, m_services.boxes, parent, &m_services.shell}, pedido,
+                                           [&](const QString& a, QString*) { return escribe(a); }, &archivo);
+    return r == ui::SaveOutcome::Written ? archivo : QString();
 }
 
 } // namespace tarvex::admin

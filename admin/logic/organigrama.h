@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,12 +50,11 @@ public:
     // read error is logged and keeps the chart as it was.
     ResultadoOrganigrama NodosPadre(Organigrama& chart, QWidget* parent = nullptr);
 
-    // The file of an export: the save dialog in "Exportaciones" (created when
-    // missing); no name shows "Seleccione un Nombre de Archivo".
-    QString archivoExportacion(QWidget* parent);
-    // After the picture was written: opens it; a picture that could not be
-    // written is shown as a failure.
-    void exportado(QWidget* parent, const QString& archivo, bool ok);
+    // Exports the picture: the save dialog in "Exportaciones" (created when
+    // missing; no name shows "Seleccione un Nombre de Archivo"), then
+    // `escribe` writes it and it is opened. Answers the file written; empty
+    // when none was chosen or the picture could not be written (shown).
+    QString exporta(QWidget* parent, const std::function<bool(const QString& archivo)>& escribe);
 
 private:
     core::CoreServices& m_services;

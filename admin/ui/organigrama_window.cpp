@@ -98,13 +98,10 @@ void OrganigramaWindow::btnRotateClick()
 
 QString OrganigramaWindow::btnExportClick()
 {
-    const QString archivo = m_ctl.archivoExportacion(this);
-    if (archivo.isEmpty())
-        return QString();
-    QImageWriter writer(archivo, "bmp");
-    const bool ok = writer.write(dxOrgChart->renderImage());
-    m_ctl.exportado(this, archivo, ok);
-    return ok ? archivo : QString();
+    return m_ctl.exporta(this, [this](const QString& archivo) {
+        QImageWriter writer(archivo, "bmp");
+        return writer.write(dxOrgChart->renderImage());
+    });
 }
 
 TARVEX_REGISTER_WINDOW("TfrmOrganigrama", [](core::CoreServices& s, QWidget* parent) -> QWidget* {

@@ -1,5 +1,8 @@
 #include "payroll/logic/contpaqi_conexion.h"
 
+#include "payroll/logic/contpaqi_exporta.h"
+#include "platform/ui/seams.h"
+
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -283,6 +286,11 @@ std::optional<TablaContpaqi> ConexionContpaqi::abreTabla(const QString& nombre, 
     t.llenaDesde(q);
     t.nombre = enLista;
     return t;
+}
+
+void muestraFalloConexion(const QString& mensaje, ui::MessageBoxes& boxes, QWidget* parent)
+{
+    boxes.show(parent, kCaptionContpaqi, mensaje, mensaje == kGenereCadena ? ui::MsgIcon::Information : ui::MsgIcon::Error);
 }
 
 } // namespace tarvex::payroll

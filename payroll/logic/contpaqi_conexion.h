@@ -11,6 +11,12 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
+namespace tarvex::ui {
+class MessageBoxes;
+}
+
 namespace tarvex::payroll {
 
 inline const QString kSinConexion = QStringLiteral("Sin conexión");
@@ -44,6 +50,10 @@ QString cadenaOculta(const QString& cadena);
 // The text with every appearance of the string's password replaced by
 // asterisks, for messages that might quote it.
 QString sinPassword(const QString& texto, const QString& cadena);
+
+// Shows why Conectar failed: a missing string as a notice, any other
+// failure as an error.
+void muestraFalloConexion(const QString& mensaje, ui::MessageBoxes& boxes, QWidget* parent);
 
 // A table read whole: its column names and rows.
 using TablaContpaqi = TablaOrigen;

@@ -5,7 +5,6 @@
 #include "core/logic/login_state.h"
 #include "core/logic/restriction.h"
 #include "shared/ansi.h"
-#include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
@@ -373,19 +372,25 @@ QString ExportacionContpaqi::GuardarIncidencias(const std::vector<Movimiento>& m
                    ui::MsgIcon::Warning);
         return {};
     }
-    const QString archivo = dialogs.saveFile(parent, QStringLiteral("Guardar como"), carpeta,
-                                             nombreArchivoMovimientos(o), QStringLiteral(" (*.txt)"),
-                                             QStringLiteral("txt"));
-    if (archivo.trimmed().isEmpty()) {
-        boxes.show(parent, kCaptionContpaqi, kSeleccioneArchivo, ui::MsgIcon::Information);
+    ui::SaveFileRequest pedido;
+    pedido.title = QStringLiteral("Guardar como");
+    pedido.folder = carpeta;
+    pedido.proposedName = nombreArchivoMovimientos(o);
+    pedido.filter = QStringLiteral(" (*.txt)");
+    pedido.suffix = QStringLiteral("txt");
+    pedido.blankCaption = kCaptionContpaqi;
+    pedido.blankIcon = ui::MsgIcon::Information;
+    pedido.failureCaption = kCaptionContpaqi;
+    pedido.failureText = textoErrorArchivo;
+    const auto escribe = [&](const QString& ruta, QString* error) {
+        if (GuardarIncidencias(movimientos, o, ruta, error))
+            return true;
+        m_log.error(QStringLiteral("iNominas"), QStringLiteral("Error al escribir el archivo ") + ruta, *error);
+        return false;
+    };
+    QString archivo;
+    if (ui::saveFile({dialogs, boxes, parent}, pedido, escribe, &archivo) != ui::SaveOutcome::Written)
         return {};
-    }
-    QString error;
-    if (!GuardarIncidencias(movimientos, o, archivo, &error)) {
-        m_log.error(QStringLiteral("iNominas"), QStringLiteral("Error al escribir el archivo ") + archivo, error);
-        boxes.show(parent, kCaptionContpaqi, textoErrorArchivo(archivo, error), ui::MsgIcon::Error);
-        return {};
-    }
     if (sinClave.empty())
         boxes.show(parent, kCaptionContpaqi, textoArchivoGenerado(archivo), ui::MsgIcon::Information);
     else

@@ -5,6 +5,7 @@
 // the days the attendance control classifies, and the fixed-width movements
 // file the payroll system takes in.
 #include "dialogs/logic/employee_filter.h"
+#include "platform/ui/save_file.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -24,10 +25,6 @@ namespace core {
 class AuditTrail;
 struct LoginState;
 } // namespace core
-namespace ui {
-class MessageBoxes;
-class FileDialogs;
-} // namespace ui
 } // namespace tarvex
 
 namespace tarvex::payroll {
@@ -36,7 +33,7 @@ inline constexpr int kConceptoContpaqi = 65;   // "Accedió a la Interfaz con iN
 inline const QString kCaptionContpaqi = QStringLiteral("Tarvex");
 inline const QString kNoHayRegistros = QStringLiteral("¡No hay registros que procesar!");
 inline const QString kCalculePrimero = QStringLiteral("Calcule primero las incidencias para preparar la exportación");
-inline const QString kSeleccioneArchivo = QStringLiteral("Seleccione un Nombre de Archivo");
+using ui::kSeleccioneArchivo;
 
 enum class Redondeo { HorasCompletas, MediasHoras, ParteFraccionaria };
 

@@ -7,6 +7,8 @@
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
+#include <QSqlQuery>
+
 namespace tarvex::payroll {
 
 namespace {
@@ -257,6 +259,29 @@ void muestraResultado(const ResultadoImportacion& r, ui::MessageBoxes& boxes, QW
                    QStringLiteral("Las incidencias %1 son reservadas del sistema y no se cambiaron.")
                        .arg(r.reservadas.join(QStringLiteral(", "))),
                    ui::MsgIcon::Information);
+}
+
+std::optional<TablaOrigen> leeTablaEmpresa(db::Session& session, const TextLog& log, ImportacionContpaqi tipo,
+                                           QString* error)
+{
+    const QString& tabla = defImportacion(tipo).tablaEmpresa;
+    QSqlQuery q;
+    QString e;
+    // The table's name comes from the fixed list of imports.
+    if (!session.select(q, QStringLiteral("SELECT * FROM ") + tabla, {}, &e)) {
+        log.error(QStringLiteral("iNominas"), QStringLiteral("Error al leer la tabla ") + tabla, e);
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    TablaOrigen t;
+    t.llenaDesde(q);
+    t.nombre = tabla;
+    for (QVariantList& fila : t.filas)
+        for (QVariant& v : fila)
+            if (v.typeId() == QMetaType::QByteArray)
+                v = QVariant();
+    return t;
 }
 
 } // namespace tarvex::payroll

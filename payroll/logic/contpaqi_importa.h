@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -55,6 +56,12 @@ inline const QString kErrorActualizar = QStringLiteral("Error al actualizar los 
 // Shows what an import answered: each terminal-user failure, then the
 // failure that stopped it, or the reserved incidents it left alone.
 void muestraResultado(const ResultadoImportacion& r, ui::MessageBoxes& boxes, QWidget* parent);
+
+// The company table an import feeds, read whole to show beside the CONTPAQi
+// table (binary values left empty). A failed read is written to the text log
+// and answers nullopt with the reason in *error.
+std::optional<TablaOrigen> leeTablaEmpresa(db::Session& session, const TextLog& log, ImportacionContpaqi tipo,
+                                           QString* error = nullptr);
 
 class ImportaContpaqi {
 public:

@@ -13,6 +13,7 @@
 #include "dialogs/logic/picker.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/ini/configuracion.h"
+#include "platform/ui/save_file.h"
 #include "platform/ui/seams.h"
 #include "shared/cipher.h"
 #include "shared/textlog.h"
@@ -620,39 +621,32 @@ ResultadoExportacion Noi::guarda(bool libro)
         return ResultadoExportacion::NumeroNoValido;
     const QString propuesto = libro ? (faltas ? QStringLiteral("Faltas.xls") : QStringLiteral("HorasExtras.xls"))
                                     : (faltas ? QStringLiteral("FaltasTarvex.txt") : QStringLiteral("HorasExtrasTarvex.txt"));
-    const QString carpeta = QDir(m_s.state.sRutaPrograma).filePath(QStringLiteral("Exportaciones"));
-    QDir().mkpath(carpeta);
-    const QString elegido =
-        m_s.dialogs.saveFile(parent, QStringLiteral("Guardar como"), carpeta, propuesto,
-                             libro ? QStringLiteral("Excel | *.xls") : QStringLiteral("TXT | *.txt"),
-                             libro ? QStringLiteral("xls") : QStringLiteral("txt"));
-    if (elegido.isEmpty())
-        return ResultadoExportacion::Cancelado;
-    if (elegido.trimmed().isEmpty()) {
-        muestra(QStringLiteral("Seleccione un Nombre de Archivo"));
-        return ResultadoExportacion::SinNombre;
-    }
-    const QString archivo = elegido.trimmed();
+    ui::SaveFileRequest pedido;
+    pedido.title = QStringLiteral("Guardar como");
+    pedido.folder = ui::exportFolder(m_s.state.sRutaPrograma);
+    pedido.proposedName = propuesto;
+    pedido.filter = libro ? QStringLiteral("Excel | *.xls") : QStringLiteral("TXT | *.txt");
+    pedido.suffix = libro ? QStringLiteral("xls") : QStringLiteral("txt");
+    pedido.silentCancel = true;
+    pedido.blankCaption = core::kCaptionTarvex;
     const CabeceraExtras cabecera{opciones.fechaINI, parteEntera(opciones.diasPorSemana),
                                   parteEntera(opciones.horasPorDia)};
-    QString error;
-    bool ok = false;
-    if (libro) {
+    const auto escribe = [&](const QString& ruta, QString* error) {
+        if (!libro)
+            return writeFileAtomically(ruta, faltas ? textoFaltas(m_faltas) : textoExtras(m_extras, cabecera), error);
         xls::Workbook w;
         if (faltas)
             libroFaltas(w, m_faltas, opciones.version);
         else
             libroExtras(w, m_extras, opciones.version, opciones.redondeo, cabecera);
-        ok = w.save(archivo, &error);
-    } else {
-        ok = writeFileAtomically(archivo, faltas ? textoFaltas(m_faltas) : textoExtras(m_extras, cabecera), &error);
-    }
-    if (!ok) {
-        m_s.boxes.show(parent, QStringLiteral("Tarvex ¡Error!"),
-                       QStringLiteral("No se pudo exportar el archivo %1\r\n\r\n%2")
-                           .arg(QDir::toNativeSeparators(archivo), error),
-                       ui::MsgIcon::Error);
-        return ResultadoExportacion::Fallido;
+        return w.save(ruta, error);
+    };
+    QString archivo;
+    switch (ui::saveFile({m_s.dialogs, m_s.boxes, parent}, pedido, escribe, &archivo)) {
+    case ui::SaveOutcome::Cancelled: return ResultadoExportacion::Cancelado;
+    case ui::SaveOutcome::NoName: return ResultadoExportacion::SinNombre;
+    case ui::SaveOutcome::Failed: return ResultadoExportacion::Fallido;
+    case ui::SaveOutcome::Written: break;
     }
     QString referencia = faltas ? QStringLiteral("Exportó Faltas") : QStringLiteral("Exportó Horas Extras");
     if (!libro)

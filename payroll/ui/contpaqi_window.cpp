@@ -29,8 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -555,8 +553,7 @@ void ContpaqiWindow::Conectar()
     const bool ok = m_conexion.Conectar(&mensaje);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        m_services.boxes.show(this, kCaptionContpaqi, mensaje,
-                              mensaje == kGenereCadena ? ui::MsgIcon::Information : ui::MsgIcon::Error);
+        muestraFalloConexion(mensaje, m_services.boxes, this);
         return;
     }
     lblDBConexion->setText(kConectado);
@@ -603,28 +600,9 @@ void ContpaqiWindow::integraTabla(ImportacionContpaqi tipo)
 
 void ContpaqiWindow::abreTablaEmpresa(ImportacionContpaqi tipo)
 {
-    TabImportacion& t = importaciones[size_t(tipo)];
-    QSqlQuery q;
-    QString error;
-    // The company table's name comes from the fixed list of imports.
-    if (!m_services.connection.session().select(
-            q, QStringLiteral("SELECT * FROM %1").arg(defImportacion(tipo).tablaEmpresa), {}, &error)) {
-        m_services.log.error(QStringLiteral("iNominas"),
-                             QStringLiteral("Error al leer la tabla ") + defImportacion(tipo).tablaEmpresa, error);
-        return;
-    }
-    const QSqlRecord r = q.record();
-    QStringList columnas;
-    for (int i = 0; i < r.count(); ++i)
-        columnas << r.fieldName(i);
-    std::vector<QVariantList> filas;
-    while (q.next()) {
-        QVariantList f;
-        for (int i = 0; i < r.count(); ++i)
-            f << (q.value(i).typeId() == QMetaType::QByteArray ? QVariant() : q.value(i));
-        filas.push_back(std::move(f));
-    }
-    muestraTabla(t.gridEmpresa, columnas, std::move(filas));
+    auto tabla = leeTablaEmpresa(m_services.connection.session(), m_services.log, tipo);
+    if (tabla)
+        muestraTabla(importaciones[size_t(tipo)].gridEmpresa, tabla->columnas, std::move(tabla->filas));
 }
 
 } // namespace tarvex::payroll

@@ -1,12 +1,10 @@
 #include "platform/grid/exports.h"
 
 #include "platform/grid/gridview.h"
+#include "platform/ui/save_file.h"
 #include "platform/xls/workbook.h"
 #include "shared/tools.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace tarvex::grid {
@@ -31,23 +29,6 @@ KindInfo kindInfo(Kind k)
     }
     return {};
 }
-
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor), m_set = true;
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set = false;
-};
 
 QString alignCss(Qt::Alignment a)
 {
@@ -99,45 +80,29 @@ ExportResult runExport(Kind kind, const GridModel& grid, const QString& title, c
     if (!env.dialogs || !env.messages)
         return ExportResult::Failed;
     const KindInfo info = kindInfo(kind);
-    const QString folder = QDir(env.programFolder).filePath(QStringLiteral("Exportaciones"));
-    QDir().mkpath(folder);
-
-    const QString chosen = env.dialogs->saveFile(env.parent, title, folder, info.proposed, info.filter, info.suffix);
-    if (kind == Kind::Xls && chosen.isEmpty())
-        return ExportResult::Cancelled;
-    const QString trimmed = chosen.trimmed();
-    if (trimmed.isEmpty()) {
-        env.messages->show(env.parent, QStringLiteral("Tarvex"), QStringLiteral("Seleccione un Nombre de Archivo"),
-                           ui::MsgIcon::None);
-        return ExportResult::NoName;
-    }
-    QString path = QFileInfo(trimmed).isRelative() ? QDir(folder).filePath(trimmed) : trimmed;
-    if (QFileInfo(path).suffix().isEmpty()) {
-        while (path.endsWith(QLatin1Char('.')))
-            path.chop(1);
-        path += QLatin1Char('.') + info.suffix;
-    }
-
-    QString error;
-    bool ok = false;
-    {
-        WaitCursor wait;
+    ui::SaveFileRequest request;
+    request.title = title;
+    request.folder = ui::exportFolder(env.programFolder);
+    request.proposedName = info.proposed;
+    request.filter = info.filter;
+    request.suffix = info.suffix;
+    request.silentCancel = kind == Kind::Xls;
+    const auto write = [&](const QString& path, QString* error) {
         switch (kind) {
-        case Kind::Html: ok = writeGridHtml(grid, title, path, &error); break;
-        case Kind::Xml: ok = writeGridXml(grid, title, path, &error); break;
-        case Kind::Text: ok = writeGridText(grid, path, &error); break;
-        case Kind::Xls: ok = writeGridXls(grid, title, path, &error); break;
+        case Kind::Html: return writeGridHtml(grid, title, path, error);
+        case Kind::Xml: return writeGridXml(grid, title, path, error);
+        case Kind::Text: return writeGridText(grid, path, error);
+        case Kind::Xls: return writeGridXls(grid, title, path, error);
         }
+        return false;
+    };
+    switch (ui::saveFile({*env.dialogs, *env.messages, env.parent, env.shell}, request, write)) {
+    case ui::SaveOutcome::Written: return ExportResult::Written;
+    case ui::SaveOutcome::Cancelled: return ExportResult::Cancelled;
+    case ui::SaveOutcome::NoName: return ExportResult::NoName;
+    case ui::SaveOutcome::Failed: break;
     }
-    if (!ok) {
-        env.messages->show(env.parent, QStringLiteral("Tarvex ¡Error!"),
-                           QStringLiteral("No se pudo exportar el archivo %1\r\n\r\n%2").arg(QDir::toNativeSeparators(path), error),
-                           ui::MsgIcon::Error);
-        return ExportResult::Failed;
-    }
-    if (env.shell)
-        env.shell->open(path);
-    return ExportResult::Written;
+    return ExportResult::Failed;
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "reports/logic/exportaciones_asistencia.h"
 
+#include "platform/ui/save_file.h"
 #include "reports/logic/csv.h"
 #include "shared/ansi.h"
 #include "shared/fechas.h"
 #include "shared/tools.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTime>
 
@@ -59,50 +58,38 @@ void paginaCarta(xls::Sheet& s, double izquierda, double derecha, int zoom = 100
     p.scale = zoom;
 }
 
-QString carpetaExportaciones(const grid::ExportEnv& env)
+ui::SaveFileSeams seams(const grid::ExportEnv& env)
 {
-    const QString folder = QDir(env.programFolder).filePath(QStringLiteral("Exportaciones"));
-    QDir().mkpath(folder);
-    return folder;
+    return {*env.dialogs, *env.messages, env.parent, env.shell};
 }
 
-// The save dialog: the chosen name, or empty after saying why (an empty
-// name) or after a cancel (silently where the export says so).
+// The save dialog in "Exportaciones": the chosen name, or empty after saying
+// why (an empty name) or after a cancel (silently where the export says so).
 QString pideArchivo(const grid::ExportEnv& env, const QString& propuesto, const QString& filtro, const QString& ext,
                     bool cancelarCallado, ResultadoExporta* r)
 {
-    const QString folder = carpetaExportaciones(env);
-    const QString chosen = env.dialogs->saveFile(env.parent, QStringLiteral("Tarvex"), folder, propuesto, filtro, ext);
-    if (chosen.isEmpty() && cancelarCallado) {
+    ui::SaveFileRequest pedido;
+    pedido.title = QStringLiteral("Tarvex");
+    pedido.folder = ui::exportFolder(env.programFolder);
+    pedido.proposedName = propuesto;
+    pedido.filter = filtro;
+    pedido.suffix = ext;
+    pedido.silentCancel = cancelarCallado;
+    ui::SaveOutcome o = ui::SaveOutcome::Written;
+    const QString path = ui::askSaveFile(seams(env), pedido, &o);
+    if (o == ui::SaveOutcome::Cancelled)
         *r = ResultadoExporta::Cancelado;
-        return {};
-    }
-    const QString t = chosen.trimmed();
-    if (t.isEmpty() || t == QLatin1String("*.") + ext) {
-        env.messages->show(env.parent, QStringLiteral("Tarvex"), QStringLiteral("Seleccione un Nombre de Archivo"),
-                           ui::MsgIcon::None);
+    else if (o == ui::SaveOutcome::NoName)
         *r = ResultadoExporta::SinNombre;
-        return {};
-    }
-    QString path = QFileInfo(t).isRelative() ? QDir(folder).filePath(t) : t;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + ext;
     return path;
 }
 
 // Writes the bytes; a failure is shown and nothing is opened.
 ResultadoExporta escribe(const grid::ExportEnv& env, const QString& path, const std::function<bool(QString*)>& write)
 {
-    QString error;
-    if (!write(&error)) {
-        env.messages->show(env.parent, QStringLiteral("Tarvex ¡Error!"),
-                           QStringLiteral("No se pudo exportar el archivo %1\r\n\r\n%2").arg(QDir::toNativeSeparators(path), error),
-                           ui::MsgIcon::Error);
-        return ResultadoExporta::Fallo;
-    }
-    if (env.shell)
-        env.shell->open(path);
-    return ResultadoExporta::Escrito;
+    const ui::SaveOutcome o =
+        ui::writeSavedFile(seams(env), {}, path, [&](const QString&, QString* e) { return write(e); });
+    return o == ui::SaveOutcome::Written ? ResultadoExporta::Escrito : ResultadoExporta::Fallo;
 }
 
 ResultadoExporta guardaLibro(const grid::ExportEnv& env, const QString& path, const xls::Workbook& libro)

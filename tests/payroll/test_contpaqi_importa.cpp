@@ -2,10 +2,13 @@
 // SQLite ODBC driver): the connection string with its password hidden, the
 // connection errors, the table list, and each import's insert, update and
 // skip into the company database, with its failures.
+#include "payroll/logic/contpaqi_exporta.h"
 #include "payroll/logic/contpaqi_importa.h"
 #include "tests/attendance/engine_fixture.h"
 #include "tests/payroll/contpaqi_fixture.h"
 #include "tests/support/services_fixture.h"
+
+#include <algorithm>
 
 using namespace tarvex;
 using namespace tarvex::payroll;
@@ -278,4 +281,53 @@ TEST_F(ImportaTest, AWriteFailureStopsAndSaysWhatWasWritten)
     EXPECT_FALSE(sin.ok);
     EXPECT_TRUE(sin.mensaje.contains(QStringLiteral("Descripcion"))) << sin.mensaje.toStdString();
     EXPECT_EQ(auditorias(QStringLiteral("Importó Puestos")), 0);
+}
+
+TEST_F(ImportaTest, TheCompanyTableIsReadWholeAndAFailedReadIsLogged)
+{
+    insert(QStringLiteral("Puestos"), {{QStringLiteral("ClavePuesto"), 931},
+                                       {QStringLiteral("DescripcionPuesto"), QStringLiteral("SOLDADOR")}});
+    QString error;
+    const auto t = leeTablaEmpresa(db(), svc->log, ImportacionContpaqi::Puestos, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->nombre, QStringLiteral("Puestos"));
+    const int clave = t->columna(QStringLiteral("ClavePuesto"));
+    const int descripcion = t->columna(QStringLiteral("DescripcionPuesto"));
+    ASSERT_GE(clave, 0);
+    ASSERT_GE(descripcion, 0);
+    EXPECT_EQ(int(t->filas.size()), count(QStringLiteral("SELECT COUNT(*) FROM Puestos")));
+    const auto fila = std::find_if(t->filas.begin(), t->filas.end(),
+                                   [&](const QVariantList& f) { return f.value(clave).toInt() == 931; });
+    ASSERT_NE(fila, t->filas.end());
+    EXPECT_EQ(fila->value(descripcion).toString().trimmed(), QStringLiteral("SOLDADOR"));
+    EXPECT_FALSE(svc->logText().contains(QStringLiteral("Error al leer la tabla")));
+
+    // A connection that is not open: nothing read, the line in the log, the reason answered.
+    db::Session cerrada(QStringLiteral("contpaqi-cerrada"));
+    error.clear();
+    EXPECT_EQ(leeTablaEmpresa(cerrada, svc->log, ImportacionContpaqi::Departamentos, &error), std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+    const QString log = svc->logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("iNominas"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error al leer la tabla Departamentos"))) << log.toStdString();
+}
+
+TEST(ConexionContpaqiMensajes, AMissingStringIsANoticeAnyOtherFailureAnError)
+{
+    struct Caso {
+        QString mensaje;
+        ui::MsgIcon icono;
+    };
+    const Caso casos[] = {
+        {kGenereCadena, ui::MsgIcon::Information},
+        {kErrorConectarse + QStringLiteral("[unixODBC] Data source name not found"), ui::MsgIcon::Error},
+    };
+    for (const Caso& c : casos) {
+        ui::RecordingMessageBoxes boxes;
+        muestraFalloConexion(c.mensaje, boxes, nullptr);
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_EQ(boxes.messages[0].caption, kCaptionContpaqi);
+        EXPECT_EQ(boxes.messages[0].text, c.mensaje);
+        EXPECT_EQ(boxes.messages[0].icon, c.icono) << c.mensaje.toStdString();
+    }
 }

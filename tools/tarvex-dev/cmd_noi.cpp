@@ -18,6 +18,7 @@
 #include "shared/secrets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -119,7 +120,9 @@ int runNoi(const QStringList& args)
             err << "uso: tarvex-dev noi " << kUsoNoi << '\n';
             return 2;
         }
-        Servicios sv(o["base"], o["salida"]);
+        // The save dialog takes a bare name inside the program's folder; the
+        // tool's file is where the command was given.
+        Servicios sv(o["base"], o["salida"].isEmpty() ? QString() : QFileInfo(o["salida"]).absoluteFilePath());
         if (!sv.conecta())
             return 1;
         Noi noi(*sv.s);
