@@ -2,7 +2,8 @@
 // What the day classifier (engine::StatusDia, DiaConcluido, TipoDiaTexto)
 // is given for one employee-day of a list: built in one place from the day
 // row, the plan turn and the small tables of the period, for every list that
-// classifies days (attendance control, attendance reports, NOI link).
+// classifies days (attendance control, attendance reports, NOI link); and the
+// columns of a day row those lists read, by name.
 #include "attendance/engine/daystatus.h"
 #include "attendance/logic/catalogos_dia.h"
 #include "attendance/logic/dias_periodo.h"
@@ -56,6 +57,54 @@ public:
 
 private:
     int m_tipo, m_horario, m_plan, m_statusEntrada, m_statusSalida, m_retardo, m_tolerancia, m_entrada, m_salida;
+};
+
+// The rest of a day row that the control list and the attendance report
+// show beside its classification.
+struct DetalleDia {
+    QVariant num;                                      // NumAsistencia
+    QString statusEntradaComida, statusSalidaComida;   // trimmed
+    QVariant minutosTrabajados, minutosDeComida, tiempoExtra, tiempoExtraAutorizado;
+    QVariant entradaComida, salidaComida;              // the planned meal as times of day; none without one
+};
+
+// Those columns of the day row `A`, for a list's SELECT.
+inline QString columnasDetalleDia()
+{
+    return QStringLiteral("A.NumAsistencia, A.StatusEntradaComida, A.StatusSalidaComida, A.MinutosTrabajados, "
+                          "A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
+                          "CAST(%1 AS TIME) AS EntradaComida, CAST(%2 AS TIME) AS SalidaComida")
+        .arg(comidaPlaneadaSql("EntradaComida"), comidaPlaneadaSql("SalidaComida"));
+}
+
+// Their positions in a query that selects them, looked up once per query.
+class ColumnasDetalleDia {
+public:
+    explicit ColumnasDetalleDia(const db::Columnas& c)
+        : m_num(c("NumAsistencia")), m_statusEntradaComida(c("StatusEntradaComida")),
+          m_statusSalidaComida(c("StatusSalidaComida")), m_minutosTrabajados(c("MinutosTrabajados")),
+          m_minutosDeComida(c("MinutosDeComida")), m_tiempoExtra(c("TiempoExtra")),
+          m_tiempoExtraAutorizado(c("TiempoExtraAutorizado")), m_entradaComida(c("EntradaComida")),
+          m_salidaComida(c("SalidaComida"))
+    {
+    }
+
+    void lee(const QSqlQuery& q, DetalleDia& d) const
+    {
+        d.num = q.value(m_num);
+        d.statusEntradaComida = q.value(m_statusEntradaComida).toString().trimmed();
+        d.statusSalidaComida = q.value(m_statusSalidaComida).toString().trimmed();
+        d.minutosTrabajados = q.value(m_minutosTrabajados);
+        d.minutosDeComida = q.value(m_minutosDeComida);
+        d.tiempoExtra = q.value(m_tiempoExtra);
+        d.tiempoExtraAutorizado = q.value(m_tiempoExtraAutorizado);
+        d.entradaComida = q.value(m_entradaComida);
+        d.salidaComida = q.value(m_salidaComida);
+    }
+
+private:
+    int m_num, m_statusEntradaComida, m_statusSalidaComida, m_minutosTrabajados, m_minutosDeComida, m_tiempoExtra,
+        m_tiempoExtraAutorizado, m_entradaComida, m_salidaComida;
 };
 
 // What the classification reads from the employee.

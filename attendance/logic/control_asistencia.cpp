@@ -13,7 +13,6 @@
 #include "shared/tools.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTime>
 #include <QSet>
 #include <algorithm>
@@ -44,24 +43,20 @@ const char* kEmpleados =
 // timestamp would be made a local date-time (a time-zone look-up) per value,
 // and the list shows only the time.
 const char* kDias =
-    "SELECT A.ClaveEmpleado, A.Fecha, A.NumAsistencia, %1, "
+    "SELECT A.ClaveEmpleado, A.Fecha, %1, %2, "
     "CAST(A.RegistroEntrada AS DATE) AS FechaEntrada, CAST(A.RegistroEntrada AS TIME) AS RegistroEntrada, "
     "CAST(A.RegistroSalida AS TIME) AS RegistroSalida, "
     "CAST(A.RegistroEntradaComida AS DATE) AS FechaEntradaComida, "
     "CAST(A.RegistroEntradaComida AS TIME) AS RegistroEntradaComida, "
     "CAST(A.RegistroSalidaComida AS DATE) AS FechaSalidaComida, "
     "CAST(A.RegistroSalidaComida AS TIME) AS RegistroSalidaComida, "
-    "A.StatusEntradaComida, A.StatusSalidaComida, "
-    "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
-    "CAST(%2 AS TIME) AS EntradaComida, CAST(%3 AS TIME) AS SalidaComida, "
     "A.ClaveIncidencia_1 "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
 
 // The rows of the period, the planned meal shown only for a turn with a meal.
 QString sqlDias()
 {
-    return QString::fromLatin1(kDias).arg(QLatin1String(kColumnasFilaDia), comidaPlaneadaSql("EntradaComida"),
-                                          comidaPlaneadaSql("SalidaComida"));
+    return QString::fromLatin1(kDias).arg(QLatin1String(kColumnasFilaDia), columnasDetalleDia());
 }
 
 
@@ -97,12 +92,9 @@ struct EmpleadoControl : EmpleadoDia {
 };
 
 // One day row of the period; registered and planned marks as times of day.
-struct DiaControl : FilaDia {
-    QVariant num;
+struct DiaControl : FilaDia, DetalleDia {
     QDate fechaRE, fechaREC, fechaRSC;
-    QVariant RE, RS, REC, RSC;
-    QString sec, ssc;
-    QVariant MT, MC, TE, TEA, EC, SC, inc1;
+    QVariant RE, RS, REC, RSC, inc1;
 };
 
 
@@ -286,20 +278,17 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     ok = ok
         && db::leePorNombre(
                m_session, sqlDias() + w.where(), periodo + w.values(), &error, [&](const db::Columnas& col) {
-                   return [&, filaDia = ColumnasFilaDia(col), empleado = col("ClaveEmpleado"), fecha = col("Fecha"),
-                           num = col("NumAsistencia"), fechaRE = col("FechaEntrada"), RE = col("RegistroEntrada"),
-                           RS = col("RegistroSalida"), fechaREC = col("FechaEntradaComida"),
+                   return [&, filaDia = ColumnasFilaDia(col), detalle = ColumnasDetalleDia(col),
+                           empleado = col("ClaveEmpleado"), fecha = col("Fecha"), fechaRE = col("FechaEntrada"),
+                           RE = col("RegistroEntrada"), RS = col("RegistroSalida"), fechaREC = col("FechaEntradaComida"),
                            REC = col("RegistroEntradaComida"), fechaRSC = col("FechaSalidaComida"),
-                           RSC = col("RegistroSalidaComida"), sec = col("StatusEntradaComida"),
-                           ssc = col("StatusSalidaComida"), MT = col("MinutosTrabajados"), MC = col("MinutosDeComida"),
-                           TE = col("TiempoExtra"), TEA = col("TiempoExtraAutorizado"), EC = col("EntradaComida"),
-                           SC = col("SalidaComida"), inc1 = col("ClaveIncidencia_1")](const QSqlQuery& q) {
+                           RSC = col("RegistroSalidaComida"), inc1 = col("ClaveIncidencia_1")](const QSqlQuery& q) {
                        const auto e = posEmpleado.constFind(q.value(empleado).toInt());
                        if (e == posEmpleado.cend() || !periodoDias.agregaFila(size_t(e.value()), q.value(fecha).toDate()))
                            return;
                        DiaControl a;
                        filaDia.lee(q, a);
-                       a.num = q.value(num);
+                       detalle.lee(q, a);
                        a.fechaRE = q.value(fechaRE).toDate();
                        a.RE = q.value(RE);
                        a.RS = q.value(RS);
@@ -307,14 +296,6 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
                        a.REC = q.value(REC);
                        a.fechaRSC = q.value(fechaRSC).toDate();
                        a.RSC = q.value(RSC);
-                       a.sec = q.value(sec).toString().trimmed();
-                       a.ssc = q.value(ssc).toString().trimmed();
-                       a.MT = q.value(MT);
-                       a.MC = q.value(MC);
-                       a.TE = q.value(TE);
-                       a.TEA = q.value(TEA);
-                       a.EC = q.value(EC);
-                       a.SC = q.value(SC);
                        a.inc1 = q.value(inc1);
                        dias.push_back(std::move(a));
                    };
@@ -378,8 +359,8 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         const bool conAsistencia = a != nullptr;
         const QString& se = conAsistencia ? a->statusEntrada : N;
         const QString& ss = conAsistencia ? a->statusSalida : N;
-        const QString& sec = conAsistencia ? a->sec : N;
-        const QString& ssc = conAsistencia ? a->ssc : N;
+        const QString& sec = conAsistencia ? a->statusEntradaComida : N;
+        const QString& ssc = conAsistencia ? a->statusSalidaComida : N;
         const DiaClasificado dia = clasificaDia(cat, emp, fecha, a, t, hoy, ahora);
         const engine::DiaStatusEntrada& d = dia.datos;
         const bool festivo = d.Festivo;
@@ -422,23 +403,23 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         fila[fSEC] = sec;
         fila[fSSC] = ssc;
         if (conAsistencia) {
-            const int trabajados = a->MT.toInt() - (descontar == 1 ? a->MC.toInt() : 0);
+            const int trabajados = a->minutosTrabajados.toInt() - (descontar == 1 ? a->minutosDeComida.toInt() : 0);
             fila[fMT] = trabajados;
             fila[fHT] = horasMinutos(trabajados);
             const bool comidas = sec == S && ssc == S;
             fila[fMC] = horasMinutos(comidas ? minutosEntreMarcas(a->fechaREC, a->REC, a->fechaRSC, a->RSC) : 0);
-            fila[fTE] = horasMinutos(a->TE.toInt());
-            fila[fTEA] = horasMinutos(a->TEA.toInt());
+            fila[fTE] = horasMinutos(a->tiempoExtra.toInt());
+            fila[fTEA] = horasMinutos(a->tiempoExtraAutorizado.toInt());
             fila[fRet] = horasMinutos(a->retardo.toInt());
             fila[fTol] = horasMinutos(a->tolerancia.toInt());
             fila[fInc1] = entero(a->inc1, 0);
             fila[fMRet] = a->retardo.toInt();
             fila[fMTol] = a->tolerancia.toInt();
-            fila[fMTEA] = a->TEA.toInt();
+            fila[fMTEA] = a->tiempoExtraAutorizado.toInt();
             fila[fE] = horaOVacio(a->entrada);
             fila[fS] = horaOVacio(a->salida);
-            fila[fEC] = horaOVacio(a->EC);
-            fila[fSC] = horaOVacio(a->SC);
+            fila[fEC] = horaOVacio(a->entradaComida);
+            fila[fSC] = horaOVacio(a->salidaComida);
         } else {
             fila[fE] = horaOVacio(planEntrada);
             fila[fS] = horaOVacio(planSalida);

@@ -12,7 +12,6 @@
 
 #include <QLocale>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <tuple>
@@ -179,19 +178,19 @@ bool leeTiempoLaborado(db::Session& session, const FiltroReporte& c, const core:
                        QHash<int, qint64>* minutos, QString* error)
 {
     minutos->clear();
-    QSqlQuery q;
-    if (!session.select(q,
-                        QStringLiteral("SELECT A.ClaveEmpleado, SUM(IIF(E.DescontarComida = 1, "
-                                       "COALESCE(A.MinutosTrabajados, 0) - COALESCE(A.MinutosDeComida, 0), "
-                                       "COALESCE(A.MinutosTrabajados, 0))) "
-                                       "FROM Asistencia A JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
-                                       "WHERE A.Fecha BETWEEN ? AND ?") +
-                            w.andWhere() + QStringLiteral(" GROUP BY A.ClaveEmpleado"),
-                        QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
-        return false;
-    while (q.next())
-        minutos->insert(q.value(0).toInt(), q.value(1).toLongLong());
-    return true;
+    return db::leePorNombre(
+        session,
+        QStringLiteral("SELECT A.ClaveEmpleado, SUM(IIF(E.DescontarComida = 1, "
+                       "COALESCE(A.MinutosTrabajados, 0) - COALESCE(A.MinutosDeComida, 0), "
+                       "COALESCE(A.MinutosTrabajados, 0))) AS Minutos "
+                       "FROM Asistencia A JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
+                       "WHERE A.Fecha BETWEEN ? AND ?") +
+            w.andWhere() + QStringLiteral(" GROUP BY A.ClaveEmpleado"),
+        QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error, [&](const db::Columnas& col) {
+            return [minutos, clave = col("ClaveEmpleado"), suma = col("Minutos")](const QSqlQuery& q) {
+                minutos->insert(q.value(clave).toInt(), q.value(suma).toLongLong());
+            };
+        });
 }
 
 int diasDelRango(const QDate& ini, const QDate& fin)

@@ -11,7 +11,6 @@
 #include "shared/tools.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <array>
@@ -45,19 +44,15 @@ const char* kEmpleados =
 // The schedule's marks of a day row come as times of day: only the time is
 // shown, and a timestamp is made a local date-time per value.
 const char* kDias =
-    "SELECT A.ClaveEmpleado, A.Fecha, A.NumAsistencia, %1, "
+    "SELECT A.ClaveEmpleado, A.Fecha, %1, %2, "
     "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
-    "A.StatusEntradaComida, A.StatusSalidaComida, "
-    "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
-    "A.Modificado, A.MinutosPorTrabajar, "
-    "CAST(%2 AS TIME) AS EntradaComida, CAST(%3 AS TIME) AS SalidaComida "
+    "A.Modificado, A.MinutosPorTrabajar "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
 
 // The rows of the period, the planned meal shown only for a turn with a meal.
 QString sqlDias()
 {
-    return QString::fromLatin1(kDias).arg(QLatin1String(kColumnasFilaDia), comidaPlaneadaSql("EntradaComida"),
-                                          comidaPlaneadaSql("SalidaComida"));
+    return QString::fromLatin1(kDias).arg(QLatin1String(kColumnasFilaDia), columnasDetalleDia());
 }
 
 // The photo of each listed employee, read once per employee.
@@ -201,9 +196,8 @@ struct EmpleadoReporte : EmpleadoDia {
 };
 
 // One attendance row of the period.
-struct DiaReporte : FilaDia {
-    QVariant num, RE, RS, REC, RSC, MT, MC, TE, TEA, mod, MPT, EC, SC;
-    QString sec, ssc;
+struct DiaReporte : FilaDia, DetalleDia {
+    QVariant RE, RS, REC, RSC, mod, MPT;
 };
 
 // The progress told: the day rows read (up to the employee-days expected),
@@ -280,13 +274,10 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
     std::vector<DiaReporte> dias;
     if (!db::leePorNombre(
             s, sqlDias() + w.where(), QVariantList{ini, fin} + w.values(), error, [&](const db::Columnas& col) {
-                return [&, filaDia = ColumnasFilaDia(col), empleado = col("ClaveEmpleado"), fecha = col("Fecha"),
-                        num = col("NumAsistencia"), RE = col("RegistroEntrada"), RS = col("RegistroSalida"),
-                        REC = col("RegistroEntradaComida"), RSC = col("RegistroSalidaComida"),
-                        sec = col("StatusEntradaComida"), ssc = col("StatusSalidaComida"), MT = col("MinutosTrabajados"),
-                        MC = col("MinutosDeComida"), TE = col("TiempoExtra"), TEA = col("TiempoExtraAutorizado"),
-                        mod = col("Modificado"), MPT = col("MinutosPorTrabajar"), EC = col("EntradaComida"),
-                        SC = col("SalidaComida")](const QSqlQuery& q) {
+                return [&, filaDia = ColumnasFilaDia(col), detalle = ColumnasDetalleDia(col),
+                        empleado = col("ClaveEmpleado"), fecha = col("Fecha"), RE = col("RegistroEntrada"),
+                        RS = col("RegistroSalida"), REC = col("RegistroEntradaComida"), RSC = col("RegistroSalidaComida"),
+                        mod = col("Modificado"), MPT = col("MinutosPorTrabajar")](const QSqlQuery& q) {
                     if (++leidas % 4096 == 0 && !c.sigue(std::min(leidas, esperadas), total))
                         return false;
                     const auto e = posEmpleado.constFind(q.value(empleado).toInt());
@@ -294,21 +285,13 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
                         return true;
                     DiaReporte a;
                     filaDia.lee(q, a);
-                    a.num = q.value(num);
+                    detalle.lee(q, a);
                     a.RE = q.value(RE);
                     a.RS = q.value(RS);
                     a.REC = q.value(REC);
                     a.RSC = q.value(RSC);
-                    a.sec = q.value(sec).toString().trimmed();
-                    a.ssc = q.value(ssc).toString().trimmed();
-                    a.MT = q.value(MT);
-                    a.MC = q.value(MC);
-                    a.TE = q.value(TE);
-                    a.TEA = q.value(TEA);
                     a.mod = q.value(mod);
                     a.MPT = q.value(MPT);
-                    a.EC = q.value(EC);
-                    a.SC = q.value(SC);
                     dias.push_back(std::move(a));
                     return true;
                 };
@@ -371,8 +354,8 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
         const bool conAsistencia = a != nullptr;
         const QString& se = conAsistencia ? a->statusEntrada : N;
         const QString& ss = conAsistencia ? a->statusSalida : N;
-        const QString& sec = conAsistencia ? a->sec : N;
-        const QString& ssc = conAsistencia ? a->ssc : N;
+        const QString& sec = conAsistencia ? a->statusEntradaComida : N;
+        const QString& ssc = conAsistencia ? a->statusSalidaComida : N;
         const DiaClasificado dia = clasificaDia(cat, emp, fecha, a, t, c.hoy, c.ahora);
         const engine::DiaStatusEntrada& d = dia.datos;
         const bool festivo = d.Festivo;
@@ -415,20 +398,20 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
             fila[x.descripcion] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
             fila[x.obs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
         }
-        if (conAsistencia && !a->MT.isNull()) {
-            const int trabajados = a->MT.toInt() - (emp.descontar == 1 ? a->MC.toInt() : 0);
+        if (conAsistencia && !a->minutosTrabajados.isNull()) {
+            const int trabajados = a->minutosTrabajados.toInt() - (emp.descontar == 1 ? a->minutosDeComida.toInt() : 0);
             fila[fMT] = trabajados;
             fila[fHT] = horasTrabajadas(trabajados);
         }
         if (conAsistencia) {
             const bool comidas = sec == S && ssc == S;
             fila[fMC] = horaDeMinutos(comidas ? int(engine::MinutosEntre(a->REC.toDateTime(), a->RSC.toDateTime())) : 0);
-            fila[fTE] = horaDeMinutos(a->TE);
-            fila[fTEA] = horaDeMinutos(a->TEA);
+            fila[fTE] = horaDeMinutos(a->tiempoExtra);
+            fila[fTEA] = horaDeMinutos(a->tiempoExtraAutorizado);
             fila[fRet] = horaDeMinutos(a->retardo);
             fila[fTol] = horaDeMinutos(a->tolerancia);
         }
-        fila[fTiempoEA] = entero(a ? a->TEA : nulo, 0);
+        fila[fTiempoEA] = entero(a ? a->tiempoExtraAutorizado : nulo, 0);
         fila[fMRet] = entero(a ? a->retardo : nulo, 0);
         fila[fETol] = entero(a ? a->tolerancia : nulo, 0);
         fila[fSE] = se;
@@ -450,8 +433,8 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
         if (conAsistencia) {
             fila[fE] = horaOVacio(a->entrada);
             fila[fS] = horaOVacio(a->salida);
-            fila[fEC] = horaOVacio(a->EC);
-            fila[fSC] = horaOVacio(a->SC);
+            fila[fEC] = horaOVacio(a->entradaComida);
+            fila[fSC] = horaOVacio(a->salidaComida);
             fila[fMPT] = a->MPT;
         } else {
             fila[fE] = horaOVacio(deH(hp, &HorarioControl::entrada));
