@@ -3,8 +3,9 @@
 // schedules from (schedules, incident catalogue, plans, organisation names,
 // holidays, the incident slots of the period), each read once per load and
 // never per row; and the little conversions those lists share. Used by the
-// attendance control list and the attendance report.
+// attendance control list, the attendance reports and the NOI link.
 #include "core/logic/restriction.h"
+#include "shared/db/columnas.h"
 #include "shared/db/session.h"
 
 #include <QDate>
@@ -22,7 +23,8 @@ namespace tarvex::attendance::dias {
 // The incidents in the three slots of the listed employees' days of the
 // period; the first stored of a slot stands for it.
 inline const char* kIncidencias =
-    "SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, I.Observaciones "
+    "SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, I.Observaciones, "
+    "I.PagaEmpresa, I.PorCienEmpresa, I.CertificadoIMSS, I.PorCienIMSS "
     "FROM Incidencias I JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
     "WHERE I.FechaIncidencia BETWEEN ? AND ? AND I.Incidencia IN ('A', 'B', 'C')";
 
@@ -46,6 +48,7 @@ struct IncidenciaControl {
 
 struct RanuraControl {
     QVariant clave, observaciones;
+    QVariant pagaEmpresa, porCienEmpresa, certificadoIMSS, porCienIMSS;   // for the payroll links
 };
 
 // One slot of one employee's date.
@@ -70,57 +73,86 @@ struct Catalogos {
     QHash<DiaRanura, RanuraControl> ranuras;
 };
 
-// Reads every row of `sql` into `lee`; false and *error when it fails.
-template <typename Lee>
-bool leeTabla(db::Session& s, const QString& sql, const QVariantList& valores, QString* error, Lee&& lee)
-{
-    QSqlQuery q;
-    if (!s.select(q, sql, valores, error))
-        return false;
-    while (q.next())
-        lee(q);
-    return true;
-}
-
 inline bool leeCatalogos(db::Session& s, const QDate& ini, const QDate& fin, const core::Condiciones& w, Catalogos& c,
-                  QString* error)
+                         QString* error)
 {
     auto descripciones = [&](const char* tabla, const char* clave, const char* descripcion, QHash<int, QVariant>& en) {
-        return leeTabla(s,
-                        QStringLiteral("SELECT %1, %2 FROM %3")
-                            .arg(QLatin1String(clave), QLatin1String(descripcion), QLatin1String(tabla)),
-                        {}, error, [&en](QSqlQuery& q) { en.insert(q.value(0).toInt(), q.value(1)); });
+        return db::leePorNombre(s,
+                                QStringLiteral("SELECT %1, %2 FROM %3")
+                                    .arg(QLatin1String(clave), QLatin1String(descripcion), QLatin1String(tabla)),
+                                {}, error, [&](const db::Columnas& col) {
+                                    return [&en, k = col(clave), d = col(descripcion)](const QSqlQuery& q) {
+                                        en.insert(q.value(k).toInt(), q.value(d));
+                                    };
+                                });
     };
-    return leeTabla(s,
-                    QStringLiteral("SELECT ClaveHorario, Tipo, Registros, DescripcionHorario, Entrada, Salida, "
-                                   "EntradaComida, SalidaComida, MinutosPorTrabajar FROM Horarios"),
-                    {}, error,
-                    [&c](QSqlQuery& q) {
-                        c.horarios.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4),
-                                                               q.value(5), q.value(6), q.value(7), q.value(8)});
-                    })
-        && leeTabla(s,
-                    QStringLiteral("SELECT ClaveIncidencia, DescripcionIncidenciaCorta, DescripcionIncidencia, Tipo "
-                                   "FROM CatalogoIncidencias"),
-                    {}, error,
-                    [&c](QSqlQuery& q) {
-                        c.incidencias.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3)});
-                    })
+    return db::leePorNombre(
+               s,
+               QStringLiteral("SELECT ClaveHorario, Tipo, Registros, DescripcionHorario, Entrada, Salida, "
+                              "EntradaComida, SalidaComida, MinutosPorTrabajar FROM Horarios"),
+               {}, error,
+               [&c](const db::Columnas& col) {
+                   return [&c, clave = col("ClaveHorario"), tipo = col("Tipo"), registros = col("Registros"),
+                           descripcion = col("DescripcionHorario"), entrada = col("Entrada"), salida = col("Salida"),
+                           entradaComida = col("EntradaComida"), salidaComida = col("SalidaComida"),
+                           minutos = col("MinutosPorTrabajar")](const QSqlQuery& q) {
+                       HorarioControl h;
+                       h.tipo = q.value(tipo);
+                       h.registros = q.value(registros);
+                       h.descripcion = q.value(descripcion);
+                       h.entrada = q.value(entrada);
+                       h.salida = q.value(salida);
+                       h.entradaComida = q.value(entradaComida);
+                       h.salidaComida = q.value(salidaComida);
+                       h.minutosPorTrabajar = q.value(minutos);
+                       c.horarios.insert(q.value(clave).toInt(), std::move(h));
+                   };
+               })
+        && db::leePorNombre(s,
+                            QStringLiteral("SELECT ClaveIncidencia, DescripcionIncidenciaCorta, DescripcionIncidencia, "
+                                           "Tipo FROM CatalogoIncidencias"),
+                            {}, error,
+                            [&c](const db::Columnas& col) {
+                                return [&c, clave = col("ClaveIncidencia"), corta = col("DescripcionIncidenciaCorta"),
+                                        descripcion = col("DescripcionIncidencia"), tipo = col("Tipo")](const QSqlQuery& q) {
+                                    c.incidencias.insert(q.value(clave).toInt(),
+                                                         {q.value(corta), q.value(descripcion), q.value(tipo)});
+                                };
+                            })
         && descripciones("PlanAsistenciaMaestro", "ClavePlan", "DescripcionPlan", c.planes)
         && descripciones("Departamentos", "ClaveDepartamento", "DescripcionDepartamento", c.departamentos)
         && descripciones("Puestos", "ClavePuesto", "DescripcionPuesto", c.puestos)
         && descripciones("CentrosDeCosto", "ClaveCentroDeCosto", "DescripcionCentroDeCosto", c.centros)
         && descripciones("Sucursales", "ClaveSucursal", "DescripcionSucursal", c.sucursales)
-        && leeTabla(s, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {ini, fin}, error,
-                    [&c](QSqlQuery& q) { c.festivos.insert(q.value(0).toDate()); })
-        && leeTabla(s, QString::fromLatin1(kIncidencias) + w.andWhere() + QStringLiteral(" ORDER BY I.NumIncidencia"),
-                    QVariantList{ini, fin} + w.values(), error, [&c](QSqlQuery& q) {
-                        const QString letra = q.value(2).toString().trimmed();
-                        const DiaRanura k{q.value(0).toInt(), q.value(1).toDate().toJulianDay(),
-                                          letra.isEmpty() ? QChar() : letra.at(0)};
-                        if (!c.ranuras.contains(k))
-                            c.ranuras.insert(k, {q.value(3), q.value(4)});
-                    });
+        && db::leePorNombre(s, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {ini, fin},
+                            error,
+                            [&c](const db::Columnas& col) {
+                                return [&c, fecha = col("Fecha")](const QSqlQuery& q) {
+                                    c.festivos.insert(q.value(fecha).toDate());
+                                };
+                            })
+        && db::leePorNombre(
+               s, QString::fromLatin1(kIncidencias) + w.andWhere() + QStringLiteral(" ORDER BY I.NumIncidencia"),
+               QVariantList{ini, fin} + w.values(), error, [&c](const db::Columnas& col) {
+                   return [&c, empleado = col("ClaveEmpleado"), fecha = col("FechaIncidencia"),
+                           ranura = col("Incidencia"), clave = col("ClaveIncidencia"), obs = col("Observaciones"),
+                           paga = col("PagaEmpresa"), porCienEmpresa = col("PorCienEmpresa"),
+                           certificado = col("CertificadoIMSS"), porCienIMSS = col("PorCienIMSS")](const QSqlQuery& q) {
+                       const QString letra = q.value(ranura).toString().trimmed();
+                       const DiaRanura k{q.value(empleado).toInt(), q.value(fecha).toDate().toJulianDay(),
+                                         letra.isEmpty() ? QChar() : letra.at(0)};
+                       if (c.ranuras.contains(k))
+                           return;
+                       RanuraControl r;
+                       r.clave = q.value(clave);
+                       r.observaciones = q.value(obs);
+                       r.pagaEmpresa = q.value(paga);
+                       r.porCienEmpresa = q.value(porCienEmpresa);
+                       r.certificadoIMSS = q.value(certificado);
+                       r.porCienIMSS = q.value(porCienIMSS);
+                       c.ranuras.insert(k, std::move(r));
+                   };
+               });
 }
 
 // The entry in a table of keys, or null when the key is null or not there.

@@ -1,6 +1,7 @@
 #include "attendance/logic/control_asistencia.h"
 
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/clasifica_dia.h"
 #include "attendance/logic/dias_periodo.h"
 
 #include "attendance/engine/daystatus.h"
@@ -12,7 +13,6 @@
 #include "shared/tools.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTime>
 #include <QSet>
 #include <algorithm>
@@ -43,24 +43,20 @@ const char* kEmpleados =
 // timestamp would be made a local date-time (a time-zone look-up) per value,
 // and the list shows only the time.
 const char* kDias =
-    "SELECT A.ClaveEmpleado, A.Fecha, A.NumAsistencia, A.Tipo, A.ClaveHorario, A.ClavePlan, "
+    "SELECT A.ClaveEmpleado, A.Fecha, %1, %2, "
     "CAST(A.RegistroEntrada AS DATE) AS FechaEntrada, CAST(A.RegistroEntrada AS TIME) AS RegistroEntrada, "
     "CAST(A.RegistroSalida AS TIME) AS RegistroSalida, "
     "CAST(A.RegistroEntradaComida AS DATE) AS FechaEntradaComida, "
     "CAST(A.RegistroEntradaComida AS TIME) AS RegistroEntradaComida, "
     "CAST(A.RegistroSalidaComida AS DATE) AS FechaSalidaComida, "
     "CAST(A.RegistroSalidaComida AS TIME) AS RegistroSalidaComida, "
-    "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
-    "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, A.Retardo, A.Tolerancia, "
-    "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
-    "CAST(%1 AS TIME) AS EntradaComida, CAST(%2 AS TIME) AS SalidaComida, "
     "A.ClaveIncidencia_1 "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
 
 // The rows of the period, the planned meal shown only for a turn with a meal.
 QString sqlDias()
 {
-    return QString::fromLatin1(kDias).arg(comidaPlaneadaSql("EntradaComida"), comidaPlaneadaSql("SalidaComida"));
+    return QString::fromLatin1(kDias).arg(QLatin1String(kColumnasFilaDia), columnasDetalleDia());
 }
 
 
@@ -87,8 +83,8 @@ const char* const kOrganizacion[] = {"ClaveDepartamento", "ClavePuesto", "ClaveS
 constexpr size_t kNombresOrganizacion = 4;   // the first four of kOrganizacion
 
 // One listed employee, with what each of his rows takes from the catalogues.
-struct EmpleadoControl {
-    QVariant clave, plan, descripcionPlan;
+struct EmpleadoControl : EmpleadoDia {
+    QVariant descripcionPlan;
     QString nombre, referencia;
     int descontar = 0;
     std::array<QVariant, std::size(kOrganizacion)> organizacion;
@@ -96,12 +92,9 @@ struct EmpleadoControl {
 };
 
 // One day row of the period; registered and planned marks as times of day.
-struct DiaControl {
-    QVariant num, tipo, horario, plan;
+struct DiaControl : FilaDia, DetalleDia {
     QDate fechaRE, fechaREC, fechaRSC;
-    QVariant RE, RS, REC, RSC;
-    QString se, ss, sec, ssc;
-    QVariant MT, MC, TE, TEA, Ret, Tol, E, S, EC, SC, inc1;
+    QVariant RE, RS, REC, RSC, inc1;
 };
 
 
@@ -248,29 +241,33 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
 
     std::vector<EmpleadoControl> empleados;
     QHash<int, int> posEmpleado;   // key -> position in `empleados`
-    static const char* const cEmpleado[] = {"ClaveEmpleado", "Nombre", "ClavePlan", "DescontarComida", "Referencia",
-                                            "ClaveDepartamento", "ClavePuesto", "ClaveSucursal",
-                                            "ClaveCentroDeCosto", "ControlDeRetardos", "NumeroDeRetardos"};
     const std::array<const QHash<int, QVariant>*, kNombresOrganizacion> tablasNombres = {
         &cat.departamentos, &cat.puestos, &cat.sucursales, &cat.centros};
     ok = ok
-        && leeFilas(m_session,
-                    QString::fromLatin1(kEmpleados).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where(),
-                    w.values(), cEmpleado, &error, [&](QSqlQuery& q, const auto& c) {
-                        EmpleadoControl e;
-                        e.clave = q.value(c[0]);
-                        e.nombre = q.value(c[1]).toString().simplified();
-                        e.plan = q.value(c[2]);
-                        e.descontar = q.value(c[3]).toInt();
-                        e.referencia = q.value(c[4]).toString().trimmed();
-                        for (size_t i = 0; i < e.organizacion.size(); ++i)
-                            e.organizacion[i] = q.value(c[5 + i]);
-                        for (size_t i = 0; i < kNombresOrganizacion; ++i)
-                            e.nombresOrganizacion[i] = descripcionDe(*tablasNombres[i], e.organizacion[i]);
-                        e.descripcionPlan = descripcionDe(cat.planes, e.plan);
-                        posEmpleado.insert(e.clave.toInt(), int(empleados.size()));
-                        empleados.push_back(std::move(e));
-                    });
+        && db::leePorNombre(
+               m_session, QString::fromLatin1(kEmpleados).arg(dialogs::fullNameExpr(QStringLiteral("E"))) + w.where(),
+               w.values(), &error, [&](const db::Columnas& col) {
+                   std::array<int, std::size(kOrganizacion)> organizacion{};
+                   for (size_t i = 0; i < organizacion.size(); ++i)
+                       organizacion[i] = col(kOrganizacion[i]);
+                   return [&, organizacion, clave = col("ClaveEmpleado"), nombre = col("Nombre"),
+                           plan = col("ClavePlan"), descontar = col("DescontarComida"),
+                           referencia = col("Referencia")](const QSqlQuery& q) {
+                       EmpleadoControl e;
+                       e.clave = q.value(clave).toInt();
+                       e.nombre = q.value(nombre).toString().simplified();
+                       e.plan = q.value(plan);
+                       e.descontar = q.value(descontar).toInt();
+                       e.referencia = q.value(referencia).toString().trimmed();
+                       for (size_t i = 0; i < e.organizacion.size(); ++i)
+                           e.organizacion[i] = q.value(organizacion[i]);
+                       for (size_t i = 0; i < kNombresOrganizacion; ++i)
+                           e.nombresOrganizacion[i] = descripcionDe(*tablasNombres[i], e.organizacion[i]);
+                       e.descripcionPlan = descripcionDe(cat.planes, e.plan);
+                       posEmpleado.insert(e.clave, int(empleados.size()));
+                       empleados.push_back(std::move(e));
+                   };
+               });
 
     DiasPeriodo periodoDias;
     ok = ok && periodoDias.lee(m_session, f.FechaINI, f.FechaFIN, w, &error);
@@ -278,47 +275,31 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     // Day rows chained per employee and date, in the order read.
     std::vector<DiaControl> dias;
     periodoDias.preparaFilas(empleados.size());
-    static const char* const cDia[] = {
-        "ClaveEmpleado", "Fecha", "NumAsistencia", "Tipo", "ClaveHorario", "ClavePlan", "FechaEntrada",
-        "RegistroEntrada", "RegistroSalida", "FechaEntradaComida", "RegistroEntradaComida", "FechaSalidaComida",
-        "RegistroSalidaComida", "StatusEntrada", "StatusSalida", "StatusEntradaComida", "StatusSalidaComida",
-        "MinutosTrabajados", "MinutosDeComida", "TiempoExtra", "TiempoExtraAutorizado", "Retardo", "Tolerancia",
-        "Entrada", "Salida", "EntradaComida", "SalidaComida", "ClaveIncidencia_1"};
     ok = ok
-        && leeFilas(m_session, sqlDias() + w.where(), periodo + w.values(), cDia, &error,
-                    [&](QSqlQuery& q, const auto& c) {
-                        const auto e = posEmpleado.constFind(q.value(c[0]).toInt());
-                        if (e == posEmpleado.cend() || !periodoDias.agregaFila(size_t(e.value()), q.value(c[1]).toDate()))
-                            return;
-                        DiaControl a;
-                        a.num = q.value(c[2]);
-                        a.tipo = q.value(c[3]);
-                        a.horario = q.value(c[4]);
-                        a.plan = q.value(c[5]);
-                        a.fechaRE = q.value(c[6]).toDate();
-                        a.RE = q.value(c[7]);
-                        a.RS = q.value(c[8]);
-                        a.fechaREC = q.value(c[9]).toDate();
-                        a.REC = q.value(c[10]);
-                        a.fechaRSC = q.value(c[11]).toDate();
-                        a.RSC = q.value(c[12]);
-                        a.se = q.value(c[13]).toString().trimmed();
-                        a.ss = q.value(c[14]).toString().trimmed();
-                        a.sec = q.value(c[15]).toString().trimmed();
-                        a.ssc = q.value(c[16]).toString().trimmed();
-                        a.MT = q.value(c[17]);
-                        a.MC = q.value(c[18]);
-                        a.TE = q.value(c[19]);
-                        a.TEA = q.value(c[20]);
-                        a.Ret = q.value(c[21]);
-                        a.Tol = q.value(c[22]);
-                        a.E = q.value(c[23]);
-                        a.S = q.value(c[24]);
-                        a.EC = q.value(c[25]);
-                        a.SC = q.value(c[26]);
-                        a.inc1 = q.value(c[27]);
-                        dias.push_back(std::move(a));
-                    });
+        && db::leePorNombre(
+               m_session, sqlDias() + w.where(), periodo + w.values(), &error, [&](const db::Columnas& col) {
+                   return [&, filaDia = ColumnasFilaDia(col), detalle = ColumnasDetalleDia(col),
+                           empleado = col("ClaveEmpleado"), fecha = col("Fecha"), fechaRE = col("FechaEntrada"),
+                           RE = col("RegistroEntrada"), RS = col("RegistroSalida"), fechaREC = col("FechaEntradaComida"),
+                           REC = col("RegistroEntradaComida"), fechaRSC = col("FechaSalidaComida"),
+                           RSC = col("RegistroSalidaComida"), inc1 = col("ClaveIncidencia_1")](const QSqlQuery& q) {
+                       const auto e = posEmpleado.constFind(q.value(empleado).toInt());
+                       if (e == posEmpleado.cend() || !periodoDias.agregaFila(size_t(e.value()), q.value(fecha).toDate()))
+                           return;
+                       DiaControl a;
+                       filaDia.lee(q, a);
+                       detalle.lee(q, a);
+                       a.fechaRE = q.value(fechaRE).toDate();
+                       a.RE = q.value(RE);
+                       a.RS = q.value(RS);
+                       a.fechaREC = q.value(fechaREC).toDate();
+                       a.REC = q.value(REC);
+                       a.fechaRSC = q.value(fechaRSC).toDate();
+                       a.RSC = q.value(RSC);
+                       a.inc1 = q.value(inc1);
+                       dias.push_back(std::move(a));
+                   };
+               });
 
     if (!ok) {
         m_log.error(QStringLiteral("Consultar Registros"), QStringLiteral("Error al leer la tabla"), error);
@@ -347,17 +328,15 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
               fDescPlan = k("DescripcionPlan"), fDesc = k("DescontarComida"), fRef = k("Referencia"),
               fInc1 = k("ClaveIncidencia_1"), fMRet = k("MinutosRetardo"), fMTol = k("MinutosTolerancia"),
               fMTEA = k("MinutosTiempoExtraAutorizado"), fConcluido = k("DiaConcluido");
-    // The three incident slots: query column and list field of each value.
+    // The list fields of each of the three incident slots.
     struct Ranura {
-        QChar letra;
         int fBoton, fCorta, fClave, fDescripcion, fObs, fTipo;     // list fields
     };
     std::array<Ranura, 3> ranuras{};
     const char* letras[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i) {
         const QString l = QLatin1String(letras[i]);
-        ranuras[size_t(i)] = {l.at(0),
-                              at.value(QStringLiteral("Incidencia") + l),
+        ranuras[size_t(i)] = {at.value(QStringLiteral("Incidencia") + l),
                               at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
                               at.value(QStringLiteral("ClaveIncidencia") + l),
                               at.value(QStringLiteral("DescripcionIncidencia") + l),
@@ -378,53 +357,26 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
     auto agrega = [&](const EmpleadoControl& emp, const QDate& fecha, const DiaControl* a, const TurnoPlan* t) {
         QVariantList fila(n);
         const bool conAsistencia = a != nullptr;
-        const QString& se = conAsistencia ? a->se : N;
-        const QString& ss = conAsistencia ? a->ss : N;
-        const QString& sec = conAsistencia ? a->sec : N;
-        const QString& ssc = conAsistencia ? a->ssc : N;
-        const bool festivo = cat.festivos.contains(fecha);
+        const QString& se = conAsistencia ? a->statusEntrada : N;
+        const QString& ss = conAsistencia ? a->statusSalida : N;
+        const QString& sec = conAsistencia ? a->statusEntradaComida : N;
+        const QString& ssc = conAsistencia ? a->statusSalidaComida : N;
+        const DiaClasificado dia = clasificaDia(cat, emp, fecha, a, t, hoy, ahora);
+        const engine::DiaStatusEntrada& d = dia.datos;
+        const bool festivo = d.Festivo;
         const QVariant claveHorario = a ? a->horario : QVariant(), claveHorarioPlan = t ? t->horario : QVariant();
         // The day row's schedule, else the plan turn's.
-        const HorarioControl* h = busca(cat.horarios, claveHorario);
-        const HorarioControl* hp = busca(cat.horarios, claveHorarioPlan);
+        const HorarioControl* h = dia.horario;
+        const HorarioControl* hp = dia.horarioPlan;
         auto plan = [h, hp](QVariant HorarioControl::*m) { return primero({h ? h->*m : QVariant(), hp ? hp->*m : QVariant()}); };
         const QVariant planEntrada = plan(&HorarioControl::entrada), planSalida = plan(&HorarioControl::salida),
                        planEntradaComida = plan(&HorarioControl::entradaComida),
                        planSalidaComida = plan(&HorarioControl::salidaComida);
-        const int tipoDia = entero(a ? a->tipo : QVariant(),
-                                   entero(h ? h->tipo : QVariant(), entero(hp ? hp->tipo : QVariant(), -1)));
+        const int tipoDia = d.TipoDia;
         const int descontar = emp.descontar;
-
-        // The day's three slots and the catalogue row of each.
-        const int claveEmpleado = emp.clave.toInt();
-        std::array<const RanuraControl*, 3> enRanura{};
-        std::array<const IncidenciaControl*, 3> incidencia{};
-        if (!cat.ranuras.isEmpty())
-            for (size_t i = 0; i < 3; ++i) {
-                const auto it = cat.ranuras.constFind({claveEmpleado, fecha.toJulianDay(), ranuras[i].letra});
-                enRanura[i] = it == cat.ranuras.cend() ? nullptr : &it.value();
-                incidencia[i] = enRanura[i] ? busca(cat.incidencias, enRanura[i]->clave) : nullptr;
-            }
-        auto tipo = [&](size_t i) { return entero(incidencia[i] ? incidencia[i]->tipo : QVariant(), -1); };
-
-        engine::DiaStatusEntrada d;
-        d.Fecha = fecha;
-        d.Hoy = hoy;
-        d.ClaveIncidenciaA = enRanura[0] ? entero(enRanura[0]->clave, 0) : 0;
-        d.TipoA = tipo(0);
-        d.TipoB = tipo(1);
-        d.TipoC = tipo(2);
-        d.ClavePlanAsistencia = entero(a ? a->plan : QVariant(), 0);
-        d.ClavePlanDetalle = entero(t ? t->plan : QVariant(), 0);
-        d.ClavePlanEmpleado = entero(emp.plan, 0);
-        d.Entrada = se == S;
-        d.Salida = ss == S;
-        d.TipoDia = tipoDia;
-        d.Registros = entero(h ? h->registros : QVariant(), entero(hp ? hp->registros : QVariant(), -1));
-        d.Festivo = festivo;
-        d.Ahora = ahora;
-        d.PlanEntrada = horaDe(conAsistencia ? a->E : planEntrada);
-        d.PlanSalida = horaDe(conAsistencia ? a->S : planSalida);
+        const std::array<const RanuraControl*, 3>& enRanura = dia.ranuras;
+        const std::array<const IncidenciaControl*, 3>& incidencia = dia.incidencias;
+        const std::array<int, 3> tipos = {d.TipoA, d.TipoB, d.TipoC};
 
         fila[fFecha] = fecha;
         fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);
@@ -451,23 +403,23 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
         fila[fSEC] = sec;
         fila[fSSC] = ssc;
         if (conAsistencia) {
-            const int trabajados = a->MT.toInt() - (descontar == 1 ? a->MC.toInt() : 0);
+            const int trabajados = a->minutosTrabajados.toInt() - (descontar == 1 ? a->minutosDeComida.toInt() : 0);
             fila[fMT] = trabajados;
             fila[fHT] = horasMinutos(trabajados);
             const bool comidas = sec == S && ssc == S;
             fila[fMC] = horasMinutos(comidas ? minutosEntreMarcas(a->fechaREC, a->REC, a->fechaRSC, a->RSC) : 0);
-            fila[fTE] = horasMinutos(a->TE.toInt());
-            fila[fTEA] = horasMinutos(a->TEA.toInt());
-            fila[fRet] = horasMinutos(a->Ret.toInt());
-            fila[fTol] = horasMinutos(a->Tol.toInt());
+            fila[fTE] = horasMinutos(a->tiempoExtra.toInt());
+            fila[fTEA] = horasMinutos(a->tiempoExtraAutorizado.toInt());
+            fila[fRet] = horasMinutos(a->retardo.toInt());
+            fila[fTol] = horasMinutos(a->tolerancia.toInt());
             fila[fInc1] = entero(a->inc1, 0);
-            fila[fMRet] = a->Ret.toInt();
-            fila[fMTol] = a->Tol.toInt();
-            fila[fMTEA] = a->TEA.toInt();
-            fila[fE] = horaOVacio(a->E);
-            fila[fS] = horaOVacio(a->S);
-            fila[fEC] = horaOVacio(a->EC);
-            fila[fSC] = horaOVacio(a->SC);
+            fila[fMRet] = a->retardo.toInt();
+            fila[fMTol] = a->tolerancia.toInt();
+            fila[fMTEA] = a->tiempoExtraAutorizado.toInt();
+            fila[fE] = horaOVacio(a->entrada);
+            fila[fS] = horaOVacio(a->salida);
+            fila[fEC] = horaOVacio(a->entradaComida);
+            fila[fSC] = horaOVacio(a->salidaComida);
         } else {
             fila[fE] = horaOVacio(planEntrada);
             fila[fS] = horaOVacio(planSalida);
@@ -490,13 +442,13 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
             fila[x.fClave] = enRanura[i] ? enRanura[i]->clave : QVariant();
             fila[x.fDescripcion] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
             fila[x.fObs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
-            fila[x.fTipo] = tipo(i);
+            fila[x.fTipo] = tipos[i];
         }
         for (size_t i = 0; i < camposOrganizacion.size(); ++i)
             fila[camposOrganizacion[i]] = emp.organizacion[i];
         for (size_t i = 0; i < kNombresOrganizacion; ++i)
             fila[camposNombres[i]] = emp.nombresOrganizacion[i];
-        orden.push_back({claveEmpleado, fecha.toJulianDay(),
+        orden.push_back({emp.clave, fecha.toJulianDay(),
                          {claveOrden(hp ? hp->entrada : QVariant()), claveOrden(h ? h->entrada : QVariant()),
                           conAsistencia ? claveOrdenMarca(a->fechaRE, a->RE) : -1}});
         lista.filas.push_back(std::move(fila));

@@ -8,46 +8,20 @@
 // sends their columns again with every day row. Used by the attendance
 // control list and the attendance report, each with its own columns. The
 // lists that read their employee-days in one statement pair a date's rows
-// with its turns by the join condition below.
+// with its turns by the join condition below, and the lists of one date by
+// the numbered subqueries after it: one rule, the attendance card's.
 #include "core/logic/restriction.h"
+#include "shared/db/columnas.h"
 #include "shared/db/session.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
-#include <array>
-#include <type_traits>
 #include <vector>
 
 namespace tarvex::attendance::dias {
-
-// Runs `sql` and hands each row to `lee` with the column of each name asked
-// for; false and *error when it fails.
-template <size_t N, typename Lee>
-bool leeFilas(db::Session& s, const QString& sql, const QVariantList& valores, const char* const (&nombres)[N],
-              QString* error, Lee&& lee)
-{
-    QSqlQuery q;
-    if (!s.select(q, sql, valores, error))
-        return false;
-    const QSqlRecord r = q.record();
-    std::array<int, N> col{};
-    for (size_t i = 0; i < N; ++i)
-        col[i] = r.indexOf(QLatin1String(nombres[i]));
-    while (q.next()) {
-        // A reader that answers false stops the read (not an error).
-        if constexpr (std::is_same_v<decltype(lee(q, col)), bool>) {
-            if (!lee(q, col))
-                break;
-        } else {
-            lee(q, col);
-        }
-    }
-    return true;
-}
 
 // The join condition that pairs the plan turns `PlanAsistenciaDetalle PD`
 // of an employee's date with his attendance rows `Asistencia A` of that
@@ -74,6 +48,20 @@ inline const char* const kParejaTurnoFila =
     "= COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A.Entrada), -1) "
     "AND A2.NumAsistencia < A.NumAsistencia)))";
 
+// The same pairing for the lists of one date, as numbered subqueries: the
+// planned turns and the attendance rows of the date, each numbered in the
+// order of its entry (N): the n-th turn is paired with the n-th row, as
+// the attendance card pairs them, so a day of two turns and two rows gives
+// two pairs. Each takes the date as its one parameter.
+#define TARVEX_TURNOS_DIA                                                                              \
+    "(SELECT PD.ClavePlan, PD.Fecha, PD.ClaveHorario, PD.ID, "                                         \
+    "ROW_NUMBER() OVER (PARTITION BY PD.ClavePlan ORDER BY HN.Entrada, PD.ID) AS N "                   \
+    "FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios HN ON HN.ClaveHorario = PD.ClaveHorario "        \
+    "WHERE PD.Fecha = CAST(? AS DATE)) P"
+#define TARVEX_ASISTENCIAS_DIA                                                                         \
+    "(SELECT AD.*, ROW_NUMBER() OVER (PARTITION BY AD.ClaveEmpleado ORDER BY AD.Entrada, AD.NumAsistencia) AS N " \
+    "FROM Asistencia AD WHERE AD.Fecha = CAST(? AS DATE)) A"
+
 // One planned turn of a plan on a date.
 struct TurnoPlan {
     QVariant plan, horario;
@@ -86,27 +74,30 @@ public:
     bool lee(db::Session& s, const QDate& ini, const QDate& fin, const core::Condiciones& w, QString* error)
     {
         const QVariantList periodo{ini, fin};
-        static const char* const cFecha[] = {"Fecha"};
-        static const char* const cTurno[] = {"ClavePlan", "Fecha", "ClaveHorario"};
-        return leeFilas(s, QStringLiteral("SELECT Fecha FROM Fechas WHERE Fecha BETWEEN ? AND ? ORDER BY Fecha"), periodo, cFecha,
-                        error,
-                        [&](QSqlQuery& q, const auto& c) {
-                            const QDate d = q.value(c[0]).toDate();
-                            m_fechas.push_back(d);
-                            if (!m_posDia.contains(d.toJulianDay()))
-                                m_posDia.insert(d.toJulianDay(), int(m_posDia.size()));
-                        })
-            && leeFilas(s,
-                        QStringLiteral("SELECT PD.ClavePlan, PD.Fecha, PD.ClaveHorario "
-                                       "FROM (SELECT DISTINCT E.ClavePlan FROM Empleados E%1) P "
-                                       "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = P.ClavePlan "
-                                       "AND PD.Fecha BETWEEN ? AND ? ORDER BY PD.ID")
-                            .arg(w.where()),
-                        w.values() + periodo, cTurno, error, [&](QSqlQuery& q, const auto& c) {
-                            const QVariant plan = q.value(c[0]);
-                            m_turnos[{plan.toInt(), q.value(c[1]).toDate().toJulianDay()}].push_back(
-                                {plan, q.value(c[2])});
-                        });
+        return db::leePorNombre(s, QStringLiteral("SELECT Fecha FROM Fechas WHERE Fecha BETWEEN ? AND ? ORDER BY Fecha"),
+                                periodo, error,
+                                [&](const db::Columnas& col) {
+                                    return [&, fecha = col("Fecha")](const QSqlQuery& q) {
+                                        const QDate d = q.value(fecha).toDate();
+                                        m_fechas.push_back(d);
+                                        if (!m_posDia.contains(d.toJulianDay()))
+                                            m_posDia.insert(d.toJulianDay(), int(m_posDia.size()));
+                                    };
+                                })
+            && db::leePorNombre(s,
+                                QStringLiteral("SELECT PD.ClavePlan, PD.Fecha, PD.ClaveHorario "
+                                               "FROM (SELECT DISTINCT E.ClavePlan FROM Empleados E%1) P "
+                                               "JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = P.ClavePlan "
+                                               "AND PD.Fecha BETWEEN ? AND ? ORDER BY PD.ID")
+                                    .arg(w.where()),
+                                w.values() + periodo, error, [&](const db::Columnas& col) {
+                                    return [&, plan = col("ClavePlan"), fecha = col("Fecha"),
+                                            horario = col("ClaveHorario")](const QSqlQuery& q) {
+                                        const QVariant p = q.value(plan);
+                                        m_turnos[{p.toInt(), q.value(fecha).toDate().toJulianDay()}].push_back(
+                                            {p, q.value(horario)});
+                                    };
+                                });
     }
 
     const std::vector<QDate>& fechas() const { return m_fechas; }

@@ -1,6 +1,7 @@
 #include "attendance/logic/reporte_del_dia.h"
 
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/dias_periodo.h"
 
 #include "core/logic/restriction.h"
 #include "dialogs/logic/picker.h"
@@ -16,19 +17,6 @@ namespace {
 
 const QString kArea = QStringLiteral("Reporte Asistencia del Día");
 
-// The planned turns and the attendance rows of one date, each numbered in
-// the order of its entry (N): the n-th turn is paired with the n-th row, as
-// the attendance card pairs them, so a day of two turns and two rows gives
-// two pairs. Each takes the date as its one parameter.
-#define TARVEX_TURNOS_DIA                                                                              \
-    "(SELECT PD.ClavePlan, PD.Fecha, PD.ClaveHorario, PD.ID, "                                         \
-    "ROW_NUMBER() OVER (PARTITION BY PD.ClavePlan ORDER BY HN.Entrada, PD.ID) AS N "                   \
-    "FROM PlanAsistenciaDetalle PD LEFT JOIN Horarios HN ON HN.ClaveHorario = PD.ClaveHorario "        \
-    "WHERE PD.Fecha = CAST(? AS DATE)) P"
-#define TARVEX_ASISTENCIAS_DIA                                                                         \
-    "(SELECT AD.*, ROW_NUMBER() OVER (PARTITION BY AD.ClaveEmpleado ORDER BY AD.Entrada, AD.NumAsistencia) AS N " \
-    "FROM Asistencia AD WHERE AD.Fecha = CAST(? AS DATE)) A"
-
 // The plan day, the attendance row and the planned schedule of today; the
 // first two parameters are today's date.
 const char* const kJoinDia =
@@ -43,8 +31,6 @@ const char* const kFromLista =
     " LEFT JOIN " TARVEX_TURNOS_DIA " ON P.ClavePlan = E.ClavePlan"
     " LEFT JOIN " TARVEX_ASISTENCIAS_DIA " ON A.ClaveEmpleado = E.ClaveEmpleado AND (A.N = P.N OR P.ClavePlan IS NULL)"
     " LEFT JOIN Horarios H ON H.ClaveHorario = P.ClaveHorario";
-#undef TARVEX_TURNOS_DIA
-#undef TARVEX_ASISTENCIAS_DIA
 
 const char* const kTipoDia = "COALESCE(A.Tipo, H.Tipo, -1)";
 const char* const kEntradaRegistrada = "COALESCE(A.StatusEntrada, 'N') = 'S'";

@@ -3,6 +3,8 @@
 #include "payroll/logic/noi.h"
 
 #include "attendance/engine/daystatus.h"
+#include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/clasifica_dia.h"
 #include "attendance/logic/dias_periodo.h"
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
@@ -23,9 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
@@ -99,20 +99,6 @@ bool leeEnModelo(db::Session& session, const TextLog& log, const QString& sql, c
     return true;
 }
 
-int entero(const QVariant& v, int def)
-{
-    return v.isNull() ? def : v.toInt();
-}
-
-struct IncidenciaDia {
-    int clave = 0;
-    int tipo = -1;
-    int pagaEmpresa = 0;
-    double porCienEmpresa = 0;
-    QString certificado;
-    double porCienIMSS = 0;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -169,173 +155,95 @@ bool leeDiasNoi(db::Session& session, const QDate& ini, const QDate& fin, const 
                 const core::Condiciones& condiciones, std::vector<DiaNoi>* dias, QString* error,
                 const QDateTime& ahora)
 {
+    namespace dia = attendance::dias;
     dias->clear();
     // Schedules, holidays and the incidents of the range, read once.
-    struct HorarioNoi {
-        int first = -1, second = -1;   // Tipo, Registros
-        QTime entrada, salida;
-    };
-    QHash<int, HorarioNoi> horarios;
-    QSet<qint64> festivos;
-    // Incidents by employee, day and slot (see claveRanura).
-    QHash<qint64, IncidenciaDia> ranuras;
-    auto claveRanura = [](int empleado, const QDate& fecha, QChar slot) {
-        const int i = slot == QLatin1Char('B') ? 1 : slot == QLatin1Char('C') ? 2 : 0;
-        return (qint64(empleado) * 4000000 + fecha.toJulianDay()) * 4 + i;
-    };
-    {
-        QSqlQuery q;
-        if (!session.select(q, QStringLiteral("SELECT ClaveHorario, Tipo, Registros, Entrada, Salida FROM Horarios"),
-                            {}, error))
-            return false;
-        while (q.next())
-            horarios.insert(q.value(0).toInt(), {entero(q.value(1), -1), entero(q.value(2), -1), q.value(3).toTime(),
-                                                 q.value(4).toTime()});
-    }
-    {
-        QSqlQuery q;
-        if (!session.select(q, QStringLiteral("SELECT Fecha FROM Festivos WHERE Fecha BETWEEN ? AND ?"), {ini, fin},
-                            error))
-            return false;
-        while (q.next())
-            festivos.insert(q.value(0).toDate().toJulianDay());
-    }
-    {
-        QSqlQuery q;
-        if (!session.select(q,
-                            QStringLiteral("SELECT I.ClaveEmpleado, I.FechaIncidencia, I.Incidencia, I.ClaveIncidencia, "
-                                           "C.Tipo, I.PagaEmpresa, I.PorCienEmpresa, I.CertificadoIMSS, I.PorCienIMSS "
-                                           "FROM Incidencias I LEFT JOIN CatalogoIncidencias C "
-                                           "ON C.ClaveIncidencia = I.ClaveIncidencia "
-                                           "WHERE I.FechaIncidencia BETWEEN ? AND ? ORDER BY I.NumIncidencia"),
-                            {ini, fin}, error))
-            return false;
-        while (q.next()) {
-            const QString slot = q.value(2).toString().trimmed().toUpper();
-            const qint64 key = claveRanura(q.value(0).toInt(), q.value(1).toDate(),
-                                           slot.isEmpty() ? QChar('A') : slot.at(0));
-            if (ranuras.contains(key))
-                continue;
-            ranuras.insert(key, {q.value(3).toInt(), entero(q.value(4), -1), q.value(5).toInt(), q.value(6).toDouble(),
-                                 q.value(7).toString(), q.value(8).toDouble()});
-        }
-    }
+    dia::Catalogos cat;
+    if (!dia::leeCatalogos(session, ini, fin, condiciones, cat, error))
+        return false;
 
     // The listed employees by key, the dates, the plan turns and the range's
     // attendance rows, each read once and paired in memory: employee, date,
     // attendance rows by number, else the date's plan turns.
-    struct Empleado {
-        int clave = 0;
+    struct Empleado : dia::EmpleadoDia {
         QString referencia, nombre;
-        QDate contratacion;
-        QVariant plan;
     };
     std::vector<Empleado> empleados;
     QHash<int, int> posEmpleado;   // key -> position in `empleados`
-    static const char* const cEmpleado[] = {"ClaveEmpleado", "Referencia", "Nombre", "FechaDeContratacion",
-                                            "ClavePlan"};
-    if (!attendance::dias::leeFilas(
+    if (!db::leePorNombre(
             session,
             QStringLiteral("SELECT E.ClaveEmpleado, E.Referencia, %1 AS Nombre, E.FechaDeContratacion, E.ClavePlan "
                            "FROM Empleados E")
                     .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
                 condiciones.where() + QStringLiteral(" ORDER BY E.ClaveEmpleado"),
-            condiciones.values(), cEmpleado, error, [&](QSqlQuery& q, const auto& c) {
-                posEmpleado.insert(q.value(c[0]).toInt(), int(empleados.size()));
-                empleados.push_back({q.value(c[0]).toInt(), q.value(c[1]).toString(),
-                                     q.value(c[2]).toString().simplified(), q.value(c[3]).toDate(), q.value(c[4])});
+            condiciones.values(), error, [&](const db::Columnas& col) {
+                return [&, clave = col("ClaveEmpleado"), referencia = col("Referencia"), nombre = col("Nombre"),
+                        contratacion = col("FechaDeContratacion"), plan = col("ClavePlan")](const QSqlQuery& q) {
+                    Empleado e;
+                    e.clave = q.value(clave).toInt();
+                    e.referencia = q.value(referencia).toString();
+                    e.nombre = q.value(nombre).toString().simplified();
+                    e.contratacion = q.value(contratacion).toDate();
+                    e.plan = q.value(plan);
+                    posEmpleado.insert(e.clave, int(empleados.size()));
+                    empleados.push_back(std::move(e));
+                };
             }))
         return false;
-    attendance::dias::DiasPeriodo periodo;
+    dia::DiasPeriodo periodo;
     if (!periodo.lee(session, ini, fin, condiciones, error))
         return false;
     periodo.preparaFilas(empleados.size());
-    struct Fila {
-        QVariant tipo, horario, plan;
-        bool entrada, salida;
-        int retardo, tolerancia, extraAutorizado;
-        QTime planEntrada, planSalida;
+    struct Fila : dia::FilaDia {
+        int extraAutorizado = 0;
     };
     std::vector<Fila> filas;
-    const QString S = QStringLiteral("S");
-    static const char* const cFila[] = {"ClaveEmpleado", "Fecha", "Tipo", "ClaveHorario", "ClavePlan",
-                                        "StatusEntrada", "StatusSalida", "Retardo", "Tolerancia",
-                                        "TiempoExtraAutorizado", "Entrada", "Salida"};
-    if (!attendance::dias::leeFilas(
+    if (!db::leePorNombre(
             session,
-            QStringLiteral("SELECT A.ClaveEmpleado, A.Fecha, A.Tipo, A.ClaveHorario, A.ClavePlan, A.StatusEntrada, "
-                           "A.StatusSalida, A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado, A.Entrada, A.Salida "
+            QStringLiteral("SELECT A.ClaveEmpleado, A.Fecha, %1, A.TiempoExtraAutorizado "
                            "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado "
-                           "AND A.Fecha BETWEEN ? AND ?") +
+                           "AND A.Fecha BETWEEN ? AND ?")
+                    .arg(QLatin1String(dia::kColumnasFilaDia)) +
                 condiciones.where() + QStringLiteral(" ORDER BY A.NumAsistencia"),
-            QVariantList{ini, fin} + condiciones.values(), cFila, error, [&](QSqlQuery& q, const auto& c) {
-                const auto e = posEmpleado.constFind(q.value(c[0]).toInt());
-                if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(c[1]).toDate()))
-                    return;
-                filas.push_back({q.value(c[2]), q.value(c[3]), q.value(c[4]),
-                                 q.value(c[5]).toString().trimmed() == S, q.value(c[6]).toString().trimmed() == S,
-                                 q.value(c[7]).toInt(), q.value(c[8]).toInt(), q.value(c[9]).toInt(),
-                                 q.value(c[10]).toDateTime().time(), q.value(c[11]).toDateTime().time()});
+            QVariantList{ini, fin} + condiciones.values(), error, [&](const db::Columnas& col) {
+                return [&, filaDia = dia::ColumnasFilaDia(col), empleado = col("ClaveEmpleado"), fecha = col("Fecha"),
+                        extra = col("TiempoExtraAutorizado")](const QSqlQuery& q) {
+                    const auto e = posEmpleado.constFind(q.value(empleado).toInt());
+                    if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(fecha).toDate()))
+                        return;
+                    Fila f;
+                    filaDia.lee(q, f);
+                    f.extraAutorizado = q.value(extra).toInt();
+                    filas.push_back(std::move(f));
+                };
             }))
         return false;
 
-    auto agrega = [&](const Empleado& emp, const QDate& fecha, const Fila* f, const attendance::dias::TurnoPlan* t) {
+    auto agrega = [&](const Empleado& emp, const QDate& fecha, const Fila* f, const dia::TurnoPlan* t) {
+        const dia::DiaClasificado c = dia::clasificaDia(cat, emp, fecha, f, t, hoy, ahora);
+        const engine::DiaStatusEntrada& e = c.datos;
         DiaNoi d;
         d.ClaveEmpleado = emp.clave;
         d.Referencia = emp.referencia;
         d.Nombre = emp.nombre;
         d.Fecha = fecha;
-        const QVariant claveH = f ? f->horario : QVariant(), claveHp = t ? t->horario : QVariant();
-        const auto h = horarios.constFind(claveH.toInt());
-        const auto hp = horarios.constFind(claveHp.toInt());
-        const bool hayH = !claveH.isNull() && h != horarios.cend();
-        const bool hayHp = !claveHp.isNull() && hp != horarios.cend();
-        auto ranura = [&](QChar s) {
-            return ranuras.value(claveRanura(d.ClaveEmpleado, d.Fecha, s));
-        };
-        const IncidenciaDia a = ranura(QLatin1Char('A'));
-
-        engine::DiaStatusEntrada e;
-        e.Fecha = d.Fecha;
-        e.Hoy = hoy;
-        e.FechaContratacion = emp.contratacion;
-        e.ClaveIncidenciaA = a.clave;
-        e.TipoA = a.clave ? a.tipo : -1;
-        e.TipoB = ranura(QLatin1Char('B')).tipo;
-        e.TipoC = ranura(QLatin1Char('C')).tipo;
-        e.ClavePlanAsistencia = f ? entero(f->plan, 0) : 0;
-        e.ClavePlanDetalle = t ? entero(t->plan, 0) : 0;
-        e.ClavePlanEmpleado = entero(emp.plan, 0);
-        e.Entrada = f && f->entrada;
-        e.Salida = f && f->salida;
-        e.TipoDia = f && !f->tipo.isNull() ? f->tipo.toInt()
-                    : hayH                 ? h->first
-                    : hayHp                ? hp->first
-                                           : -1;
-        e.Registros = hayH ? h->second : hayHp ? hp->second : -1;
-        e.Festivo = festivos.contains(d.Fecha.toJulianDay());
-        e.Retardo = f ? f->retardo : 0;
-        e.Tolerancia = f ? f->tolerancia : 0;
-        e.Ahora = ahora;
-        e.PlanEntrada = f ? f->planEntrada : hayHp ? hp->entrada : QTime();
-        e.PlanSalida = f ? f->planSalida : hayHp ? hp->salida : QTime();
         d.Status = engine::StatusDia(e, engine::VarianteStatus::Reporte);
         d.Concluido = engine::DiaConcluido(e);
-
-        d.ClaveIncidenciaA = a.clave;
+        d.ClaveIncidenciaA = e.ClaveIncidenciaA;
         d.TipoA = e.TipoA;
-        d.PagaEmpresa = a.pagaEmpresa;
-        d.PorCienEmpresa = a.porCienEmpresa;
-        d.CertificadoIMSS = a.certificado;
-        d.PorCienIMSS = a.porCienIMSS;
+        if (const dia::RanuraControl* a = c.ranuras[0]) {
+            d.PagaEmpresa = a->pagaEmpresa.toInt();
+            d.PorCienEmpresa = a->porCienEmpresa.toDouble();
+            d.CertificadoIMSS = a->certificadoIMSS.toString();
+            d.PorCienIMSS = a->porCienIMSS.toDouble();
+        }
         d.TiempoExtraAutorizado = f ? f->extraAutorizado : 0;
         dias->push_back(std::move(d));
     };
     for (size_t i = 0; i < empleados.size(); ++i)
-        periodo.recorre(i, empleados[i].plan, false,
-                        [&](const QDate& fecha, int fila, const attendance::dias::TurnoPlan* t) {
-                            agrega(empleados[i], fecha, fila >= 0 ? &filas[size_t(fila)] : nullptr, t);
-                        });
+        periodo.recorre(i, empleados[i].plan, false, [&](const QDate& fecha, int fila, const dia::TurnoPlan* t) {
+            agrega(empleados[i], fecha, fila >= 0 ? &filas[size_t(fila)] : nullptr, t);
+        });
     return true;
 }
 

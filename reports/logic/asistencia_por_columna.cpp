@@ -2,6 +2,7 @@
 
 #include "attendance/engine/daystatus.h"
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/clasifica_dia.h"
 #include "attendance/logic/dias_periodo.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
@@ -11,7 +12,6 @@
 
 #include <QLocale>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <tuple>
@@ -21,12 +21,6 @@ namespace tarvex::reports {
 namespace {
 
 namespace catalogos = attendance::dias;
-
-struct Ranura {
-    int clave = 0;
-    int tipo = -1;
-    QString corta, descripcion;
-};
 
 // Width of a day column: room for a time line " 08:00     17:00" and for
 // the longest month's name in the caption.
@@ -58,57 +52,68 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
 
     // The listed employees once: name, hire date and plan; the dates, the
     // plan turns and the range's attendance rows once each, paired in memory.
-    struct Empleado {
-        int clave = 0;
+    struct Empleado : catalogos::EmpleadoDia {
         QString nombre;
-        QDate contratacion;
-        QVariant plan;
     };
     std::vector<Empleado> empleados;
     QHash<int, int> posEmpleado;   // key -> position in `empleados`
-    if (!catalogos::leeTabla(session,
-                             QStringLiteral("SELECT E.ClaveEmpleado, %1, E.FechaDeContratacion, E.ClavePlan "
-                                            "FROM Empleados E")
-                                     .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
-                                 w.where(),
-                             w.values(), error, [&](QSqlQuery& q) {
-                                 posEmpleado.insert(q.value(0).toInt(), int(empleados.size()));
-                                 empleados.push_back({q.value(0).toInt(), q.value(1).toString().simplified(),
-                                                      q.value(2).toDate(), q.value(3)});
-                             }))
+    if (!db::leePorNombre(session,
+                          QStringLiteral("SELECT E.ClaveEmpleado, %1 AS Nombre, E.FechaDeContratacion, E.ClavePlan "
+                                         "FROM Empleados E")
+                                  .arg(dialogs::fullNameExpr(QStringLiteral("E"))) +
+                              w.where(),
+                          w.values(), error, [&](const db::Columnas& col) {
+                              return [&, clave = col("ClaveEmpleado"), nombre = col("Nombre"),
+                                      contratacion = col("FechaDeContratacion"), plan = col("ClavePlan")](const QSqlQuery& q) {
+                                  Empleado e;
+                                  e.clave = q.value(clave).toInt();
+                                  e.nombre = q.value(nombre).toString().simplified();
+                                  e.contratacion = q.value(contratacion).toDate();
+                                  e.plan = q.value(plan);
+                                  posEmpleado.insert(e.clave, int(empleados.size()));
+                                  empleados.push_back(std::move(e));
+                              };
+                          }))
         return false;
     catalogos::DiasPeriodo periodo;
     if (!periodo.lee(session, c.FechaINI, c.FechaFIN, w, error))
         return false;
     periodo.preparaFilas(empleados.size());
-    struct Fila {
-        QVariant tipo, horario, plan, RE, RS, REC, RSC;
-        bool se, ss, sec, ssc;
-        int retardo, tolerancia, extraAutorizado;
+    struct Fila : catalogos::FilaDia {
+        QVariant RE, RS, REC, RSC;
+        bool sec = false, ssc = false;
+        int extraAutorizado = 0;
     };
     std::vector<Fila> filas;
     const QString S = QStringLiteral("S");
-    static const char* const cFila[] = {
-        "ClaveEmpleado", "Fecha", "Tipo", "ClaveHorario", "ClavePlan", "StatusEntrada", "StatusSalida",
-        "StatusEntradaComida", "StatusSalidaComida", "RegistroEntrada", "RegistroSalida", "RegistroEntradaComida",
-        "RegistroSalidaComida", "Retardo", "Tolerancia", "TiempoExtraAutorizado"};
-    if (!catalogos::leeFilas(
+    if (!db::leePorNombre(
             session,
-            QStringLiteral("SELECT A.ClaveEmpleado, A.Fecha, A.Tipo, A.ClaveHorario, A.ClavePlan, "
-                           "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
+            QStringLiteral("SELECT A.ClaveEmpleado, A.Fecha, %1, A.StatusEntradaComida, A.StatusSalidaComida, "
                            "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
-                           "A.Retardo, A.Tolerancia, A.TiempoExtraAutorizado "
+                           "A.TiempoExtraAutorizado "
                            "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado "
-                           "AND A.Fecha BETWEEN ? AND ?") +
+                           "AND A.Fecha BETWEEN ? AND ?")
+                    .arg(QLatin1String(catalogos::kColumnasFilaDia)) +
                 w.where(),
-            QVariantList{c.FechaINI, c.FechaFIN} + w.values(), cFila, error, [&](QSqlQuery& q, const auto& k) {
-                const auto e = posEmpleado.constFind(q.value(k[0]).toInt());
-                if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(k[1]).toDate()))
-                    return;
-                auto marca = [&](size_t i) { return q.value(k[i]).toString().trimmed() == S; };
-                filas.push_back({q.value(k[2]), q.value(k[3]), q.value(k[4]), q.value(k[9]), q.value(k[10]),
-                                 q.value(k[11]), q.value(k[12]), marca(5), marca(6), marca(7), marca(8),
-                                 q.value(k[13]).toInt(), q.value(k[14]).toInt(), q.value(k[15]).toInt()});
+            QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error, [&](const db::Columnas& col) {
+                return [&, filaDia = catalogos::ColumnasFilaDia(col), empleado = col("ClaveEmpleado"),
+                        fecha = col("Fecha"), sec = col("StatusEntradaComida"), ssc = col("StatusSalidaComida"),
+                        RE = col("RegistroEntrada"), RS = col("RegistroSalida"), REC = col("RegistroEntradaComida"),
+                        RSC = col("RegistroSalidaComida"), extra = col("TiempoExtraAutorizado")](const QSqlQuery& q) {
+                    const auto e = posEmpleado.constFind(q.value(empleado).toInt());
+                    if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(fecha).toDate()))
+                        return;
+                    Fila f;
+                    filaDia.lee(q, f);
+                    f.sec = q.value(sec).toString().trimmed() == S;
+                    f.ssc = q.value(ssc).toString().trimmed() == S;
+                    f.RE = q.value(RE);
+                    f.RS = q.value(RS);
+                    f.REC = q.value(REC);
+                    f.RSC = q.value(RSC);
+                    f.extraAutorizado = q.value(extra).toInt();
+                    filas.push_back(std::move(f));
+                };
             }))
         return false;
 
@@ -127,51 +132,12 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         d.ClaveEmpleado = emp.clave;
         d.Nombre = emp.nombre;
         d.Fecha = fecha;
-        const catalogos::HorarioControl* h = catalogos::busca(cat.horarios, f ? f->horario : nulo);
-        const catalogos::HorarioControl* hp = catalogos::busca(cat.horarios, t ? t->horario : nulo);
-        // The slot's incident and its catalogue row; key 0 and type -1 when empty.
-        auto ranura = [&](char letra) {
-            Ranura r;
-            const auto it = cat.ranuras.constFind({d.ClaveEmpleado, d.Fecha.toJulianDay(), QLatin1Char(letra)});
-            if (it == cat.ranuras.cend())
-                return r;
-            r.clave = catalogos::entero(it->clave, 0);
-            if (const catalogos::IncidenciaControl* i = catalogos::busca(cat.incidencias, it->clave)) {
-                r.tipo = catalogos::entero(i->tipo, -1);
-                r.corta = i->corta.toString();
-                r.descripcion = i->descripcion.toString();
-            }
-            return r;
-        };
-        const Ranura a = ranura('A');
-        const bool festivo = cat.festivos.contains(d.Fecha);
-
-        engine::DiaStatusEntrada e;
-        e.Fecha = d.Fecha;
-        e.Hoy = hoy;
-        e.FechaContratacion = emp.contratacion;
-        e.ClaveIncidenciaA = a.clave;
-        e.TipoA = a.clave ? a.tipo : -1;
-        e.TipoB = ranura('B').tipo;
-        e.TipoC = ranura('C').tipo;
-        e.ClavePlanAsistencia = catalogos::entero(f ? f->plan : nulo, 0);
-        e.ClavePlanDetalle = catalogos::entero(t ? t->plan : nulo, 0);
-        e.ClavePlanEmpleado = catalogos::entero(emp.plan, 0);
-        e.Entrada = f && f->se;
-        e.Salida = f && f->ss;
-        e.TipoDia = catalogos::entero(f ? f->tipo : nulo,
-                                      catalogos::entero(h ? h->tipo : QVariant(), catalogos::entero(hp ? hp->tipo : QVariant(), -1)));
-        e.Registros = catalogos::entero(h ? h->registros : QVariant(), catalogos::entero(hp ? hp->registros : QVariant(), -1));
-        e.Festivo = festivo;
-        e.Retardo = f ? f->retardo : 0;
-        e.Tolerancia = f ? f->tolerancia : 0;
-        e.Ahora = c.ahora;
-        const catalogos::HorarioControl* turno = h ? h : hp;
-        e.PlanEntrada = catalogos::horaDe(turno ? turno->entrada : nulo);
-        e.PlanSalida = catalogos::horaDe(turno ? turno->salida : nulo);
+        const catalogos::DiaClasificado dia = catalogos::clasificaDia(cat, emp, fecha, f, t, hoy, c.ahora);
+        const engine::DiaStatusEntrada& e = dia.datos;
+        const catalogos::IncidenciaControl* a = dia.incidencias[0];
         d.Concluido = engine::DiaConcluido(e);
 
-        d.Tipo = engine::TipoDiaTexto(a.clave, festivo, e.TipoDia);
+        d.Tipo = engine::TipoDiaTexto(e.ClaveIncidenciaA, e.Festivo, e.TipoDia);
         d.Status = engine::StatusDia(e, engine::VarianteStatus::DiaPorColumna);
         d.StatusEntrada = e.Entrada;
         d.StatusSalida = e.Salida;
@@ -186,11 +152,11 @@ bool leeDiasPorColumna(db::Session& session, const FiltroReporte& c, const QDate
         d.Retardo = e.Retardo;
         d.Tolerancia = e.Tolerancia;
         d.TiempoExtraAutorizado = f ? f->extraAutorizado : 0;
-        d.ClaveIncidenciaA = a.clave;
-        d.DescripcionIncidenciaCortaA = a.corta;
-        d.DescripcionIncidenciaA = a.descripcion;
+        d.ClaveIncidenciaA = e.ClaveIncidenciaA;
+        d.DescripcionIncidenciaCortaA = a ? a->corta.toString() : QString();
+        d.DescripcionIncidenciaA = a ? a->descripcion.toString() : QString();
         d.IATipo = e.TipoA;
-        const QVariant planEntrada = hp ? hp->entrada : QVariant();
+        const QVariant planEntrada = dia.horarioPlan ? dia.horarioPlan->entrada : QVariant();
         orden.push_back({d.ClaveEmpleado, d.Fecha.toJulianDay(), catalogos::claveOrden(planEntrada),
                          catalogos::claveOrden(f ? f->RE : nulo), leidos.size()});
         leidos.push_back(std::move(d));
@@ -212,19 +178,19 @@ bool leeTiempoLaborado(db::Session& session, const FiltroReporte& c, const core:
                        QHash<int, qint64>* minutos, QString* error)
 {
     minutos->clear();
-    QSqlQuery q;
-    if (!session.select(q,
-                        QStringLiteral("SELECT A.ClaveEmpleado, SUM(IIF(E.DescontarComida = 1, "
-                                       "COALESCE(A.MinutosTrabajados, 0) - COALESCE(A.MinutosDeComida, 0), "
-                                       "COALESCE(A.MinutosTrabajados, 0))) "
-                                       "FROM Asistencia A JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
-                                       "WHERE A.Fecha BETWEEN ? AND ?") +
-                            w.andWhere() + QStringLiteral(" GROUP BY A.ClaveEmpleado"),
-                        QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error))
-        return false;
-    while (q.next())
-        minutos->insert(q.value(0).toInt(), q.value(1).toLongLong());
-    return true;
+    return db::leePorNombre(
+        session,
+        QStringLiteral("SELECT A.ClaveEmpleado, SUM(IIF(E.DescontarComida = 1, "
+                       "COALESCE(A.MinutosTrabajados, 0) - COALESCE(A.MinutosDeComida, 0), "
+                       "COALESCE(A.MinutosTrabajados, 0))) AS Minutos "
+                       "FROM Asistencia A JOIN Empleados E ON E.ClaveEmpleado = A.ClaveEmpleado "
+                       "WHERE A.Fecha BETWEEN ? AND ?") +
+            w.andWhere() + QStringLiteral(" GROUP BY A.ClaveEmpleado"),
+        QVariantList{c.FechaINI, c.FechaFIN} + w.values(), error, [&](const db::Columnas& col) {
+            return [minutos, clave = col("ClaveEmpleado"), suma = col("Minutos")](const QSqlQuery& q) {
+                minutos->insert(q.value(clave).toInt(), q.value(suma).toLongLong());
+            };
+        });
 }
 
 int diasDelRango(const QDate& ini, const QDate& fin)

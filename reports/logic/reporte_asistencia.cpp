@@ -3,6 +3,7 @@
 #include "attendance/engine/daystatus.h"
 #include "attendance/engine/timecalc.h"
 #include "attendance/logic/catalogos_dia.h"
+#include "attendance/logic/clasifica_dia.h"
 #include "attendance/logic/dias_periodo.h"
 #include "core/logic/restriction.h"
 #include "platform/report/data.h"
@@ -10,7 +11,6 @@
 #include "shared/tools.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <array>
@@ -44,19 +44,15 @@ const char* kEmpleados =
 // The schedule's marks of a day row come as times of day: only the time is
 // shown, and a timestamp is made a local date-time per value.
 const char* kDias =
-    "SELECT A.ClaveEmpleado, A.Fecha, A.NumAsistencia, A.Tipo, A.ClaveHorario, A.ClavePlan, "
+    "SELECT A.ClaveEmpleado, A.Fecha, %1, %2, "
     "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, "
-    "A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, "
-    "A.MinutosTrabajados, A.MinutosDeComida, A.TiempoExtra, A.TiempoExtraAutorizado, "
-    "A.Retardo, A.Tolerancia, A.Modificado, A.MinutosPorTrabajar, "
-    "CAST(A.Entrada AS TIME) AS Entrada, CAST(A.Salida AS TIME) AS Salida, "
-    "CAST(%1 AS TIME) AS EntradaComida, CAST(%2 AS TIME) AS SalidaComida "
+    "A.Modificado, A.MinutosPorTrabajar "
     "FROM Empleados E JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha BETWEEN ? AND ?";
 
 // The rows of the period, the planned meal shown only for a turn with a meal.
 QString sqlDias()
 {
-    return QString::fromLatin1(kDias).arg(comidaPlaneadaSql("EntradaComida"), comidaPlaneadaSql("SalidaComida"));
+    return QString::fromLatin1(kDias).arg(QLatin1String(kColumnasFilaDia), columnasDetalleDia());
 }
 
 // The photo of each listed employee, read once per employee.
@@ -192,18 +188,16 @@ struct OrdenFila {
 };
 
 // One listed employee, with what each of his rows takes from him.
-struct EmpleadoReporte {
-    int clave = 0;
+struct EmpleadoReporte : EmpleadoDia {
     QString nombre, referencia;
-    QVariant plan, descripcionPlan, contratacion, controlRetardos, numeroRetardos, extraAntes, extraDespues;
+    QVariant descripcionPlan, controlRetardos, numeroRetardos, extraAntes, extraDespues;
     int descontar = 0;
     std::array<QVariant, 4> organizacion, nombresOrganizacion;   // department, position, branch, cost centre
 };
 
 // One attendance row of the period.
-struct DiaReporte {
-    QVariant num, tipo, horario, plan, RE, RS, REC, RSC, MT, MC, TE, TEA, Ret, Tol, mod, MPT, E, S, EC, SC;
-    QString se, ss, sec, ssc;
+struct DiaReporte : FilaDia, DetalleDia {
+    QVariant RE, RS, REC, RSC, mod, MPT;
 };
 
 // The progress told: the day rows read (up to the employee-days expected),
@@ -219,46 +213,52 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
 
     // One photo per employee, shared by all his rows.
     QHash<int, QVariant> fotos;
-    if (op.incluirFoto) {
-        QSqlQuery q;
-        if (!s.select(q, QString::fromLatin1(kFotos) + w.where(), w.values(), error))
-            return false;
-        while (q.next()) {
-            const int activa = q.value(1).toInt();
-            fotos.insert(q.value(0).toInt(), q.value(activa == 2 ? 3 : activa == 3 ? 4 : 2));
-        }
-    }
+    if (op.incluirFoto
+        && !db::leePorNombre(s, QString::fromLatin1(kFotos) + w.where(), w.values(), error,
+                             [&](const db::Columnas& col) {
+                                 return [&, id = col("ID"), activa = col("FotoActiva"), foto1 = col("Foto1"),
+                                         foto2 = col("Foto2"), foto3 = col("Foto3")](const QSqlQuery& q) {
+                                     const int a = q.value(activa).toInt();
+                                     fotos.insert(q.value(id).toInt(), q.value(a == 2 ? foto2 : a == 3 ? foto3 : foto1));
+                                 };
+                             }))
+        return false;
 
     const std::array<const QHash<int, QVariant>*, 4> tablasNombres = {&cat.departamentos, &cat.puestos,
                                                                        &cat.sucursales, &cat.centros};
     std::vector<EmpleadoReporte> empleados;
     QHash<int, int> posEmpleado;   // key -> position in `empleados`
-    static const char* const cEmpleado[] = {
-        "ClaveEmpleado", "Referencia", "Nombre", "ApellidoPaterno", "ApellidoMaterno", "ClavePlan",
-        "FechaDeContratacion", "ClaveDepartamento", "ClavePuesto", "ClaveSucursal", "ClaveCentroDeCosto",
-        "ControlDeRetardos", "NumeroDeRetardos", "DescontarComida", "TiempoExtraAntes", "TiempoExtraDespues"};
-    if (!leeFilas(s, QString::fromLatin1(kEmpleados) + w.where(), w.values(), cEmpleado, error,
-                  [&](QSqlQuery& q, const auto& k) {
-                      EmpleadoReporte e;
-                      e.clave = q.value(k[0]).toInt();
-                      e.referencia = q.value(k[1]).toString().trimmed();
-                      e.nombre = nombreOrdenado(op.orden, q.value(k[2]).toString(), q.value(k[3]).toString(),
-                                                q.value(k[4]).toString());
-                      e.plan = q.value(k[5]);
-                      e.descripcionPlan = descripcionDe(cat.planes, e.plan);
-                      e.contratacion = q.value(k[6]);
-                      for (size_t i = 0; i < e.organizacion.size(); ++i) {
-                          e.organizacion[i] = q.value(k[7 + i]);
-                          e.nombresOrganizacion[i] = descripcionDe(*tablasNombres[i], e.organizacion[i]);
-                      }
-                      e.controlRetardos = q.value(k[11]);
-                      e.numeroRetardos = q.value(k[12]);
-                      e.descontar = q.value(k[13]).toInt();
-                      e.extraAntes = q.value(k[14]);
-                      e.extraDespues = q.value(k[15]);
-                      posEmpleado.insert(e.clave, int(empleados.size()));
-                      empleados.push_back(std::move(e));
-                  }))
+    if (!db::leePorNombre(
+            s, QString::fromLatin1(kEmpleados) + w.where(), w.values(), error, [&](const db::Columnas& col) {
+                const std::array<int, 4> organizacion = {col("ClaveDepartamento"), col("ClavePuesto"),
+                                                         col("ClaveSucursal"), col("ClaveCentroDeCosto")};
+                return [&, organizacion, clave = col("ClaveEmpleado"), referencia = col("Referencia"),
+                        nombre = col("Nombre"), paterno = col("ApellidoPaterno"), materno = col("ApellidoMaterno"),
+                        plan = col("ClavePlan"), contratacion = col("FechaDeContratacion"),
+                        controlRetardos = col("ControlDeRetardos"), numeroRetardos = col("NumeroDeRetardos"),
+                        descontar = col("DescontarComida"), extraAntes = col("TiempoExtraAntes"),
+                        extraDespues = col("TiempoExtraDespues")](const QSqlQuery& q) {
+                    EmpleadoReporte e;
+                    e.clave = q.value(clave).toInt();
+                    e.referencia = q.value(referencia).toString().trimmed();
+                    e.nombre = nombreOrdenado(op.orden, q.value(nombre).toString(), q.value(paterno).toString(),
+                                              q.value(materno).toString());
+                    e.plan = q.value(plan);
+                    e.descripcionPlan = descripcionDe(cat.planes, e.plan);
+                    e.contratacion = q.value(contratacion).toDate();
+                    for (size_t i = 0; i < e.organizacion.size(); ++i) {
+                        e.organizacion[i] = q.value(organizacion[i]);
+                        e.nombresOrganizacion[i] = descripcionDe(*tablasNombres[i], e.organizacion[i]);
+                    }
+                    e.controlRetardos = q.value(controlRetardos);
+                    e.numeroRetardos = q.value(numeroRetardos);
+                    e.descontar = q.value(descontar).toInt();
+                    e.extraAntes = q.value(extraAntes);
+                    e.extraDespues = q.value(extraDespues);
+                    posEmpleado.insert(e.clave, int(empleados.size()));
+                    empleados.push_back(std::move(e));
+                };
+            }))
         return false;
 
     DiasPeriodo periodo;
@@ -272,47 +272,30 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
         return false;
     int leidas = 0;
     std::vector<DiaReporte> dias;
-    static const char* const cDia[] = {
-        "ClaveEmpleado", "Fecha", "NumAsistencia", "Tipo", "ClaveHorario", "ClavePlan", "RegistroEntrada",
-        "RegistroSalida", "RegistroEntradaComida", "RegistroSalidaComida", "StatusEntrada", "StatusSalida",
-        "StatusEntradaComida", "StatusSalidaComida", "MinutosTrabajados", "MinutosDeComida", "TiempoExtra",
-        "TiempoExtraAutorizado", "Retardo", "Tolerancia", "Modificado", "MinutosPorTrabajar", "Entrada", "Salida",
-        "EntradaComida", "SalidaComida"};
-    if (!leeFilas(s, sqlDias() + w.where(), QVariantList{ini, fin} + w.values(), cDia, error,
-                  [&](QSqlQuery& q, const auto& k) {
-                      if (++leidas % 4096 == 0 && !c.sigue(std::min(leidas, esperadas), total))
-                          return false;
-                      const auto e = posEmpleado.constFind(q.value(k[0]).toInt());
-                      if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(k[1]).toDate()))
-                          return true;
-                      DiaReporte a;
-                      a.num = q.value(k[2]);
-                      a.tipo = q.value(k[3]);
-                      a.horario = q.value(k[4]);
-                      a.plan = q.value(k[5]);
-                      a.RE = q.value(k[6]);
-                      a.RS = q.value(k[7]);
-                      a.REC = q.value(k[8]);
-                      a.RSC = q.value(k[9]);
-                      a.se = q.value(k[10]).toString().trimmed();
-                      a.ss = q.value(k[11]).toString().trimmed();
-                      a.sec = q.value(k[12]).toString().trimmed();
-                      a.ssc = q.value(k[13]).toString().trimmed();
-                      a.MT = q.value(k[14]);
-                      a.MC = q.value(k[15]);
-                      a.TE = q.value(k[16]);
-                      a.TEA = q.value(k[17]);
-                      a.Ret = q.value(k[18]);
-                      a.Tol = q.value(k[19]);
-                      a.mod = q.value(k[20]);
-                      a.MPT = q.value(k[21]);
-                      a.E = q.value(k[22]);
-                      a.S = q.value(k[23]);
-                      a.EC = q.value(k[24]);
-                      a.SC = q.value(k[25]);
-                      dias.push_back(std::move(a));
-                      return true;
-                  })
+    if (!db::leePorNombre(
+            s, sqlDias() + w.where(), QVariantList{ini, fin} + w.values(), error, [&](const db::Columnas& col) {
+                return [&, filaDia = ColumnasFilaDia(col), detalle = ColumnasDetalleDia(col),
+                        empleado = col("ClaveEmpleado"), fecha = col("Fecha"), RE = col("RegistroEntrada"),
+                        RS = col("RegistroSalida"), REC = col("RegistroEntradaComida"), RSC = col("RegistroSalidaComida"),
+                        mod = col("Modificado"), MPT = col("MinutosPorTrabajar")](const QSqlQuery& q) {
+                    if (++leidas % 4096 == 0 && !c.sigue(std::min(leidas, esperadas), total))
+                        return false;
+                    const auto e = posEmpleado.constFind(q.value(empleado).toInt());
+                    if (e == posEmpleado.cend() || !periodo.agregaFila(size_t(e.value()), q.value(fecha).toDate()))
+                        return true;
+                    DiaReporte a;
+                    filaDia.lee(q, a);
+                    detalle.lee(q, a);
+                    a.RE = q.value(RE);
+                    a.RS = q.value(RS);
+                    a.REC = q.value(REC);
+                    a.RSC = q.value(RSC);
+                    a.mod = q.value(mod);
+                    a.MPT = q.value(MPT);
+                    dias.push_back(std::move(a));
+                    return true;
+                };
+            })
         || c.cancelada)
         return false;
 
@@ -343,14 +326,12 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
     const std::array<int, 4> fNombresOrganizacion = {k("DescripcionDepartamento"), k("DescripcionPuesto"),
                                                      k("DescripcionSucursal"), k("DescripcionCentroDeCosto")};
     struct CamposRanura {
-        QChar letra;
         int tipo, clave, corta, descripcion, obs;
     };
     std::array<CamposRanura, 3> camposRanura{};
     for (int i = 0; i < 3; ++i) {
         const QString l(QChar(u'A' + i));
-        camposRanura[size_t(i)] = {l.at(0),
-                                   at.value(QStringLiteral("I") + l + QStringLiteral("Tipo")),
+        camposRanura[size_t(i)] = {at.value(QStringLiteral("I") + l + QStringLiteral("Tipo")),
                                    at.value(QStringLiteral("ClaveIncidencia") + l),
                                    at.value(QStringLiteral("DescripcionIncidenciaCorta") + l),
                                    at.value(QStringLiteral("DescripcionIncidencia") + l),
@@ -371,50 +352,21 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
     auto agrega = [&](const EmpleadoReporte& emp, const QDate& fecha, const DiaReporte* a, const TurnoPlan* t) {
         fila.fill(QVariant());
         const bool conAsistencia = a != nullptr;
-        const QString& se = conAsistencia ? a->se : N;
-        const QString& ss = conAsistencia ? a->ss : N;
-        const QString& sec = conAsistencia ? a->sec : N;
-        const QString& ssc = conAsistencia ? a->ssc : N;
-        const bool festivo = cat.festivos.contains(fecha);
-        const HorarioControl* h = busca(cat.horarios, a ? a->horario : nulo);
-        const HorarioControl* hp = busca(cat.horarios, t ? t->horario : nulo);
+        const QString& se = conAsistencia ? a->statusEntrada : N;
+        const QString& ss = conAsistencia ? a->statusSalida : N;
+        const QString& sec = conAsistencia ? a->statusEntradaComida : N;
+        const QString& ssc = conAsistencia ? a->statusSalidaComida : N;
+        const DiaClasificado dia = clasificaDia(cat, emp, fecha, a, t, c.hoy, c.ahora);
+        const engine::DiaStatusEntrada& d = dia.datos;
+        const bool festivo = d.Festivo;
+        const HorarioControl* h = dia.horario;
+        const HorarioControl* hp = dia.horarioPlan;
         auto deH = [](const HorarioControl* x, QVariant HorarioControl::*m) { return x ? x->*m : QVariant(); };
         const QVariant& tipoFila = a ? a->tipo : nulo;
-        const int tipoDia = entero(tipoFila, entero(deH(h, &HorarioControl::tipo), entero(deH(hp, &HorarioControl::tipo), -1)));
-
-        std::array<const RanuraControl*, 3> enRanura{};
-        std::array<const IncidenciaControl*, 3> incidencia{};
-        if (!cat.ranuras.isEmpty())
-            for (size_t i = 0; i < 3; ++i) {
-                const auto it = cat.ranuras.constFind({emp.clave, fecha.toJulianDay(), camposRanura[i].letra});
-                enRanura[i] = it == cat.ranuras.cend() ? nullptr : &it.value();
-                incidencia[i] = enRanura[i] ? busca(cat.incidencias, enRanura[i]->clave) : nullptr;
-            }
-        auto tipo = [&](size_t i) { return entero(incidencia[i] ? incidencia[i]->tipo : QVariant(), -1); };
-
-        engine::DiaStatusEntrada d;
-        d.Fecha = fecha;
-        d.Hoy = c.hoy;
-        d.FechaContratacion = emp.contratacion.toDate();
-        d.ClaveIncidenciaA = enRanura[0] ? entero(enRanura[0]->clave, 0) : 0;
-        d.TipoA = tipo(0);
-        d.TipoB = tipo(1);
-        d.TipoC = tipo(2);
-        d.ClavePlanAsistencia = entero(a ? a->plan : nulo, 0);
-        d.ClavePlanDetalle = entero(t ? t->plan : nulo, 0);
-        d.ClavePlanEmpleado = entero(emp.plan, 0);
-        d.Entrada = se == S;
-        d.Salida = ss == S;
-        d.TipoDia = tipoDia;
-        d.Registros = entero(deH(h, &HorarioControl::registros), entero(deH(hp, &HorarioControl::registros), -1));
-        d.Festivo = festivo;
-        if (conAsistencia) {
-            d.Retardo = a->Ret.toInt();
-            d.Tolerancia = a->Tol.toInt();
-        }
-        d.Ahora = c.ahora;
-        d.PlanEntrada = horaDe(a ? a->E : deH(hp, &HorarioControl::entrada));
-        d.PlanSalida = horaDe(a ? a->S : deH(hp, &HorarioControl::salida));
+        const int tipoDia = d.TipoDia;
+        const std::array<const RanuraControl*, 3>& enRanura = dia.ranuras;
+        const std::array<const IncidenciaControl*, 3>& incidencia = dia.incidencias;
+        const std::array<int, 3> tipos = {d.TipoA, d.TipoB, d.TipoC};
         fila[fConcluido] = engine::DiaConcluido(d);
 
         fila[fFecha] = fecha;
@@ -439,29 +391,29 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
         }
         for (size_t i = 0; i < 3; ++i) {
             const CamposRanura& x = camposRanura[i];
-            fila[x.tipo] = tipo(i);
+            fila[x.tipo] = tipos[i];
             const QVariant clave = enRanura[i] ? enRanura[i]->clave : QVariant();
             fila[x.clave] = i == 0 ? QVariant(entero(clave, 0)) : clave;
             fila[x.corta] = incidencia[i] ? incidencia[i]->corta : QVariant();
             fila[x.descripcion] = incidencia[i] ? incidencia[i]->descripcion : QVariant();
             fila[x.obs] = enRanura[i] ? enRanura[i]->observaciones : QVariant();
         }
-        if (conAsistencia && !a->MT.isNull()) {
-            const int trabajados = a->MT.toInt() - (emp.descontar == 1 ? a->MC.toInt() : 0);
+        if (conAsistencia && !a->minutosTrabajados.isNull()) {
+            const int trabajados = a->minutosTrabajados.toInt() - (emp.descontar == 1 ? a->minutosDeComida.toInt() : 0);
             fila[fMT] = trabajados;
             fila[fHT] = horasTrabajadas(trabajados);
         }
         if (conAsistencia) {
             const bool comidas = sec == S && ssc == S;
             fila[fMC] = horaDeMinutos(comidas ? int(engine::MinutosEntre(a->REC.toDateTime(), a->RSC.toDateTime())) : 0);
-            fila[fTE] = horaDeMinutos(a->TE);
-            fila[fTEA] = horaDeMinutos(a->TEA);
-            fila[fRet] = horaDeMinutos(a->Ret);
-            fila[fTol] = horaDeMinutos(a->Tol);
+            fila[fTE] = horaDeMinutos(a->tiempoExtra);
+            fila[fTEA] = horaDeMinutos(a->tiempoExtraAutorizado);
+            fila[fRet] = horaDeMinutos(a->retardo);
+            fila[fTol] = horaDeMinutos(a->tolerancia);
         }
-        fila[fTiempoEA] = entero(a ? a->TEA : nulo, 0);
-        fila[fMRet] = entero(a ? a->Ret : nulo, 0);
-        fila[fETol] = entero(a ? a->Tol : nulo, 0);
+        fila[fTiempoEA] = entero(a ? a->tiempoExtraAutorizado : nulo, 0);
+        fila[fMRet] = entero(a ? a->retardo : nulo, 0);
+        fila[fETol] = entero(a ? a->tolerancia : nulo, 0);
         fila[fSE] = se;
         fila[fSS] = ss;
         fila[fSEC] = sec;
@@ -479,10 +431,10 @@ bool leeAsistencia(const OpcionesAsistencia& op, const CargaReporte& c, grid::Gr
         // Times: the row's own for a day row; the planned schedule's otherwise.
         const HorarioControl* plan = conAsistencia ? h : hp;
         if (conAsistencia) {
-            fila[fE] = horaOVacio(a->E);
-            fila[fS] = horaOVacio(a->S);
-            fila[fEC] = horaOVacio(a->EC);
-            fila[fSC] = horaOVacio(a->SC);
+            fila[fE] = horaOVacio(a->entrada);
+            fila[fS] = horaOVacio(a->salida);
+            fila[fEC] = horaOVacio(a->entradaComida);
+            fila[fSC] = horaOVacio(a->salidaComida);
             fila[fMPT] = a->MPT;
         } else {
             fila[fE] = horaOVacio(deH(hp, &HorarioControl::entrada));

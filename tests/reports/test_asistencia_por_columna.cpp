@@ -1,6 +1,7 @@
 // The day-per-column report on a small company: the cell text and the
 // totals of every kind of day, two turns on one day, the worked time of the
-// range in one grouped read, a date missing from Fechas, the restriction.
+// range in one grouped read, the end of yesterday's turn, a date missing from
+// Fechas, the restriction.
 #include "reports/logic/asistencia_por_columna.h"
 #include "tests/reports/resumen_fixture.h"
 
@@ -213,6 +214,36 @@ TEST_F(PorColumna, TwoTurnsOneCellWorkedTimeOfBoth)
     EXPECT_EQ(s.filas[0].TiempoExtra, QStringLiteral("100:00"));
     EXPECT_EQ(s.filas[0].Retardos, 1);
     EXPECT_EQ(s.filas[0].TiempoLaborado, QStringLiteral("06:00"));
+}
+
+// Yesterday's turn is over at the day row's own planned exit, as in the
+// other lists, not at the exit its schedule holds now: a night turn kept on
+// the row (22:00 to 06:00) whose schedule has since become a day turn
+// (08:00 to 17:00) counts its absence only from 06:00 today.
+TEST_F(PorColumna, YesterdaysAbsenceCountsFromTheRowsOwnPlannedExit)
+{
+    const QDate hoy(2026, 3, 13), ayer = hoy.addDays(-1);
+    empleado(1, {{QStringLiteral("ClavePlan"), 901}});
+    turno(ayer, 901);
+    dia(1, ayer, 0, 901, false, false,
+        {{QStringLiteral("Entrada"), QDateTime(ayer, QTime(22, 0))}, {QStringLiteral("Salida"), QDateTime(hoy, QTime(6, 0))}});
+    const struct {
+        QTime ahora;
+        int faltas;
+    } casos[] = {{QTime(5, 59), 0}, {QTime(6, 0), 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ahora.toString().toStdString());
+        FiltroReporte f;
+        f.NumPeriodo = 1;
+        f.FechaINI = f.FechaFIN = ayer;
+        f.ahora = QDateTime(hoy, c.ahora);
+        QString error;
+        const ResultadoPorColumna r = reportePorColumna(db(), f, hoy, condicionesMarco(f, {}), &error);
+        ASSERT_TRUE(r.ok) << error.toStdString();
+        ASSERT_EQ(r.filas.size(), 1u);
+        EXPECT_EQ(r.filas[0].Dias, QStringList{QStringLiteral("Falta")});
+        EXPECT_EQ(r.filas[0].Faltas, c.faltas);
+    }
 }
 
 // A date missing from Fechas leaves only its own cell empty.

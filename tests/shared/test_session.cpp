@@ -1,3 +1,4 @@
+#include "shared/db/columnas.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,64 @@ TEST(Session, SelectBindsInOrderAndReadsForward)
         while (q.next())
             rows << q.value(0).toString();
         EXPECT_EQ(rows.join(QLatin1Char(',')).toStdString(), c.rows);
+    }
+}
+
+// Rows read into a struct by column name: the columns' order in the SELECT,
+// or a column added between them, changes nothing read; a column the
+// statement lacks fails the read naming it; a reader answering false stops
+// the read without failing it.
+TEST(Session, RowsReadByColumnName)
+{
+    auto t = baseConTabla("pornombre", "Filas");
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    QString error;
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Filas (ID, T) VALUES (?, ?)"), {i, QString(QChar(u'a' + i - 1))},
+                           &error))
+            << error.toStdString();
+    struct Fila {
+        int id = 0;
+        QString t;
+    };
+    struct Caso {
+        const char* sql;
+        int limite;          // rows taken before the reader answers false
+        bool ok;
+        const char* filas;   // "<ID><T>" of every row read, joined by ','; or the error's column
+    };
+    const Caso casos[] = {
+        {"SELECT ID, T FROM Filas ORDER BY ID", 9, true, "1a,2b,3c"},
+        {"SELECT T, ID FROM Filas ORDER BY ID", 9, true, "1a,2b,3c"},
+        {"SELECT ID, 'z' AS Otra, ID * 10 AS Diez, T FROM Filas ORDER BY ID", 9, true, "1a,2b,3c"},
+        {"SELECT ID, T FROM Filas ORDER BY ID", 2, true, "1a,2b"},
+        {"SELECT ID FROM Filas ORDER BY ID", 9, false, "T"},
+        {"SELECT ID, T FROM NoExiste", 9, false, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        std::vector<Fila> filas;
+        error.clear();
+        const bool ok = db::leePorNombre(s, QString::fromLatin1(c.sql), {}, &error, [&](const db::Columnas& col) {
+            return [&, id = col("ID"), texto = col("T")](const QSqlQuery& q) {
+                if (int(filas.size()) == c.limite)
+                    return false;
+                filas.push_back({q.value(id).toInt(), q.value(texto).toString()});
+                return true;
+            };
+        });
+        EXPECT_EQ(ok, c.ok) << error.toStdString();
+        if (!ok) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_TRUE(error.endsWith(QLatin1String(c.filas))) << error.toStdString();
+            EXPECT_TRUE(filas.empty());
+            continue;
+        }
+        QStringList leidas;
+        for (const Fila& f : filas)
+            leidas << QString::number(f.id) + f.t;
+        EXPECT_EQ(leidas.join(QLatin1Char(',')).toStdString(), c.filas);
     }
 }
 
