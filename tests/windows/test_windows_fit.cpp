@@ -668,6 +668,43 @@ TEST_F(VentanasEnPantalla, RangosInvertidosYVaciosEnCadaVentana)
     EXPECT_GE(conRango.size(), 8) << conRango.join(QLatin1Char(' ')).toStdString();
 }
 
+// The status bar's count is that of the window in front: the attendance
+// control's after it loads, none over windows that never count, the same
+// count again back on the attendance control, none with every window closed.
+TEST_F(VentanasEnPantalla, LaCuentaDeLaBarraEsLaDeLaVentanaAlFrente)
+{
+    QMdiArea* mdi = main->mdiArea();
+    main->ejecuta(QStringLiteral("btnControlAsistencia"));
+    QApplication::processEvents();
+    QMdiSubWindow* control = mdi->activeSubWindow();
+    QWidget* w = core::MainWindow::ventanaDe(control);
+    ASSERT_NE(w, nullptr);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(w) && b->isEnabled() && (b->text().trimmed() == QLatin1String("Refrescar")
+                                                    || b->toolTip().trimmed() == QLatin1String("Refrescar")
+                                                    || b->text().trimmed() == QLatin1String("Actualizar")))
+            b->click();
+    QApplication::processEvents();
+    const QString cuenta = main->statusText(0);
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d+ reg en ")).match(cuenta).hasMatch()) << cuenta.toStdString();
+    const struct {
+        const char* paso;
+        std::function<void()> haz;
+        QString panel;
+    } pasos[] = {
+        {"Lectura de Registros", [&] { main->ejecuta(QStringLiteral("mnuLecturaDeRegistros")); }, QString()},
+        {"NOI", [&] { main->ejecuta(QStringLiteral("btnNOI")); }, QString()},
+        {"Estadísticas", [&] { main->ejecuta(QStringLiteral("btnEstadisticas")); }, QString()},
+        {"de vuelta al control de asistencia", [&] { mdi->setActiveSubWindow(control); }, cuenta},
+        {"todas cerradas", [&] { mdi->closeAllSubWindows(); }, QString()},
+    };
+    for (const auto& p : pasos) {
+        p.haz();
+        QApplication::processEvents();
+        EXPECT_EQ(main->statusText(0).toStdString(), p.panel.toStdString()) << p.paso;
+    }
+}
+
 // Grids whose columns a clerk works with must show without scrolling
 // sideways, on their tab, before and after the button that loads them: every
 // column inside the grid's viewport, also with the vertical scroll bar of a
