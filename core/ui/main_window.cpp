@@ -515,17 +515,17 @@ void MainWindow::abreVentana(const CommandDef& c, bool modal)
     const EstadoPorVentana::Clave clave = propios.get();
     propios->status = [this, clave](int panel, const QString& text) { escribeEstado(clave, panel, text); };
     QWidget* w = creaVentana(c, nullptr, false, *propios);
-    if (!w)
+    if (!w) {
+        m_estado.cierra(clave);
         return;
-    m_serviciosVentana.emplace(clave, std::move(propios));
+    }
+    m_serviciosVentana.push_back(std::move(propios));
     m_claveVentana.insert(w, clave);
     connect(w, &QObject::destroyed, m_vigia.get(), [this, w, clave] {
         m_claveVentana.remove(w);
         m_estado.cierra(clave);
         if (!m_panels.isEmpty())
             m_panels[0]->setText(m_estado.visible());
-        // Its children go after this signal and may still use the services.
-        QMetaObject::invokeMethod(m_vigia.get(), [this, clave] { m_serviciosVentana.erase(clave); }, Qt::QueuedConnection);
     });
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (w->windowTitle().isEmpty())

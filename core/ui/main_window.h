@@ -17,7 +17,7 @@
 #include <QMainWindow>
 #include <QHash>
 #include <functional>
-#include <map>
+#include <vector>
 #include <memory>
 
 class QDialog;
@@ -129,8 +129,9 @@ private:
     WindowRegistry m_registry;
     // Each child window of the tabbed area gets its own copy of the services,
     // whose status seam writes as that window (the copy's address is its key
-    // in m_estado). A copy lives until its window and all it holds are gone.
-    std::map<EstadoPorVentana::Clave, std::unique_ptr<CoreServices>> m_serviciosVentana;
+    // in m_estado). A copy (a few references) lives as long as this window:
+    // whatever the child left behind it may still hold it.
+    std::vector<std::unique_ptr<CoreServices>> m_serviciosVentana;
     QHash<const QWidget*, EstadoPorVentana::Clave> m_claveVentana;
     EstadoPorVentana m_estado;
     // Context of the calls a closing child makes into this window: gone with
