@@ -162,7 +162,10 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent) : QMainWindo
     m_mdi->setTabsMovable(true);
     m_mdi->setDocumentMode(true);
     m_mdi->setBackground(palette().brush(QPalette::Dark));
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { actualizaCaption(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        actualizaCaption();
+        muestraEstadoDeVentana();
+    });
     v->addWidget(m_mdi, 1);
     setCentralWidget(central);
 
@@ -209,8 +212,10 @@ MainWindow::~MainWindow()
     // waits for a deferred delete that would come too late).
     if (m_mdi) {
         m_mdi->closeAllSubWindows();
+        // Closed ones waiting for their deferred delete too: their windows
+        // hold copies of the services that go with this window.
         QList<QPointer<QMdiSubWindow>> subs;
-        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        for (QMdiSubWindow* sub : m_mdi->findChildren<QMdiSubWindow*>())
             subs << sub;
         for (const QPointer<QMdiSubWindow>& sub : subs)
             delete sub.data();
@@ -344,11 +349,34 @@ QString MainWindow::statusText(int panel) const
 
 void MainWindow::setStatusText(int panel, const QString& text)
 {
+    if (panel == 0) {
+        // The current window, not the active one: with a modal dialog or
+        // another program in front no child is active, yet its text stays.
+        escribeEstado(m_claveVentana.value(ventanaDe(m_mdi ? m_mdi->currentSubWindow() : nullptr)), 0, text);
+        return;
+    }
+    escribeEstado(nullptr, panel, text);
+}
+
+void MainWindow::escribeEstado(EstadoPorVentana::Clave ventana, int panel, const QString& text)
+{
     if (panel < 0 || panel >= m_panels.size())
         return;
+    if (panel == 0) {
+        if (m_estado.escribe(ventana, text))
+            m_panels[0]->setText(text);
+        return;
+    }
     m_panels[panel]->setText(text);
     if (panel == 4)
         m_panels[panel]->setToolTip(text.isEmpty() ? kToolTipBaseDeDatos : text);
+}
+
+void MainWindow::muestraEstadoDeVentana()
+{
+    const QString& texto = m_estado.activa(m_claveVentana.value(ventanaDe(m_mdi->currentSubWindow())));
+    if (!m_panels.isEmpty())
+        m_panels[0]->setText(texto);
 }
 
 int MainWindow::statusPanelWidth(int panel) const
@@ -451,10 +479,10 @@ void MainWindow::ejecuta(const QString& commandId)
     }
 }
 
-QWidget* MainWindow::creaVentana(const CommandDef& c, QWidget* parent, bool modal)
+QWidget* MainWindow::creaVentana(const CommandDef& c, QWidget* parent, bool modal, CoreServices& services)
 {
     if (WindowFactory factory = windowFactory(c.windowClass)) {
-        if (QWidget* w = factory(*m_services, parent))
+        if (QWidget* w = factory(services, parent))
             return w;
     }
     if (modal) {
@@ -473,7 +501,7 @@ void MainWindow::abreVentana(const CommandDef& c, bool modal)
     if (modal) {
         auto* dlg = qobject_cast<QDialog*>(ventana(c.windowClass));
         if (!dlg) {
-            dlg = qobject_cast<QDialog*>(creaVentana(c, this, true));
+            dlg = qobject_cast<QDialog*>(creaVentana(c, this, true, *m_services));
             if (!dlg)
                 return;
             m_registry.set(c.windowClass, dlg);
@@ -481,9 +509,24 @@ void MainWindow::abreVentana(const CommandDef& c, bool modal)
         runModal(dlg);
         return;
     }
-    QWidget* w = creaVentana(c, nullptr, false);
-    if (!w)
+    // What the window writes in panel 0 while it is built and loads is its
+    // own, shown once it is in front.
+    auto propios = std::make_unique<CoreServices>(*m_services);
+    const EstadoPorVentana::Clave clave = propios.get();
+    propios->status = [this, clave](int panel, const QString& text) { escribeEstado(clave, panel, text); };
+    QWidget* w = creaVentana(c, nullptr, false, *propios);
+    if (!w) {
+        m_estado.cierra(clave);
         return;
+    }
+    m_serviciosVentana.push_back(std::move(propios));
+    m_claveVentana.insert(w, clave);
+    connect(w, &QObject::destroyed, m_vigia.get(), [this, w, clave] {
+        m_claveVentana.remove(w);
+        m_estado.cierra(clave);
+        if (!m_panels.isEmpty())
+            m_panels[0]->setText(m_estado.visible());
+    });
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (w->windowTitle().isEmpty())
         w->setWindowTitle(c.windowCaption);

@@ -6,6 +6,7 @@
 #include "core/logic/audit.h"
 #include "core/logic/connection.h"
 #include "core/logic/dispatch.h"
+#include "core/logic/estado_ventanas.h"
 #include "core/logic/login_state.h"
 #include "core/logic/services.h"
 #include "core/logic/visibility.h"
@@ -14,7 +15,9 @@
 #include "shared/textlog.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QDialog;
@@ -72,6 +75,8 @@ public:
     ui::Ribbon* ribbonRecursosHumanos() const { return m_ribbonRH; }
     QWidget* panelSuperior() const { return m_pnlTop; }
     QString statusText(int panel) const;
+    // Panel 0 is the window in front's: a text written there through the
+    // shared services belongs to the current child window.
     void setStatusText(int panel, const QString& text);
     int statusPanelWidth(int panel) const;
 
@@ -110,7 +115,9 @@ private:
     bool abreLogin();
     void abreSkins();
     void actualizaCaption();
-    QWidget* creaVentana(const CommandDef& c, QWidget* parent, bool modal);
+    QWidget* creaVentana(const CommandDef& c, QWidget* parent, bool modal, CoreServices& services);
+    void escribeEstado(EstadoPorVentana::Clave ventana, int panel, const QString& text);
+    void muestraEstadoDeVentana();
 
     MainWindowDeps m_deps;
     LoginState m_state;
@@ -120,6 +127,16 @@ private:
     std::unique_ptr<AuditTrail> m_audit;
     std::unique_ptr<CoreServices> m_services;
     WindowRegistry m_registry;
+    // Each child window of the tabbed area gets its own copy of the services,
+    // whose status seam writes as that window (the copy's address is its key
+    // in m_estado). A copy (a few references) lives as long as this window:
+    // whatever the child left behind it may still hold it.
+    std::vector<std::unique_ptr<CoreServices>> m_serviciosVentana;
+    QHash<const QWidget*, EstadoPorVentana::Clave> m_claveVentana;
+    EstadoPorVentana m_estado;
+    // Context of the calls a closing child makes into this window: gone with
+    // the members, so a child deleted later calls nothing.
+    std::unique_ptr<QObject> m_vigia = std::make_unique<QObject>();
     ModalRunner m_modal;
 
     QString m_caption;

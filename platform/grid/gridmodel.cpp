@@ -858,12 +858,32 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     return QVariant();
 }
 
+namespace {
+
+// The caption broken at the blank nearest its middle (leading and trailing
+// blanks are not places to break); unchanged without such a blank.
+QString enDosLineas(QString caption)
+{
+    const QString texto = caption.trimmed();
+    const int ini = texto.isEmpty() ? 0 : int(caption.indexOf(texto));
+    const int fin = ini + int(texto.size());
+    int mejor = -1;
+    for (int i = ini + 1; i < fin - 1; ++i)
+        if (caption[i] == QLatin1Char(' ') && (mejor < 0 || std::abs(2 * i - ini - fin) < std::abs(2 * mejor - ini - fin)))
+            mejor = i;
+    if (mejor >= 0)
+        caption[mejor] = QLatin1Char('\n');
+    return caption;
+}
+
+} // namespace
+
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QVariant();
     if (role == Qt::DisplayRole)
-        return m_columns[section].caption;
+        return m_columns[section].twoLineCaption ? enDosLineas(m_columns[section].caption) : m_columns[section].caption;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignHCenter | Qt::AlignVCenter);
     return QVariant();

@@ -45,6 +45,10 @@ struct GridColumn {
     // minute count, which a time of day cannot hold past 24 hours).
     QString totalMinutesOf;
     int width = 100;                // pixels
+    // The header shows the caption on two lines, broken at the blank nearest
+    // its middle, so a long caption over short values takes less width. The
+    // caption itself (exports, look-ups) stays on one line.
+    bool twoLineCaption = false;
     QString band;                   // caption of the band above the header
     bool visible = true;
     // Value -> text: a value of the table shows its text, any other value

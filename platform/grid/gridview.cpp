@@ -161,14 +161,22 @@ public:
         return s;
     }
 
-    // The narrowest width that shows the caption of `logical` whole.
+    // The narrowest width that shows the caption of `logical` whole: its
+    // widest line between the margins, and on the column the rows are sorted
+    // by the room the style takes from the caption for the sort arrow.
     int anchoMinimo(int logical) const
     {
         const QString text = model() ? model()->headerData(logical, orientation()).toString() : QString();
         if (text.isEmpty())
             return 0;
-        const int completo = fontMetrics().horizontalAdvance(text);
-        return std::max(completo, sectionSizeFromContents(logical).width()) + 4;
+        int linea = 0;
+        for (const QString& l : text.split(QLatin1Char('\n')))
+            linea = std::max(linea, fontMetrics().horizontalAdvance(l));
+        const int margen = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        int ancho = linea + 2 * margen + 4;
+        if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+            ancho += sizeHint().height() / 2 + 2 * margen;
+        return ancho;
     }
 };
 
@@ -303,6 +311,11 @@ TarvexGrid::TarvexGrid(QWidget* parent) : QWidget(parent), m_model(new GridModel
     m_view->header()->setDefaultAlignment(Qt::AlignCenter);
     m_view->setSortingEnabled(true);
 
+    // The column the rows are sorted by widens when the arrow would cut its caption.
+    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this](int logical, Qt::SortOrder) {
+        if (logical >= 0 && logical < m_header->count() && m_header->sectionSize(logical) < m_header->anchoMinimo(logical))
+            m_header->resizeSection(logical, m_header->anchoMinimo(logical));
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TarvexGrid::afterReset);
     connect(m_model, &GridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
     auto repaintBars = [this] {
@@ -409,13 +422,31 @@ bool TarvexGrid::selectSourceRow(int sourceRow)
 void TarvexGrid::applyColumnLayout()
 {
     const auto& cols = m_model->columns();
+    m_anchosAplicados.assign(size_t(cols.size()), 0);
     for (int i = 0; i < cols.size(); ++i) {
         // A column is never narrower than its caption.
-        m_view->setColumnWidth(i, std::max(cols[i].width, m_header->anchoMinimo(i)));
+        m_anchosAplicados[size_t(i)] = std::max(cols[i].width, m_header->anchoMinimo(i));
+        m_view->setColumnWidth(i, m_anchosAplicados[size_t(i)]);
         m_view->setColumnHidden(i, !cols[i].visible);
     }
     m_bands->setVisible(m_bands->hasBands());
     m_footer->setVisible(m_model->hasFooter());
+}
+
+void TarvexGrid::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A grid built before its window took the main window's font measured
+    // its captions in another font: the columns still as laid out are laid
+    // out again; one the window or the user has sized keeps its width.
+    if (event->type() != QEvent::FontChange)
+        return;
+    const auto& cols = m_model->columns();
+    for (int i = 0; i < cols.size() && size_t(i) < m_anchosAplicados.size(); ++i)
+        if (m_header->sectionSize(i) == m_anchosAplicados[size_t(i)]) {
+            m_anchosAplicados[size_t(i)] = std::max(cols[i].width, m_header->anchoMinimo(i));
+            m_header->resizeSection(i, m_anchosAplicados[size_t(i)]);
+        }
 }
 
 void TarvexGrid::afterReset()

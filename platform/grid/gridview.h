@@ -5,6 +5,7 @@
 #include "platform/grid/gridmodel.h"
 
 #include <QWidget>
+#include <vector>
 
 class QTreeView;
 
@@ -68,6 +69,9 @@ signals:
     // A click on the cell button of a data row (columns of item Button).
     void cellButtonClicked(int sourceRow, int column);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void afterReset();
     void applyColumnLayout();
@@ -81,6 +85,7 @@ private:
     GridGroupBox* m_groupBox;
     GridItemDelegate* m_delegate = nullptr;
     bool m_expandOnLoad = true;
+    std::vector<int> m_anchosAplicados;   // the width the column layout gave each column
 };
 
 } // namespace tarvex::grid

@@ -22,23 +22,29 @@ using gridreport::column;
 
 QList<grid::GridColumn> columnasRegistros()
 {
-    // The verdict, the punch and who made it first, so they stay in sight
-    // on a 1366-pixel screen; the terminal's technical data last.
-    return {column("NumRecord", QStringLiteral("Núm."), 45, grid::EditItem::Label),
-            column("Status", QStringLiteral("Status"), 140),
-            column("AttDate", QStringLiteral("Checada"), 128),
-            column("UserID", QStringLiteral(" UserID "), 60, grid::EditItem::Label),
-            column("Nombre", QStringLiteral("Nombre"), 160),
-            column("ClaveEmpleado", QStringLiteral("Clave Empleado"), 100, grid::EditItem::Label),
-            column("SystemDate", QStringLiteral("Fecha Lectura"), 128),
-            column("ClavePlan", QStringLiteral("Plan de Asistencia"), 110, grid::EditItem::Label),
-            column("Estacion", QStringLiteral("Estación"), 60, grid::EditItem::Label),
-            column("NombreTerminal", QStringLiteral("Descripción Terminal"), 150),
-            column("Modelo", QStringLiteral("Modelo "), 80),
-            column("VerifyMethod", QStringLiteral("Tipo Verificación"), 100, grid::EditItem::Label),
-            column("Temperature", QStringLiteral("Temperatura"), 90, grid::EditItem::Label),
-            column("Serial", QStringLiteral("Serial"), 120),
-            column("IP", QStringLiteral(" IP "), 100)};
+    // Every column in sight on a 1366-pixel screen: the verdict, the punch
+    // and who made it first, the terminal's technical data last; long
+    // captions over short values take two lines. A verdict longer than its
+    // column reads whole in its tool tip.
+    const auto dosLineas = [](grid::GridColumn c) {
+        c.twoLineCaption = true;
+        return c;
+    };
+    return {column("NumRecord", QStringLiteral("Núm."), 38, grid::EditItem::Label),
+            column("Status", QStringLiteral("Status"), 106, grid::EditItem::LabelLeft),
+            column("AttDate", QStringLiteral("Checada"), 123),
+            column("UserID", QStringLiteral(" UserID "), 52, grid::EditItem::Label),
+            column("Nombre", QStringLiteral("Nombre"), 193),
+            dosLineas(column("ClaveEmpleado", QStringLiteral("Clave Empleado"), 60, grid::EditItem::Label)),
+            column("SystemDate", QStringLiteral("Fecha Lectura"), 123),
+            dosLineas(column("ClavePlan", QStringLiteral("Plan de Asistencia"), 60, grid::EditItem::Label)),
+            column("Estacion", QStringLiteral("Estación"), 50, grid::EditItem::Label),
+            dosLineas(column("NombreTerminal", QStringLiteral("Descripción Terminal"), 100)),
+            column("Modelo", QStringLiteral("Modelo "), 76),
+            dosLineas(column("VerifyMethod", QStringLiteral("Tipo Verificación"), 60, grid::EditItem::Label)),
+            column("Temperature", QStringLiteral("Temperatura"), 60, grid::EditItem::Label),
+            column("Serial", QStringLiteral("Serial"), 109),
+            column("IP", QStringLiteral(" IP "), 87)};
 }
 
 LecturaDeRegistros::LecturaDeRegistros(const Entorno& env)

@@ -25,7 +25,7 @@ TfrmLecturaDeRegistros::TfrmLecturaDeRegistros(core::CoreServices& services, QWi
     setObjectName(QStringLiteral("TfrmLecturaDeRegistros"));
     setWindowTitle(QStringLiteral("Lectura de Registros"));
     auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
+    v->setContentsMargins(0, 4, 0, 4);
     pcPaginas = new QTabWidget(this);
     pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
     v->addWidget(pcPaginas, 1);
@@ -64,6 +64,7 @@ TfrmLecturaDeRegistros::TfrmLecturaDeRegistros(core::CoreServices& services, QWi
     // Tab "Procesar"
     tsProcesar = new QWidget(pcPaginas);
     auto* proc = new QVBoxLayout(tsProcesar);
+    proc->setContentsMargins(0, 4, 0, 0);   // the grid's fifteen columns take the whole width
     auto* ptop = new QHBoxLayout;
     btnRegistros = botonTerminal(tsProcesar, "btnRegistros", QStringLiteral("view-refresh"), QStringLiteral("Registros"));
     btnProcesarRegistros = botonTerminal(tsProcesar, "btnProcesarRegistros", QStringLiteral("system-software-update"),

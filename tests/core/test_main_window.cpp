@@ -1,4 +1,6 @@
 #include "core/logic/commands.h"
+#include "core/logic/estado_ventanas.h"
+#include "core/logic/rango_fechas.h"
 #include "core/ui/login_window.h"
 #include "core/ui/main_window.h"
 #include "core/ui/placeholder_window.h"
@@ -512,10 +514,99 @@ TEST_F(MainWindowTest, ARegisteredWindowReplacesThePlaceholder)
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->objectName(), QStringLiteral("festivosReal"));
     EXPECT_EQ(win->windowTitle(), QStringLiteral("Festivos"));   // the command's caption when it sets none
-    EXPECT_EQ(given, &w->services());
+    // The window's own copy of the services: the same state and connection,
+    // a status seam that writes as that window.
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(&given->state, &w->services().state);
+    EXPECT_EQ(&given->connection, &w->services().connection);
     EXPECT_EQ(qobject_cast<PlaceholderWindow*>(win), nullptr);
     given->status(0, QStringLiteral("Leyendo..."));
     EXPECT_EQ(w->statusText(0), QStringLiteral("Leyendo..."));
+}
+
+// The first status panel shows the text of the window in front: a window
+// that writes its count while it is built shows it once in front, one that
+// never writes shows the panel empty, a text written while another window is
+// in front waits for its own, and with every window closed the panel is empty.
+TEST_F(MainWindowTest, StatusTextFollowsTheWindowInFront)
+{
+    auto w = loggedIn();
+    CoreServices* conCuenta = nullptr;
+    registerWindowFactory(QStringLiteral("TfraFestivos"), [&](CoreServices& s, QWidget* parent) -> QWidget* {
+        conCuenta = &s;
+        s.status(0, textoCarga(106, 17));   // loads while it is built
+        return new QWidget(parent);
+    });
+    registerWindowFactory(QStringLiteral("TfraHorarios"),
+                          [](CoreServices&, QWidget* parent) -> QWidget* { return new QWidget(parent); });
+    const auto alFrente = [&](const char* clase) {
+        QWidget* v = w->ventana(QString::fromLatin1(clase));
+        for (QMdiSubWindow* sub : w->mdiArea()->subWindowList())
+            if (MainWindow::ventanaDe(sub) == v)
+                w->mdiArea()->setActiveSubWindow(sub);
+    };
+    const auto cierra = [&](const char* clase) {   // the tab's close button
+        QWidget* v = w->ventana(QString::fromLatin1(clase));
+        for (QMdiSubWindow* sub : w->mdiArea()->subWindowList())
+            if (MainWindow::ventanaDe(sub) == v)
+                sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const struct {
+        const char* paso;
+        std::function<void()> haz;
+        QString panel;
+    } pasos[] = {
+        {"abre la ventana que cuenta", [&] { w->ejecuta(QStringLiteral("btnFestivos")); }, textoCarga(106, 17)},
+        {"abre una sin cuenta", [&] { w->ejecuta(QStringLiteral("btnHorarios")); }, QString()},
+        {"la primera vuelve a cargar detrás", [&] { conCuenta->status(0, textoCarga(5, 3)); }, QString()},
+        {"vuelve a la primera", [&] { alFrente("TfraFestivos"); }, textoCarga(5, 3)},
+        {"un diálogo escribe sobre ella", [&] { w->services().status(0, QStringLiteral("Proceso concluido")); },
+         QStringLiteral("Proceso concluido")},
+        {"a la segunda", [&] { alFrente("TfraHorarios"); }, QString()},
+        {"y de nuevo a la primera", [&] { alFrente("TfraFestivos"); }, QStringLiteral("Proceso concluido")},
+        {"cierra la primera", [&] { cierra("TfraFestivos"); }, QString()},
+        {"la segunda escribe", [&] { w->services().status(0, QStringLiteral("Listo")); }, QStringLiteral("Listo")},
+        {"cierra todas", [&] { cierra("TfraHorarios"); }, QString()},
+    };
+    for (const auto& p : pasos) {
+        p.haz();
+        QApplication::processEvents();
+        EXPECT_EQ(w->statusText(0).toStdString(), p.panel.toStdString()) << p.paso;
+    }
+    EXPECT_EQ(subWindows(*w), 0);
+    registerWindowFactory(QStringLiteral("TfraFestivos"), {});
+    registerWindowFactory(QStringLiteral("TfraHorarios"), {});
+}
+
+// The text of each window kept apart, without a screen.
+TEST(EstadoPorVentana, EachWindowKeepsItsOwnText)
+{
+    int a = 0, b = 0;
+    EstadoPorVentana e;
+    const struct {
+        const char* paso;
+        std::function<bool()> haz;
+        bool mostrado;
+        QString visible;
+    } pasos[] = {
+        {"sin ventanas se muestra lo escrito", [&] { return e.escribe(nullptr, QStringLiteral("x")); }, true, QStringLiteral("x")},
+        {"A escribe antes de estar al frente", [&] { return e.escribe(&a, QStringLiteral("106 reg")); }, false, QStringLiteral("x")},
+        {"A al frente", [&] { e.activa(&a); return true; }, true, QStringLiteral("106 reg")},
+        {"B al frente sin texto", [&] { e.activa(&b); return true; }, true, QString()},
+        {"A escribe detrás", [&] { return e.escribe(&a, QStringLiteral("5 reg")); }, false, QString()},
+        {"B escribe", [&] { return e.escribe(&b, QStringLiteral("Listo")); }, true, QStringLiteral("Listo")},
+        {"A al frente otra vez", [&] { e.activa(&a); return true; }, true, QStringLiteral("5 reg")},
+        {"se cierra B, detrás", [&] { e.cierra(&b); return true; }, true, QStringLiteral("5 reg")},
+        {"B abre de nuevo sin texto", [&] { e.activa(&b); return true; }, true, QString()},
+        {"se cierra A", [&] { e.cierra(&a); e.activa(&b); return true; }, true, QString()},
+        {"se cierra la del frente", [&] { e.escribe(&b, QStringLiteral("y")); e.cierra(&b); return true; }, true, QString()},
+    };
+    for (const auto& p : pasos) {
+        EXPECT_EQ(p.haz(), p.mostrado) << p.paso;
+        EXPECT_EQ(e.visible().toStdString(), p.visible.toStdString()) << p.paso;
+    }
+    EXPECT_EQ(e.enFrente(), nullptr);
 }
 
 // The main window opens maximised; a child window larger than its tab (the

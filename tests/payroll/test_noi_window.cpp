@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTreeView>
+#include <QStyle>
+#include <QHeaderView>
 #include <QValidator>
 
 using namespace tarvex;
@@ -141,6 +144,61 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
     EXPECT_GT(deptos.gcTarvex->model().sourceRowCount(), 0);
     v->pcPaginas->setCurrentIndex(5);
     captura(v, "noi-importaciones.png");
+}
+
+// The computation grid sits on a tab the window opens behind another one:
+// its captions ("% pagado por empresa", "% pagado por IMSS", ...) must read
+// whole there before the first computation and after each one, whichever tab
+// is in front. Widths are compared with the captions' text, without painting.
+TEST(NoiVentana, TheComputationGridShowsItsCaptionsWhole)
+{
+    test::EmpresaPrueba e(QStringLiteral("ventana-encabezados"));
+    const QDate l = QDate::currentDate().addDays(-10);
+    e.empleado(1, QStringLiteral("ANA"), QStringLiteral("R-1"));
+    e.empleado(2, QStringLiteral("BETO"));
+    e.asistencia(1, l, 0, false, false);
+    e.asistencia(2, l, 0, true, false, 95);
+    std::unique_ptr<QWidget> w(core::windowFactory(QStringLiteral("TfraNOI"))(**e.fx, nullptr));
+    auto* v = qobject_cast<TfraNOI*>(w.get());
+    ASSERT_NE(v, nullptr);
+    v->dtFechaINI->setDate(l);
+    v->dtFechaFIN->setDate(l);
+    const auto cortados = [v] {
+        QHeaderView* h = v->gcGridCalcula->view()->header();
+        const int margen = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        QStringList fallas;
+        for (int i = 0; i < h->count(); ++i) {
+            const QString texto = h->model()->headerData(i, Qt::Horizontal).toString();
+            if (!h->isSectionHidden(i) && h->sectionSize(i) < h->fontMetrics().horizontalAdvance(texto) + 2 * margen)
+                fallas << QStringLiteral("%1 (%2 px)").arg(texto).arg(h->sectionSize(i));
+        }
+        return fallas;
+    };
+    const struct {
+        const char* paso;
+        std::function<void()> haz;
+    } pasos[] = {
+        {"al abrir", [] {}},
+        {"tras Calcular", [v] { v->btnCalcularClick(); }},
+        {"tras cambiar a tiempo extra", [v] { v->cbTipoExportacion->setCurrentIndex(1); }},
+        {"de vuelta a faltas", [v] { v->cbTipoExportacion->setCurrentIndex(0); }},
+    };
+    for (bool alFrente : {false, true}) {
+        if (alFrente) {
+            v->resize(1240, 600);
+            v->show();
+            v->pcPaginas->setCurrentWidget(v->gcGridCalcula->parentWidget());
+            QApplication::processEvents();
+        }
+        for (const auto& p : pasos) {
+            p.haz();
+            QApplication::processEvents();
+            EXPECT_FALSE(v->gcGridCalcula->model().columns().isEmpty()) << p.paso;
+            const QStringList f = cortados();
+            EXPECT_TRUE(f.isEmpty()) << p.paso << (alFrente ? ", pestaña al frente" : ", pestaña detrás") << ": "
+                                     << f.join(QStringLiteral(", ")).toStdString();
+        }
+    }
 }
 
 TEST(Importar25Ventana, OpensWithTheDesignedDefaults)

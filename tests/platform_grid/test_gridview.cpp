@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QImage>
 #include <QTreeView>
@@ -141,6 +142,100 @@ TEST(GridView, HeaderHeightAsDesigned)
     grid.setHeaderHeight(0);
     QApplication::processEvents();
     EXPECT_LT(grid.view()->header()->height(), 36);
+}
+
+namespace {
+
+// The width a header caption needs: its widest line between the margins.
+int anchoEncabezado(const QHeaderView* h, int logical)
+{
+    int linea = 0;
+    for (const QString& l : h->model()->headerData(logical, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+        linea = std::max(linea, h->fontMetrics().horizontalAdvance(l));
+    return linea + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+}
+
+} // namespace
+
+// A caption over short values may take two lines: the header breaks it at
+// the blank nearest its middle (never at a leading or trailing blank) and
+// the column is as wide as its widest line; the caption itself, which the
+// exports write, stays on one line.
+TEST(GridView, TwoLineCaptionsBreakNearTheMiddle)
+{
+    const struct {
+        const char* caption;
+        const char* header;
+    } casos[] = {
+        {"Clave Empleado", "Clave\nEmpleado"},
+        {"Plan de Asistencia", "Plan de\nAsistencia"},
+        {"Tipo de Verificación", "Tipo de\nVerificación"},
+        {" Clave Empleado ", " Clave\nEmpleado "},
+        {"Temperatura", "Temperatura"},
+        {" IP ", " IP "},
+    };
+    QList<GridColumn> cols;
+    for (const auto& c : casos) {
+        GridColumn col{QStringLiteral("Campo"), QString::fromUtf8(c.caption), EditItem::Label};
+        col.width = 20;
+        col.twoLineCaption = true;
+        cols << col;
+    }
+    TarvexGrid grid;
+    grid.setColumns(cols);
+    QHeaderView* h = grid.view()->header();
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        SCOPED_TRACE(casos[i].caption);
+        EXPECT_EQ(grid.model().headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(casos[i].header));
+        EXPECT_EQ(grid.model().columns()[i].caption, QString::fromUtf8(casos[i].caption));
+        EXPECT_GE(h->sectionSize(i), anchoEncabezado(h, i));
+        EXPECT_LT(h->sectionSize(i), anchoEncabezado(h, i) + 12) << "no room kept for a sort arrow it does not show";
+    }
+}
+
+// Columns laid out before the grid takes its window's font are laid out
+// again in that font (a wider default font left them too wide, a narrower
+// one would cut their captions); a column the window sized keeps its width.
+// Sorting a column makes room for the arrow beside its caption.
+TEST(GridView, CaptionWidthsFollowTheFontAndTheSortArrow)
+{
+    GridColumn largo{QStringLiteral("A"), QStringLiteral("Descripción de la Terminal"), EditItem::Label};
+    largo.width = 20;
+    GridColumn medido{QStringLiteral("B"), QStringLiteral("Temperatura del Registro"), EditItem::Label};
+    medido.width = 20;
+    GridColumn ancho{QStringLiteral("C"), QStringLiteral("Serial"), EditItem::Label};
+    ancho.width = 300;
+    QWidget ventana;
+    QFont grande = ventana.font();
+    grande.setPointSize(16);
+    ventana.setFont(grande);
+    auto* grid = new TarvexGrid(&ventana);
+    grid->setColumns({largo, medido, ancho});
+    QHeaderView* h = grid->view()->header();
+    const int enGrande = h->sectionSize(0);
+    grid->view()->setColumnWidth(1, 250);   // sized by the window
+    QFont chica = grande;
+    chica.setPointSize(8);
+    ventana.setFont(chica);
+    QApplication::processEvents();
+    EXPECT_LT(h->sectionSize(0), enGrande);
+    EXPECT_GE(h->sectionSize(0), anchoEncabezado(h, 0));
+    EXPECT_LT(h->sectionSize(0), anchoEncabezado(h, 0) + 12);
+    EXPECT_EQ(h->sectionSize(1), 250);
+    EXPECT_EQ(h->sectionSize(2), 300);
+    ventana.setFont(grande);
+    QApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(0), enGrande) << "captions cut in the larger font";
+
+    ventana.setFont(chica);
+    QApplication::processEvents();
+    const int sinFlecha = h->sectionSize(0);
+    h->setSortIndicator(0, Qt::AscendingOrder);
+    EXPECT_GT(h->sectionSize(0), sinFlecha);
+    const int conFlecha = h->sectionSize(0);
+    h->setSortIndicator(2, Qt::AscendingOrder);
+    EXPECT_EQ(h->sectionSize(0), conFlecha);   // no column narrows by itself
+    EXPECT_EQ(h->sectionSize(2), 300);
 }
 
 // A cell painted in its row's colours keeps them on the selected row, where

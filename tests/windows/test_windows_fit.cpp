@@ -123,13 +123,16 @@ QString nombre(const QWidget* w)
     return n;
 }
 
-// The width a header caption needs on one line.
+// The width a header caption needs: its widest line between the margins.
 int anchoEncabezado(const QHeaderView* h, int logical)
 {
     const QString text = h->model()->headerData(logical, Qt::Horizontal).toString();
     if (text.isEmpty())
         return 0;
-    return h->fontMetrics().horizontalAdvance(text) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    int linea = 0;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        linea = std::max(linea, h->fontMetrics().horizontalAdvance(l));
+    return linea + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
 }
 
 // What is wrong with `top` as it shows inside `area` (its rectangle in the
@@ -665,8 +668,47 @@ TEST_F(VentanasEnPantalla, RangosInvertidosYVaciosEnCadaVentana)
     EXPECT_GE(conRango.size(), 8) << conRango.join(QLatin1Char(' ')).toStdString();
 }
 
+// The status bar's count is that of the window in front: the attendance
+// control's after it loads, none over windows that never count, the same
+// count again back on the attendance control, none with every window closed.
+TEST_F(VentanasEnPantalla, LaCuentaDeLaBarraEsLaDeLaVentanaAlFrente)
+{
+    QMdiArea* mdi = main->mdiArea();
+    main->ejecuta(QStringLiteral("btnControlAsistencia"));
+    QApplication::processEvents();
+    QMdiSubWindow* control = mdi->activeSubWindow();
+    QWidget* w = core::MainWindow::ventanaDe(control);
+    ASSERT_NE(w, nullptr);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(w) && b->isEnabled() && (b->text().trimmed() == QLatin1String("Refrescar")
+                                                    || b->toolTip().trimmed() == QLatin1String("Refrescar")
+                                                    || b->text().trimmed() == QLatin1String("Actualizar")))
+            b->click();
+    QApplication::processEvents();
+    const QString cuenta = main->statusText(0);
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d+ reg en ")).match(cuenta).hasMatch()) << cuenta.toStdString();
+    const struct {
+        const char* paso;
+        std::function<void()> haz;
+        QString panel;
+    } pasos[] = {
+        {"Lectura de Registros", [&] { main->ejecuta(QStringLiteral("mnuLecturaDeRegistros")); }, QString()},
+        {"NOI", [&] { main->ejecuta(QStringLiteral("btnNOI")); }, QString()},
+        {"Estadísticas", [&] { main->ejecuta(QStringLiteral("btnEstadisticas")); }, QString()},
+        {"de vuelta al control de asistencia", [&] { mdi->setActiveSubWindow(control); }, cuenta},
+        {"todas cerradas", [&] { mdi->closeAllSubWindows(); }, QString()},
+    };
+    for (const auto& p : pasos) {
+        p.haz();
+        QApplication::processEvents();
+        EXPECT_EQ(main->statusText(0).toStdString(), p.panel.toStdString()) << p.paso;
+    }
+}
+
 // Grids whose columns a clerk works with must show without scrolling
-// sideways, on their tab, before and after the button that loads them.
+// sideways, on their tab, before and after the button that loads them: every
+// column inside the grid's viewport, also with the vertical scroll bar of a
+// long list, no caption cut, no value the demo loads cut.
 TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
 {
     const struct {
@@ -674,11 +716,8 @@ TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
         const char* pestana;   // caption of the tab holding the grid
         const char* rejilla;
         const char* carga;     // the button that loads it
-        QStringList columnas;  // in sight; empty: every column
     } casos[] = {
-        {"mnuLecturaDeRegistros", "Procesar", "gcRegistros", "btnRegistros",
-         {"Núm.", "Status", "Checada", " UserID ", "Nombre", "Clave Empleado", "Fecha Lectura", "Plan de Asistencia",
-          "Estación", "Descripción Terminal"}},
+        {"mnuLecturaDeRegistros", "Procesar", "gcRegistros", "btnRegistros"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.comando);
@@ -694,22 +733,45 @@ TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
         auto* g = w->findChild<grid::TarvexGrid*>(QString::fromLatin1(c.rejilla));
         auto* boton = w->findChild<QAbstractButton*>(QString::fromLatin1(c.carga));
         ASSERT_TRUE(g && boton);
+        QTreeView* vista = g->view();
+        QHeaderView* h = vista->header();
+        const auto encabezado = [h](int i) { return h->model()->headerData(i, Qt::Horizontal).toString(); };
         for (bool cargada : {false, true}) {
             if (cargada)
                 boton->click();
             QApplication::processEvents();
-            QHeaderView* h = g->view()->header();
-            QStringList fuera;
-            for (int i = 0; i < h->count(); ++i)
-                if (!h->isSectionHidden(i) && h->sectionViewportPosition(i) + h->sectionSize(i) > g->view()->viewport()->width()
-                    && (c.columnas.isEmpty() || c.columnas.contains(h->model()->headerData(i, Qt::Horizontal).toString())))
-                    fuera << h->model()->headerData(i, Qt::Horizontal).toString();
-            EXPECT_TRUE(fuera.isEmpty()) << (cargada ? "cargada: " : "antes de cargar: ")
-                                         << fuera.join(QStringLiteral(", ")).toStdString() << " (" << h->length()
-                                         << " px en " << g->view()->viewport()->width() << ")";
-            if (cargada) {
-                EXPECT_GT(g->model().sourceRowCount(), 0) << "la empresa de demostración trae registros por procesar";
+            for (auto barra : {Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn}) {
+                vista->setVerticalScrollBarPolicy(barra);
+                QApplication::processEvents();
+                QStringList fuera, cortados;
+                for (int i = 0; i < h->count(); ++i) {
+                    if (h->isSectionHidden(i))
+                        continue;
+                    if (h->sectionViewportPosition(i) + h->sectionSize(i) > vista->viewport()->width())
+                        fuera << encabezado(i);
+                    if (h->sectionSize(i) < anchoEncabezado(h, i))
+                        cortados << encabezado(i);
+                }
+                EXPECT_TRUE(fuera.isEmpty()) << (cargada ? "cargada" : "antes de cargar")
+                                             << (barra == Qt::ScrollBarAlwaysOn ? ", con barra vertical: " : ": ")
+                                             << fuera.join(QStringLiteral(", ")).toStdString() << " (" << h->length()
+                                             << " px en " << vista->viewport()->width() << ")";
+                EXPECT_TRUE(cortados.isEmpty()) << "encabezados cortados: " << cortados.join(QStringLiteral(", ")).toStdString();
             }
+            vista->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            if (!cargada)
+                continue;
+            EXPECT_GT(g->model().sourceRowCount(), 0) << "la empresa de demostración trae registros por procesar";
+            // Each value whole: its text and the cell's margins (3 pixels a side).
+            const QFontMetrics fm(vista->font());
+            QStringList cortadas;
+            for (int col = 0; col < h->count(); ++col)
+                for (int r = 0; r < g->model().sourceRowCount() && !h->isSectionHidden(col); ++r)
+                    if (const QString t = g->model().displayText(r, col); fm.horizontalAdvance(t) + 6 > h->sectionSize(col)) {
+                        cortadas << encabezado(col) + QStringLiteral(": ") + t;
+                        break;
+                    }
+            EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(QStringLiteral(", ")).toStdString();
         }
         EXPECT_TRUE(revisa(w, QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size())).isEmpty());
         sub->close();
