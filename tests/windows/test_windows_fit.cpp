@@ -772,6 +772,7 @@ TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
                         break;
                     }
             EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(QStringLiteral(", ")).toStdString();
+            captura(main.get(), archivoDe(w->objectName()) + QStringLiteral("-") + QString::fromLatin1(c.pestana).toLower());
         }
         EXPECT_TRUE(revisa(w, QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size())).isEmpty());
         sub->close();
