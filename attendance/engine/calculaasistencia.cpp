@@ -1085,9 +1085,9 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
                                         const QDateTime& checada, bool* existente)
 {
     const QString areaError = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
-    // The instants of this punch's values are taken anew: the zone's rules
-    // are those in force now.
-    m_instantes.olvida();
+    // The instants kept from earlier punches (the same planned marks recur
+    // across employees and punches) hold while the zone is the same.
+    m_instantes.alDia();
     // A punch without a usable date is not stored (not even as not valid):
     // the caller keeps it where it came from, with the reason in the log.
     if (!fechas::admitida(checada)) {

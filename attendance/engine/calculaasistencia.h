@@ -306,8 +306,8 @@ private:
     };
     const MinutoChecada& minutoDe(const QDateTime& checada);
     MinutoChecada m_minuto;
-    // The instants of the punch under way and of the marks it is tested
-    // against, each taken out of local time once (forgotten at each punch).
+    // The instants of the punches and of the marks they are tested against,
+    // each taken out of local time once (kept while the zone is the same).
     Instantes m_instantes;
 };
 

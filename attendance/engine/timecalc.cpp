@@ -72,6 +72,15 @@ qint64 Instantes::de(const QDateTime& dt)
     return ms;
 }
 
+void Instantes::alDia()
+{
+    const char* zona = std::getenv("TZ");
+    if (zona && m_n > 0 && m_zona == zona)
+        return;
+    olvida();
+    m_zona = zona ? zona : "";
+}
+
 void Instantes::guarda(qint64 local, bool verano, qint64 ms)
 {
     int i = m_n;

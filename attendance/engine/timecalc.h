@@ -6,6 +6,8 @@
 #include <QList>
 #include <QTime>
 
+#include <string>
+
 // Pure computations of the attendance engine: no database, no clock.
 namespace tarvex::engine {
 
@@ -21,12 +23,12 @@ bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlanead
 // windows converts once.
 bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, qint64 checadaMs);
 
-// The instants (milliseconds since the epoch) of the local date-times of one
-// operation, each taken out of local time once: a value met again (the same
-// date, time and daylight-saving state) is answered from what was kept, and a
-// value made by SumaMinutos keeps the instant it was made from. Leaving local
-// time is what comparing and counting minutes cost. Kept for one operation
-// (one punch, one day): the process's zone must not change while in use.
+// The instants (milliseconds since the epoch) of local date-times, each taken
+// out of local time once: a value met again (the same date, time and
+// daylight-saving state) is answered from what was kept, and a value made by
+// SumaMinutos keeps the instant it was made from. Leaving local time is what
+// comparing and counting minutes cost. The process's zone must not change
+// while they are used: alDia() between operations forgets them when it did.
 class Instantes {
 public:
     // dt.toMSecsSinceEpoch().
@@ -38,6 +40,10 @@ public:
     int retardo(const QDateTime& entradaPlaneada, const QDateTime& entradaRegistrada);
     // Forgets every instant kept.
     void olvida() { m_n = 0; }
+    // Keeps the instants only while TZ names the zone they were taken in
+    // (the C library reads a named zone once); with TZ unset the zone file
+    // may change at any time, so they are forgotten.
+    void alDia();
 
 private:
     struct Guardado {
@@ -46,10 +52,11 @@ private:
         qint64 ms;
     };
     void guarda(qint64 local, bool verano, qint64 ms);
-    static constexpr int kCapacidad = 16;
+    static constexpr int kCapacidad = 32;
     Guardado m_guardados[kCapacidad] = {};
     int m_n = 0;
     int m_siguiente = 0;   // the one replaced when all are in use
+    std::string m_zona;    // TZ when they were taken
 };
 
 // A mark of a turn planned on `fecha` at time of day `hora`: moved to the next

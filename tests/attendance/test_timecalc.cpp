@@ -130,6 +130,24 @@ TEST(MinuteArithmetic, KeptInstantsAnswerWhatEachValueConvertsTo)
     }
 }
 
+TEST(MinuteArithmetic, KeptInstantsAreForgottenWhenTheZoneChanges)
+{
+    // The same local values asked in one zone after another: each answer is
+    // the conversion in the zone of the moment, never one kept from before.
+    const QDateTime valores[] = {at("2026-06-01 08:00"), at("2026-06-01 17:00"), at("2026-12-01 08:00")};
+    const char* const zonas[] = {"America/Tijuana", "America/Tijuana", "America/Mexico_City", "UTC",
+                                 "America/Tijuana"};
+    Instantes kept;
+    for (const char* z : zonas) {
+        ZonaLocal zona(z);
+        kept.alDia();
+        for (const QDateTime& v : valores) {
+            const QDateTime local(v.date(), v.time());   // made in the zone of the moment
+            EXPECT_EQ(kept.de(local), local.toMSecsSinceEpoch()) << z << " " << v.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 TEST(PlannedMarks, AMarkOnTheNextDayAroundADaylightSavingChange)
 {
     ZonaLocal zona("America/Tijuana");
