@@ -74,11 +74,8 @@ qint64 Instantes::de(const QDateTime& dt)
 
 void Instantes::alDia()
 {
-    const char* zona = std::getenv("TZ");
-    if (zona && m_n > 0 && m_zona == zona)
-        return;
-    olvida();
-    m_zona = zona ? zona : "";
+    if (!m_zona.misma())
+        olvida();
 }
 
 void Instantes::guarda(qint64 local, bool verano, qint64 ms)

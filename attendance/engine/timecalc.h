@@ -1,12 +1,11 @@
 #pragma once
 #include "attendance/engine/records.h"
+#include "shared/zona_vigente.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QTime>
-
-#include <string>
 
 // Pure computations of the attendance engine: no database, no clock.
 namespace tarvex::engine {
@@ -40,9 +39,8 @@ public:
     int retardo(const QDateTime& entradaPlaneada, const QDateTime& entradaRegistrada);
     // Forgets every instant kept.
     void olvida() { m_n = 0; }
-    // Keeps the instants only while TZ names the zone they were taken in
-    // (the C library reads a named zone once); with TZ unset the zone file
-    // may change at any time, so they are forgotten.
+    // Keeps the instants only while the zone is the one they were taken in
+    // (ZonaVigente).
     void alDia();
 
 private:
@@ -56,7 +54,7 @@ private:
     Guardado m_guardados[kCapacidad] = {};
     int m_n = 0;
     int m_siguiente = 0;   // the one replaced when all are in use
-    std::string m_zona;    // TZ when they were taken
+    ZonaVigente m_zona;    // the zone they were taken in
 };
 
 // A mark of a turn planned on `fecha` at time of day `hora`: moved to the next
