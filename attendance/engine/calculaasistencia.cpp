@@ -658,15 +658,17 @@ void CalculaAsistencia::cierraLectura(bool propia, bool ok)
 const CalculaAsistencia::MinutoChecada& CalculaAsistencia::minutoDe(const QDateTime& checada)
 {
     // Keyed by the punch's date, hour and minute as read: the bounds depend
-    // on nothing else, and each one is a conversion from local time.
+    // on nothing else. They are only bound, and the driver binds a
+    // timestamp's date and time as they read: held without a zone, making
+    // them costs no conversion from local time.
     const QDate fecha = checada.date();
     const QTime hora = checada.time();
     if (fecha != m_minuto.fecha || hora.hour() != m_minuto.hora || hora.minute() != m_minuto.minuto) {
         m_minuto.fecha = fecha;
         m_minuto.hora = hora.hour();
         m_minuto.minuto = hora.minute();
-        m_minuto.ini = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 0, 0));
-        m_minuto.fin = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 59, 0));
+        m_minuto.ini = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 0, 0), Qt::UTC);
+        m_minuto.fin = QDateTime(fecha, QTime(hora.hour(), hora.minute(), 59, 0), Qt::UTC);
     }
     return m_minuto;
 }
@@ -985,9 +987,11 @@ QList<CalculaAsistencia::Candidato> CalculaAsistencia::candidatos(const Datos& d
     return out;
 }
 
-THorario CalculaAsistencia::turnoDe(const Candidato& c, int claveEmpleado) const
+THorario CalculaAsistencia::turnoDe(const Candidato& c, int claveEmpleado)
 {
-    THorario h = THorario::inicial(m_reloj());
+    // A row gives every date and time of the turn: "now" is only the start
+    // value of a plan turn's registered marks.
+    THorario h = THorario::inicial(c.deFila ? QDateTime() : m_reloj());
     h.ID = claveEmpleado;
     h.TipoInt = c.tipoDia;
     h.ClavePlan = c.clavePlan;
@@ -1013,7 +1017,7 @@ THorario CalculaAsistencia::turnoDe(const Candidato& c, int claveEmpleado) const
     h.StatusSalidaComida = c.ssc;
     if (c.deFila) {
         h.Entrada = c.entrada;
-        h.Salida = SumaMinutos(c.entrada, c.mpt);
+        h.Salida = m_instantes.sumaMinutos(c.entrada, c.mpt);
         h.EntradaComida = c.entradaComida;
         h.SalidaComida = c.salidaComida;
         h.RegistroEntrada = c.re;
@@ -1081,6 +1085,9 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
                                         const QDateTime& checada, bool* existente)
 {
     const QString areaError = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
+    // The instants kept from earlier punches (the same planned marks recur
+    // across employees and punches) hold while the zone is the same.
+    m_instantes.alDia();
     // A punch without a usable date is not stored (not even as not valid):
     // the caller keeps it where it came from, with the reason in the log.
     if (!fechas::admitida(checada)) {
@@ -1428,22 +1435,24 @@ bool CalculaAsistencia::planCubierto(const Datos& d, int clavePlan, const QDate&
 
 int CalculaAsistencia::marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada)
 {
-    // The punch leaves local time once for all the windows it is tested in.
+    // The punch and each planned mark leave local time once for every
+    // window and every candidate turn they are tested in.
     const bool valida = checada.isValid();
-    const qint64 instante = valida ? checada.toMSecsSinceEpoch() : 0;
+    const qint64 instante = valida ? m_instantes.de(checada) : 0;
     const auto EnRango = [&](int antes, int despues, const QDateTime& marca) {
-        return valida ? engine::EnRango(antes, despues, marca, instante)
+        return valida ? m_instantes.enRango(antes, despues, marca, instante)
                       : CalculaAsistencia::EnRango(antes, despues, marca, checada);
     };
     if (turno.StatusEntrada == N && EnRango(turno.EntradaAntes, turno.EntradaDespues, turno.Entrada))
         return MarcaEntrada;
     if (turno.HorarioDeComidaAbierto == 1 && turno.StatusEntrada == S && turno.StatusSalida == N
         && turno.StatusEntradaComida == N
-        && MinutosEntre(checada, turno.Entrada)
+        && m_instantes.minutosEntre(checada, turno.Entrada)
             > qint64(turno.HorarioDeComidaAbiertoHora) * 60 + turno.HorarioDeComidaAbiertoMinutos
-        && checada < SumaMinutos(turno.Salida, -qint64(turno.MinutosParaComida + turno.EntradaComidaAntes))) {
+        && checada < m_instantes.sumaMinutos(turno.Salida,
+                                             -qint64(turno.MinutosParaComida + turno.EntradaComidaAntes))) {
         turno.EntradaComida = checada;
-        turno.SalidaComida = SumaMinutos(checada, turno.MinutosParaComida);
+        turno.SalidaComida = m_instantes.sumaMinutos(checada, turno.MinutosParaComida);
         UpdateHorarioComidaAbierto(c.numAsistencia, turno.SalidaComida, turno.EntradaComida);
     }
     if (turno.StatusEntradaComida == N
@@ -1560,7 +1569,7 @@ using Cambios = QList<QPair<QString, QVariant>>;
 
 // The row of a turn written with its first mark: the turn's columns
 // (COLUMNAS_TURNO) and then the mark's.
-Cambios columnasFilaNueva(const THorario& h, int marca, const QDateTime& checada)
+Cambios columnasFilaNueva(const THorario& h, int marca, const QDateTime& checada, Instantes& instantes)
 {
     Cambios c;
     const QVariantList turno = {h.Entrada.date(), h.TipoInt, h.ClavePlan, h.ClaveCalendario, h.ClaveHorario,
@@ -1575,14 +1584,14 @@ Cambios columnasFilaNueva(const THorario& h, int marca, const QDateTime& checada
     c.append({QStringLiteral("Registro") + m, checada});
     c.append({QStringLiteral("Status") + m, S});
     if (marca == MarcaEntrada)
-        c.append({QStringLiteral("Retardo"), CalculaRetardo(h.Entrada, checada)});
+        c.append({QStringLiteral("Retardo"), instantes.retardo(h.Entrada, checada)});
     return c;
 }
 
 // What a mark changes in its turn's row (numAsistencia > 0): the mark and,
 // when the day is complete with it, the day's figures.
 Cambios cambiosDeMarca(const THorario& turno, int marca, int numAsistencia, bool festivo, bool vacaciones,
-                       const TTiempoExtra& te, const QDateTime& checada)
+                       const TTiempoExtra& te, const QDateTime& checada, Instantes& instantes)
 {
     Cambios c;
     if (marca == MarcaNoValida || numAsistencia <= 0)
@@ -1593,7 +1602,7 @@ Cambios cambiosDeMarca(const THorario& turno, int marca, int numAsistencia, bool
     c.append({QStringLiteral("Registro") + m, checada});
     c.append({QStringLiteral("Status") + m, S});
     if (marca == MarcaEntrada && !calcula)
-        c.append({QStringLiteral("Retardo"), CalculaRetardo(turno.Entrada, checada)});
+        c.append({QStringLiteral("Retardo"), instantes.retardo(turno.Entrada, checada)});
     if (calcula) {
         EntradaCalculo in;
         in.PE = turno.Entrada;
@@ -1605,7 +1614,7 @@ Cambios cambiosDeMarca(const THorario& turno, int marca, int numAsistencia, bool
         in.RegistroEntradaComida = turno.RegistroEntradaComida;
         in.RegistroSalidaComida = turno.RegistroSalidaComida;
         in.FestivoOVacaciones = festivo || vacaciones;
-        const FigurasDia f = CalculaFiguras(in, te);
+        const FigurasDia f = CalculaFiguras(in, te, instantes);
         c.append({QStringLiteral("MinutosDeComida"), f.MinutosDeComida});
         c.append({QStringLiteral("MinutosTrabajados"), f.MinutosTrabajados});
         c.append({QStringLiteral("TiempoExtra"), f.TiempoExtra});
@@ -1628,7 +1637,7 @@ QVariantList valoresDe(const Cambios& c)
 bool CalculaAsistencia::InsertAsistencia(int claveEmpleado, const THorario& h, int marca, const QDateTime& checada,
                                          QString* error)
 {
-    const Cambios fila = columnasFilaNueva(h, marca, checada);
+    const Cambios fila = columnasFilaNueva(h, marca, checada, m_instantes);
     QStringList cols, vals;
     for (const auto& c : fila) {
         cols << c.first;
@@ -1655,10 +1664,11 @@ bool CalculaAsistencia::marcaEnUnaSentencia(int claveEmpleado, const Candidato& 
     if (m_bloqueoPendiente != 0 && m_bloqueoPendiente != claveEmpleado && !tomaBloqueo(nullptr))
         return false;
     const bool conBloqueo = m_bloqueoPendiente == claveEmpleado;
-    const Cambios fila = columnasFilaNueva(turno, marca, checada);
+    const Cambios fila = columnasFilaNueva(turno, marca, checada, m_instantes);
     // Whether the row is found or is the candidate's, the mark changes the
     // same columns: only the row's number differs.
-    const Cambios cambios = cambiosDeMarca(turno, marca, 1, c.tipoFestivo != -1, c.incidenciaA == 200, te, checada);
+    const Cambios cambios =
+        cambiosDeMarca(turno, marca, 1, c.tipoFestivo != -1, c.incidenciaA == 200, te, checada, m_instantes);
     const MinutoChecada& m = minutoDe(checada);
 
     QVariantList v = {claveEmpleado, checada, m.ini, m.fin, marca, t.Verificacion, t.WorkCode, t.Serial, t.Modelo, t.IP,
@@ -1746,7 +1756,7 @@ bool CalculaAsistencia::UpdateAsistencia(int claveEmpleado, bool festivo, int /*
                                          const TRetardos& /*retardos*/, const TTiempoExtra& te, int marca,
                                          bool vacaciones, const QDateTime& checada)
 {
-    const Cambios cambios = cambiosDeMarca(turno, marca, numAsistencia, festivo, vacaciones, te, checada);
+    const Cambios cambios = cambiosDeMarca(turno, marca, numAsistencia, festivo, vacaciones, te, checada, m_instantes);
     QStringList sets;
     for (const auto& c : cambios)
         sets << c.first + QStringLiteral(" = ?");

@@ -207,7 +207,7 @@ private:
     // The candidate turns of the day before, the day and the day after, in
     // the order the walk tries them.
     QList<Candidato> candidatos(const Datos& d) const;
-    THorario turnoDe(const Candidato& c, int claveEmpleado) const;
+    THorario turnoDe(const Candidato& c, int claveEmpleado);
     // The mark whose window holds the punch, tried in the order entry, lunch
     // start, lunch end, exit (MarcaNoValida when none does). An open lunch
     // that the punch starts moves the turn's planned lunch first.
@@ -306,6 +306,9 @@ private:
     };
     const MinutoChecada& minutoDe(const QDateTime& checada);
     MinutoChecada m_minuto;
+    // The instants of the punches and of the marks they are tested against,
+    // each taken out of local time once (kept while the zone is the same).
+    Instantes m_instantes;
 };
 
 } // namespace tarvex::engine

@@ -54,6 +54,75 @@ bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlanead
     return marca - qint64(minutosAntes) * 60000 <= checadaMs && checadaMs <= marca + qint64(minutosDespues) * 60000;
 }
 
+qint64 Instantes::de(const QDateTime& dt)
+{
+    // Only a valid local time takes the zone's rules: anything else is
+    // answered as it stands. The key is what Qt converts: the date and time
+    // as read and the daylight-saving state the value carries (a time of the
+    // hour repeated in autumn is two instants).
+    if (dt.timeSpec() != Qt::LocalTime || !dt.isValid())
+        return dt.toMSecsSinceEpoch();
+    const qint64 local = dt.date().toJulianDay() * 86400000 + dt.time().msecsSinceStartOfDay();
+    const bool verano = dt.isDaylightTime();
+    for (int i = 0; i < m_n; ++i)
+        if (m_guardados[i].local == local && m_guardados[i].verano == verano)
+            return m_guardados[i].ms;
+    const qint64 ms = dt.toMSecsSinceEpoch();
+    guarda(local, verano, ms);
+    return ms;
+}
+
+void Instantes::alDia()
+{
+    if (!m_zona.misma())
+        olvida();
+}
+
+void Instantes::guarda(qint64 local, bool verano, qint64 ms)
+{
+    int i = m_n;
+    if (m_n < kCapacidad) {
+        ++m_n;
+    } else {
+        i = m_siguiente;
+        m_siguiente = (m_siguiente + 1) % kCapacidad;
+    }
+    m_guardados[i] = {local, verano, ms};
+}
+
+qint64 Instantes::minutosEntre(const QDateTime& a, const QDateTime& b)
+{
+    // As QDateTime::msecsTo: nothing between values that are no date and time.
+    if (!a.isValid() || !b.isValid())
+        return 0;
+    return std::llabs(de(b) - de(a)) / 60000;
+}
+
+QDateTime Instantes::sumaMinutos(const QDateTime& dt, qint64 minutos)
+{
+    // As QDateTime::addSecs on a local time: the instant moved, back in local time.
+    if (dt.timeSpec() != Qt::LocalTime || !dt.isValid())
+        return SumaMinutos(dt, minutos);
+    const qint64 ms = de(dt) + minutos * 60000;
+    const QDateTime r = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+    if (r.isValid())
+        guarda(r.date().toJulianDay() * 86400000 + r.time().msecsSinceStartOfDay(), r.isDaylightTime(), ms);
+    return r;
+}
+
+bool Instantes::enRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, qint64 checadaMs)
+{
+    if (!marcaPlaneada.isValid())
+        return false;
+    const qint64 marca = de(marcaPlaneada);
+    return marca - qint64(minutosAntes) * 60000 <= checadaMs && checadaMs <= marca + qint64(minutosDespues) * 60000;
+}
+
+int Instantes::retardo(const QDateTime& entradaPlaneada, const QDateTime& entradaRegistrada)
+{
+    return entradaRegistrada > entradaPlaneada ? int(minutosEntre(entradaPlaneada, entradaRegistrada)) : 0;
+}
+
 QDateTime MarcaDelTurno(const QDate& fecha, const QTime& hora, const QTime& entrada)
 {
     if (hora.hour() >= entrada.hour())
@@ -92,31 +161,43 @@ int CalculaRetardo(const QDateTime& entradaPlaneada, const QDateTime& entradaReg
 
 int MinutosTrabajados(const EntradaCalculo& e, const TTiempoExtra& te)
 {
+    Instantes instantes;
+    return MinutosTrabajados(e, te, instantes);
+}
+
+int MinutosTrabajados(const EntradaCalculo& e, const TTiempoExtra& te, Instantes& instantes)
+{
     const bool antes = te.TiempoExtraAntes == 1;
     const bool despues = te.TiempoExtraDespues == 1;
     qint64 w;
     if (antes && despues) {
         if (e.RE < e.PE)
-            w = MinutosEntre(e.RE, e.RS);
+            w = instantes.minutosEntre(e.RE, e.RS);
         else if (e.RS < e.PS)
-            w = MinutosEntre(e.PE, e.PS);
+            w = instantes.minutosEntre(e.PE, e.PS);
         else
-            w = MinutosEntre(e.PE, e.RS);
+            w = instantes.minutosEntre(e.PE, e.RS);
     } else if (antes) {
-        w = e.RE < e.PE ? MinutosEntre(e.RE, e.PS) : MinutosEntre(e.PE, e.PS);
+        w = e.RE < e.PE ? instantes.minutosEntre(e.RE, e.PS) : instantes.minutosEntre(e.PE, e.PS);
     } else if (despues) {
-        w = e.RS < e.PS ? MinutosEntre(e.PE, e.PS) : MinutosEntre(e.PE, e.RS);
+        w = e.RS < e.PS ? instantes.minutosEntre(e.PE, e.PS) : instantes.minutosEntre(e.PE, e.RS);
     } else {
-        w = MinutosEntre(e.PE, e.PS);
+        w = instantes.minutosEntre(e.PE, e.PS);
     }
     return int(w);
 }
 
 FigurasDia CalculaFiguras(const EntradaCalculo& e, const TTiempoExtra& te)
 {
+    Instantes instantes;
+    return CalculaFiguras(e, te, instantes);
+}
+
+FigurasDia CalculaFiguras(const EntradaCalculo& e, const TTiempoExtra& te, Instantes& instantes)
+{
     FigurasDia f;
     const bool redondea = te.RedondeoTiempoExtra < 2;
-    f.MinutosTrabajados = MinutosTrabajados(e, te);
+    f.MinutosTrabajados = MinutosTrabajados(e, te, instantes);
     const int d = f.MinutosTrabajados - e.MinutosPorTrabajar;
     if (te.TiempoExtraAutomatico == 1) {
         f.TiempoExtra = f.TiempoExtraAutorizado = d > 0 ? d : 0;
@@ -132,7 +213,7 @@ FigurasDia CalculaFiguras(const EntradaCalculo& e, const TTiempoExtra& te)
         f.TiempoExtra = f.TiempoExtraAutorizado = 0;
 
     if (e.FestivoOVacaciones) {
-        f.MinutosTrabajados = int(MinutosEntre(e.PE, e.RS));
+        f.MinutosTrabajados = int(instantes.minutosEntre(e.PE, e.RS));
         if (te.TiempoExtraEnCualquierDia == 1) {
             f.TiempoExtra = f.MinutosTrabajados;
             f.TiempoExtraAutorizado = te.TiempoExtraAutomatico == 1 ? f.MinutosTrabajados : 0;
@@ -144,8 +225,9 @@ FigurasDia CalculaFiguras(const EntradaCalculo& e, const TTiempoExtra& te)
             f.TiempoExtraAutorizado = RedondeaTiempoExtra(f.TiempoExtraAutorizado, te.RedondeoTiempoExtra);
         }
     }
-    f.Retardo = CalculaRetardo(e.PE, e.RE);
-    f.MinutosDeComida = e.ComidaRegistrada ? int(MinutosEntre(e.RegistroEntradaComida, e.RegistroSalidaComida)) : 0;
+    f.Retardo = instantes.retardo(e.PE, e.RE);
+    f.MinutosDeComida =
+        e.ComidaRegistrada ? int(instantes.minutosEntre(e.RegistroEntradaComida, e.RegistroSalidaComida)) : 0;
     return f;
 }
 

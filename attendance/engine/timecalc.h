@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/engine/records.h"
+#include "shared/zona_vigente.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,6 +21,41 @@ bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlanead
 // (`checadaMs` = checada.toMSecsSinceEpoch()): a punch tested against several
 // windows converts once.
 bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, qint64 checadaMs);
+
+// The instants (milliseconds since the epoch) of local date-times, each taken
+// out of local time once: a value met again (the same date, time and
+// daylight-saving state) is answered from what was kept, and a value made by
+// SumaMinutos keeps the instant it was made from. Leaving local time is what
+// comparing and counting minutes cost. The process's zone must not change
+// while they are used: alDia() between operations forgets them when it did.
+class Instantes {
+public:
+    // dt.toMSecsSinceEpoch().
+    qint64 de(const QDateTime& dt);
+    // MinutosEntre, SumaMinutos, EnRango and CalculaRetardo on the kept instants.
+    qint64 minutosEntre(const QDateTime& a, const QDateTime& b);
+    QDateTime sumaMinutos(const QDateTime& dt, qint64 minutos);
+    bool enRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, qint64 checadaMs);
+    int retardo(const QDateTime& entradaPlaneada, const QDateTime& entradaRegistrada);
+    // Forgets every instant kept.
+    void olvida() { m_n = 0; }
+    // Keeps the instants only while the zone is the one they were taken in
+    // (ZonaVigente).
+    void alDia();
+
+private:
+    struct Guardado {
+        qint64 local;   // the date and time as read, in milliseconds
+        bool verano;    // daylight-saving time
+        qint64 ms;
+    };
+    void guarda(qint64 local, bool verano, qint64 ms);
+    static constexpr int kCapacidad = 32;
+    Guardado m_guardados[kCapacidad] = {};
+    int m_n = 0;
+    int m_siguiente = 0;   // the one replaced when all are in use
+    ZonaVigente m_zona;    // the zone they were taken in
+};
 
 // A mark of a turn planned on `fecha` at time of day `hora`: moved to the next
 // day when its hour is smaller than the hour of the turn's entry. Only the
@@ -60,8 +96,10 @@ struct FigurasDia {
 
 // Worked minutes by the two overtime flags (before / after the plan).
 int MinutosTrabajados(const EntradaCalculo& e, const TTiempoExtra& te);
+int MinutosTrabajados(const EntradaCalculo& e, const TTiempoExtra& te, Instantes& instantes);
 // Worked minutes, overtime, authorized overtime, lateness and lunch minutes.
 FigurasDia CalculaFiguras(const EntradaCalculo& e, const TTiempoExtra& te);
+FigurasDia CalculaFiguras(const EntradaCalculo& e, const TTiempoExtra& te, Instantes& instantes);
 // Minutes from the planned entry to the registered one when later, else 0.
 int CalculaRetardo(const QDateTime& entradaPlaneada, const QDateTime& entradaRegistrada);
 

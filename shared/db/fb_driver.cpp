@@ -539,9 +539,11 @@ private:
     {
         row->clear();
         row->reserve(m_out->sqld);
+        m_drv->m_timestamps->refresh();
         for (short i = 0; i < m_out->sqld; ++i) {
             row->emplace_back();
-            if (!fb::readValue(m_out->sqlvar[i], fb::ReadStyle::Program, m_drv->attachment(), &m_tr, st, &row->back()))
+            if (!fb::readValue(m_out->sqlvar[i], fb::ReadStyle::Program, m_drv->attachment(), &m_tr, st, &row->back(),
+                               m_drv->m_timestamps.get()))
                 return fail(st, "Unable to read BLOB", QSqlError::StatementError);
         }
         return true;
@@ -625,7 +627,7 @@ private:
     bool m_executed = false;   // the last run succeeded
 };
 
-FbDriver::FbDriver(QObject* parent) : QSqlDriver(parent) {}
+FbDriver::FbDriver(QObject* parent) : QSqlDriver(parent), m_timestamps(std::make_unique<fb::LocalTimestamps>()) {}
 
 FbDriver::~FbDriver()
 {

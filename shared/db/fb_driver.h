@@ -19,11 +19,14 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <memory>
+
 class QSqlQuery;
 
 namespace tarvex::db {
 
 class FbResult;
+namespace fb { class LocalTimestamps; }
 
 // Binds `values`, in order, to a statement of this driver without the
 // bookkeeping of QSqlQuery::bindValue (a placeholder name made and looked up
@@ -68,6 +71,8 @@ private:
     isc_tr_handle m_tr = 0;
     isc_tr_handle m_lookupTr = 0;
     mutable QSet<FbResult*> m_results;
+    // The local date-times its statements read, each made once.
+    std::unique_ptr<fb::LocalTimestamps> m_timestamps;
 };
 
 } // namespace tarvex::db

@@ -390,8 +390,30 @@ const QVariant& nullOf(const XSQLVAR& v)
 
 } // namespace
 
+void LocalTimestamps::refresh()
+{
+    if (!m_zone.misma())
+        m_count = 0;
+}
+
+QDateTime LocalTimestamps::value(const ISC_TIMESTAMP& ts)
+{
+    for (int i = 0; i < m_count; ++i)
+        if (m_made[i].date == ts.timestamp_date && m_made[i].time == ts.timestamp_time)
+            return m_made[i].value;
+    int i = m_count;
+    if (m_count < kCapacity) {
+        ++m_count;
+    } else {
+        i = m_next;
+        m_next = (m_next + 1) % kCapacity;
+    }
+    m_made[i] = {ts.timestamp_date, ts.timestamp_time, QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time))};
+    return m_made[i].value;
+}
+
 bool readValue(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_handle* tr, ISC_STATUS* status,
-               QVariant* value)
+               QVariant* value, LocalTimestamps* timestamps)
 {
     if ((v.sqltype & 1) && *v.sqlind < 0) {
         if (style == ReadStyle::Program)
@@ -444,7 +466,7 @@ bool readValue(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_hand
         return true;
     case SQL_TIMESTAMP: {
         const ISC_TIMESTAMP ts = load<ISC_TIMESTAMP>(p);
-        *value = QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
+        *value = timestamps ? timestamps->value(ts) : QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
         return true;
     }
     case SQL_BOOLEAN:

@@ -2,10 +2,13 @@
 // Descriptor areas of the Firebird client API and the conversions between
 // their column buffers and Qt values, shared by the connection driver and
 // the read-only query of the users' own statements.
+#include "shared/zona_vigente.h"
+
 #include <ibase.h>
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -66,11 +69,35 @@ enum class ReadStyle {
     Display,
 };
 
+// Local date-times made from stored timestamps. Making one takes the zone's
+// rules (a conversion from local time) and the same timestamps recur (the
+// planned marks of many rows): each is made once and kept while the zone is
+// the one it was made in.
+class LocalTimestamps {
+public:
+    // Before a row is read: forgets them when the zone changed.
+    void refresh();
+    // QDateTime(date, time) of the timestamp, in local time.
+    QDateTime value(const ISC_TIMESTAMP& ts);
+
+private:
+    struct Made {
+        ISC_DATE date = 0;
+        ISC_TIME time = 0;
+        QDateTime value;
+    };
+    static constexpr int kCapacity = 32;
+    Made m_made[kCapacity];
+    int m_count = 0;
+    int m_next = 0;   // the one replaced when all are in use
+    ZonaVigente m_zone;
+};
+
 // The value of one output variable after a fetch. A BLOB is read through the
 // attachment and transaction given. False (status filled) when reading a
-// BLOB fails.
+// BLOB fails. A timestamp comes from `timestamps` when given.
 bool readValue(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_handle* tr, ISC_STATUS* status,
-               QVariant* value);
+               QVariant* value, LocalTimestamps* timestamps = nullptr);
 
 // The Qt type a column of this described type is read as.
 QMetaType metaTypeOf(const XSQLVAR& v);

@@ -1,8 +1,10 @@
 // The night turn before a rest day, with the night plan every new database
 // holds (plan 4: 21:30 to 06:30 with lunch 01:00 to 02:00 from Monday to
 // Friday, Saturday and Sunday rest): the punches after midnight complete
-// Friday's turn before the rest day is paired.
+// Friday's turn before the rest day is paired. And a night turn on each night
+// the clock changes for daylight saving.
 #include "tests/attendance/engine_fixture.h"
+#include "tests/support/zona_local.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -135,4 +137,65 @@ TEST_F(NocheAntesDeDescanso, FridaysNightIsComputedLikeAnyOtherNight)
     EXPECT_GT(col(rows[1], "MinutosTrabajados").toInt(), 0);
     for (const char* c : {"StatusSalida", "MinutosTrabajados", "TiempoExtra", "TiempoExtraAutorizado", "Retardo"})
         EXPECT_EQ(col(rows[1], c), col(rows[0], c)) << c;
+}
+
+namespace {
+
+// A night turn (22:00 to 06:00, eight hours to work) on each night the clock
+// changes in a zone with daylight saving: the exit window, the lateness and
+// the worked minutes count the minutes that pass, not those on the clock.
+class NocheConCambioDeHorario : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        horario(60, "22:00", "06:00", "01:00", "01:30", {60, 60, 120, 120, 0, 0, 0, 0}, 0, 480, 30);
+        plan(60);
+        for (const QDate& d : {QDate(2026, 3, 7), QDate(2026, 3, 8), QDate(2026, 10, 31), QDate(2026, 11, 1)})
+            planDia(60, d, 60);
+        // Overtime before and after the plan: a late entry works from the
+        // planned entry to the registered exit.
+        empleado(80, 60, {{QStringLiteral("TiempoExtraAntes"), 1}, {QStringLiteral("TiempoExtraDespues"), 1},
+                          {QStringLiteral("TiempoExtraAutomatico"), 1}, {QStringLiteral("RedondeoTiempoExtra"), 2}});
+    }
+};
+
+} // namespace
+
+TEST_F(NocheConCambioDeHorario, TheTurnCountsTheMinutesThatPass)
+{
+    ZonaLocal zona("America/Tijuana");
+    struct Case {
+        const char* name;
+        const char *entrada, *salida;
+        int trabajados, retardo, extra;
+    };
+    const Case cases[] = {
+        // From 22:00 standard time eight hours end at 07:00 daylight time;
+        // 8 h 20 min pass until 07:20.
+        {"the clock skips an hour", "2026-03-07 22:05", "2026-03-08 07:20", 500, 5, 20},
+        // From 22:00 daylight time eight hours end at 05:00 standard time;
+        // 9 h 10 min pass until 06:10.
+        {"the clock repeats an hour", "2026-10-31 22:05", "2026-11-01 06:10", 550, 5, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(punch(80, c.entrada));
+        ASSERT_TRUE(punch(80, c.salida));
+        QVariantMap fila;
+        for (const QVariantMap& r : asistencia(80))
+            if (col(r, "Fecha").toDate() == at(c.entrada).date())
+                fila = r;
+        ASSERT_FALSE(fila.isEmpty());
+        EXPECT_EQ(col(fila, "StatusEntrada").toString(), QStringLiteral("S"));
+        EXPECT_EQ(col(fila, "StatusSalida").toString(), QStringLiteral("S"));
+        EXPECT_EQ(col(fila, "RegistroSalida").toDateTime(), at(c.salida));
+        EXPECT_EQ(col(fila, "MinutosTrabajados").toInt(), c.trabajados);
+        EXPECT_EQ(col(fila, "Retardo").toInt(), c.retardo);
+        EXPECT_EQ(col(fila, "TiempoExtra").toInt(), c.extra);
+    }
+    EXPECT_EQ(checadas(80), QStringList({QStringLiteral("07 22:05 1"), QStringLiteral("08 07:20 3"),
+                                         QStringLiteral("31 22:05 1"), QStringLiteral("01 06:10 3")}));
 }

@@ -78,6 +78,76 @@ TEST(MinuteArithmetic, WindowsAroundADaylightSavingChangeCountRealMinutes)
     EXPECT_FALSE(EnRango(10, 10, hm("08:00"), QDateTime()));
 }
 
+TEST(MinuteArithmetic, KeptInstantsAnswerWhatEachValueConvertsTo)
+{
+    // One set of kept instants asked about many values in turn, around both
+    // changes: each answer must be the value's own conversion, the two passes
+    // of the repeated hour included, and so must the values SumaMinutos makes.
+    ZonaLocal zona("America/Tijuana");
+    const QDateTime primera = at("2026-11-01 01:30");                 // daylight time
+    const QDateTime segunda = at("2026-11-01 00:30").addSecs(7200);   // 01:30 again, standard time
+    ASSERT_TRUE(primera.isDaylightTime());
+    ASSERT_FALSE(segunda.isDaylightTime());
+    ASSERT_EQ(primera.time(), segunda.time());
+    const QDateTime valores[] = {
+        at("2026-03-07 22:00"), at("2026-03-08 01:30"), at("2026-03-08 01:59"), at("2026-03-08 03:00"),
+        at("2026-03-08 03:30"), at("2026-03-08 06:00"), at("2026-10-31 22:00"), at("2026-11-01 00:59"),
+        primera, segunda, at("2026-11-01 01:59").addSecs(3600), at("2026-11-01 02:00"), at("2026-11-01 06:00"),
+        at("2026-06-01 08:00"), at("2026-06-01 08:05"), at("2026-06-01 17:00"), at("2026-12-01 08:00"),
+        QDateTime(QDate(2026, 3, 8), QTime(2, 30)),          // the skipped hour: no local time
+        QDateTime(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC),  // a value in UTC
+        QDateTime(),
+    };
+    const qint64 minutos[] = {-600, -90, -61, -60, -1, 0, 1, 59, 60, 61, 90, 480, 600};
+    Instantes kept;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the second time from what was kept
+        for (const QDateTime& a : valores) {
+            const std::string nombre = a.toString(Qt::ISODate).toStdString() + (a.isDaylightTime() ? " (verano)" : "");
+            if (a.isValid()) {
+                EXPECT_EQ(kept.de(a), a.toMSecsSinceEpoch()) << nombre;
+            }
+            for (const QDateTime& b : valores) {
+                const std::string par = nombre + " / " + b.toString(Qt::ISODate).toStdString();
+                EXPECT_EQ(kept.minutosEntre(a, b), MinutosEntre(a, b)) << par;
+                EXPECT_EQ(kept.retardo(a, b), CalculaRetardo(a, b)) << par;
+                if (b.isValid()) {
+                    EXPECT_EQ(kept.enRango(30, 60, a, b.toMSecsSinceEpoch()), EnRango(30, 60, a, b)) << nombre;
+                }
+            }
+            for (const qint64 m : minutos) {
+                const QDateTime esperado = SumaMinutos(a, m);
+                const QDateTime hecho = kept.sumaMinutos(a, m);
+                EXPECT_EQ(hecho.isValid(), esperado.isValid()) << nombre << " + " << m;
+                EXPECT_EQ(hecho.date(), esperado.date()) << nombre << " + " << m;
+                EXPECT_EQ(hecho.time(), esperado.time()) << nombre << " + " << m;
+                EXPECT_EQ(hecho.timeSpec(), esperado.timeSpec()) << nombre << " + " << m;
+                EXPECT_EQ(hecho.isDaylightTime(), esperado.isDaylightTime()) << nombre << " + " << m;
+                if (esperado.isValid()) {
+                    EXPECT_EQ(kept.de(hecho), esperado.toMSecsSinceEpoch()) << nombre << " + " << m;
+                }
+            }
+        }
+    }
+}
+
+TEST(MinuteArithmetic, KeptInstantsAreForgottenWhenTheZoneChanges)
+{
+    // The same local values asked in one zone after another: each answer is
+    // the conversion in the zone of the moment, never one kept from before.
+    const QDateTime valores[] = {at("2026-06-01 08:00"), at("2026-06-01 17:00"), at("2026-12-01 08:00")};
+    const char* const zonas[] = {"America/Tijuana", "America/Tijuana", "America/Mexico_City", "UTC",
+                                 "America/Tijuana"};
+    Instantes kept;
+    for (const char* z : zonas) {
+        ZonaLocal zona(z);
+        kept.alDia();
+        for (const QDateTime& v : valores) {
+            const QDateTime local(v.date(), v.time());   // made in the zone of the moment
+            EXPECT_EQ(kept.de(local), local.toMSecsSinceEpoch()) << z << " " << v.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 TEST(PlannedMarks, AMarkOnTheNextDayAroundADaylightSavingChange)
 {
     ZonaLocal zona("America/Tijuana");

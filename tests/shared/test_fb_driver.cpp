@@ -1,8 +1,10 @@
 // The connection driver: values of every column type in and out, NULL
 // rules, placeholders, errors, scrolling, statements that outlive their
-// transaction, and a connection closed under live statements.
+// transaction, a connection closed under live statements, and timestamps
+// read as local times of the zone in force.
 #include "shared/db/fb_driver.h"
 #include "tests/support/testdb.h"
+#include "tests/support/zona_local.h"
 
 #include <gtest/gtest.h>
 
@@ -586,4 +588,44 @@ TEST(FbDriver, ValuesBoundInOrderAndThenThroughQt)
     q.bindValue(QStringLiteral(":b"), QStringLiteral("trece"));
     q.bindValue(QStringLiteral(":a"), 13);
     EXPECT_EQ(fila(), "13|trece");
+}
+
+TEST(FbDriver, TimestampsAreLocalTimesOfTheZoneInForce)
+{
+    // The same stored timestamps read again and again while the zone
+    // changes: each value is the local time that date and time make in the
+    // zone of the moment (an hour the clock skips there is no local time),
+    // never one made before in another zone.
+    auto t = baseCon("fb_momentos", QStringLiteral("CREATE TABLE Momentos (ID INTEGER, M TIMESTAMP)"));
+    ASSERT_TRUE(t);
+    QString error;
+    ASSERT_TRUE(t->session().exec(
+        QStringLiteral("INSERT INTO Momentos SELECT 1, TIMESTAMP '2026-06-01 08:00:00' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 2, TIMESTAMP '2026-12-01 08:00:00' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 3, TIMESTAMP '2026-03-08 02:30:00' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 4, TIMESTAMP '2026-11-01 01:30:00' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 5, TIMESTAMP '2026-06-01 08:00:00' FROM RDB$DATABASE"),
+        {}, &error))
+        << error.toStdString();
+    const char* const zonas[] = {"America/Tijuana", "America/Tijuana", "America/Mexico_City", "UTC",
+                                 "America/Tijuana"};
+    for (const char* z : zonas) {
+        test::ZonaLocal zona(z);
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            QSqlQuery q(t->session().database());
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID, M FROM Momentos ORDER BY ID"))) << texto(q);
+            int filas = 0;
+            while (q.next()) {
+                ++filas;
+                const QDateTime leido = q.value(1).toDateTime();
+                const QDateTime hecho(leido.date(), leido.time());
+                const std::string caso = std::string(z) + " fila " + q.value(0).toString().toStdString();
+                EXPECT_EQ(leido.timeSpec(), Qt::LocalTime) << caso;
+                EXPECT_EQ(leido.isValid(), hecho.isValid()) << caso;
+                EXPECT_EQ(leido.isDaylightTime(), hecho.isDaylightTime()) << caso;
+                EXPECT_EQ(leido.toMSecsSinceEpoch(), hecho.toMSecsSinceEpoch()) << caso;
+            }
+            EXPECT_EQ(filas, 5) << z;
+        }
+    }
 }
