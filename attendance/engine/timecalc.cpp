@@ -54,6 +54,11 @@ bool EnRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlanead
     return marca - qint64(minutosAntes) * 60000 <= checadaMs && checadaMs <= marca + qint64(minutosDespues) * 60000;
 }
 
+Instantes::Local Instantes::local(const QDateTime& dt)
+{
+    return {dt.date().toJulianDay() * 86400000 + dt.time().msecsSinceStartOfDay(), dt.isDaylightTime()};
+}
+
 qint64 Instantes::de(const QDateTime& dt)
 {
     // Only a valid local time takes the zone's rules: anything else is
@@ -62,32 +67,7 @@ qint64 Instantes::de(const QDateTime& dt)
     // hour repeated in autumn is two instants).
     if (dt.timeSpec() != Qt::LocalTime || !dt.isValid())
         return dt.toMSecsSinceEpoch();
-    const qint64 local = dt.date().toJulianDay() * 86400000 + dt.time().msecsSinceStartOfDay();
-    const bool verano = dt.isDaylightTime();
-    for (int i = 0; i < m_n; ++i)
-        if (m_guardados[i].local == local && m_guardados[i].verano == verano)
-            return m_guardados[i].ms;
-    const qint64 ms = dt.toMSecsSinceEpoch();
-    guarda(local, verano, ms);
-    return ms;
-}
-
-void Instantes::alDia()
-{
-    if (!m_zona.misma())
-        olvida();
-}
-
-void Instantes::guarda(qint64 local, bool verano, qint64 ms)
-{
-    int i = m_n;
-    if (m_n < kCapacidad) {
-        ++m_n;
-    } else {
-        i = m_siguiente;
-        m_siguiente = (m_siguiente + 1) % kCapacidad;
-    }
-    m_guardados[i] = {local, verano, ms};
+    return m_guardados.valor(local(dt), [&dt] { return dt.toMSecsSinceEpoch(); });
 }
 
 qint64 Instantes::minutosEntre(const QDateTime& a, const QDateTime& b)
@@ -106,7 +86,7 @@ QDateTime Instantes::sumaMinutos(const QDateTime& dt, qint64 minutos)
     const qint64 ms = de(dt) + minutos * 60000;
     const QDateTime r = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
     if (r.isValid())
-        guarda(r.date().toJulianDay() * 86400000 + r.time().msecsSinceStartOfDay(), r.isDaylightTime(), ms);
+        m_guardados.valor(local(r), [ms] { return ms; });
     return r;
 }
 

@@ -38,23 +38,21 @@ public:
     bool enRango(int minutosAntes, int minutosDespues, const QDateTime& marcaPlaneada, qint64 checadaMs);
     int retardo(const QDateTime& entradaPlaneada, const QDateTime& entradaRegistrada);
     // Forgets every instant kept.
-    void olvida() { m_n = 0; }
+    void olvida() { m_guardados.olvida(); }
     // Keeps the instants only while the zone is the one they were taken in
     // (ZonaVigente).
-    void alDia();
+    void alDia() { m_guardados.alDia(); }
 
 private:
-    struct Guardado {
-        qint64 local;   // the date and time as read, in milliseconds
-        bool verano;    // daylight-saving time
-        qint64 ms;
+    // The date and time as read, in milliseconds, and the daylight-saving
+    // state the value carries.
+    struct Local {
+        qint64 ms = 0;
+        bool verano = false;
+        bool operator==(const Local&) const = default;
     };
-    void guarda(qint64 local, bool verano, qint64 ms);
-    static constexpr int kCapacidad = 32;
-    Guardado m_guardados[kCapacidad] = {};
-    int m_n = 0;
-    int m_siguiente = 0;   // the one replaced when all are in use
-    ZonaVigente m_zona;    // the zone they were taken in
+    static Local local(const QDateTime& dt);
+    HechosEnLaZona<Local, qint64> m_guardados;
 };
 
 // A mark of a turn planned on `fecha` at time of day `hora`: moved to the next

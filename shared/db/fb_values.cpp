@@ -392,24 +392,13 @@ const QVariant& nullOf(const XSQLVAR& v)
 
 void LocalTimestamps::refresh()
 {
-    if (!m_zone.misma())
-        m_count = 0;
+    m_made.alDia();
 }
 
 QDateTime LocalTimestamps::value(const ISC_TIMESTAMP& ts)
 {
-    for (int i = 0; i < m_count; ++i)
-        if (m_made[i].date == ts.timestamp_date && m_made[i].time == ts.timestamp_time)
-            return m_made[i].value;
-    int i = m_count;
-    if (m_count < kCapacity) {
-        ++m_count;
-    } else {
-        i = m_next;
-        m_next = (m_next + 1) % kCapacity;
-    }
-    m_made[i] = {ts.timestamp_date, ts.timestamp_time, QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time))};
-    return m_made[i].value;
+    return m_made.valor({ts.timestamp_date, ts.timestamp_time},
+                        [&ts] { return QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time)); });
 }
 
 bool readValue(const XSQLVAR& v, ReadStyle style, isc_db_handle* db, isc_tr_handle* tr, ISC_STATUS* status,

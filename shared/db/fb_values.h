@@ -81,16 +81,12 @@ public:
     QDateTime value(const ISC_TIMESTAMP& ts);
 
 private:
-    struct Made {
+    struct Stored {
         ISC_DATE date = 0;
         ISC_TIME time = 0;
-        QDateTime value;
+        bool operator==(const Stored&) const = default;
     };
-    static constexpr int kCapacity = 32;
-    Made m_made[kCapacity];
-    int m_count = 0;
-    int m_next = 0;   // the one replaced when all are in use
-    ZonaVigente m_zone;
+    HechosEnLaZona<Stored, QDateTime> m_made;
 };
 
 // The value of one output variable after a fetch. A BLOB is read through the
