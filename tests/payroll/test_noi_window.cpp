@@ -34,6 +34,18 @@ QStringList pestanasVisibles(QTabWidget* t)
     return l;
 }
 
+// Two employees with a day ten days ago (the second with overtime), and the
+// NOI window opened on that company.
+std::unique_ptr<QWidget> ventanaConDosEmpleados(test::EmpresaPrueba& e, QDate* dia)
+{
+    *dia = QDate::currentDate().addDays(-10);
+    e.empleado(1, QStringLiteral("ANA"), QStringLiteral("R-1"));
+    e.empleado(2, QStringLiteral("BETO"));
+    e.asistencia(1, *dia, 0, false, false);
+    e.asistencia(2, *dia, 0, true, false, 95);
+    return std::unique_ptr<QWidget>(core::windowFactory(QStringLiteral("TfraNOI"))(**e.fx, nullptr));
+}
+
 void captura(QWidget* w, const char* nombre)
 {
     const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
@@ -51,13 +63,8 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[FirebirdNOI]\r\nServer=srv-nomina\r\nUserName=\r\nPassword=\r\nPort=30a0\r\n");
     ini.close();
-    const QDate l = QDate::currentDate().addDays(-10);
-    e.empleado(1, QStringLiteral("ANA"), QStringLiteral("R-1"));
-    e.empleado(2, QStringLiteral("BETO"));
-    e.asistencia(1, l, 0, false, false);
-    e.asistencia(2, l, 0, true, false, 95);
-
-    std::unique_ptr<QWidget> w(core::windowFactory(QStringLiteral("TfraNOI"))(**e.fx, nullptr));
+    QDate l;
+    std::unique_ptr<QWidget> w = ventanaConDosEmpleados(e, &l);
     auto* v = qobject_cast<TfraNOI*>(w.get());
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("NOI"));
@@ -153,12 +160,8 @@ TEST(NoiVentana, ModesTabsAndTheExportTab)
 TEST(NoiVentana, TheComputationGridShowsItsCaptionsWhole)
 {
     test::EmpresaPrueba e(QStringLiteral("ventana-encabezados"));
-    const QDate l = QDate::currentDate().addDays(-10);
-    e.empleado(1, QStringLiteral("ANA"), QStringLiteral("R-1"));
-    e.empleado(2, QStringLiteral("BETO"));
-    e.asistencia(1, l, 0, false, false);
-    e.asistencia(2, l, 0, true, false, 95);
-    std::unique_ptr<QWidget> w(core::windowFactory(QStringLiteral("TfraNOI"))(**e.fx, nullptr));
+    QDate l;
+    std::unique_ptr<QWidget> w = ventanaConDosEmpleados(e, &l);
     auto* v = qobject_cast<TfraNOI*>(w.get());
     ASSERT_NE(v, nullptr);
     v->dtFechaINI->setDate(l);
