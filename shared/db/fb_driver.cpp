@@ -158,6 +158,8 @@ protected:
         m_current.clear();
         m_procedurePending = false;
         m_executed = false;
+        // The zone is looked at once a statement, not once a row.
+        m_drv->m_timestamps->refresh();
         if (!m_stmt || !m_drv->isOpen())
             return false;
 
@@ -539,7 +541,6 @@ private:
     {
         row->clear();
         row->reserve(m_out->sqld);
-        m_drv->m_timestamps->refresh();
         for (short i = 0; i < m_out->sqld; ++i) {
             row->emplace_back();
             if (!fb::readValue(m_out->sqlvar[i], fb::ReadStyle::Program, m_drv->attachment(), &m_tr, st, &row->back(),

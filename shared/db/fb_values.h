@@ -75,7 +75,7 @@ enum class ReadStyle {
 // the one it was made in.
 class LocalTimestamps {
 public:
-    // Before a row is read: forgets them when the zone changed.
+    // Before a statement runs: forgets them when the zone changed.
     void refresh();
     // QDateTime(date, time) of the timestamp, in local time.
     QDateTime value(const ISC_TIMESTAMP& ts);
