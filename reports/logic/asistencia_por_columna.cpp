@@ -195,7 +195,7 @@ bool leeTiempoLaborado(db::Session& session, const FiltroReporte& c, const core:
 
 int diasDelRango(const QDate& ini, const QDate& fin)
 {
-    return fechas::admitida(ini) && fechas::admitida(fin) ? int(qAbs(ini.daysTo(fin))) + 1 : 0;
+    return fechas::diasDelRango(std::min(ini, fin), std::max(ini, fin));
 }
 
 QString textoDia(const std::vector<const DiaColumna*>& filas, CuentaDia* cuenta)
