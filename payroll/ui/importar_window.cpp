@@ -3,6 +3,7 @@
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "platform/grid/gridview.h"
+#include "platform/ui/progreso.h"
 #include "platform/ui/seams.h"
 
 #include <QApplication>
@@ -181,22 +182,14 @@ void ImportarWindow::btnImportaClick(TipoHoja tipo)
         [this](const QString& s) { lblStatus->setText(s); },
         [this](const QString& m) { m_services.boxes.show(this, QStringLiteral("Tarvex"), m, ui::MsgIcon::Error); });
     // The window answers between batches; a cancel keeps the batches already saved.
-    QProgressDialog progreso(QStringLiteral("Importando %1...").arg(defHoja(tipo).tab), QStringLiteral("Cancelar"), 0, 0,
-                             this);
-    progreso.setWindowTitle(windowTitle());
-    progreso.setWindowModality(Qt::WindowModal);
-    progreso.setMinimumDuration(0);
-    progreso.setAutoReset(false);
-    progreso.setAutoClose(false);
-    imp.setAvance([&progreso](int hechas, int total) {
-        progreso.setMaximum(total);
-        progreso.setValue(hechas);
-        QApplication::processEvents();
-        return !progreso.wasCanceled();
-    });
-    const ResultadoHoja r =
-        imp.importa(tipo, p.hoja, p.rbDescripcion->isChecked() ? NoRepetir::Descripcion : NoRepetir::ClaveAlfanumerica);
-    progreso.close();
+    ResultadoHoja r;
+    {
+        ui::Progreso progreso(this, QStringLiteral("Importando %1...").arg(defHoja(tipo).tab), 0);
+        progreso.dialogo()->setWindowTitle(windowTitle());
+        imp.setAvance(progreso.callback());
+        r = imp.importa(tipo, p.hoja,
+                        p.rbDescripcion->isChecked() ? NoRepetir::Descripcion : NoRepetir::ClaveAlfanumerica);
+    }   // the progress closes before the rows not imported are shown
     muestraColumnaA(tipo, r.leidas);
     muestraRechazos(r, m_services.boxes, this);
 }
