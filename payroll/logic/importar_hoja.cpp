@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -230,27 +229,24 @@ bool ImportarHoja::leeTabla(TipoHoja tipo, NoRepetir noRepetir, Pasada& p, QStri
                        QLatin1String(noRepetir == NoRepetir::ClaveAlfanumerica ? t.corta : t.descripcion),
                        QLatin1String(t.tabla));
     }
-    QSqlQuery q;
-    if (!m_session.select(q, sql, {}, error))
+    // Every row of `lectura` to `fila`; false and *error when the statement
+    // or a fetch fails.
+    auto lee = [&](const QString& lectura, const auto& fila) {
+        QSqlQuery q;
+        if (!m_session.select(q, lectura, {}, error))
+            return false;
+        QString e;
+        while (m_session.next(q, &e))
+            fila(q);
+        if (!e.isEmpty() && error)
+            *error = e;
+        return e.isEmpty();
+    };
+    if (!lee(sql, [&p](const QSqlQuery& q) { p.indice.pon(q.value(0).toInt(), q.value(1)); }))
         return false;
-    while (q.next())
-        p.indice.pon(q.value(0).toInt(), q.value(1));
-    if (q.lastError().isValid()) {
-        *error = db::errorText(q);
-        return false;
-    }
-    if (tipo != TipoHoja::Empleados)
-        return true;
-    QSqlQuery u;
-    if (!m_session.select(u, QStringLiteral("SELECT ID FROM UsuariosTerminal"), {}, error))
-        return false;
-    while (u.next())
-        p.usuarios.insert(u.value(0).toInt());
-    if (u.lastError().isValid()) {
-        *error = db::errorText(u);
-        return false;
-    }
-    return true;
+    return tipo != TipoHoja::Empleados
+        || lee(QStringLiteral("SELECT ID FROM UsuariosTerminal"),
+               [&p](const QSqlQuery& q) { p.usuarios.insert(q.value(0).toInt()); });
 }
 
 ResultadoHoja ImportarHoja::importa(TipoHoja tipo, Hoja& hoja, NoRepetir noRepetir)
