@@ -409,13 +409,14 @@ bool AplicarIncidenciasController::preparaCorrida(int clave, const QString& slot
         info(QStringLiteral("Seleccione el tipo de incidencia (A, B o C)"));
         return false;
     }
+    const QDate fin = porDia || hasta < desde ? desde : hasta;
     // The run walks the days of the range: never from an empty date or past the dates the system takes.
-    if (!fechas::rangoValido(desde, porDia || hasta < desde ? desde : hasta)) {
+    if (!fechas::rangoValido(desde, fin)) {
         info(QStringLiteral("Seleccione un rango de fechas"));
         return false;
     }
     m_desde = desde;
-    m_hasta = porDia || hasta < desde ? desde : hasta;
+    m_hasta = fin;
     m_mostrarResultados = false;
     m_errorReglasMostrado = false;
     status(QString());

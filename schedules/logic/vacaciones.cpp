@@ -426,21 +426,23 @@ VacacionesController::Dia VacacionesController::aplicaDia(int empleado, const QD
     return Dia::Fallido;
 }
 
-bool VacacionesController::rangoValido(const QDate& desde, const QDate& hasta) const
+bool VacacionesController::tomaRango(const QDate& desde, const QDate& hasta)
 {
+    const QDate fin = hasta < desde ? desde : hasta;
     // The run walks the days of the range: never from an empty date or past the dates the system takes.
-    if (fechas::rangoValido(desde, hasta < desde ? desde : hasta))
-        return true;
-    info(QStringLiteral("Seleccione un rango de fechas"));
-    return false;
+    if (!fechas::rangoValido(desde, fin)) {
+        info(QStringLiteral("Seleccione un rango de fechas"));
+        return false;
+    }
+    m_desde = desde;
+    m_hasta = fin;
+    return true;
 }
 
 void VacacionesController::Aplicar(PaginaVacaciones pagina, const QDate& desde, const QDate& hasta)
 {
-    if (!rangoValido(desde, hasta))
+    if (!tomaRango(desde, hasta))
         return;
-    m_desde = desde;
-    m_hasta = hasta < desde ? desde : hasta;
     encabezado();
     if (pagina == PaginaVacaciones::PorBloque)
         GuardarPorBloque(kClaveVacaciones, kSlotVacaciones);
@@ -450,10 +452,8 @@ void VacacionesController::Aplicar(PaginaVacaciones pagina, const QDate& desde, 
 
 void VacacionesController::Suprimir(PaginaVacaciones pagina, const QDate& desde, const QDate& hasta)
 {
-    if (!rangoValido(desde, hasta))
+    if (!tomaRango(desde, hasta))
         return;
-    m_desde = desde;
-    m_hasta = hasta < desde ? desde : hasta;
     encabezado();
     if (pagina == PaginaVacaciones::PorBloque)
         SuprimirPorBloque(kClaveVacaciones, kSlotVacaciones);

@@ -164,8 +164,10 @@ private:
     bool corridaIndividual(const QString& aviso, const PasoDia& paso);
     bool corridaPorBloque(const QString& aviso, const QString& bitacora, const PasoDia& paso);
     void encabezado();
-    // False, after "Seleccione un rango de fechas", when the days cannot be walked.
-    bool rangoValido(const QDate& desde, const QDate& hasta) const;
+    // The run's days, m_desde to m_hasta (a `hasta` before `desde` is that
+    // one day); false, after "Seleccione un rango de fechas", when the days
+    // cannot be walked.
+    bool tomaRango(const QDate& desde, const QDate& hasta);
     void linea(const QString& text);
     void info(const QString& text) const;
     void status(const QString& text) const;
