@@ -439,13 +439,12 @@ void GridModel::setValue(int sourceRow, int column, const QVariant& value)
     if (sourceRow < 0 || sourceRow >= m_rows.rowCount() || column < 0 || column >= m_rows.columnCount())
         return;
     m_rows.setValue(sourceRow, column, value);
-    m_pictures.remove(QString::number(sourceRow) + QLatin1Char(':') + QString::number(column));
-    for (size_t id = 1; id < m_nodes.size(); ++id) {
-        const Node& n = m_nodes[id];
-        if (n.kind == RowKind::Data && n.sourceRow == sourceRow) {
-            const QModelIndex i = createIndex(n.rowInParent, column, quintptr(id));
+    if (!m_pictures.isEmpty())
+        m_pictures.remove(QString::number(sourceRow) + QLatin1Char(':') + QString::number(column));
+    if (size_t(sourceRow) < m_nodoDeFila.size()) {
+        if (const int id = m_nodoDeFila[size_t(sourceRow)]; id > 0) {
+            const QModelIndex i = createIndex(m_nodes[size_t(id)].rowInParent, column, quintptr(id));
             emit dataChanged(i, i);
-            break;
         }
     }
     emit footerChanged();
@@ -583,6 +582,7 @@ void GridModel::rebuild()
     m_nodes.clear();
     m_nodes.reserve(m_order.size() + 1);
     m_nodes.emplace_back();   // root
+    m_nodoDeFila.assign(size_t(m_rows.rowCount()), 0);
     bool groupFooters = false;
     for (const auto& c : m_columns)
         groupFooters = groupFooters || c.groupFooter != Summary::None;
@@ -641,7 +641,7 @@ void GridModel::rebuild()
         d.kind = RowKind::Data;
         d.sourceRow = row;
         d.level = levels;
-        addChild(open.empty() ? 0 : open.back(), d);
+        m_nodoDeFila[size_t(row)] = addChild(open.empty() ? 0 : open.back(), d);
     }
     closeFrom(0, int(m_order.size()));
 }

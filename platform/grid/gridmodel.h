@@ -218,6 +218,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_order;    // filtered and sorted source rows
     std::vector<Node> m_nodes;   // m_nodes[0] is the root
+    std::vector<int> m_nodoDeFila;   // the data node of each source row (0: none)
     std::vector<Qt::Alignment> m_alignments;
     mutable QHash<QString, QPixmap> m_pictures;   // "row:column" -> decoded Image cell
 };
