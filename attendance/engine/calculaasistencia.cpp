@@ -2195,7 +2195,7 @@ bool CalculaAsistencia::UpdateIncidenciaRetardos(int claveEmpleado, int numAsist
             i.fecha = fecha;
             i.loginAplico = m_session.settings().user;
             i.fechaAplico = m_reloj();
-            return EscribeIncidenciaEnSlot(m_session, i, &error)
+            return EscribeIncidenciaEnSlot(m_session, i, &error, m_numeracionIncidencias)
                 && w.exec(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia_1 = 100 WHERE NumAsistencia = ?"),
                           {numAsistencia}, &error);
         },

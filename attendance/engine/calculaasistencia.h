@@ -291,6 +291,8 @@ private:
     // Punches and attendance rows numbered by their tables' triggers
     // (shared/db/numbering.h): the statements then give no number.
     db::NumeracionPorTrigger m_numeracion{db::kNumeracionChecadas, db::kNumeracionAsistencia};
+    // The incidences the lateness control writes: read on their first write.
+    db::NumeracionPorTrigger m_numeracionIncidencias{db::kNumeracionIncidencias};
     // What the transaction under way read of an employee's punch date that
     // no punch of it changes (leeDatos): his settings, the calendar, the
     // holidays and his plan's turns of the three days.
