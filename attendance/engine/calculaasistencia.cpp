@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvex::engine {
 
@@ -293,7 +294,15 @@ const QString UPDATE_TIPO_CHECADA =
     QStringLiteral("UPDATE Checadas SET TipoChecada = ? WHERE ID = ? AND Fecha = ?");
 
 int entero(const QVariant& v, int siNulo = 0) { return v.isNull() ? siNulo : v.toInt(); }
-QDateTime minuto(const QDateTime& d) { return QDateTime(d.date(), QTime(d.time().hour(), d.time().minute())); }
+// The minute of a punch as read (date, hour and minute), as a number: kept
+// in a set without a zone, where a date-time would leave local time at each
+// hash. A date-time that is no date gives a number no punch stored gives.
+qint64 minuto(const QDateTime& d)
+{
+    if (!d.isValid())
+        return std::numeric_limits<qint64>::min();
+    return d.date().toJulianDay() * 1440 + d.time().hour() * 60 + d.time().minute();
+}
 QString status(const QVariant& v) { return v.isNull() ? N : v.toString().trimmed(); }
 QDateTime inicioDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 

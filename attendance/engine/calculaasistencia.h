@@ -285,7 +285,7 @@ private:
     quint64 m_clavesAlInicio = 0;       // the session's key-violation count when it began
     QString m_errorClave;               // the first key violation's message
     int m_alimentando = 0;              // AlimentaEnOrden under way
-    QSet<QDateTime> m_minutosAlimentados;   // the minutes it registered (automatic exits too)
+    QSet<qint64> m_minutosAlimentados;      // the minutes it registered (automatic exits too), as minuto() numbers them
     QSet<QString> m_serialesRecortados;     // serials already logged as cut
     QHash<QString, QString> m_bloquesMarca;   // the one-statement mark, by its shape
     // Punches and attendance rows numbered by their tables' triggers
