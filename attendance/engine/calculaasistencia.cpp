@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvex::engine {
 
@@ -293,7 +294,15 @@ const QString UPDATE_TIPO_CHECADA =
     QStringLiteral("UPDATE Checadas SET TipoChecada = ? WHERE ID = ? AND Fecha = ?");
 
 int entero(const QVariant& v, int siNulo = 0) { return v.isNull() ? siNulo : v.toInt(); }
-QDateTime minuto(const QDateTime& d) { return QDateTime(d.date(), QTime(d.time().hour(), d.time().minute())); }
+// The minute of a punch as read (date, hour and minute), as a number: kept
+// in a set without a zone, where a date-time would leave local time at each
+// hash. A date-time that is no date gives a number no punch stored gives.
+qint64 minuto(const QDateTime& d)
+{
+    if (!d.isValid())
+        return std::numeric_limits<qint64>::min();
+    return d.date().toJulianDay() * 1440 + d.time().hour() * 60 + d.time().minute();
+}
 QString status(const QVariant& v) { return v.isNull() ? N : v.toString().trimmed(); }
 QDateTime inicioDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
@@ -1242,16 +1251,17 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
 }
 
 namespace {
-// The registered marks of an attendance row read for a punch.
-template <typename Fila>
-QList<QDateTime> marcasRegistradas(const Fila& f)
+// Calls `marca(registro)` for each registered mark of an attendance row read
+// for a punch, and answers true as soon as one answers true (every punch
+// asks: no list is made for it).
+template <typename Fila, typename Marca>
+bool algunaMarcaRegistrada(const Fila& f, Marca&& marca)
 {
-    QList<QDateTime> m;
     for (const auto& [st, registro] : {std::pair{&f.se, &f.re}, std::pair{&f.sec, &f.rec}, std::pair{&f.ssc, &f.rsc},
                                        std::pair{&f.ss, &f.rs}})
-        if (*st == S)
-            m << *registro;
-    return m;
+        if (*st == S && marca(*registro))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -1261,9 +1271,10 @@ bool CalculaAsistencia::fueraDeOrden(const QList<Candidato>& candidatos, const Q
     for (const Candidato& c : candidatos) {
         if (!c.deFila || (c.fecha != dia && c.fecha != dia.addDays(-1)))
             continue;
-        for (const QDateTime& m : marcasRegistradas(c))
-            if (m > checada && !(c.salidaAutomatica == 1 && c.ss == S && m == c.rs))
-                return true;
+        if (algunaMarcaRegistrada(c, [&](const QDateTime& m) {
+                return m > checada && !(c.salidaAutomatica == 1 && c.ss == S && m == c.rs);
+            }))
+            return true;
     }
     return false;
 }
@@ -1280,17 +1291,17 @@ CalculaAsistencia::Realimentacion CalculaAsistencia::realimentaDia(int claveEmpl
     QDateTime desde = inicioDia(dia), hasta(dia, QTime(23, 59, 59, 999));
     for (const Candidato& f : datos.filas)
         if (f.fecha == dia)
-            for (const QDateTime& m : marcasRegistradas(f)) {
+            algunaMarcaRegistrada(f, [&](const QDateTime& m) {
                 desde = qMin(desde, m);
                 hasta = qMax(hasta, m);
-            }
+                return false;
+            });
     // A day changed by hand (a row written or adjusted by hand holding a mark
     // of the period, a punch made inactive) is left as it is.
     for (const Candidato& f : datos.filas)
-        if (f.modificado != 0)
-            for (const QDateTime& m : marcasRegistradas(f))
-                if (m >= desde && m <= hasta)
-                    return Realimentacion::NoAplica;
+        if (f.modificado != 0
+            && algunaMarcaRegistrada(f, [&](const QDateTime& m) { return m >= desde && m <= hasta; }))
+            return Realimentacion::NoAplica;
     QList<ChecadaGuardada> checadas;
     {
         QString error;
@@ -2195,7 +2206,7 @@ bool CalculaAsistencia::UpdateIncidenciaRetardos(int claveEmpleado, int numAsist
             i.fecha = fecha;
             i.loginAplico = m_session.settings().user;
             i.fechaAplico = m_reloj();
-            return EscribeIncidenciaEnSlot(m_session, i, &error)
+            return EscribeIncidenciaEnSlot(m_session, i, &error, m_numeracionIncidencias)
                 && w.exec(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia_1 = 100 WHERE NumAsistencia = ?"),
                           {numAsistencia}, &error);
         },

@@ -285,12 +285,14 @@ private:
     quint64 m_clavesAlInicio = 0;       // the session's key-violation count when it began
     QString m_errorClave;               // the first key violation's message
     int m_alimentando = 0;              // AlimentaEnOrden under way
-    QSet<QDateTime> m_minutosAlimentados;   // the minutes it registered (automatic exits too)
+    QSet<qint64> m_minutosAlimentados;      // the minutes it registered (automatic exits too), as minuto() numbers them
     QSet<QString> m_serialesRecortados;     // serials already logged as cut
     QHash<QString, QString> m_bloquesMarca;   // the one-statement mark, by its shape
     // Punches and attendance rows numbered by their tables' triggers
     // (shared/db/numbering.h): the statements then give no number.
     db::NumeracionPorTrigger m_numeracion{db::kNumeracionChecadas, db::kNumeracionAsistencia};
+    // The incidences the lateness control writes: read on their first write.
+    db::NumeracionPorTrigger m_numeracionIncidencias{db::kNumeracionIncidencias};
     // What the transaction under way read of an employee's punch date that
     // no punch of it changes (leeDatos): his settings, the calendar, the
     // holidays and his plan's turns of the three days.

@@ -8,13 +8,20 @@ namespace tarvex::engine {
 
 bool EscribeIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error)
 {
+    db::NumeracionPorTrigger numeracion{db::kNumeracionIncidencias};
+    return EscribeIncidenciaEnSlot(session, i, error, numeracion);
+}
+
+bool EscribeIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error,
+                             db::NumeracionPorTrigger& numeracion)
+{
     return session.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND FechaIncidencia = ? "
                                        "AND Incidencia = ?"),
                         {i.claveEmpleado, i.fecha, i.slot}, error)
         // The table's trigger numbers the row (databases made before it take
         // the number in the statement).
-        && session.exec(db::sentenciaNumerada(
-                            session, db::kNumeracionIncidencias,
+        && session.exec(numeracion.sentencia(
+                            session,
                             QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, Tipo, "
                                            "ClaveEmpleado, FechaIncidencia, LoginAplico, FechaAplico, Folio, "
                                            "Observaciones, PorCienFalta, PagaEmpresa, PorCienEmpresa, PorCienIMSS, "

@@ -9,6 +9,7 @@
 
 namespace tarvex::db {
 class Session;
+class NumeracionPorTrigger;
 }
 
 namespace tarvex::engine {
@@ -36,6 +37,10 @@ struct IncidenciaSlot {
 // session's open transaction (the caller begins and commits it). False with
 // *error at the first failing statement.
 bool EscribeIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error);
+// The same, with how the table numbers its rows as `numeracion` read it
+// (read once for a caller that writes many rows, not once a row).
+bool EscribeIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error,
+                             db::NumeracionPorTrigger& numeracion);
 
 // The same in a transaction of its own: committed, or rolled back on failure.
 bool GuardaIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error);

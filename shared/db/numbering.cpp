@@ -79,9 +79,4 @@ QString NumeracionPorTrigger::sentencia(Session& session, const QString& sql)
     return r;
 }
 
-QString sentenciaNumerada(Session& session, const TriggerNumbering& n, const QString& sql)
-{
-    return NumeracionPorTrigger({n}).sentencia(session, sql);
-}
-
 } // namespace tarvex::db

@@ -58,9 +58,6 @@ private:
     std::optional<std::vector<QString>> m_porTrigger;   // the GEN_ID texts a trigger replaces
 };
 
-// The same for a single statement, asking the catalogue each time.
-QString sentenciaNumerada(Session& session, const TriggerNumbering& n, const QString& sql);
-
 // The audit trail's BEFORE INSERT trigger: it numbers every new row
 // whatever number the statement brings; besides the number, every new row gets the
 // connection's own account as its login (the letter case the program gives
