@@ -30,22 +30,14 @@ namespace {
 const QString kPassword = QStringLiteral("Cla've 1");
 constexpr int kDepartamento = 3;   // a department of the seed rows
 
-class UsuariosServidor : public ::testing::Test {
+class UsuariosServidor : public test::FirebirdServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (test::FirebirdServer::serverBinary().isEmpty())
-            return;
-        server = test::FirebirdServer::start(&startError);
-    }
-    static void TearDownTestSuite() { server.reset(); }
-
     void SetUp() override
     {
-        TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
-        ASSERT_TRUE(server) << startError.toStdString();
-        static int n = 0;
-        settings = server->createDatabase(QStringLiteral("usuarios") + QString::number(++n));
+        FirebirdServerSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        settings = newDatabase(QStringLiteral("usuarios"));
         fx = std::make_unique<test::ServicesFixture>(test::TestDatabase::shared(), QStringLiteral("srv"));
         fx->state.iBitacora = 1;
         comoSysdba();
@@ -61,11 +53,11 @@ protected:
 
     void comoSysdba()
     {
-        fx->state.sServer = server->host();
-        fx->state.iPort = server->port();
+        fx->state.sServer = server().host();
+        fx->state.iPort = server().port();
         fx->state.sDataBase = settings.database;
         fx->state.sUserName = QStringLiteral("SYSDBA");
-        fx->state.sPassword = server->sysdbaPassword();
+        fx->state.sPassword = server().sysdbaPassword();
     }
 
     // The main program's login with these values.
@@ -77,9 +69,9 @@ protected:
         core::LoginFields f;
         f.userName = login;
         f.password = password;
-        f.server = server->host();
+        f.server = server().host();
         f.dataBase = settings.database;
-        fx->state.iPort = server->port();
+        fx->state.iPort = server().port();
         return flow.aceptar(f);
     }
 
@@ -111,14 +103,9 @@ protected:
         w.btnGuardar->click();
     }
 
-    static std::unique_ptr<test::FirebirdServer> server;
-    static QString startError;
     db::ConnectionSettings settings;
     std::unique_ptr<test::ServicesFixture> fx;
 };
-
-std::unique_ptr<test::FirebirdServer> UsuariosServidor::server;
-QString UsuariosServidor::startError;
 
 TEST_F(UsuariosServidor, SavedUserLogsInWithHisPasswordRightsRestrictionAndGrants)
 {

@@ -49,25 +49,14 @@ struct Checada {
     QDateTime cuando;
 };
 
-class Concurrencia : public ::testing::Test {
+class Concurrencia : public test::FirebirdServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (test::FirebirdServer::serverBinary().isEmpty())
-            return;
-        QString why;
-        s_server = test::FirebirdServer::start(&why);
-        if (!s_server)
-            ADD_FAILURE() << why.toStdString();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     // A database on the server with one 08:00-17:00 schedule (lunch 13:00 to
     // 14:00), a plan holding it every day of March 2025 and `empleados`
     // employees on it.
     db::ConnectionSettings base(const QString& nombre, int empleados)
     {
-        const db::ConnectionSettings cs = s_server->createDatabase(nombre);
+        const db::ConnectionSettings cs = server().createDatabase(nombre);
         db::Session s;
         QString error;
         EXPECT_TRUE(s.open(cs, &error)) << error.toStdString();
@@ -185,11 +174,7 @@ protected:
         EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
         return filas(cs);
     }
-
-    static std::unique_ptr<test::FirebirdServer> s_server;
 };
-
-std::unique_ptr<test::FirebirdServer> Concurrencia::s_server;
 
 QList<Checada> porEmpleado(QList<Checada> l)
 {
@@ -203,8 +188,6 @@ QList<Checada> porEmpleado(QList<Checada> l)
 
 TEST_F(Concurrencia, FourConnectionsRegisteringOneEmployeesDayGiveTheRowsOfOneAfterAnother)
 {
-    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
-    ASSERT_TRUE(s_server);
     constexpr int kEmpleados = 25, kDias = 4;
     const QList<Checada> todas = checadas(kEmpleados, kDias);
     const db::ConnectionSettings cs = base(QStringLiteral("cuatro"), kEmpleados);
@@ -245,8 +228,6 @@ TEST_F(Concurrencia, FourConnectionsRegisteringOneEmployeesDayGiveTheRowsOfOneAf
 // any interleaving. The rows are those of time order.
 TEST_F(Concurrencia, PunchesOfADayInAnyOrderFromFourConnectionsGiveTheRowsOfTimeOrder)
 {
-    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
-    ASSERT_TRUE(s_server);
     constexpr int kEmpleados = 48;   // every permutation of four punches, twice
     const QList<QTime> horas = {QTime(8, 1), QTime(13, 1), QTime(14, 1), QTime(17, 31)};
     QList<QList<Checada>> porConexion(4);
@@ -278,8 +259,6 @@ TEST_F(Concurrencia, PunchesOfADayInAnyOrderFromFourConnectionsGiveTheRowsOfTime
 
 TEST_F(Concurrencia, TheSamePunchesFedByFourWorkstationsAreStoredOnce)
 {
-    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
-    ASSERT_TRUE(s_server);
     constexpr int kEmpleados = 25, kDias = 4;
     const QList<Checada> todas = checadas(kEmpleados, kDias);
     const db::ConnectionSettings cs = base(QStringLiteral("archivo"), kEmpleados);
@@ -309,8 +288,6 @@ TEST_F(Concurrencia, TheSamePunchesFedByFourWorkstationsAreStoredOnce)
 
 TEST_F(Concurrencia, AReprocessWhilePunchesArriveLosesNoneAndFeedsNoneTwice)
 {
-    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
-    ASSERT_TRUE(s_server);
     constexpr int kEmpleados = 25;
     const QList<Checada> antes = checadas(kEmpleados, 3);
     const QList<Checada> nuevas = checadas(kEmpleados, 3, 3);
@@ -358,8 +335,6 @@ TEST_F(Concurrencia, AReprocessWhilePunchesArriveLosesNoneAndFeedsNoneTwice)
 // employee's lock; the day it loads again is then applied whole.
 TEST_F(Concurrencia, ADayAdjustmentDoesNotWriteOverPunchesOfAnotherWorkstation)
 {
-    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
-    ASSERT_TRUE(s_server);
     const db::ConnectionSettings cs = base(QStringLiteral("ajuste"), 1);
     const QList<Checada> dias = checadas(1, 2);
     enParalelo(cs, {[&](db::Session&, engine::CalculaAsistencia& motor) {

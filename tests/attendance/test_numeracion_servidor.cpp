@@ -20,22 +20,14 @@ namespace {
 const QString kCuenta = QStringLiteral("CAPTURISTA");
 const QString kClave = QStringLiteral("Clave de prueba 1");
 
-class NumeracionServidor : public ::testing::Test {
+class NumeracionServidor : public test::FirebirdServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (test::FirebirdServer::serverBinary().isEmpty())
-            return;
-        s_server = test::FirebirdServer::start(&s_why);
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     void SetUp() override
     {
-        TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
-        ASSERT_TRUE(s_server) << s_why.toStdString();
-        static int n = 0;
-        m_owner = s_server->createDatabase(QStringLiteral("numeracion") + QString::number(++n));
+        FirebirdServerSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_owner = newDatabase(QStringLiteral("numeracion"));
         ASSERT_TRUE(m_admin.open(m_owner, &m_error)) << m_error.toStdString();
         // The account may already exist from an earlier test of this server.
         m_admin.exec(QStringLiteral("CREATE USER ") + kCuenta + QStringLiteral(" PASSWORD '") + kClave
@@ -80,8 +72,8 @@ protected:
         EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(s, i, &m_error)) << m_error.toStdString();
 
         test::ServicesFixture fx(test::TestDatabase::shared(), QStringLiteral("numeracion"));
-        fx.state.sServer = s_server->host();
-        fx.state.iPort = s_server->port();
+        fx.state.sServer = server().host();
+        fx.state.iPort = server().port();
         fx.state.sDataBase = m_owner.database;
         fx.state.sUserName = kCuenta;
         fx.state.sPassword = kClave;
@@ -107,15 +99,10 @@ protected:
             EXPECT_EQ(m_admin.scalar(QString::fromLatin1(c.sql)).toInt(), c.rows) << c.sql;
     }
 
-    static std::unique_ptr<test::FirebirdServer> s_server;
-    static QString s_why;
     db::ConnectionSettings m_owner, m_cuenta;
     db::Session m_admin;
     QString m_error;
 };
-
-std::unique_ptr<test::FirebirdServer> NumeracionServidor::s_server;
-QString NumeracionServidor::s_why;
 
 TEST_F(NumeracionServidor, AnOrdinaryAccountCannotMoveTheGeneratorsAndStillNumbersItsRows)
 {

@@ -275,4 +275,28 @@ db::ConnectionSettings FirebirdServer::createDatabase(const QString& name) const
     return settings(path);
 }
 
+void FirebirdServerSuite::SetUpTestSuite()
+{
+    if (FirebirdServer::serverBinary().isEmpty())
+        return;
+    s_why.clear();
+    s_server = FirebirdServer::start(&s_why);
+}
+
+void FirebirdServerSuite::TearDownTestSuite()
+{
+    s_server.reset();
+}
+
+void FirebirdServerSuite::SetUp()
+{
+    TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();
+    ASSERT_TRUE(s_server) << s_why.toStdString();
+}
+
+db::ConnectionSettings FirebirdServerSuite::newDatabase(const QString& name)
+{
+    return s_server->createDatabase(name + QString::number(++s_databases));
+}
+
 } // namespace tarvex::test

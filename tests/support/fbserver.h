@@ -8,7 +8,11 @@
 //     static std::unique_ptr<test::FirebirdServer> server;   // SetUpTestSuite
 //     TARVEX_SKIP_WITHOUT_FIREBIRD_SERVER();                 // first line of each test
 //     auto s = server->createDatabase(QStringLiteral("usuarios"));
+//
+// A suite whose tests share one server derives from FirebirdServerSuite.
 #include "shared/db/session.h"
+
+#include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QString>
@@ -53,6 +57,36 @@ private:
     QString m_password;
     int m_port = 0;
     std::unique_ptr<QProcess> m_process;
+};
+
+// A suite of tests sharing one private server, started before its first
+// test and stopped after its last. Each test is skipped when the server
+// binary is not installed and fails with the reason when the server could
+// not start. A suite's own SetUp calls this one first and returns when the
+// test was skipped or failed:
+//
+//     void SetUp() override
+//     {
+//         FirebirdServerSuite::SetUp();
+//         if (IsSkipped() || HasFatalFailure())
+//             return;
+//         m_settings = newDatabase(QStringLiteral("usuarios"));
+//     }
+class FirebirdServerSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static FirebirdServer& server() { return *s_server; }
+    // A new database of the project's creation code on the server, its name
+    // `name` followed by a number of its own; its settings as SYSDBA.
+    static db::ConnectionSettings newDatabase(const QString& name);
+
+private:
+    static inline std::unique_ptr<FirebirdServer> s_server;
+    static inline QString s_why;
+    static inline int s_databases = 0;
 };
 
 } // namespace tarvex::test

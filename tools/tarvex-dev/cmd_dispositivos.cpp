@@ -9,7 +9,7 @@
 
 #include "attendance/engine/scenario.h"
 #include "escenario_terminales.h"
-#include "fresh_db.h"
+#include "servicios_dev.h"
 #include "terminals/standin/servidor_dispositivos.h"
 
 #include <QFile>
@@ -39,38 +39,27 @@ int runDispositivos(const QStringList& args)
 {
     QTextStream err(stderr);
     QTextStream out(stdout);
-    QString base, archivo;
-    int intervalo = 1000, veces = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool conValor = i + 1 < args.size();
-        bool ok = true;
-        if (a == QLatin1String("--base") && conValor)
-            base = args[++i];
-        else if (a == QLatin1String("--intervalo") && conValor)
-            intervalo = args[++i].toInt(&ok);
-        else if (a == QLatin1String("--veces") && conValor)
-            veces = args[++i].toInt(&ok);
-        else if (!a.startsWith(QLatin1String("--")) && archivo.isEmpty())
-            archivo = a;
-        else
-            ok = false;
-        if (!ok || intervalo < 10 || veces < 0) {
-            err << "uso: tarvex-dev dispositivos " << kUso << '\n';
-            return 2;
-        }
-    }
-    if (base.isEmpty() || archivo.isEmpty()) {
+    const auto uso = [&err] {
         err << "uso: tarvex-dev dispositivos " << kUso << '\n';
         return 2;
-    }
+    };
+    dev::Opciones o;
+    QString error;
+    if (!o.lee(args, {QStringLiteral("base"), QStringLiteral("intervalo"), QStringLiteral("veces")}, {}, &error))
+        return uso();
+    bool okIntervalo = true, okVeces = true;
+    const int intervalo = o.valores.contains(QStringLiteral("intervalo")) ? o["intervalo"].toInt(&okIntervalo) : 1000;
+    const int veces = o.valores.contains(QStringLiteral("veces")) ? o["veces"].toInt(&okVeces) : 0;
+    const QString base = o["base"];
+    if (!okIntervalo || !okVeces || intervalo < 10 || veces < 0 || base.isEmpty() || o.posicionales.size() != 1)
+        return uso();
+    const QString archivo = o.posicionales.first();
     QFile file(archivo);
     if (!file.open(QIODevice::ReadOnly)) {
         err << "dispositivos: no se pudo abrir " << archivo << ": " << file.errorString() << '\n';
         return 2;
     }
     engine::Escenario escenario;
-    QString error;
     if (!escenario.carga(lineasDeDispositivos(QString::fromUtf8(file.readAll())), &error)) {
         err << archivo << ": " << error << '\n';
         return 2;

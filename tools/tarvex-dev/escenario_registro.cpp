@@ -6,6 +6,7 @@
 #include "attendance/engine/scenario.h"
 #include "attendance/logic/registro_manual.h"
 #include "attendance/logic/reporte_del_dia.h"
+#include "escenario_ventana.h"
 #include "core/logic/audit.h"
 #include "core/logic/login_state.h"
 #include "platform/ui/seams.h"
@@ -37,10 +38,7 @@ struct Entorno {
     explicit Entorno(ContextoEscenario& c)
         : reloj(c.ahora), log(carpeta.path(), [t = c.ahora] { return t; }), audit(c.session, login, reloj, log)
     {
-        login.iClaveDepartamentoUsuario = c.restriccion[0];
-        login.iClavePuestoUsuario = c.restriccion[1];
-        login.iClaveSucursalUsuario = c.restriccion[2];
-        login.iClaveCentroDeCostoUsuario = c.restriccion[3];
+        dev::ponRestriccion(login, c.restriccion);
     }
     QTemporaryDir carpeta{QDir::tempPath() + QStringLiteral("/tarvex-scenario-log-XXXXXX")};
     core::LoginState login;

@@ -10,7 +10,19 @@
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 
+#include <array>
+
 namespace tarvex::dev {
+
+// The restriction keys of the scenario's last "login" item (department,
+// position, branch, cost centre; none before one) on a login.
+inline void ponRestriccion(core::LoginState& login, const std::array<int, 4>& restriccion)
+{
+    login.iClaveDepartamentoUsuario = restriccion[0];
+    login.iClavePuestoUsuario = restriccion[1];
+    login.iClaveSucursalUsuario = restriccion[2];
+    login.iClaveCentroDeCostoUsuario = restriccion[3];
+}
 
 class RelojEscenario final : public ui::Clock {
 public:
@@ -43,10 +55,7 @@ struct VentanaEscenario {
         : ctx(c), reloj(c.ahora), log(c.bitacora, c.ahora), audit(c.session, login, reloj, log)
     {
         login.sUserName = c.session.settings().user;
-        login.iClaveDepartamentoUsuario = c.restriccion[0];
-        login.iClavePuestoUsuario = c.restriccion[1];
-        login.iClaveSucursalUsuario = c.restriccion[2];
-        login.iClaveCentroDeCostoUsuario = c.restriccion[3];
+        ponRestriccion(login, c.restriccion);
     }
 
     engine::ContextoEscenario& ctx;
