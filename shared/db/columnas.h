@@ -37,7 +37,8 @@ private:
 // Runs `sql` and reads its rows. `prepara(columnas)` is called once, with
 // the query's columns, and answers the reader of one row, `lee(q)`; a
 // reader answering false stops the read (not an error). False with *error
-// when the statement fails or lacks a column `prepara` asked for.
+// when the statement or a fetch fails, or it lacks a column `prepara`
+// asked for.
 template <typename Prepara>
 bool leePorNombre(Session& s, const QString& sql, const QVariantList& valores, QString* error, Prepara&& prepara)
 {
@@ -51,15 +52,20 @@ bool leePorNombre(Session& s, const QString& sql, const QVariantList& valores, Q
             *error = QStringLiteral("La consulta no tiene la columna ") + columnas.faltan().join(QStringLiteral(", "));
         return false;
     }
-    while (q.next()) {
+    QString fallo;   // a fetch that fails is no end of rows
+    while (s.next(q, &fallo)) {
         if constexpr (std::is_same_v<decltype(lee(q)), bool>) {
             if (!lee(q))
-                break;
+                return true;
         } else {
             lee(q);
         }
     }
-    return true;
+    if (fallo.isEmpty())
+        return true;
+    if (error)
+        *error = fallo;
+    return false;
 }
 
 } // namespace tarvex::db

@@ -333,6 +333,29 @@ TEST(Session, RowsReadByColumnName)
     }
 }
 
+// A row that fails while it is fetched fails the read: the rows before it
+// are no whole answer.
+TEST(Session, AFetchThatFailsFailsTheReadByName)
+{
+    auto t = baseConTabla("pornombre_fallo", "Filas");
+    ASSERT_TRUE(t);
+    db::Session& s = t->session();
+    QString error;
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Filas (ID, T) SELECT 1, 'a' FROM RDB$DATABASE UNION ALL "
+                                      "SELECT 2, 'b' FROM RDB$DATABASE UNION ALL SELECT 3, 'c' FROM RDB$DATABASE"),
+                       {}, &error))
+        << error.toStdString();
+    int leidas = 0;
+    const bool ok = db::leePorNombre(s, QStringLiteral("SELECT ID, 6 / (3 - ID) AS X FROM Filas ORDER BY ID"), {},
+                                     &error, [&](const db::Columnas& col) {
+                                         return [&, x = col("X")](const QSqlQuery& q) {
+                                             leidas += q.value(x).toInt() > 0;
+                                         };
+                                     });
+    EXPECT_FALSE(ok) << leidas << " filas";
+    EXPECT_FALSE(error.isEmpty());
+}
+
 // A selectable block does its work as its rows are fetched: a conflict met
 // then is counted as one met by exec, with its message; the block's work is
 // undone whole.
