@@ -34,9 +34,11 @@ bool EscribeIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QStr
                         error);
 }
 
-bool GuardaIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error)
+bool GuardaIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error,
+                            db::NumeracionPorTrigger& numeracion)
 {
-    return session.inTransaction([&](QString* err) { return EscribeIncidenciaEnSlot(session, i, err); }, error);
+    return session.inTransaction([&](QString* err) { return EscribeIncidenciaEnSlot(session, i, err, numeracion); },
+                                 error);
 }
 
 } // namespace tarvex::engine

@@ -43,6 +43,7 @@ bool EscribeIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QStr
                              db::NumeracionPorTrigger& numeracion);
 
 // The same in a transaction of its own: committed, or rolled back on failure.
-bool GuardaIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error);
+bool GuardaIncidenciaEnSlot(db::Session& session, const IncidenciaSlot& i, QString* error,
+                            db::NumeracionPorTrigger& numeracion);
 
 } // namespace tarvex::engine

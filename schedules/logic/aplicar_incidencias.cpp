@@ -330,7 +330,7 @@ bool AplicarIncidenciasController::InsertIncidencia(int clave, int empleado, con
     i.porCienIMSS = m_datos.porCienIMSS;
     i.certificadoIMSS = m_datos.certificadoIMSS.trimmed().left(18);
     QString err;
-    if (!engine::GuardaIncidenciaEnSlot(m_env.session, i, &err)) {
+    if (!engine::GuardaIncidenciaEnSlot(m_env.session, i, &err, m_numeracion)) {
         m_env.log.error(kAreaAplicar, QStringLiteral("Error al actualizar las Incidencias en la DB"), err);
         return false;
     }

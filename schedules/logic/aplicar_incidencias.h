@@ -9,6 +9,7 @@
 #include "core/logic/restriction.h"
 #include "dialogs/logic/employee_filter.h"
 #include "attendance/engine/reglas_validas.h"
+#include "shared/db/numbering.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -154,6 +155,8 @@ signals:
     void ocupadoCambio(bool busy);
 
 private:
+    // How the incident table numbers its rows, read at the first day written.
+    db::NumeracionPorTrigger m_numeracion{db::kNumeracionIncidencias};
     // What a run did on one date of one employee.
     enum class Dia { Escrito, SinCambio, Rechazado, Fallido };
     using PasoDia = std::function<Dia(int empleado, const QDate& fecha)>;

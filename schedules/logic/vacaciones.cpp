@@ -350,7 +350,7 @@ bool VacacionesController::InsertIncidencia(int AClaveEmpleado, const QDate& fec
     i.fechaAplico = m_env.clock.now();
     i.pagaEmpresa = 1;
     QString error;
-    if (!engine::GuardaIncidenciaEnSlot(m_env.session, i, &error)) {
+    if (!engine::GuardaIncidenciaEnSlot(m_env.session, i, &error, m_numeracion)) {
         logLinea(QStringLiteral("|Aplicar Vacaciones|Error al actualizar las Vacaciones en la DB|Error: |"), error);
         return false;
     }

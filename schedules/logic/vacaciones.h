@@ -4,6 +4,7 @@
 // remove vacation days (key 200, slot "A") for one employee or for the
 // checked employees of a filtered list. Each day is its own transaction.
 #include "dialogs/logic/employee_filter.h"
+#include "shared/db/numbering.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -150,6 +151,8 @@ signals:
     void ocupadoCambio(bool busy);
 
 private:
+    // How the incident table numbers its rows, read at the first day written.
+    db::NumeracionPorTrigger m_numeracion{db::kNumeracionIncidencias};
     // What a run did on one date of one employee.
     enum class Dia { Escrito, SinCambio, Rechazado, Fallido };
     using PasoDia = std::function<Dia(int empleado, const QDate& fecha)>;

@@ -69,7 +69,8 @@ protected:
         i.claveEmpleado = 1;
         i.fecha = QDate(2025, 3, 4);
         i.loginAplico = kCuenta;
-        EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(s, i, &m_error)) << m_error.toStdString();
+        db::NumeracionPorTrigger numeracion{db::kNumeracionIncidencias};
+        EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(s, i, &m_error, numeracion)) << m_error.toStdString();
 
         test::ServicesFixture fx(test::TestDatabase::shared(), QStringLiteral("numeracion"));
         fx.state.sServer = server().host();
