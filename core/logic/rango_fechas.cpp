@@ -2,19 +2,21 @@
 
 namespace tarvex::core {
 
-QString revisaRango(const QDate& ini, const QDate& fin)
+namespace {
+
+template <typename T>
+QString revisa(const T& ini, const T& fin)
 {
     if (ini.isValid() && fin.isValid() && ini > fin)
         return kRangoInvertido;
     return QString();
 }
 
-QString revisaRango(const QDateTime& ini, const QDateTime& fin)
-{
-    if (ini.isValid() && fin.isValid() && ini > fin)
-        return kRangoInvertido;
-    return QString();
-}
+} // namespace
+
+QString revisaRango(const QDate& ini, const QDate& fin) { return revisa(ini, fin); }
+
+QString revisaRango(const QDateTime& ini, const QDateTime& fin) { return revisa(ini, fin); }
 
 QString textoCarga(qsizetype filas, qint64 ms)
 {

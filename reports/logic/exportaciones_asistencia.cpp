@@ -1,5 +1,6 @@
 #include "reports/logic/exportaciones_asistencia.h"
 
+#include "core/logic/rango_fechas.h"
 #include "platform/ui/save_file.h"
 #include "reports/logic/csv.h"
 #include "shared/ansi.h"
@@ -99,7 +100,7 @@ ResultadoExporta guardaLibro(const grid::ExportEnv& env, const QString& path, co
 
 void sinRegistros(const grid::ExportEnv& env)
 {
-    env.messages->show(env.parent, QStringLiteral("Tarvex"), QStringLiteral("No hay registros"), ui::MsgIcon::None);
+    env.messages->show(env.parent, QStringLiteral("Tarvex"), core::kNoHayRegistros, ui::MsgIcon::None);
 }
 
 const QLocale& mexico()
