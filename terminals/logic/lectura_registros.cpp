@@ -48,7 +48,8 @@ QList<grid::GridColumn> columnasRegistros()
 }
 
 LecturaDeRegistros::LecturaDeRegistros(const Entorno& env)
-    : m_env(env), m_estadisticas(env.log, QStringLiteral("Procesar Regisgtros"))
+    : m_env(env), m_estadisticas(env.log, QStringLiteral("Procesar Regisgtros")), m_cola(env.session, env.log),
+      m_lectura(m_cola)
 {
 }
 
@@ -66,6 +67,10 @@ bool LecturaDeRegistros::OpenDataRegistros(grid::GridModel& model)
 int LecturaDeRegistros::AsignarTareas(int IdType, const QList<int>& seleccion, const QDateTime& DateIni,
                                       const QDateTime& DateEnd)
 {
+    if (m_lectura.enCurso()) {
+        setStatus(kSolicitudEnCurso);
+        return 0;
+    }
     if (seleccion.isEmpty()) {
         m_env.boxes.show(nullptr, core::kCaptionTarvex, QStringLiteral("Seleccione al menos una terminal"),
                          ui::MsgIcon::Information);
@@ -75,16 +80,17 @@ int LecturaDeRegistros::AsignarTareas(int IdType, const QList<int>& seleccion, c
         m_env.boxes.show(nullptr, core::kCaptionTarvex, m, ui::MsgIcon::Information);
         return 0;
     }
-    ColaTareas cola(m_env.session, m_env.log);
+    QList<int> tareas;
     for (int fila : seleccion) {
         const Terminal* t = m_terminales.en(fila);
         if (!t)
             continue;
         setStatus(QStringLiteral("Asignando Tarea a la estación ") + QString::number(t->Estacion) + QStringLiteral("..."));
-        cola.AddTask(IdType, t->tarea(), DateIni, DateEnd, 0, 0);
+        tareas << m_cola.AddTask(IdType, t->tarea(), DateIni, DateEnd, 0, 0);
         if (pendientes)
             pendientes();
     }
+    m_lectura.anota(tareas);
     setStatus(QStringLiteral("Se solicitó lectura de registros a ") + QString::number(seleccion.size())
               + QStringLiteral(" Estaciones. Consulte Registros por Procesar."));
     return int(seleccion.size());
