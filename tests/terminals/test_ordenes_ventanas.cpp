@@ -158,6 +158,9 @@ TEST_F(OrdenesVentanasTest, EveryOrderButtonQueuesOneOrderPerPress)
             }
             EXPECT_EQ(ordenes(b.tipo), previas + 1);
             EXPECT_FALSE(boton->isEnabled());
+            if (const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
+                !dir.isEmpty() && b.tipo == LeerRegistros && !dobleClic)
+                w->grab().save(dir + QStringLiteral("/lectura-registros-en-espera.png"));
 
             // A request that still reaches the controller queues nothing,
             // while the order waits and while the server works on it.
