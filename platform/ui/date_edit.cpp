@@ -46,6 +46,9 @@ protected:
 // beyond the shown parts is kept. nullopt when the text is no time.
 std::optional<QTime> horaTecleada(const QString& texto, int desde, int secciones, const QTime& base)
 {
+    for (const QChar c : texto)
+        if (c != QLatin1Char(':') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return std::nullopt;
     QStringList partes;
     int primera = 0;
     if (!texto.contains(QLatin1Char(':')) && texto.size() <= 2) {
@@ -203,9 +206,7 @@ private:
     {
         empieza();
         const QString texto = m_tecleo + c;
-        const bool valido = c.isDigit() || c == QLatin1Char(':');
-        const std::optional<QTime> t =
-            valido ? horaTecleada(texto, m_desde, sectionCount(), m_base) : std::nullopt;
+        const std::optional<QTime> t = horaTecleada(texto, m_desde, sectionCount(), m_base);
         if (!admite(t)) {
             rechaza();
             return false;

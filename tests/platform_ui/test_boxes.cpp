@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -278,6 +280,26 @@ TEST(CajaHora, TypedTimeHoldsOnlyWhatTheBoxShows)
     QTest::keyClick(larga, Qt::Key_Home);
     QTest::keyClicks(larga, QStringLiteral("9:05"));
     EXPECT_EQ(larga->time(), QTime(9, 5, 15));
+}
+
+// A pasted time is taken whole or not at all.
+TEST(CajaHora, PastedTimeIsTakenWholeOrRefused)
+{
+    const struct {
+        const char* pegado;
+        QTime esperada;
+    } cases[] = {{"09:12", QTime(9, 12)}, {" 0803 ", QTime(8, 3)}, {"+8:00", QTime(7, 0)}, {"24:00", QTime(7, 0)},
+                 {"hora", QTime(7, 0)}, {"", QTime(7, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pegado);
+        QWidget w;
+        QTimeEdit* box = ui::campoHora(&w, QStringLiteral("dtHora"), QTime(7, 0));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pegado));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->time().toString().toStdString(), c.esperada.toString().toStdString());
+    }
 }
 
 TEST(CajaNumero, RefusesLettersAndSigns)
