@@ -42,17 +42,18 @@ QString condicionAlcance(const ConsultaEstadistica& c, const QString& empleado)
 
 // The employee row of each counted row: its hire date (a day before it
 // counts nothing) and, for the organisation scopes, its keys. An inner join:
-// a row without its employee belongs to nobody. For the organisation scopes
-// the "+ 0" keeps the engine from probing the employee of every row: it
-// reads the employees first and each one's rows through the
-// employee-and-date index (a department's year in milliseconds instead of a
-// second); the General scope reads its rows (one employee's through that
-// index) and each one's employee by key.
-QString joinEmpleados(const ConsultaEstadistica& c, const QString& alias)
+// a row without its employee belongs to nobody. The "+ 0" keeps the engine
+// from probing the employee of every row: it reads the employees first and
+// each one's rows through the employee-and-date index (a department's year
+// in milliseconds instead of a second, the company's attendance year in
+// fewer reads than a scan of the table). One employee's rows, and the
+// incidents, which are read through their date index (`porFecha`), take
+// their employee by key instead.
+QString joinEmpleados(const ConsultaEstadistica& c, const QString& alias, bool porFecha = false)
 {
-    return c.alcance == Alcance::General
-        ? QStringLiteral(" JOIN Empleados E ON E.ClaveEmpleado = %1.ClaveEmpleado").arg(alias)
-        : QStringLiteral(" JOIN Empleados E ON %1.ClaveEmpleado = E.ClaveEmpleado + 0").arg(alias);
+    const bool porClave = c.alcance == Alcance::General && (c.clave > 0 || porFecha);
+    return porClave ? QStringLiteral(" JOIN Empleados E ON E.ClaveEmpleado = %1.ClaveEmpleado").arg(alias)
+                    : QStringLiteral(" JOIN Empleados E ON %1.ClaveEmpleado = E.ClaveEmpleado + 0").arg(alias);
 }
 
 // The rows of days from the employee's hiring on.
@@ -188,7 +189,7 @@ QString sqlIncidencias(const ConsultaEstadistica& c)
     // by week count them.
     const bool sinVacaciones = c.metrica == Metrica::NumeroDeRetardos || c.granularidad == Granularidad::Mensual;
     return QStringLiteral("SELECT ") + periodo(c.granularidad, QStringLiteral("I.FechaIncidencia"))
-        + QStringLiteral(", COUNT(*) FROM Incidencias I") + joinEmpleados(c, QStringLiteral("I"))
+        + QStringLiteral(", COUNT(*) FROM Incidencias I") + joinEmpleados(c, QStringLiteral("I"), true)
         + QStringLiteral(" WHERE I.FechaIncidencia >= ? AND I.FechaIncidencia < ?")
         + (sinVacaciones ? QStringLiteral(" AND COALESCE(I.ClaveIncidencia, -1) <> 200") : QString())
         + desdeContratacion(QStringLiteral("I.FechaIncidencia")) + condicionAlcance(c, QStringLiteral("I.ClaveEmpleado")) + kAgrupa;
