@@ -26,6 +26,7 @@
 #include "platform/report/widgets/preview.h"
 #include "platform/ui/recording_seams.h"
 #include "platform/ui/sin_foto.h"
+#include "reports/estadisticas/ui/estadisticas_window.h"
 #include "shared/cipher.h"
 #include "shared/db/session.h"
 #include "shared/secrets.h"
@@ -51,6 +52,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -61,6 +63,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextLayout>
+#include <QChart>
 #include <QTreeView>
 
 using namespace tarvex;
@@ -833,6 +836,36 @@ TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
         sub->close();
         QApplication::processEvents();
     }
+}
+
+// The statistics chart's title, spelt as a clerk reads it, for every metric
+// over the demo company; the late-time chart is the picture of the window.
+TEST_F(VentanasEnPantalla, TituloDeLaGraficaDeEstadisticas)
+{
+    main->ejecuta(QStringLiteral("btnEstadisticas"));
+    QApplication::processEvents();
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    auto* w = qobject_cast<reports::TfrmEstadisticas*>(core::MainWindow::ventanaDe(sub));
+    ASSERT_NE(w, nullptr);
+    const int retardos = int(reports::Metrica::TiempoAcumuladoEnRetados);
+    ASSERT_EQ(w->cbTipoIncidencia->count(), 5);
+    for (int m = 0; m < w->cbTipoIncidencia->count(); ++m) {
+        if (m == retardos)
+            continue;   // last, for the picture
+        w->cbTipoIncidencia->setCurrentIndex(m);
+        w->btnRefresh->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->grafica()->title().contains(QStringLiteral("retados"), Qt::CaseInsensitive))
+            << w->grafica()->title().toStdString();
+    }
+    w->cbTipoIncidencia->setCurrentIndex(retardos);
+    w->btnRefresh->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->grafica()->title(), QStringLiteral("Tiempo acumulado en retardos <br> (Mensual) "));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    captura(main.get(), archivoDe(w->objectName()) + QStringLiteral("-retardos"));
+    sub->close();
+    QApplication::processEvents();
 }
 
 // The dialogs the windows open: every picker, the finder and the filters,
