@@ -112,8 +112,9 @@ TEST_F(VentanasDiaTest, WhichReportsWriteTheStatusBarText)
         periodo(*w, d, d);
         EXPECT_EQ(!textos.isEmpty(), c.texto) << textos.join(QLatin1Char('|')).toStdString();
         if (c.texto) {
-            EXPECT_TRUE(textos.last().startsWith(QString::number(w->modelo().sourceRowCount()) + QStringLiteral(" reg en ")))
-                << textos.last().toStdString();
+            const QString ultimo = textos.isEmpty() ? QString() : textos.last();
+            EXPECT_TRUE(ultimo.startsWith(QString::number(w->modelo().sourceRowCount()) + QStringLiteral(" reg en ")))
+                << ultimo.toStdString();
         }
     }
 }
