@@ -107,7 +107,7 @@ void sinRegistros(const grid::ExportEnv& env)
 bool sigue(const grid::ExportEnv& env, const QString& mensaje)
 {
     if (!mensaje.isEmpty())
-        env.messages->show(env.parent, QStringLiteral("Tarvex"), mensaje, ui::MsgIcon::Information);
+        env.messages->show(env.parent, QStringLiteral("Tarvex"), mensaje, ui::MsgIcon::None);
     return mensaje.isEmpty();
 }
 
