@@ -24,14 +24,18 @@ QList<grid::GridColumn> columnasRegistros()
 {
     // Every column in sight on a 1366-pixel screen: the verdict, the punch
     // and who made it first, the terminal's technical data last; long
-    // captions over short values take two lines. A verdict longer than its
-    // column reads whole in its tool tip.
+    // captions over short values take two lines, and so do the verdicts, so
+    // that each reads whole (the rows are two lines tall). The widths are
+    // those of the texts they show; a column is never narrower than its
+    // caption.
     const auto dosLineas = [](grid::GridColumn c) {
         c.twoLineCaption = true;
         return c;
     };
-    return {column("NumRecord", QStringLiteral("Núm."), 38, grid::EditItem::Label),
-            column("Status", QStringLiteral("Status"), 106, grid::EditItem::LabelLeft),
+    grid::GridColumn status = column("Status", QStringLiteral("Status"), 116, grid::EditItem::LabelLeft);
+    status.twoLineText = true;
+    return {column("NumRecord", QStringLiteral("Núm."), 37, grid::EditItem::Label),
+            status,
             column("AttDate", QStringLiteral("Checada"), 123),
             column("UserID", QStringLiteral(" UserID "), 52, grid::EditItem::Label),
             column("Nombre", QStringLiteral("Nombre"), 193),
@@ -45,6 +49,13 @@ QList<grid::GridColumn> columnasRegistros()
             column("Temperature", QStringLiteral("Temperatura"), 60, grid::EditItem::Label),
             column("Serial", QStringLiteral("Serial"), 109),
             column("IP", QStringLiteral(" IP "), 87)};
+}
+
+QStringList textosStatus()
+{
+    return {QStringLiteral("Nuevo"),  kProcesado,  QStringLiteral("Procesado más de una vez"),
+            kEmpleadoSinAlta,         kSinPlan,    kProcesadoAnteriormente,
+            kNoRegistrado,            kSinFecha,   kFechaFueraDeRango};
 }
 
 LecturaDeRegistros::LecturaDeRegistros(const Entorno& env)

@@ -30,6 +30,8 @@ inline const QString kFechaFueraDeRango = QStringLiteral("Fecha fuera de rango")
 
 // Columns of the list of punches to process (tab "Procesar").
 QList<grid::GridColumn> columnasRegistros();
+// Every text the status column can show: the loaded states and the verdicts.
+QStringList textosStatus();
 
 // What one processing run did.
 struct ResultadoProceso {

@@ -92,6 +92,11 @@ TEST_F(RegistroManualWindowTest, PunchEnteredOnPorDiaAndItsRepeat)
 {
     RegistroManualWindow w(*svc->services);
     w.dtFecha->setDate(QDate(2025, 3, 3));
+    // Nobody loaded yet: "Aplicar" says so and enters nothing.
+    w.btnAplicar->click();
+    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("Seleccione un Empleado")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas")).toInt(), 0);
+    svc->boxes.messages.clear();
     w.edClaveEmpleado->setText(QStringLiteral("1"));
     QMetaObject::invokeMethod(w.edClaveEmpleado, "returnPressed");
     EXPECT_EQ(w.lblNombre->text(), QStringLiteral("EMPLEADO P M"));

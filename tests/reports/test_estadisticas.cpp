@@ -146,8 +146,26 @@ TEST_F(EstadisticasTest, PeriodRowsOfEachGranularity)
     EXPECT_EQ(etiquetasPeriodos(Granularidad::Quincenal).mid(0, 3), (QStringList{"1a de Ene", "2a de Ene", "1a de Feb"}));
     EXPECT_EQ(etiquetasPeriodos(Granularidad::Quincenal).mid(22), (QStringList{"1a de Dic", "2a de Dic", "Total"}));
     EXPECT_EQ(etiquetasPeriodos(Granularidad::Semanal).mid(52), (QStringList{"53", "54", "Total"}));
-    EXPECT_EQ(tituloGrafica(Metrica::TiempoAcumuladoEnRetados, Granularidad::Semanal),
-              (QStringList{"Tiempo acumulado en retados ", " (Semanal) "}));
+}
+
+// The chart's two title lines of each metric, spelt as a clerk reads them.
+TEST_F(EstadisticasTest, ChartTitleOfEachMetric)
+{
+    const struct {
+        Metrica m;
+        Granularidad g;
+        const char* titulo;
+        const char* periodo;
+    } casos[] = {
+        {Metrica::Faltas, Granularidad::Mensual, "Faltas ", " (Mensual) "},
+        {Metrica::NumeroDeRetardos, Granularidad::Quincenal, "Número de retardos ", " (Quincenal) "},
+        {Metrica::HorasDelabor, Granularidad::Semanal, "Horas de labor ", " (Semanal) "},
+        {Metrica::TiempoAcumuladoEnRetados, Granularidad::Semanal, "Tiempo acumulado en retardos ", " (Semanal) "},
+        {Metrica::TiempoExtra, Granularidad::Mensual, "Tiempo extra ", " (Mensual) "},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(tituloGrafica(c.m, c.g), (QStringList{QString::fromUtf8(c.titulo), QString::fromUtf8(c.periodo)}))
+            << c.titulo;
 }
 
 // One late arrival per employee on a date at an edge of the year: the row

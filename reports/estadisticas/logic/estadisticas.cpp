@@ -119,7 +119,7 @@ QString captionPeriodo(Granularidad g)
 QStringList tituloGrafica(Metrica m, Granularidad g)
 {
     static const char* const metricas[] = {"Faltas ", "Número de retardos ", "Horas de labor ",
-                                           "Tiempo acumulado en retados ", "Tiempo extra "};
+                                           "Tiempo acumulado en retardos ", "Tiempo extra "};
     static const char* const periodos[] = {" (Mensual) ", " (Quincenal) ", " (Semanal) "};
     return {QString::fromUtf8(metricas[int(m)]), QString::fromLatin1(periodos[int(g)])};
 }
