@@ -30,9 +30,14 @@ namespace tarvex::attendance::dias {
 // date, both in the card's order (a missing planned entry first, then by
 // entry, then by number or ID). A date without rows (place 0) meets its
 // first turn. Fixed text without parameters; used by the report family's
-// employee-day query.
+// employee-day query. A date of one turn and at most one row, the common
+// day, is told by two index probes before anything is counted.
 inline const char* const kParejaTurnoFila =
-    "(SELECT COUNT(*) FROM PlanAsistenciaDetalle P2 "
+    "((NOT EXISTS (SELECT 1 FROM PlanAsistenciaDetalle P3 "
+    "WHERE P3.ClavePlan = PD.ClavePlan AND P3.Fecha = PD.Fecha AND P3.ID <> PD.ID) "
+    "AND NOT EXISTS (SELECT 1 FROM Asistencia A3 "
+    "WHERE A3.ClaveEmpleado = A.ClaveEmpleado AND A3.Fecha = A.Fecha AND A3.NumAsistencia <> A.NumAsistencia)) "
+    "OR (SELECT COUNT(*) FROM PlanAsistenciaDetalle P2 "
     "LEFT JOIN Horarios H2 ON H2.ClaveHorario = P2.ClaveHorario "
     "LEFT JOIN Horarios H1 ON H1.ClaveHorario = PD.ClaveHorario "
     "WHERE P2.ClavePlan = PD.ClavePlan AND P2.Fecha = PD.Fecha AND "
@@ -46,7 +51,7 @@ inline const char* const kParejaTurnoFila =
     "< COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A.Entrada), -1) "
     "OR (COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A2.Entrada), -1) "
     "= COALESCE(DATEDIFF(SECOND FROM TIMESTAMP '1900-01-01 00:00:00' TO A.Entrada), -1) "
-    "AND A2.NumAsistencia < A.NumAsistencia)))";
+    "AND A2.NumAsistencia < A.NumAsistencia))))";
 
 // The same pairing for the lists of one date, as numbered subqueries: the
 // planned turns and the attendance rows of the date, each numbered in the

@@ -49,6 +49,18 @@ qint64 memoryOf(const DrawItem& it)
            + it.bars.size() * qint64(sizeof(QRectF));
 }
 
+// The device texts are measured on: the resolution of the PDF.
+const QImage& measuringDevice()
+{
+    static const QImage device = [] {
+        QImage i(4, 4, QImage::Format_RGB32);
+        i.setDotsPerMeterX(int(std::lround(kDeviceDpi / 0.0254)));
+        i.setDotsPerMeterY(int(std::lround(kDeviceDpi / 0.0254)));
+        return i;
+    }();
+    return device;
+}
+
 class Layouter;
 
 // The evaluation context of one band: current rows, the default dataset of
@@ -87,9 +99,6 @@ public:
         top = area.top();
         bodyBottom = area.bottom() - (tmpl->pageFooter.present ? tmpl->pageFooter.height : 0);
         footerTop = area.bottom() - (tmpl->pageFooter.present ? tmpl->pageFooter.height : 0);
-        m_measure = QImage(4, 4, QImage::Format_RGB32);
-        m_measure.setDotsPerMeterX(int(std::lround(kDeviceDpi / 0.0254)));
-        m_measure.setDotsPerMeterY(int(std::lround(kDeviceDpi / 0.0254)));
     }
 
     std::shared_ptr<const ReportTemplate> tmpl;
@@ -270,12 +279,7 @@ public:
         for (const auto& o : b.objects) {
             if (o.kind != ReportObject::Text || !o.wrap)
                 continue;
-            const QString text = textOf(o, c);
-            QFontMetricsF fm(o.font, &m_measure);
-            const double dpm = kDeviceDotsPerMm;
-            const double widthPx = std::max(1.0, (o.rect.width() - 2 * kTextPadding) * dpm);
-            const QRectF br = fm.boundingRect(QRectF(0, 0, widthPx, 1e7), Qt::TextWordWrap | int(o.align), text);
-            h = std::max(h, o.rect.top() + br.height() / dpm + 2 * kTextPadding);
+            h = std::max(h, o.rect.top() + textExtent(o, textOf(o, c), o.rect.width()).height() + 2 * kTextPadding);
         }
         const double room = bodyBottom - top - (tmpl->pageHeader.present ? tmpl->pageHeader.height : 0)
                             - (tmpl->columnHeader.present ? tmpl->columnHeader.height : 0);
@@ -546,7 +550,6 @@ public:
     }
 
 private:
-    QImage m_measure;
 };
 
 QVariant Context::lookup(const QString& qualifier, const QString& name) const
@@ -774,6 +777,21 @@ RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const Re
     second.progressTotal = total;
     second.run();
     return done(second.out);
+}
+
+QSizeF textExtent(const ReportObject& o, const QString& text, double boxWidth)
+{
+    QFontMetricsF fm(o.font, &measuringDevice());
+    const double dpm = kDeviceDotsPerMm;
+    const double widthPx = std::max(1.0, (boxWidth - 2 * kTextPadding) * dpm);
+    const int flags = int(o.align) | (o.wrap ? int(Qt::TextWordWrap) : 0);
+    const QRectF br = fm.boundingRect(QRectF(0, 0, widthPx, 1e7), flags, text);
+    return QSizeF(br.width() / dpm, br.height() / dpm);
+}
+
+QSizeF textRoom(const QSizeF& box)
+{
+    return QSizeF(std::max(0.0, box.width() - 2 * kTextPadding), box.height());
 }
 
 void paintPage(QPainter& p, const RenderedReport& report, int page, double dpm)

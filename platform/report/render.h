@@ -53,6 +53,14 @@ struct RenderOptions {
 RenderedReport renderReport(std::shared_ptr<const ReportTemplate> tmpl, const ReportData& data,
                             const RenderOptions& options = RenderOptions());
 
+// The size (mm) that `text` takes in a text object's font when the object
+// is `boxWidth` mm wide, measured as the layout and the painting measure it:
+// one line, or the wrapped lines of a wrapping object.
+QSizeF textExtent(const ReportObject& o, const QString& text, double boxWidth);
+// The room a text object of size `box` (mm) gives its text: the box less the
+// padding between the text and the frame at either side.
+QSizeF textRoom(const QSizeF& box);
+
 // Paints one page; `dotsPerMm` is the device's resolution.
 void paintPage(QPainter& painter, const RenderedReport& report, int page, double dotsPerMm);
 // One page as an image at `dpi` (white background).

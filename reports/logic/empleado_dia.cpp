@@ -132,10 +132,20 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
           << QStringLiteral("CI%1.DescripcionIncidencia AS DescripcionIncidencia%1").arg(s);
     c << QStringLiteral("E.ControlDeRetardos") << QStringLiteral("E.NumeroDeRetardos");
 
-    QString from = QStringLiteral(
-        "FROM Fechas F CROSS JOIN Empleados E "
-        "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha "
-        "LEFT JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha AND ");
+    // The punctuality, overtime and worked-time reports list only days with
+    // a registered entry, so their attendance row is joined, not left-joined:
+    // the report's own condition then drops a row as soon as it is read,
+    // before the plan turn, incidents and schedules are looked up for it.
+    // Their date range is put on the row itself and "+ 0" keeps the engine
+    // from reading the rows by a range of employee keys alone: it takes
+    // each employee's rows of the period from the index (ClaveEmpleado,
+    // Fecha) instead of his whole history.
+    QString from = incompletos
+        ? QStringLiteral("FROM Fechas F CROSS JOIN Empleados E "
+                         "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = F.Fecha ")
+        : QStringLiteral("FROM Fechas F CROSS JOIN Empleados E "
+                         "JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado + 0 AND A.Fecha = F.Fecha ");
+    from += QStringLiteral("LEFT JOIN PlanAsistenciaDetalle PD ON PD.ClavePlan = E.ClavePlan AND PD.Fecha = F.Fecha AND ");
     // The incomplete-days report shows a plan turn only on a date without
     // attendance rows.
     from += incompletos ? QStringLiteral("A.NumAsistencia IS NULL ")
@@ -171,7 +181,7 @@ ConsultaEmpleadoDia consultaEmpleadoDia(ReporteDia r, int tipoIncompleto)
     }
     }
     q.propia = propia.join(QStringLiteral(" AND "));
-    q.campoFecha = QStringLiteral("F.Fecha");
+    q.campoFecha = incompletos ? QStringLiteral("F.Fecha") : QStringLiteral("A.Fecha");
     q.orden = QStringLiteral("ORDER BY E.ClaveEmpleado, F.Fecha, A.Entrada, A.NumAsistencia");
     return q;
 }

@@ -6,12 +6,18 @@
 #include "core/logic/restriction.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/report/data.h"
+#include "shared/db/columnas.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
 #include "shared/tools.h"
 #include "shared/version.h"
 
 #include <QElapsedTimer>
+#include <QPartialOrdering>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
 
 namespace tarvex::reports {
 
@@ -129,14 +135,22 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model, const AvanceCarga& 
                                                            : QVariant(filtro.FechaFIN);
         c.where << m_miembro.condicionFecha;
         c.values << std::pair<QString, QVariant>{QString(), ini} << std::pair<QString, QVariant>{QString(), fin};
-        c.add(w);
-        // Logs and empties the model itself on a failure; the total of the
-        // rows is not known while they are read.
         bool parada = false;
-        std::function<bool(int)> filas;
-        if (avance)
-            filas = [&avance](int leidas) { return avance(leidas, 0); };
-        ok = gridreport::OpenDataRegistros(m_session, m_log, m_miembro.grid, c, model, filas, &parada);
+        if (m_miembro.diasEmpleadoPorTramo > 0) {
+            ok = cargaPorTramos(c, w, avance, model, &error, &parada);
+            if (!ok && !parada) {
+                model.clear();
+                m_log.error(m_miembro.grid.area, QStringLiteral("Error al leer la tabla"), error);
+            }
+        } else {
+            c.add(w);
+            // Logs and empties the model itself on a failure; the total of
+            // the rows is not known while they are read.
+            std::function<bool(int)> filas;
+            if (avance)
+                filas = [&avance](int leidas) { return avance(leidas, 0); };
+            ok = gridreport::OpenDataRegistros(m_session, m_log, m_miembro.grid, c, model, filas, &parada);
+        }
         if (parada) {
             m_cancelada = true;
             m_ms = reloj.elapsed();
@@ -170,6 +184,118 @@ bool MarcoReporte::OpenDataRegistros(grid::GridModel& model, const AvanceCarga& 
         return false;
     }
     return ok;
+}
+
+bool MarcoReporte::cargaPorTramos(const gridreport::Conditions& fechas, const core::Condiciones& w,
+                                  const AvanceCarga& avance, grid::GridModel& model, QString* error, bool* parada)
+{
+    // The employees the statement would list, in the order it lists them.
+    std::vector<QVariant> claves;
+    if (!db::leePorNombre(m_session,
+                          QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where()
+                              + QStringLiteral(" ORDER BY E.ClaveEmpleado"),
+                          w.values(), error, [&](const db::Columnas& col) {
+                              return [&, clave = col("ClaveEmpleado")](const QSqlQuery& q) {
+                                  claves.push_back(q.value(clave));
+                              };
+                          }))
+        return false;
+    const qint64 dias = std::max<qint64>(1, filtro.FechaINI.daysTo(filtro.FechaFIN) + 1);
+    const size_t porTramo = size_t(std::max<qint64>(1, m_miembro.diasEmpleadoPorTramo / dias));
+    const int total = int(claves.size());
+    auto sigue = [&](size_t hechas) {
+        if (avance && !avance(int(hechas), total)) {
+            *parada = true;
+            return false;
+        }
+        return true;
+    };
+
+    const QList<grid::GridColumn>& columnas = model.columns();
+    std::vector<int> orden;
+    for (const QString& campo : m_miembro.ordenEnMemoria)
+        orden.push_back(model.columnIndex(campo));
+    if (std::find(orden.begin(), orden.end(), -1) != orden.end())
+        orden.clear();
+    auto antes = [&orden](const QVariantList& a, const QVariantList& b) {
+        for (int c : orden) {
+            const QVariant& x = a[c];
+            const QVariant& y = b[c];
+            if (x.isNull() || y.isNull()) {
+                if (x.isNull() != y.isNull())
+                    return x.isNull();
+                continue;
+            }
+            const QPartialOrdering o = QVariant::compare(x, y);
+            if (o == QPartialOrdering::Less)
+                return true;
+            if (o == QPartialOrdering::Greater)
+                return false;
+        }
+        return false;
+    };
+    // One statement, prepared once, run for each range with its two keys.
+    gridreport::Conditions c = fechas;
+    c.add(w);
+    c.where << QStringLiteral("E.ClaveEmpleado Between ? And ?");
+    gridreport::GridReportDef def = m_miembro.grid;
+    if (!orden.empty())
+        def.order.clear();
+    const QString sql = gridreport::buildStatement(def, c);
+    QSqlQuery q;
+    QVariantList valores;
+    for (const auto& v : c.values)
+        valores << v.second;
+    std::vector<int> de;
+
+    grid::GridRows filas(int(columnas.size()));
+    std::vector<QVariantList> tramo;
+    QVariantList fila;
+    for (size_t desde = 0; desde < claves.size(); desde += porTramo) {
+        if (!sigue(desde))
+            return false;
+        const size_t hasta = std::min(claves.size(), desde + porTramo) - 1;
+        const QVariantList tramoValores = valores + QVariantList{claves[desde], claves[hasta]};
+        if (desde == 0) {
+            if (!m_session.select(q, sql, tramoValores, error))
+                return false;
+        } else {
+            db::Session::bind(q, tramoValores);
+            if (!m_session.exec(q, error))
+                return false;
+        }
+        if (de.empty()) {
+            const QSqlRecord rec = q.record();
+            for (const grid::GridColumn& col : columnas)
+                de.push_back(rec.indexOf(col.field));
+        }
+        QString fallo;   // a fetch that fails is no end of rows
+        int leidas = 0;
+        while (m_session.next(q, &fallo)) {
+            if (++leidas % 256 == 0 && !sigue(desde))
+                return false;
+            fila.clear();
+            for (int f : de)
+                fila.append(f >= 0 ? q.value(f) : QVariant());
+            if (orden.empty())
+                filas.append(fila);
+            else
+                tramo.push_back(fila);
+        }
+        if (!fallo.isEmpty()) {
+            if (error)
+                *error = fallo;
+            return false;
+        }
+        std::stable_sort(tramo.begin(), tramo.end(), antes);
+        for (const QVariantList& f : tramo)
+            filas.append(f);
+        tramo.clear();
+    }
+    if (!sigue(claves.size()))
+        return false;
+    model.setGridRows(std::move(filas));
+    return true;
 }
 
 report::Dataset datasetDeModelo(const QString& nombre, const grid::GridModel& model)

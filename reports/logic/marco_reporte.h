@@ -104,6 +104,19 @@ struct MiembroReporte {
     // the widened date-times when the column is a timestamp.
     QString condicionFecha = QStringLiteral("E.Fecha Between ? And ?");
     bool fechasComoTimestamp = false;
+    // SQL members whose order starts with E.ClaveEmpleado: the statement
+    // runs once for each range of employees (in key order) holding about
+    // this many employee-days of the period, so the load tells its progress
+    // between ranges (a year of employees keeps the engine busy long before
+    // the first row of a single statement). 0: one statement.
+    int diasEmpleadoPorTramo = 0;
+    // A ranged load of a member whose ORDER BY is these columns of its
+    // grid, ascending, the last one unique: each range is read without the
+    // ORDER BY and its rows are put in that order here (nulls first, as the
+    // engine sorts), so the engine does not sort rows that carry every
+    // column of the list. Empty, or a column the grid lacks: the engine
+    // sorts.
+    QStringList ordenEnMemoria;
     // A member that builds its rows itself (set: the statement is not used).
     LeeFilas lee;
     LeeFilasRejilla leeRejilla;   // in place of `lee`
@@ -177,6 +190,12 @@ public:
     report::ReportData reportData(const grid::GridModel& model, const QString& empresa) const;
 
 private:
+    // The SQL member's rows read range by range of employees (see
+    // MiembroReporte::diasEmpleadoPorTramo); false and *error on a failed
+    // read, false and *parada when `avance` stopped it.
+    bool cargaPorTramos(const gridreport::Conditions& fechas, const core::Condiciones& w, const AvanceCarga& avance,
+                        grid::GridModel& model, QString* error, bool* parada);
+
     MiembroReporte m_miembro;
     db::Session& m_session;
     const core::LoginState& m_login;

@@ -132,6 +132,15 @@ MiembroReporte base(ReporteDia r, const char* clase, const QString& caption, con
     m.blanqueaNoRegistrados = marcasRegistradas(QStringLiteral("RegistroEntrada"), QStringLiteral("RegistroSalida"),
                                                 QStringLiteral("RegistroEntradaComida"),
                                                 QStringLiteral("RegistroSalidaComida"));
+    // A year of a few hundred employees is read in ranges: the window shows
+    // the progress within a second, and each range's rows are sorted alone.
+    m.diasEmpleadoPorTramo = kDiasEmpleadoPorTramo;
+    // The order of the statement (E.ClaveEmpleado, F.Fecha, A.Entrada,
+    // A.NumAsistencia) in the grid's columns; a report that joins the
+    // attendance row always has its number, unique.
+    if (r != ReporteDia::DiasIncompletos)
+        m.ordenEnMemoria = {QStringLiteral("ClaveEmpleado"), QStringLiteral("Fecha"), QStringLiteral("Entrada"),
+                            QStringLiteral("NumAsistencia")};
     if (r == ReporteDia::Puntualidad || r == ReporteDia::TiempoExtra)
         m.horasDeMinutos = {{QStringLiteral("HorasTrabajadas"), QStringLiteral("MinutosTrabajados")}};
     return m;

@@ -6,6 +6,10 @@
 
 namespace tarvex::reports {
 
+// The employee-days each statement of the employee-day reports reads (the
+// employees of a range times the days of the period).
+inline constexpr int kDiasEmpleadoPorTramo = 5000;
+
 MiembroReporte miembroPuntualidad();
 MiembroReporte miembroTiempoExtra();
 MiembroReporte miembroTiempoLaborado();

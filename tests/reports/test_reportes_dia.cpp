@@ -78,7 +78,7 @@ protected:
     // conditions, the unregistered marks blanked), as column -> value with
     // upper-case names; the grid model is kept in `modelo`.
     QList<QVariantMap> filas(ReporteDia r, int tipo = 1) { return filas(miembro(r, tipo)); }
-    QList<QVariantMap> filas(const MiembroReporte& m)
+    QList<QVariantMap> filas(const MiembroReporte& m, const AvanceCarga& avance = {})
     {
         if (!svc)
             svc = std::make_unique<test::ServicesFixture>(testDb(), QStringLiteral("dia"));
@@ -88,7 +88,7 @@ protected:
         marco.filtro.FechaFIN = kLun.addDays(6);
         modelo.setColumns(marco.miembro().grid.columns);
         modelo.setGrouping(gridreport::groupingColumns(marco.miembro().grid));
-        marco.OpenDataRegistros(modelo);
+        marco.OpenDataRegistros(modelo, avance);
         datos = marco.reportData(modelo, QStringLiteral("INDUSTRIAS NORTE"));
         EXPECT_FALSE(svc->logText().contains(QStringLiteral("Error"))) << svc->logText().toStdString();
         QList<QVariantMap> out;
@@ -213,6 +213,59 @@ TEST_F(ReportesDiaTest, TwoTurnsTwoRowsGiveTwoRows)
     EXPECT_EQ(pies("Tiempo Extra Autorizado"), QStringList{"01:00"});
     filas(ReporteDia::TiempoLaborado);
     EXPECT_EQ(pies("Tiempo Trabajado"), QStringList{"12:00"});
+}
+
+// Read range by range of employees (one employee a range here), each of
+// the three reports lists the rows of the one-statement read in its order,
+// telling its progress before each range and at the end; a progress that
+// answers false stops the load and the list keeps the rows it had.
+TEST_F(ReportesDiaTest, RangedLoadTellsProgressAndCanBeStopped)
+{
+    const QDate mar = kLun.addDays(1);
+    planDia(91, mar, 92);  // Tuesday: 08:00 and 18:00
+    for (int e : {3, 1, 2}) {
+        empleado(e, 91);
+        asis(e, kLun, "08:00", "17:00", {"08:00", "17:30"},
+             {{"TiempoExtra", 30}, {"TiempoExtraAutorizado", 30}, {"MinutosTrabajados", 480}});
+        // The later turn's row stored first: the order comes from the entry.
+        asis(e, mar, "18:00", "22:00", {"18:05", "22:00"},
+             {{"ClaveHorario", 92}, {"TiempoExtraAutorizado", 15}, {"MinutosTrabajados", 235}});
+        asis(e, mar, "08:00", "17:00", {"08:1" + QString::number(e), "17:00"}, {{"MinutosTrabajados", 470}});
+    }
+    for (ReporteDia r : {ReporteDia::Puntualidad, ReporteDia::TiempoExtra, ReporteDia::TiempoLaborado}) {
+        SCOPED_TRACE(int(r));
+        MiembroReporte unaSentencia = miembro(r, 1);
+        unaSentencia.diasEmpleadoPorTramo = 0;
+        unaSentencia.ordenEnMemoria.clear();
+        const QList<QVariantMap> esperadas = filas(unaSentencia);
+        ASSERT_GE(esperadas.size(), 6);
+        EXPECT_EQ(valores(esperadas, "ClaveEmpleado").first(), QStringLiteral("1"));
+
+        MiembroReporte porTramos = miembro(r, 1);
+        porTramos.diasEmpleadoPorTramo = 7;  // the week: one employee a range
+        QList<std::pair<int, int>> avisos;
+        EXPECT_EQ(filas(porTramos,
+                        [&](int hechas, int total) {
+                            avisos << std::pair{hechas, total};
+                            return true;
+                        }),
+                  esperadas);
+        EXPECT_EQ(avisos, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+        // Stopped once the first employee is read: the list stays as it was.
+        MarcoReporte marco(porTramos, db(), svc->state, svc->log);
+        marco.filtro.NumPeriodo = 1;
+        marco.filtro.FechaINI = kLun;
+        marco.filtro.FechaFIN = kLun.addDays(6);
+        int llamadas = 0;
+        EXPECT_FALSE(marco.OpenDataRegistros(modelo, [&](int hechas, int) {
+            ++llamadas;
+            return hechas < 1;
+        }));
+        EXPECT_TRUE(marco.cancelada());
+        EXPECT_EQ(llamadas, 2);
+        EXPECT_EQ(modelo.sourceRowCount(), esperadas.size());
+    }
 }
 
 // One plan turn and two attendance rows: both rows are listed, the second
