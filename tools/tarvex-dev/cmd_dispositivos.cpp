@@ -4,8 +4,8 @@
 // "servidor", "dispositivo", "marca" and "usuariodispositivo" lines; every
 // other line is left to `scenario`) and then answers the orders waiting in
 // the database every interval, as the outside server does, printing one line
-// per order it carries out. Ctrl+C, SIGINT or SIGTERM end it within the
-// interval's first moment: the order under way is carried out and closed,
+// per order it carries out. Ctrl+C, SIGINT or SIGTERM end it at once, also
+// in the middle of a wait: the order under way is carried out and closed,
 // the others stay waiting, and the connections are closed.
 #include "command.h"
 
