@@ -104,7 +104,12 @@ inline bool llena(db::Session& s, const QDate& finPlan, int diasHistoria)
                             .arg(kInicioHistoria.toString(Qt::ISODate))))
             return false;
     }
-    return true;
+    // The floor program (Piso) keys its attendance rows by hand from
+    // 9,000,000 on, one range per process. The numbering trigger keeps only
+    // keys below the generator's value (it gives its own to the others), so
+    // the generator starts past every such range.
+    return ejecuta(s, QStringLiteral("EXECUTE BLOCK AS DECLARE n BIGINT; BEGIN "
+                                     "n = GEN_ID(NumAsistencia, 100000000 - GEN_ID(NumAsistencia, 0)); END"));
 }
 
 // One punch of a benchmark.

@@ -6,6 +6,7 @@
 #include "shared/db/creation_state.h"
 #include "shared/db/failure_text.h"
 #include "shared/db/index_statistics.h"
+#include "shared/db/numbering.h"
 #include "shared/textlog.h"
 
 #include <QFileInfo>
@@ -692,9 +693,14 @@ void Run::periodos(calendar::PeriodKind kind)
             bool done = m_session.exec(QStringLiteral("DELETE FROM Periodos WHERE TipoPeriodo = ? AND FechaINI BETWEEN ? AND ?"),
                                        {int(kind), QDate(year, 1, 1), QDate(year, 12, 31)}, e);
             QSqlQuery q(m_session.database());
-            done = done && m_session.prepare(q, QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
-                                                               "VALUES (GEN_ID(ID_Periodo, 1), ?, ?, ?, ?)"),
-                                             e);
+            // The table's trigger takes the key when it was made (a key the
+            // statement took would be one the generator holds, and the trigger
+            // would take the next one instead).
+            db::NumeracionPorTrigger numeracion{db::kNumeracionPeriodos};
+            const QString insercion = numeracion.sentencia(
+                m_session, QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
+                                          "VALUES (GEN_ID(ID_Periodo, 1), ?, ?, ?, ?)"));
+            done = done && m_session.prepare(q, insercion, e);
             for (const calendar::Period& p : calendar::periods(kind, year)) {
                 if (!done)
                     break;

@@ -195,10 +195,11 @@ void addAttendanceTables(SchemaCatalog& c)
     c.generators.insert(QStringLiteral("NumAsistencia"), QStringLiteral("CREATE GENERATOR NumAsistencia"));
     c.generators.insert(QStringLiteral("NumIncidencia"), QStringLiteral("CREATE GENERATOR NumIncidencia"));
     // Accounts add attendance rows and incidences but must not be able to
-    // move their numbering: the tables' triggers take the numbers.
+    // move their numbering: the tables' triggers take the numbers, reading
+    // the table to move past numbers already held.
     for (const db::TriggerNumbering& n : {db::kNumeracionAsistencia, db::kNumeracionIncidencias})
         c.numberingTriggers.insert(QString::fromLatin1(n.generator),
-                                   {QString::fromLatin1(n.trigger), db::numberingTriggerSql(n), QString()});
+                                   {QString::fromLatin1(n.trigger), db::numberingTriggerSql(n), QString::fromLatin1(n.table)});
 
     // ID_Asistencia on (ClaveEmpleado, Fecha) is also the index the engine
     // and the attendance lists need for an employee's days of a range; no

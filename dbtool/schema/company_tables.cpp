@@ -343,7 +343,7 @@ void addCompanyTables(SchemaCatalog& c)
     // numbering: the table's trigger takes every number.
     c.numberingTriggers.insert(QStringLiteral("NumEvento"),
                                {QString::fromLatin1(db::kNumeracionBitacora.trigger),
-                                db::bitacoraTriggerSql(), QString()});
+                                db::bitacoraTriggerSql(), QStringLiteral("Bitacora")});
 
     c.tables.insert(QStringLiteral("BitacoraConceptos"), QStringLiteral(
         "CREATE TABLE BitacoraConceptos ("

@@ -435,10 +435,11 @@ void addDeviceTables(SchemaCatalog& c)
     for (const char* g : {"NumChecada", "NumRecord", "NumFoto", "NumRegFotoHuella", "AccessMethodId", "NumChecadaComedor"})
         c.generators.insert(QString::fromLatin1(g), QStringLiteral("CREATE GENERATOR ") + QString::fromLatin1(g));
     // Punches are numbered by their table's trigger: accounts store punches
-    // but cannot move the numbering.
+    // but cannot move the numbering. The trigger reads the table to move past
+    // numbers already held.
     c.numberingTriggers.insert(QStringLiteral("NumChecada"),
                                {QString::fromLatin1(db::kNumeracionChecadas.trigger),
-                                db::numberingTriggerSql(db::kNumeracionChecadas), QString()});
+                                db::numberingTriggerSql(db::kNumeracionChecadas), QStringLiteral("Checadas")});
     // Work-order numbers: Tasks has no key, so the numbers two workstations
     // queue at the same moment come from a generator and never repeat.
     // Tasks is granted to no account, so neither is its generator.

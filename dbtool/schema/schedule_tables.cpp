@@ -141,7 +141,7 @@ void addScheduleTables(SchemaCatalog& c)
 
     c.generators.insert(QStringLiteral("ID_Periodo"), QStringLiteral("CREATE GENERATOR ID_Periodo"));
     // Accounts generate periods but cannot move their numbering; the trigger
-    // reads the highest key to move past rows keyed some other way.
+    // reads the table to move past keys already held.
     c.numberingTriggers.insert(QStringLiteral("ID_Periodo"),
                                {QString::fromLatin1(db::kNumeracionPeriodos.trigger),
                                 db::numberingTriggerSql(db::kNumeracionPeriodos), QStringLiteral("Periodos")});

@@ -88,10 +88,10 @@ bool PeriodosController::inserta(const QList<calendar::Period>& nuevos)
     hasta = std::max(hasta, nuevos.last().start);
 
     QString err;
-    // Keys come from the generator the setup tool uses; when rows were given
-    // keys some other way, it first moves past the highest of them. Our
-    // databases do both in the table's trigger, the only holder of the
-    // generator; databases made before it do them in these statements.
+    // Keys come from the generator the setup tool uses, never one a row
+    // already holds. Our databases number in the table's trigger, the only
+    // holder of the generator, which moves past keys already held; databases
+    // made before it first move past the highest key in these statements.
     const std::optional<bool> porTrigger = db::numbersByTrigger(m_env.session, db::kNumeracionPeriodos, &err);
     const QString insercion = QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) "
                                              "VALUES (%1, ?, ?, ?, ?)")

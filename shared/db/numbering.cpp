@@ -4,14 +4,32 @@
 
 namespace tarvex::db {
 
+namespace {
+// Moves NEW.<column> past every number the table already holds, one lookup
+// on its key each: a number that reached a row some other way (a key
+// changed by hand, rows from before the trigger) is never handed out again,
+// so it cannot fail the insert on the key.
+QString saltaOcupados(const TriggerNumbering& n)
+{
+    return QStringLiteral("WHILE (EXISTS (SELECT 1 FROM %1 WHERE %2 = NEW.%2)) DO NEW.%2 = NEXT VALUE FOR %3; ")
+        .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.generator));
+}
+
+QString textoGenerador(const TriggerNumbering& n)
+{
+    return QStringLiteral("GEN_ID(") + QLatin1String(n.generator) + QStringLiteral(", 1)");
+}
+} // namespace
+
 QString bitacoraTriggerSql()
 {
     const TriggerNumbering& n = kNumeracionBitacora;
     return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS "
-                          "BEGIN NEW.%3 = NEXT VALUE FOR %4; "
-                          "IF (NEW.Login IS NULL OR UPPER(TRIM(NEW.Login)) <> CURRENT_USER) THEN NEW.Login = CURRENT_USER; "
-                          "NEW.FechaEvento = CURRENT_TIMESTAMP; END")
-        .arg(QLatin1String(n.trigger), QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.generator));
+                          "BEGIN NEW.%3 = NEXT VALUE FOR %4; ")
+               .arg(QLatin1String(n.trigger), QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.generator))
+           + saltaOcupados(n)
+           + QStringLiteral("IF (NEW.Login IS NULL OR UPPER(TRIM(NEW.Login)) <> CURRENT_USER) THEN NEW.Login = CURRENT_USER; "
+                            "NEW.FechaEvento = CURRENT_TIMESTAMP; END");
 }
 
 std::optional<bool> numbersByTrigger(Session& session, const TriggerNumbering& n, QString* error)
@@ -31,25 +49,16 @@ std::optional<bool> numbersByTrigger(Session& session, const TriggerNumbering& n
 
 QString numberingTriggerSql(const TriggerNumbering& n)
 {
-    const QString table = QLatin1String(n.table), column = QLatin1String(n.column),
-                  generator = QLatin1String(n.generator);
-    if (QLatin1String(n.generator) == QLatin1String(kNumeracionPeriodos.generator))
-        return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS DECLARE M INTEGER; "
-                              "BEGIN IF (NEW.%3 IS NULL) THEN BEGIN NEW.%3 = NEXT VALUE FOR %4; "
-                              "SELECT MAX(%3) FROM %2 INTO M; "
-                              "IF (NEW.%3 <= M) THEN NEW.%3 = GEN_ID(%4, M + 1 - NEW.%3); END END")
-            .arg(QLatin1String(n.trigger), table, column, generator);
+    // A number at or past the generator's value is one the generator will
+    // hand out (or is handing out now): a row that brings one takes the
+    // generator's instead, so rows stored with numbers of their own never
+    // block the program's next rows.
     return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS "
-                          "BEGIN IF (NEW.%3 IS NULL) THEN NEW.%3 = NEXT VALUE FOR %4; END")
-        .arg(QLatin1String(n.trigger), table, column, generator);
+                          "BEGIN IF (NEW.%3 IS NULL OR NEW.%3 >= GEN_ID(%4, 0)) THEN BEGIN "
+                          "NEW.%3 = NEXT VALUE FOR %4; ")
+               .arg(QLatin1String(n.trigger), QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.generator))
+           + saltaOcupados(n) + QStringLiteral("END END");
 }
-
-namespace {
-QString textoGenerador(const TriggerNumbering& n)
-{
-    return QStringLiteral("GEN_ID(") + QLatin1String(n.generator) + QStringLiteral(", 1)");
-}
-} // namespace
 
 NumeracionPorTrigger::NumeracionPorTrigger(std::initializer_list<TriggerNumbering> tablas) : m_tablas(tablas) {}
 

@@ -24,7 +24,9 @@ inline constexpr TriggerNumbering kNumeracionBitacora{"Bitacora", "NumEvento", "
 
 // Punches, attendance rows, incidences and periods: the program's own
 // statements leave the number to the trigger (a NULL number), which takes
-// it from the generator; a row that brings its own number keeps it.
+// it from the generator; a row that brings its own number keeps it only
+// while it is below the generator's value (a number the generator already
+// handed out).
 inline constexpr TriggerNumbering kNumeracionChecadas{"Checadas", "NumChecada", "NumChecada", "Checadas_NumChecada"};
 inline constexpr TriggerNumbering kNumeracionAsistencia{"Asistencia", "NumAsistencia", "NumAsistencia",
                                                          "Asistencia_NumAsistencia"};
@@ -33,10 +35,12 @@ inline constexpr TriggerNumbering kNumeracionIncidencias{"Incidencias", "NumInci
 inline constexpr TriggerNumbering kNumeracionPeriodos{"Periodos", "ID", "ID_Periodo", "Periodos_ID"};
 
 // The BEFORE INSERT trigger of one of the four tables above: a row without
-// its number takes the generator's next one. For the periods it moves past
-// the highest key first, as the period generation always did (rows keyed
-// some other way before); the other tables are too large to read their
-// highest key at every insert, and only the engine numbers their rows.
+// its number, or with one at or past the generator's value, takes the
+// generator's next one, moving past any number a row already holds (one
+// lookup on the key each; rows keyed some other way before, or whose key was
+// changed by hand). So no row stored with a number of its own can make an
+// insert of the program fail on the key. The trigger reads its own table
+// (granted to it).
 QString numberingTriggerSql(const TriggerNumbering& n);
 
 // The program's INSERT statements of those tables take the number in their
@@ -59,7 +63,8 @@ private:
 };
 
 // The audit trail's BEFORE INSERT trigger: it numbers every new row
-// whatever number the statement brings; besides the number, every new row gets the
+// whatever number the statement brings, moving past numbers already held as
+// the trigger above does; besides the number, every new row gets the
 // connection's own account as its login (the letter case the program gives
 // is kept when it names that same account) and the server's time as its
 // time, so no account can write an event in another's name or date.

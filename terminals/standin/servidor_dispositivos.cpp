@@ -51,7 +51,7 @@ DispositivoSimulado* ServidorDispositivos::dispositivoDe(const Orden& o)
     return nullptr;
 }
 
-int ServidorDispositivos::atiende()
+int ServidorDispositivos::atiende(const std::function<bool()>& detente)
 {
     if (modo == ModoServidor::NuncaToma || !abierto())
         return 0;
@@ -68,7 +68,11 @@ int ServidorDispositivos::atiende()
                              q.value(6).toString(),   q.value(7).toDateTime(), q.value(8).toDateTime(),
                              q.value(9).toInt()};
     }
+    int tomadas = 0;
     for (const Orden& o : ordenes) {
+        if (detente && detente())
+            break;
+        ++tomadas;
         m_session.execInTransaction(QStringLiteral("UPDATE Tasks SET Status = 1 WHERE TaskId = ? AND Status = 0"), {o.TaskId},
                                     &m_error);
         if (modo == ModoServidor::EnProceso) {
@@ -87,7 +91,7 @@ int ServidorDispositivos::atiende()
             m_bitacora << QStringLiteral("tarea %1 tipo %2: %3").arg(o.TaskId).arg(o.Type).arg(hecho);
         }
     }
-    return int(ordenes.size());
+    return tomadas;
 }
 
 bool ServidorDispositivos::cierra(int taskId, int result, const QString& mensaje)

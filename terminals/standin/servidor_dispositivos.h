@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tarvex::terminals {
@@ -73,8 +74,10 @@ public:
     DispositivoSimulado* porSerial(const QString& serial);
 
     // Takes every waiting order, oldest first, as the switch says. Answers
-    // how many it took.
-    int atiende();
+    // how many it took. `detente`, asked before each order, ends the round
+    // early: the order under way is carried out and closed, the others stay
+    // waiting.
+    int atiende(const std::function<bool()>& detente = {});
     // One scene photo, written without any order.
     bool agregaFoto(int id, const QDateTime& fecha, const QString& serial, const QByteArray& foto);
 

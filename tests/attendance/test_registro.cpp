@@ -490,14 +490,15 @@ TEST_F(Registro, AFailedWriteOrLockLeavesOneLogLine)
     }
 }
 
-// A generator moved back (GEN_ID(NumChecada, -2) from any connection) makes
-// the next punch's number one that is taken: the punch is not stored, least
-// of all as not valid, and the one log line names the violation.
+// A punch whose number is one that is taken (the numbering trigger moves
+// past taken numbers, so a trigger after it induces the fault) is not stored,
+// least of all as not valid, and the one log line names the violation.
 TEST_F(Registro, AKeyTakenFailsThePunchAndTheLogNamesIt)
 {
     EXPECT_TRUE(punch(1, "2025-03-03 08:10"));
     EXPECT_TRUE(punch(1, "2025-03-03 13:02"));
-    db().scalar(QStringLiteral("SELECT GEN_ID(NumChecada, -2) FROM RDB$DATABASE"));
+    sql(QStringLiteral("CREATE TRIGGER T_CLAVE_OCUPADA FOR Checadas ACTIVE BEFORE INSERT POSITION 10 AS "
+                       "BEGIN NEW.NumChecada = (SELECT MIN(NumChecada) FROM Checadas); END"));
     struct Caso { const char* name; std::function<bool()> registra; };
     const Caso casos[] = {
         {"RegistraChecada", [&] { return punch(1, "2025-03-03 17:20"); }},
@@ -519,7 +520,8 @@ TEST_F(Registro, AKeyTakenFailsThePunchAndTheLogNamesIt)
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(col(rows[0], "StatusSalida").toString(), QStringLiteral("N"));
     }
-    // The generator is past the taken numbers again: the punch registers.
+    // Without the fault the punch registers.
+    sql(QStringLiteral("DROP TRIGGER T_CLAVE_OCUPADA"));
     EXPECT_TRUE(punch(1, "2025-03-03 17:20"));
     EXPECT_EQ(checadas(1), (QStringList{"03 08:10 1", "03 13:02 2", "03 17:20 3"}));
 }

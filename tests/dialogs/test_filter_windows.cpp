@@ -294,6 +294,9 @@ protected:
     {
         WindowTest::SetUp();
         auto add = [&](int id, QDate ini, QDate fin, int tipo, int num) {
+            // The key is the numbering trigger's to give: the row of the
+            // same type and first day goes first.
+            ASSERT_TRUE(session().exec(QStringLiteral("DELETE FROM Periodos WHERE TipoPeriodo = ? AND FechaINI = ?"), {tipo, ini}));
             test::upsert(session(), "Periodos", {"ID", "FechaINI", "FechaFIN", "TipoPeriodo", "NumPeriodo", "Status"},
                          {9100 + id, ini, fin, tipo, num, 0});
         };

@@ -60,6 +60,9 @@ protected:
                          {QStringLiteral("ApellidoPaterno"), QStringLiteral("MEZA")},
                          {QStringLiteral("ClaveDepartamento"), 810},
                          {QStringLiteral("FechaDeContratacion"), QDateTime(kLunes.addDays(1), QTime(9, 0))}});
+        // The rows below are keyed by hand: keys below the generator's value
+        // are the ones the numbering trigger keeps.
+        ASSERT_TRUE(db().scalar(QStringLiteral("SELECT GEN_ID(NumAsistencia, 1000) FROM RDB$DATABASE")).isValid());
         // Employee 1: two turns on Monday, worked; Tuesday nothing planned, nothing worked.
         planDia(81, kLunes, 901);
         planDia(81, kLunes, 902);

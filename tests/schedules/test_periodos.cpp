@@ -138,13 +138,21 @@ TEST_F(PeriodosDb, GeneratingTwiceLeavesOneGenerationForEveryType)
 
 TEST_F(PeriodosDb, KeysComeFromTheGeneratorTheSetupToolUses)
 {
-    // A row keyed by hand above the generator: the generation moves past it.
+    // A row keyed by hand past the generator takes the generator's key; a
+    // key changed by hand to one the generator hands out next is passed
+    // over: the generation never meets a key already held.
+    const int g = scalar(QStringLiteral("SELECT GEN_ID(ID_Periodo, 0) FROM RDB$DATABASE")).toInt();
     exec(QStringLiteral("INSERT INTO Periodos (ID, FechaINI, FechaFIN, TipoPeriodo, NumPeriodo) VALUES (900000, '2041-03-01', '2041-03-31', 2, 3)"));
+    const QString aMano = QStringLiteral("SELECT ID FROM Periodos WHERE FechaINI = '2041-03-01' AND TipoPeriodo = 2");
+    EXPECT_EQ(scalar(aMano).toInt(), g + 1);
+    exec(QStringLiteral("UPDATE Periodos SET ID = ? WHERE FechaINI = '2041-03-01' AND TipoPeriodo = 2"), {g + 5});
     ctl->opciones = opciones(2041, 0);
     ASSERT_TRUE(ctl->genera());
     const QList<QVariantList> semanas = tabla(0, QDate(2041, 1, 1));
     ASSERT_EQ(semanas.size(), 52);
-    EXPECT_GT(semanas.first().value(0).toInt(), 900000);
+    EXPECT_EQ(semanas.first().value(0).toInt(), g + 2);
+    EXPECT_EQ(semanas.last().value(0).toInt(), g + 54);
+    EXPECT_EQ(scalar(aMano).toInt(), g + 5);
     // What the generator hands out next never meets a key the window wrote.
     const int siguiente = scalar(QStringLiteral("SELECT GEN_ID(ID_Periodo, 1) FROM RDB$DATABASE")).toInt();
     EXPECT_GT(siguiente, semanas.last().value(0).toInt());

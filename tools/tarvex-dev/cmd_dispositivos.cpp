@@ -4,17 +4,19 @@
 // "servidor", "dispositivo", "marca" and "usuariodispositivo" lines; every
 // other line is left to `scenario`) and then answers the orders waiting in
 // the database every interval, as the outside server does, printing one line
-// per order it carries out.
+// per order it carries out. Ctrl+C, SIGINT or SIGTERM end it at once, also
+// in the middle of a wait: the order under way is carried out and closed,
+// the others stay waiting, and the connections are closed.
 #include "command.h"
 
 #include "attendance/engine/scenario.h"
 #include "escenario_terminales.h"
+#include "fin_por_senal.h"
 #include "servicios_dev.h"
 #include "terminals/standin/servidor_dispositivos.h"
 
 #include <QFile>
 #include <QTextStream>
-#include <QThread>
 
 namespace {
 
@@ -59,6 +61,8 @@ int runDispositivos(const QStringList& args)
         err << "dispositivos: no se pudo abrir " << archivo << ": " << file.errorString() << '\n';
         return 2;
     }
+    // Before any connection: the client library's threads inherit the block.
+    dev::FinPorSenal fin;
     engine::Escenario escenario;
     if (!escenario.carga(lineasDeDispositivos(QString::fromUtf8(file.readAll())), &error)) {
         err << archivo << ": " << error << '\n';
@@ -85,13 +89,25 @@ int runDispositivos(const QStringList& args)
     out << "Servidor de dispositivos en espera de tareas (" << servidor->dispositivos.size() << " terminales)\n";
     out.flush();
     qsizetype escritas = 0;
-    for (int vuelta = 0; veces == 0 || vuelta < veces; ++vuelta) {
-        servidor->atiende();
+    const auto escribe = [&] {
         for (; escritas < servidor->bitacora().size(); ++escritas)
             out << servidor->bitacora()[escritas] << '\n';
         out.flush();
-        QThread::msleep(static_cast<unsigned long>(intervalo));
+    };
+    for (int vuelta = 0; (veces == 0 || vuelta < veces) && !fin.pedido(); ++vuelta) {
+        // Each order's line as soon as it is done; a signal ends the round
+        // before the next order.
+        servidor->atiende([&] {
+            escribe();
+            return fin.pedido();
+        });
+        escribe();
+        fin.espera(intervalo);
     }
+    dev::cierraServidorDelEscenario();
+    session.close();
+    if (fin.pedido())
+        out << "Servidor de dispositivos detenido\n";
     return 0;
 }
 
@@ -101,5 +117,5 @@ TARVEX_DEV_COMMAND("dispositivos",
                    "--base BASE ARCHIVO [--intervalo MS] [--veces N]  el servidor de dispositivos simulado como proceso "
                    "propio: toma las terminales del archivo (líneas hoy, servidor, dispositivo, marca, usuariodispositivo) "
                    "y atiende las tareas en espera cada MS milisegundos (1000 por omisión), N veces (0: hasta que se "
-                   "detenga)",
+                   "detenga con Ctrl+C, SIGINT o SIGTERM, que terminan la tarea en curso y cierran la conexión)",
                    runDispositivos);

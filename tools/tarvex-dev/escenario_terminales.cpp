@@ -661,6 +661,11 @@ terminals::ServidorDispositivos* servidorDelEscenario()
     return elServidor().get();
 }
 
+void cierraServidorDelEscenario()
+{
+    elServidor().reset();
+}
+
 QString bloquesTerminales(db::Session& session)
 {
     // Queue times are the moment of the run: left out so outputs compare.

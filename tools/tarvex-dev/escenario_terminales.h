@@ -18,5 +18,7 @@ QString bloquesTerminales(db::Session& session);
 // The device-server stand-in the run's items made (its simulated terminals
 // and switches), or null when no item used it.
 terminals::ServidorDispositivos* servidorDelEscenario();
+// Ends that stand-in and closes its connection.
+void cierraServidorDelEscenario();
 
 } // namespace tarvex::dev
