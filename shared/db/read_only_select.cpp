@@ -253,6 +253,16 @@ bool wordChar(QChar c)
         || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// A name as the engine keeps it: without the blanks (U+0020) at its end.
+QString withoutTrailingBlanks(QString name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1) == QLatin1Char(' '))
+        --end;
+    name.truncate(end);
+    return name;
+}
+
 std::vector<Token> tokens(const QString& sql)
 {
     std::vector<Token> out;
@@ -293,8 +303,11 @@ std::vector<Token> tokens(const QString& sql)
                 }
                 text += sql.at(j);
             }
-            if (c == QLatin1Char('"'))
-                out.push_back({Token::Quoted, text});
+            if (c == QLatin1Char('"')) {
+                // The engine drops a quoted name's trailing blanks (only
+                // those: leading blanks, tabs and letter case stay).
+                out.push_back({Token::Quoted, withoutTrailingBlanks(text)});
+            }
             i = j + 1;
         } else if (wordChar(c)) {
             qsizetype j = i;
@@ -409,12 +422,15 @@ std::optional<QString> refusal(Statement& st, const QSet<QString>& names, QStrin
                        "WHERE RDB$COMPUTED_BLR IS NOT NULL",
                        &bodies, error))
         return std::nullopt;
+    // Catalogue names are padded with blanks and nothing else: a leading
+    // blank or a tab is part of the name, as it is in the statement.
+    const auto nameAt = [](const QVariantList& r, int i) { return withoutTrailingBlanks(r.value(i).toString()); };
     QMultiHash<QString, QString> uses;
     QHash<QString, QString> risk;   // object -> what it does beyond reading
     for (const QVariantList& r : deps) {
-        const QString dependent = r.value(0).toString().trimmed();
-        const QString on = r.value(1).toString().trimmed();
-        const QString package = r.value(3).toString().trimmed();
+        const QString dependent = nameAt(r, 0);
+        const QString on = nameAt(r, 1);
+        const QString package = nameAt(r, 3);
         if (r.value(2).toInt() == kObjetoGenerador) {
             const QString why = QStringLiteral("mueve el generador ") + on;
             risk.insert(dependent, why);
@@ -427,10 +443,10 @@ std::optional<QString> refusal(Statement& st, const QSet<QString>& names, QStrin
         }
     }
     for (const QVariantList& r : fields)
-        uses.insert(r.value(0).toString().trimmed(), r.value(1).toString().trimmed());
+        uses.insert(nameAt(r, 0), nameAt(r, 1));
     for (const QVariantList& r : bodies) {
-        const QString name = r.value(0).toString().trimmed();
-        const QString package = r.value(1).toString().trimmed();
+        const QString name = nameAt(r, 0);
+        const QString package = nameAt(r, 1);
         const QString source = textOf(r.value(3));
         QString why;
         if (!r.value(2).toString().trimmed().isEmpty())

@@ -58,7 +58,9 @@ public:
     // the tables, views, procedures, functions and packages it names may do
     // more than read, directly or through the views, procedures, functions,
     // packages and computed columns they use (as the engine's dependency
-    // catalogue records them): a body that writes (INSERT, UPDATE, DELETE,
+    // catalogue records them; a name of the statement is read as the
+    // engine reads it: unquoted in capitals, quoted as written less its
+    // trailing blanks): a body that writes (INSERT, UPDATE, DELETE,
     // MERGE), runs statements built at run time (EXECUTE STATEMENT), works
     // in an autonomous transaction or moves a generator is refused, judged
     // from its words as the engine reads them; so is one whose code lives

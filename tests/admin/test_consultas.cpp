@@ -1,6 +1,7 @@
 // User-defined queries on a fresh embedded database: the texts refused before
 // and by the engine (a statement that is not a SELECT, a second statement, a
-// selectable procedure that writes, anything that reads a generator) leave
+// selectable procedure that writes, anything that reads a generator, by any
+// spelling of its name) leave
 // the database as it was; results come back with their types; a query stops
 // at its row limit and can be cancelled; saving and deleting with their
 // refusals; the
@@ -8,6 +9,7 @@
 #include "admin/logic/consultas.h"
 #include "core/logic/login_state.h"
 #include "dialogs/logic/picker.h"
+#include "tests/admin/nombres_consulta.h"
 #include "tests/support/services_fixture.h"
 
 #include <QSqlQuery>
@@ -85,6 +87,8 @@ protected:
                  "CREATE FUNCTION FN_LEE RETURNS INTEGER AS BEGIN RETURN (SELECT COUNT(*) FROM PRC_LEE); END",
                  "CREATE VIEW V_PRC_LEE (N) AS SELECT N FROM PRC_LEE"})
             ASSERT_TRUE(s.exec(QString::fromLatin1(sql))) << sql;
+        for (const QString& sql : test::objetosConNombres())
+            ASSERT_TRUE(s.exec(sql)) << sql.toStdString();
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO T_CALCULADA (A) VALUES (1)")));
         ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM Puestos")));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Puestos (ClavePuesto, DescripcionPuesto, SalarioDiario) "
@@ -101,6 +105,10 @@ protected:
         fx = std::make_unique<test::ServicesFixture>(*db, QStringLiteral("consultas"));
         fx->clock.time = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 4));
         ASSERT_TRUE(fx->connection.ConnectDB());
+    }
+    qint64 generador()
+    {
+        return db->session().scalar(QStringLiteral("SELECT GEN_ID(ClaveConsulta, 0) FROM RDB$DATABASE")).toLongLong();
     }
     int puestos() { return db->session().scalar(QStringLiteral("SELECT COUNT(*) FROM Puestos")).toInt(); }
     QStringList mensajes() { return fx->boxes.texts(); }
@@ -271,6 +279,26 @@ TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
             EXPECT_EQ(mensajes(), QStringList{kNoPermitido});
         }
         EXPECT_EQ(valor(), antes);
+    }
+}
+
+// Every name of a query is read as the engine reads it (unquoted in
+// capitals; quoted as written, less its trailing blanks only), so no spelling
+// reaches a generator the plain name would be refused for.
+TEST_F(ConsultasTest, EveryNameIsReadAsTheEngineReadsIt)
+{
+    for (const auto& c : test::kConsultasConNombres) {
+        SCOPED_TRACE(c.sql);
+        const qint64 antes = generador();
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.sql = QString::fromUtf8(c.sql);
+        db::SelectResult r;
+        EXPECT_EQ(ctl.Ejecuta(r), !c.rechazada) << mensajes().join(QLatin1Char('|')).toStdString();
+        if (c.rechazada) {
+            EXPECT_EQ(mensajes(), QStringList{kNoPermitido});
+        }
+        EXPECT_EQ(generador(), antes);
     }
 }
 
