@@ -10,14 +10,17 @@
 #include <QTime>
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace tarvex::db {
 
@@ -263,9 +266,10 @@ QString withoutTrailingBlanks(QString name)
     return name;
 }
 
-std::vector<Token> tokens(const QString& sql)
+// Hands each token of `sql` to `onToken` in order, keeping none.
+template <typename Emit>
+void scan(const QString& sql, Emit&& onToken)
 {
-    std::vector<Token> out;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql.at(i);
@@ -306,20 +310,26 @@ std::vector<Token> tokens(const QString& sql)
             if (c == QLatin1Char('"')) {
                 // The engine drops a quoted name's trailing blanks (only
                 // those: leading blanks, tabs and letter case stay).
-                out.push_back({Token::Quoted, withoutTrailingBlanks(text)});
+                onToken(Token{Token::Quoted, withoutTrailingBlanks(text)});
             }
             i = j + 1;
         } else if (wordChar(c)) {
             qsizetype j = i;
             while (j < n && wordChar(sql.at(j)))
                 ++j;
-            out.push_back({Token::Word, sql.mid(i, j - i).toUpper()});
+            onToken(Token{Token::Word, sql.mid(i, j - i).toUpper()});
             i = j;
         } else {
-            out.push_back({Token::Symbol, QString(c)});
+            onToken(Token{Token::Symbol, QString(c)});
             ++i;
         }
     }
+}
+
+std::vector<Token> tokens(const QString& sql)
+{
+    std::vector<Token> out;
+    scan(sql, [&out](Token&& t) { out.push_back(std::move(t)); });
     return out;
 }
 
@@ -384,6 +394,40 @@ QString routineRisk(const std::vector<Token>& t)
         if (isWord(t, i, "ALTER") && (isWord(t, i + 1, "SEQUENCE") || isWord(t, i + 1, "GENERATOR")))
             return QStringLiteral("mueve un generador (ALTER %1)").arg(t[i + 1].text);
     }
+    return QString();
+}
+
+// The deepest nesting of parentheses, as the engine's lexer sees them; read
+// through once, keeping no token, whatever the text's length.
+qsizetype nestingDepth(const QString& sql)
+{
+    qsizetype depth = 0;
+    qsizetype deepest = 0;
+    scan(sql, [&](Token&& k) {
+        if (k.kind != Token::Symbol)
+            return;
+        if (k.text == QLatin1Char('('))
+            deepest = std::max(deepest, ++depth);
+        else if (k.text == QLatin1Char(')') && depth > 0)
+            --depth;
+    });
+    return deepest;
+}
+
+// Why `statement` is not given to the engine at all: too long, or nested
+// too deep. Empty when it may be prepared.
+QString sizeRefusal(const QString& statement)
+{
+    const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+    const qsizetype depth = nestingDepth(statement);
+    if (depth > kMaxAnidamientoConsulta)
+        return QStringLiteral("La consulta anida demasiados paréntesis: llega a %1 niveles y el máximo es %2. "
+                              "Simplifíquela.")
+            .arg(mx.toString(depth), mx.toString(kMaxAnidamientoConsulta));
+    if (statement.size() > kMaxLargoConsulta)
+        return QStringLiteral("La consulta es demasiado larga: tiene %1 caracteres y el máximo es %2. "
+                              "Divídala en consultas más cortas.")
+            .arg(mx.toString(statement.size()), mx.toString(kMaxLargoConsulta));
     return QString();
 }
 
@@ -521,6 +565,12 @@ SelectOutcome ReadOnlySelect::prepare(Session& session, const QString& sql, QStr
     QString statement = sql;
     while (!statement.isEmpty() && (statement.back().isSpace() || statement.back() == QLatin1Char(';')))
         statement.chop(1);
+    const QString tooBig = sizeRefusal(statement);
+    if (!tooBig.isEmpty()) {
+        if (error)
+            *error = tooBig;
+        return SelectOutcome::TooComplex;
+    }
 
     const QVariant handle = session.isOpen() ? session.database().driver()->handle() : QVariant();
     if (handle.metaType() != QMetaType::fromType<isc_db_handle>()) {

@@ -27,6 +27,7 @@ enum class SelectOutcome {
     WriteRefused,  // it would change the database or move a generator
     Failed,        // the engine refused it (syntax, rights, a second statement, ...)
     Cancelled,     // stopped by the user
+    TooComplex,    // longer or nested deeper than the engine is given to prepare; *error says which and the limit
 };
 
 // The most rows a user's query brings into memory.
@@ -34,6 +35,16 @@ inline constexpr qsizetype kMaxRenglonesConsulta = 100000;
 // The most bytes its rows may hold (texts and BLOBs included), about: wide
 // rows reach it long before the row limit.
 inline constexpr qint64 kMaxBytesConsulta = qint64(256) * 1024 * 1024;
+
+// The longest text, in characters, and the deepest nesting of parentheses
+// of a user's query that the engine is given to prepare. Its parser takes
+// memory that grows with the square of the nesting (8,000 levels: 2.4 GB),
+// and its compiler descends once for every operator of a chain until the
+// stack ends (about 6,500 "||" end the program). Within these bounds a
+// preparation stays under a second and some tens of MB, far from both; no
+// query a person writes comes near them.
+inline constexpr int kMaxAnidamientoConsulta = 100;
+inline constexpr qsizetype kMaxLargoConsulta = 10000;
 
 // Generators stand outside transactions: a read-only one does not stop
 // GEN_ID or NEXT VALUE FOR from moving them, and an EXECUTE BLOCK could call
@@ -52,8 +63,12 @@ public:
     ReadOnlySelect(const ReadOnlySelect&) = delete;
     ReadOnlySelect& operator=(const ReadOnlySelect&) = delete;
 
-    // Prepares `sql` as one statement and decides from the engine's answer
-    // whether it may run: its statement type must be SELECT, it must not
+    // A text longer than kMaxLargoConsulta, or with parentheses nested
+    // deeper than kMaxAnidamientoConsulta (those of literals, quoted names
+    // and comments do not count), is refused before the engine sees it:
+    // TooComplex, with *error saying what was found and the limit.
+    // Otherwise it prepares `sql` as one statement and decides from the
+    // engine's answer whether it may run: its statement type must be SELECT, it must not
     // name a generator or lock the rows it reads (WITH LOCK), and none of
     // the tables, views, procedures, functions and packages it names may do
     // more than read, directly or through the views, procedures, functions,
