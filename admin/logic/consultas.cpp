@@ -317,6 +317,9 @@ bool ConsultasController::Ejecuta(db::SelectResult& resultado)
     case db::SelectOutcome::Cancelled:
         aviso(kConsultaCancelada);
         return false;
+    case db::SelectOutcome::TooComplex:
+        aviso(err);
+        return false;
     case db::SelectOutcome::Rows:
         break;
     }

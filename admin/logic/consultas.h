@@ -93,9 +93,11 @@ public:
     bool Guardar();
     bool Suprimir();
 
-    // "Ejecutar Consulta": the texts refused before the database sees them,
-    // then the engine's own check. Answers true with `resultado` filled when
-    // there are rows; every refusal and failure is shown. A query with more
+    // "Ejecutar Consulta": the texts refused before the database sees them
+    // (revisaTexto, then one too long or nested too deep, whose message says
+    // what it found and the limit), then the engine's own check. Answers
+    // true with `resultado` filled when there are rows; every refusal and
+    // failure is shown. A query with more
     // rows than `maxRenglones`, or rows that would hold more than
     // `maxBytes`, keeps the first ones and says so; one the
     // user stopped shows that it was cancelled.

@@ -10,14 +10,17 @@
 #include <QTime>
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace tarvex::db {
 
@@ -253,9 +256,20 @@ bool wordChar(QChar c)
         || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-std::vector<Token> tokens(const QString& sql)
+// A name as the engine keeps it: without the blanks (U+0020) at its end.
+QString withoutTrailingBlanks(QString name)
 {
-    std::vector<Token> out;
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1) == QLatin1Char(' '))
+        --end;
+    name.truncate(end);
+    return name;
+}
+
+// Hands each token of `sql` to `onToken` in order, keeping none.
+template <typename Emit>
+void scan(const QString& sql, Emit&& onToken)
+{
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql.at(i);
@@ -293,20 +307,29 @@ std::vector<Token> tokens(const QString& sql)
                 }
                 text += sql.at(j);
             }
-            if (c == QLatin1Char('"'))
-                out.push_back({Token::Quoted, text});
+            if (c == QLatin1Char('"')) {
+                // The engine drops a quoted name's trailing blanks (only
+                // those: leading blanks, tabs and letter case stay).
+                onToken(Token{Token::Quoted, withoutTrailingBlanks(text)});
+            }
             i = j + 1;
         } else if (wordChar(c)) {
             qsizetype j = i;
             while (j < n && wordChar(sql.at(j)))
                 ++j;
-            out.push_back({Token::Word, sql.mid(i, j - i).toUpper()});
+            onToken(Token{Token::Word, sql.mid(i, j - i).toUpper()});
             i = j;
         } else {
-            out.push_back({Token::Symbol, QString(c)});
+            onToken(Token{Token::Symbol, QString(c)});
             ++i;
         }
     }
+}
+
+std::vector<Token> tokens(const QString& sql)
+{
+    std::vector<Token> out;
+    scan(sql, [&out](Token&& t) { out.push_back(std::move(t)); });
     return out;
 }
 
@@ -374,6 +397,40 @@ QString routineRisk(const std::vector<Token>& t)
     return QString();
 }
 
+// The deepest nesting of parentheses, as the engine's lexer sees them; read
+// through once, keeping no token, whatever the text's length.
+qsizetype nestingDepth(const QString& sql)
+{
+    qsizetype depth = 0;
+    qsizetype deepest = 0;
+    scan(sql, [&](Token&& k) {
+        if (k.kind != Token::Symbol)
+            return;
+        if (k.text == QLatin1Char('('))
+            deepest = std::max(deepest, ++depth);
+        else if (k.text == QLatin1Char(')') && depth > 0)
+            --depth;
+    });
+    return deepest;
+}
+
+// Why `statement` is not given to the engine at all: too long, or nested
+// too deep. Empty when it may be prepared.
+QString sizeRefusal(const QString& statement)
+{
+    const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+    const qsizetype depth = nestingDepth(statement);
+    if (depth > kMaxAnidamientoConsulta)
+        return QStringLiteral("La consulta anida demasiados paréntesis: llega a %1 niveles y el máximo es %2. "
+                              "Simplifíquela.")
+            .arg(mx.toString(depth), mx.toString(kMaxAnidamientoConsulta));
+    if (statement.size() > kMaxLargoConsulta)
+        return QStringLiteral("La consulta es demasiado larga: tiene %1 caracteres y el máximo es %2. "
+                              "Divídala en consultas más cortas.")
+            .arg(mx.toString(statement.size()), mx.toString(kMaxLargoConsulta));
+    return QString();
+}
+
 QString textOf(const QVariant& v)
 {
     return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
@@ -409,12 +466,15 @@ std::optional<QString> refusal(Statement& st, const QSet<QString>& names, QStrin
                        "WHERE RDB$COMPUTED_BLR IS NOT NULL",
                        &bodies, error))
         return std::nullopt;
+    // Catalogue names are padded with blanks and nothing else: a leading
+    // blank or a tab is part of the name, as it is in the statement.
+    const auto nameAt = [](const QVariantList& r, int i) { return withoutTrailingBlanks(r.value(i).toString()); };
     QMultiHash<QString, QString> uses;
     QHash<QString, QString> risk;   // object -> what it does beyond reading
     for (const QVariantList& r : deps) {
-        const QString dependent = r.value(0).toString().trimmed();
-        const QString on = r.value(1).toString().trimmed();
-        const QString package = r.value(3).toString().trimmed();
+        const QString dependent = nameAt(r, 0);
+        const QString on = nameAt(r, 1);
+        const QString package = nameAt(r, 3);
         if (r.value(2).toInt() == kObjetoGenerador) {
             const QString why = QStringLiteral("mueve el generador ") + on;
             risk.insert(dependent, why);
@@ -427,10 +487,10 @@ std::optional<QString> refusal(Statement& st, const QSet<QString>& names, QStrin
         }
     }
     for (const QVariantList& r : fields)
-        uses.insert(r.value(0).toString().trimmed(), r.value(1).toString().trimmed());
+        uses.insert(nameAt(r, 0), nameAt(r, 1));
     for (const QVariantList& r : bodies) {
-        const QString name = r.value(0).toString().trimmed();
-        const QString package = r.value(1).toString().trimmed();
+        const QString name = nameAt(r, 0);
+        const QString package = nameAt(r, 1);
         const QString source = textOf(r.value(3));
         QString why;
         if (!r.value(2).toString().trimmed().isEmpty())
@@ -505,6 +565,12 @@ SelectOutcome ReadOnlySelect::prepare(Session& session, const QString& sql, QStr
     QString statement = sql;
     while (!statement.isEmpty() && (statement.back().isSpace() || statement.back() == QLatin1Char(';')))
         statement.chop(1);
+    const QString tooBig = sizeRefusal(statement);
+    if (!tooBig.isEmpty()) {
+        if (error)
+            *error = tooBig;
+        return SelectOutcome::TooComplex;
+    }
 
     const QVariant handle = session.isOpen() ? session.database().driver()->handle() : QVariant();
     if (handle.metaType() != QMetaType::fromType<isc_db_handle>()) {

@@ -27,6 +27,7 @@ enum class SelectOutcome {
     WriteRefused,  // it would change the database or move a generator
     Failed,        // the engine refused it (syntax, rights, a second statement, ...)
     Cancelled,     // stopped by the user
+    TooComplex,    // longer or nested deeper than the engine is given to prepare; *error says which and the limit
 };
 
 // The most rows a user's query brings into memory.
@@ -34,6 +35,16 @@ inline constexpr qsizetype kMaxRenglonesConsulta = 100000;
 // The most bytes its rows may hold (texts and BLOBs included), about: wide
 // rows reach it long before the row limit.
 inline constexpr qint64 kMaxBytesConsulta = qint64(256) * 1024 * 1024;
+
+// The longest text, in characters, and the deepest nesting of parentheses
+// of a user's query that the engine is given to prepare. Its parser takes
+// memory that grows with the square of the nesting (8,000 levels: 2.4 GB),
+// and its compiler descends once for every operator of a chain until the
+// stack ends (about 6,500 "||" end the program). Within these bounds a
+// preparation takes under a second and a few MB (bench/consultas), far from
+// both; no query a person writes comes near them.
+inline constexpr int kMaxAnidamientoConsulta = 100;
+inline constexpr qsizetype kMaxLargoConsulta = 10000;
 
 // Generators stand outside transactions: a read-only one does not stop
 // GEN_ID or NEXT VALUE FOR from moving them, and an EXECUTE BLOCK could call
@@ -52,20 +63,25 @@ public:
     ReadOnlySelect(const ReadOnlySelect&) = delete;
     ReadOnlySelect& operator=(const ReadOnlySelect&) = delete;
 
-    // Prepares `sql` as one statement and decides from the engine's answer
-    // whether it may run: its statement type must be SELECT, it must not
-    // name a generator or lock the rows it reads (WITH LOCK), and none of
-    // the tables, views, procedures, functions and packages it names may do
-    // more than read, directly or through the views, procedures, functions,
-    // packages and computed columns they use (as the engine's dependency
-    // catalogue records them): a body that writes (INSERT, UPDATE, DELETE,
-    // MERGE), runs statements built at run time (EXECUTE STATEMENT), works
-    // in an autonomous transaction or moves a generator is refused, judged
-    // from its words as the engine reads them; so is one whose code lives
-    // outside the database. WriteRefused then, with *error saying what was
-    // refused. Trailing blanks and semicolons are dropped; anything after
-    // them is part of the one statement, which the engine refuses. Rows
-    // when it may run.
+    // A text longer than kMaxLargoConsulta, or with parentheses nested deeper
+    // than kMaxAnidamientoConsulta (those of literals, quoted names and
+    // comments do not count), is refused before the engine sees it: TooComplex,
+    // with *error saying what was found and the limit. Otherwise it prepares
+    // `sql` as one statement and decides from the engine's answer whether it
+    // may run: its statement type must be SELECT, it must not name a generator
+    // or lock the rows it reads (WITH LOCK), and none of the tables, views,
+    // procedures, functions and packages it names may do more than read,
+    // directly or through the views, procedures, functions, packages and
+    // computed columns they use (as the engine's dependency catalogue records
+    // them; a name of the statement is read as the engine reads it: unquoted in
+    // capitals, quoted as written less its trailing blanks): a body that writes
+    // (INSERT, UPDATE, DELETE, MERGE), runs statements built at run time
+    // (EXECUTE STATEMENT), works in an autonomous transaction or moves a
+    // generator is refused, judged from its words as the engine reads them; so
+    // is one whose code lives outside the database. WriteRefused then, with
+    // *error saying what was refused. Trailing blanks and semicolons are
+    // dropped; anything after them is part of the one statement, which the
+    // engine refuses. Rows when it may run.
     SelectOutcome prepare(Session& session, const QString& sql, QString* error);
     // Runs the prepared statement in a read-only transaction that is always
     // rolled back, reading at most `maxRows` rows (0: all) and rows that

@@ -1,13 +1,15 @@
 // User-defined queries on a fresh embedded database: the texts refused before
 // and by the engine (a statement that is not a SELECT, a second statement, a
-// selectable procedure that writes, anything that reads a generator) leave
-// the database as it was; results come back with their types; a query stops
-// at its row limit and can be cancelled; saving and deleting with their
-// refusals; the
-// SQL editor only for "sysdba"; the picker's search.
+// selectable procedure that writes, anything that reads a generator, by any
+// spelling of its name) leave the database as it was; a query too long or
+// nested too deep is refused before the engine sees it; results come back
+// with their types; a query stops at its row limit and can be cancelled;
+// saving and deleting with their refusals; the SQL editor only for
+// "sysdba"; the picker's search.
 #include "admin/logic/consultas.h"
 #include "core/logic/login_state.h"
 #include "dialogs/logic/picker.h"
+#include "tests/admin/nombres_consulta.h"
 #include "tests/support/services_fixture.h"
 
 #include <QSqlQuery>
@@ -85,6 +87,8 @@ protected:
                  "CREATE FUNCTION FN_LEE RETURNS INTEGER AS BEGIN RETURN (SELECT COUNT(*) FROM PRC_LEE); END",
                  "CREATE VIEW V_PRC_LEE (N) AS SELECT N FROM PRC_LEE"})
             ASSERT_TRUE(s.exec(QString::fromLatin1(sql))) << sql;
+        for (const QString& sql : test::objetosConNombres())
+            ASSERT_TRUE(s.exec(sql)) << sql.toStdString();
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO T_CALCULADA (A) VALUES (1)")));
         ASSERT_TRUE(s.exec(QStringLiteral("DELETE FROM Puestos")));
         ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO Puestos (ClavePuesto, DescripcionPuesto, SalarioDiario) "
@@ -101,6 +105,10 @@ protected:
         fx = std::make_unique<test::ServicesFixture>(*db, QStringLiteral("consultas"));
         fx->clock.time = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 4));
         ASSERT_TRUE(fx->connection.ConnectDB());
+    }
+    qint64 generador()
+    {
+        return db->session().scalar(QStringLiteral("SELECT GEN_ID(ClaveConsulta, 0) FROM RDB$DATABASE")).toLongLong();
     }
     int puestos() { return db->session().scalar(QStringLiteral("SELECT COUNT(*) FROM Puestos")).toInt(); }
     QStringList mensajes() { return fx->boxes.texts(); }
@@ -272,6 +280,100 @@ TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
         }
         EXPECT_EQ(valor(), antes);
     }
+}
+
+// Every name of a query is read as the engine reads it (unquoted in
+// capitals; quoted as written, less its trailing blanks only), so no spelling
+// reaches a generator the plain name would be refused for.
+TEST_F(ConsultasTest, EveryNameIsReadAsTheEngineReadsIt)
+{
+    for (const auto& c : test::kConsultasConNombres) {
+        SCOPED_TRACE(c.sql);
+        const qint64 antes = generador();
+        fx->boxes.messages.clear();
+        ConsultasController ctl(**fx);
+        ctl.sql = QString::fromUtf8(c.sql);
+        db::SelectResult r;
+        EXPECT_EQ(ctl.Ejecuta(r), !c.rechazada) << mensajes().join(QLatin1Char('|')).toStdString();
+        if (c.rechazada) {
+            EXPECT_EQ(mensajes(), QStringList{kNoPermitido});
+        }
+        EXPECT_EQ(generador(), antes);
+    }
+}
+
+// A query longer or nested deeper than the engine is given to prepare is
+// refused before it reaches the engine, with what was found and the limit;
+// parentheses of literals, quoted names and comments do not count, and a
+// query within both bounds runs.
+TEST_F(ConsultasTest, TooDeepOrTooLongIsRefusedBeforeItIsPrepared)
+{
+    ASSERT_EQ(db::kMaxAnidamientoConsulta, 100);
+    ASSERT_EQ(db::kMaxLargoConsulta, 10000);
+    const auto anidada = [](int niveles) {
+        return QStringLiteral("Select ") + QString(niveles, QLatin1Char('(')) + QLatin1Char('1')
+            + QString(niveles, QLatin1Char(')')) + QStringLiteral(" From RDB$DATABASE");
+    };
+    // Two literals (each under the engine's 8,191) bring the query to
+    // `largo` characters.
+    const auto larga = [](qsizetype largo) {
+        const QString a = QStringLiteral("Select 1 From RDB$DATABASE Where '"), b = QStringLiteral("' <> '"),
+                      c = QStringLiteral("'");
+        const qsizetype resto = largo - a.size() - b.size() - c.size();
+        return a + QString(resto / 2, QLatin1Char('x')) + b + QString(resto - resto / 2, QLatin1Char('y')) + c;
+    };
+    const QString abre300(300, QLatin1Char('('));
+    const QString profunda = QStringLiteral("Select 1 /* ") + abre300 + QStringLiteral(" */ From RDB$DATABASE \"")
+        + QString(30, QLatin1Char('(')) + QStringLiteral("\" -- ") + abre300 + QStringLiteral("\nWhere q'{")
+        + abre300 + QStringLiteral("}' <> '' And '") + abre300 + QStringLiteral("' <> '' And ")
+        + QString(90, QLatin1Char('(')) + QStringLiteral("1 = 1") + QString(90, QLatin1Char(')'));
+    const QString hondo = QStringLiteral("La consulta anida demasiados paréntesis: llega a %1 niveles y el máximo es "
+                                         "100. Simplifíquela.");
+    const struct {
+        QString sql;
+        QString mensaje;   // empty: it runs
+    } cases[] = {
+        {anidada(8000), hondo.arg(QStringLiteral("8,000"))},
+        {anidada(101), hondo.arg(QStringLiteral("101"))},
+        {larga(10001), QStringLiteral("La consulta es demasiado larga: tiene 10,001 caracteres y el máximo es 10,000. "
+                                      "Divídala en consultas más cortas.")},
+        {anidada(100), QString()},
+        {profunda, QString()},
+        {larga(10000), QString()},
+        {larga(10000) + QStringLiteral(";  \r\n"), QString()},
+    };
+    // What the shared connection's attachment has taken at most: preparing
+    // 8,000 levels takes GBs.
+    const auto memoria = [&] {
+        return fx->connection.session()
+            .scalar(QStringLiteral("SELECT m.MON$MAX_MEMORY_USED FROM MON$ATTACHMENTS a JOIN MON$MEMORY_USAGE m "
+                                   "ON m.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+            .toLongLong();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.left(60).toStdString());
+        fx->boxes.messages.clear();
+        const qint64 antes = memoria();
+        ASSERT_GT(antes, 0);
+        ConsultasController ctl(**fx);
+        ctl.sql = c.sql;
+        db::SelectResult r;
+        EXPECT_EQ(ctl.Ejecuta(r), c.mensaje.isEmpty()) << mensajes().join(QLatin1Char('|')).toStdString();
+        if (c.mensaje.isEmpty()) {
+            ASSERT_EQ(r.rows.size(), 1u);
+            EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        EXPECT_EQ(mensajes(), QStringList{c.mensaje});
+        EXPECT_LT(memoria() - antes, 16 * 1024 * 1024);
+        // Nor does it need the engine: without a connection the answer is the same.
+        db::Session cerrada(QStringLiteral("consultas-cerrada"));
+        db::ReadOnlySelect q;
+        QString error;
+        EXPECT_EQ(q.prepare(cerrada, c.sql, &error), db::SelectOutcome::TooComplex);
+        EXPECT_EQ(error, c.mensaje);
+    }
+    EXPECT_TRUE(fx->connection.session().isAlive());
 }
 
 // A query stops at its row limit, keeps the first rows and says so; one

@@ -55,6 +55,9 @@ int runConsulta(const QStringList& args)
         // reached, a locking read, a write.
         err << "Este comando no esta permitido: " << error << '\n';
         return 3;
+    case db::SelectOutcome::TooComplex:
+        err << error << '\n';
+        return 3;
     case db::SelectOutcome::Cancelled:
         err << admin::kConsultaCancelada << '\n';
         return 1;
@@ -82,6 +85,7 @@ int runConsulta(const QStringList& args)
 
 TARVEX_DEV_COMMAND("consulta", "BASE SQL  (una consulta del usuario: un solo Select revisado por la base, que solo "
                                "lee (no escribe, no mueve generadores, no bloquea renglones), en una transacción de "
-                               "solo lectura, hasta 100,000 renglones o 256 MB (avisa en stderr si hay más); sale con "
-                               "3 si se rechaza y dice qué se rechazó)",
+                               "solo lectura, hasta 100,000 renglones o 256 MB (avisa en stderr si hay más); una de "
+                               "más de 10,000 caracteres o 100 niveles de paréntesis se rechaza sin prepararla; sale "
+                               "con 3 si se rechaza y dice qué se rechazó)",
                    runConsulta);
