@@ -22,11 +22,11 @@ QString StatusDia(const DiaStatusEntrada& d, VarianteStatus v)
     const int t = d.TipoDia;
     const bool tarde = d.Retardo > d.Tolerancia;
     auto slot = [&](int k) { return d.TipoA == k || d.TipoB == k || d.TipoC == k; };
-    const bool conRetardo = v == VarianteStatus::Reporte || v == VarianteStatus::DiaPorColumna;
+    const bool conRetardo = v != VarianteStatus::Control;
 
     if (d.ClaveIncidenciaA == ClaveVacaciones)
         return QStringLiteral("Vacaciones");
-    if (v != VarianteStatus::Control && AntesDeContratacion(d.Fecha, d.FechaContratacion))
+    if (AntesDeContratacion(d.Fecha, d.FechaContratacion))
         return v == VarianteStatus::DiaPorColumna ? QStringLiteral("?") : QStringLiteral("¿Fecha de Contratación?");
     if (d.Fecha > d.Hoy)
         return QStringLiteral("?");

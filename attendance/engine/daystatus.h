@@ -9,10 +9,9 @@ namespace tarvex::engine {
 
 // Which rule list classifies the day.
 enum class VarianteStatus {
-    Control,        // attendance control: no hire-date rule, no "con Retardo"
+    Control,        // attendance control and the CONTPAQi movements: no "con Retardo"
     Reporte,        // attendance report and the NOI link: the whole list
     DiaPorColumna,  // day-per-column report: a date before hiring reads "?"
-    Movimientos,    // CONTPAQi movements: the control's list with the hire-date rule
 };
 
 struct DiaStatusEntrada {

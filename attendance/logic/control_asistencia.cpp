@@ -383,7 +383,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
 
         fila[fFecha] = fecha;
         fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);
-        fila[fStatus] = engine::StatusDia(d, f.variante);
+        fila[fStatus] = engine::StatusDia(d, engine::VarianteStatus::Control);
         fila[fConcluido] = engine::DiaConcluido(d);
         fila[fClave] = emp.clave;
         fila[fNombre] = emp.nombre;

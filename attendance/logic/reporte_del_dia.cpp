@@ -3,6 +3,8 @@
 #include "attendance/logic/catalogos_dia.h"
 #include "attendance/logic/dias_periodo.h"
 
+#include "attendance/engine/daystatus.h"
+
 #include "core/logic/restriction.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
@@ -153,17 +155,20 @@ ContadoresDia ReporteDelDia::Generales(const QDateTime& ahora)
     const QString tipoNormal = QLatin1String(kTipoDia) + QStringLiteral(" = 0");
     const QString registrada = QLatin1String(kEntradaRegistrada);
     const QString noRegistrada = QStringLiteral("NOT ") + registrada;
-    const QString conPlan = QStringLiteral("E.ClavePlan > 0");
+    // Expected today: a planned employee already hired (before his hiring
+    // date nobody waits for him, so he is never missing either).
+    const QString conPlan = QStringLiteral("E.ClavePlan > 0 AND ")
+        + engine::sqlDesdeContratacion(QStringLiteral("CAST(? AS DATE)"), QStringLiteral("E"));
     const struct {
         QString condicion;
         QVariantList valores;
     } contadores[] = {
-        {conPlan + QStringLiteral(" AND ") + tipoNormal, {}},
+        {conPlan + QStringLiteral(" AND ") + tipoNormal, {hoy}},
         {QStringLiteral("A.NumAsistencia > 0 AND ") + tipoNormal + QStringLiteral(" AND ") + registrada, {}},
-        {conPlan + QStringLiteral(" AND ") + tipoNormal + QStringLiteral(" AND ") + noRegistrada, {}},
+        {conPlan + QStringLiteral(" AND ") + tipoNormal + QStringLiteral(" AND ") + noRegistrada, {hoy}},
         {conPlan + QStringLiteral(" AND ") + tipoNormal + QStringLiteral(" AND ") + noRegistrada
              + QStringLiteral(" AND ") + QLatin1String(kVentanaCerrada),
-         {hoy, ahora}},
+         {hoy, hoy, ahora}},
     };
     for (int i = 0; i < 4; ++i) {
         QVariantList valores{hoy, hoy};
@@ -183,11 +188,13 @@ std::optional<FilasDia> ReporteDelDia::OpenDataRegistros(ListaDia lista, const Q
 {
     const QDate hoy = ahora.date();
     core::Condiciones w;
-    // The plan day: required on the pages of the missing employees.
+    // The plan day: required on the pages of the missing employees, who
+    // are hired by today.
     const bool faltan = lista != ListaDia::YaLlegaron;
     if (faltan) {
         w.add(QStringLiteral("E.Status = 0 AND E.ClavePlan > 0 AND P.ClavePlan IS NOT NULL AND ") + QLatin1String(kTipoDia)
               + QStringLiteral(" = 0 AND NOT ") + QLatin1String(kEntradaRegistrada));
+        w.add(engine::sqlDesdeContratacion(QStringLiteral("F.Fecha"), QStringLiteral("E")));
         if (lista == ListaDia::YaNoLlegaron)
             w.add(QLatin1String(kVentanaCerrada), {hoy, ahora});
     } else {

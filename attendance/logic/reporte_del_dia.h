@@ -2,7 +2,8 @@
 // "Asistencia del Día": how many employees were expected today on a normal
 // turn, how many arrived, how many have not and how many can no longer
 // arrive on time, and the employees of three of these groups. "Today" is the
-// database server's date and time stamp, read once per refresh.
+// database server's date and time stamp, read once per refresh. Before his
+// hiring date an employee is not expected, so never missing.
 #include "core/logic/login_state.h"
 #include "dialogs/logic/employee_filter.h"
 

@@ -290,7 +290,6 @@ std::optional<std::vector<DiaExportacion>> ExportacionContpaqi::dias(const QDate
     f.fClaveEmpleado = fClaveEmpleado;
     f.filtro = filtro;
     f.hoy = hoy;
-    f.variante = engine::VarianteStatus::Movimientos;
     attendance::ControlAsistencia control(m_session, m_login, m_log, m_audit);
     const auto lista = control.OpenDataRegistros(f, falla);
     if (!lista)

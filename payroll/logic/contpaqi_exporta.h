@@ -66,7 +66,7 @@ struct DiaExportacion {
     QString Nombre;
     QDate Fecha;
     QString Referencia;
-    QString Status;                 // the day status word (the control's rules and the hire-date rule)
+    QString Status;                 // the attendance control's day status word
     int ClaveIncidencia = 0;        // the day row's incident, else slot A's, else 0
     int ClaveIncidenciaA = 0;
     QString DescripcionIncidenciaCortaA, DescripcionIncidenciaA;

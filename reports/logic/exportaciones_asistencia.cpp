@@ -25,6 +25,8 @@ using xls::VAlign;
 
 constexpr int kGris = xls::fromColorIndex(15);   // #C0C0C0
 constexpr int kAzul = xls::fromColorIndex(49);   // #003366
+// The status the day classifier gives a date before the employee's hiring.
+const QString kAntesDeContratacion = QStringLiteral("¿Fecha de Contratación?");
 
 // The value of a field of a loaded row.
 struct Fila {
@@ -41,6 +43,9 @@ struct Fila {
         return c.isNull() || c.toBool();
     }
     bool falta() const { return t("Status") == QLatin1String("Falta") && concluido(); }
+    // A date before the employee's hiring (the classifier's word for it):
+    // no day of his, so no export writes or counts anything for it.
+    bool antesDeContratacion() const { return t("Status") == kAntesDeContratacion; }
 };
 
 void paginaCarta(xls::Sheet& s, double izquierda, double derecha, int zoom = 100)
@@ -212,6 +217,8 @@ xls::Workbook libroHumanSite(const grid::GridModel& filas, const PanelHumanSite&
     int row = 1;
     for (int r = 0; r < filas.sourceRowCount(); ++r) {
         const Fila f{filas, r};
+        if (f.antesDeContratacion())
+            continue;
         const bool falta = f.falta();
         const int claveA = f.i("ClaveIncidenciaA");
         if (!(claveA > 0 || falta))
@@ -263,6 +270,8 @@ ResumenIncidencias cuentaResumenIncidencias(const grid::GridModel& filas, bool t
     static const std::set<int> reservadas = {0, 6, 41, 51, 52, 55, 100};
     for (int r = 0; r < filas.sourceRowCount(); ++r) {
         const Fila f{filas, r};
+        if (f.antesDeContratacion())
+            continue;
         const int e = f.i("ClaveEmpleado");
         const int a = f.i("ClaveIncidenciaA");
         const int b = f.i("ClaveIncidenciaB");
@@ -457,6 +466,10 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
         bordes9(row);
         double acreditados = 0, planeados = 0, extras = 0;
         int laborables = 0;
+        // Dates of the period before the employee's hiring: no day of his,
+        // so no code, nothing counted, and no share of the days to pay.
+        int antesDeContratacion = 0;
+        bool diaAntes = false;
         QDate ultimaFecha;
         int delDia = 0;   // rows of the current date seen so far
         for (; r < n && Fila{filas, r}.i("ClaveEmpleado") == clave; ++r) {
@@ -466,6 +479,12 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
             ultimaFecha = fecha;
             const int k = int(ini.daysTo(fecha)) + 1;
             if (k < 1 || k > N)
+                continue;
+            if (delDia == 1) {
+                diaAntes = f.antesDeContratacion();
+                antesDeContratacion += diaAntes ? 1 : 0;
+            }
+            if (diaAntes)
                 continue;
             const int colDia = 2 * k + 1, colExtra = 2 * k + 2;
             const bool se = f.t("StatusEntrada") == QLatin1String("S"), ss = f.t("StatusSalida") == QLatin1String("S");
@@ -533,6 +552,7 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
             }
         }
         const double W = acreditados + extras, P = planeados;
+        const int dias = N - antesDeContratacion;
         auto total = [&](int col, const QString& formato) {
             s.updateFormat(Range{row, col, row, col}, [&](Format& f) { f.numberFormat = formato; });
         };
@@ -544,11 +564,11 @@ xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const
         } else if (P >= W) {
             auto num = [](double v) { return QString::number(v, 'g', 12); };
             s.setFormula(row, colTDST,
-                         QStringLiteral("=") + num(W / 60.0) + QLatin1Char('*') + QString::number(N) + QLatin1Char('/')
-                             + num(P / 60.0));
+                         QStringLiteral("=") + num(W / 60.0) + QLatin1Char('*') + QString::number(dias)
+                             + QLatin1Char('/') + num(P / 60.0));
             s.setNumber(row, colTEXT, 0);
         } else {
-            s.setNumber(row, colTDST, N);
+            s.setNumber(row, colTDST, dias);
             s.setNumber(row, colTEXT, (W - P) / 60.0);
         }
         total(colTDST, dosDecimales);

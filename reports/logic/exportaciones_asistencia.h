@@ -6,6 +6,9 @@
 // tested cell by cell) and a run that asks for the file through the seams,
 // writes it, shows a failed write in Spanish and opens only a written file;
 // the window's menu items and tarvex-dev's "exporta" call the same runs.
+// A date before the employee's hiring ("¿Fecha de Contratación?") is no
+// absence anywhere: Human Site writes no line for it, the incident summary
+// and Brontal count nothing of it.
 #include "platform/grid/exports.h"
 #include "platform/xls/workbook.h"
 
@@ -48,7 +51,9 @@ QString preguntaResumenIncidencias();
 
 // ---- Brontal ----
 // The rows as the report loads them with "más departamento" and the
-// Brontal switch on.
+// Brontal switch on. A date before the employee's hiring is no day of his:
+// it gets no code, counts in no total, and his days to pay ("T.D.S.T") are
+// a share of the period's days from his hiring on.
 xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const QDate& fin);
 QString tituloBrontal(const QDate& ini, const QDate& fin);
 // Two columns a day after three of the employee and before the two totals:

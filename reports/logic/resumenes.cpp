@@ -1,5 +1,6 @@
 #include "reports/logic/resumenes.h"
 
+#include "attendance/engine/daystatus.h"
 #include "dialogs/logic/picker.h"
 #include "shared/db/session.h"
 #include "shared/tools.h"
@@ -216,6 +217,8 @@ SentenciaResumen sentenciaResumen(Resumen tipo, const FiltroReporte& f, bool cas
         from = QStringLiteral(" FROM Incidencias I LEFT JOIN Empleados E ON E.ClaveEmpleado = I.ClaveEmpleado "
                               "LEFT JOIN CatalogoIncidencias CI ON CI.ClaveIncidencia = I.ClaveIncidencia");
         w.add(QStringLiteral("I.FechaIncidencia BETWEEN ? AND ?"), {f.FechaINI, f.FechaFIN});
+        // An incident dated before the employee's hiring counts nothing.
+        w.add(engine::sqlDesdeContratacion(QStringLiteral("I.FechaIncidencia"), QStringLiteral("E")));
         tail = QStringLiteral(" GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5");
         break;
     }

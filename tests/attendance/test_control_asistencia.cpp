@@ -73,6 +73,14 @@ protected:
                                             {QStringLiteral("FechaINI"), ini},
                                             {QStringLiteral("FechaFIN"), fin}});
     }
+    // An employee hired long before the dates of the cases, unless `extra`
+    // gives his hiring date.
+    void empleado(int clave, int plan, QVariantMap extra = {})
+    {
+        if (!extra.contains(QStringLiteral("FechaDeContratacion")))
+            extra.insert(QStringLiteral("FechaDeContratacion"), QDateTime(QDate(2000, 1, 3), QTime(0, 0)));
+        EngineTest::empleado(clave, plan, extra);
+    }
     ControlAsistencia control() { return ControlAsistencia(db(), svc->state, svc->log, svc->audit); }
     FiltroControl filtro(const QDate& ini, const QDate& fin)
     {

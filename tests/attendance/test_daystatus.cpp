@@ -24,7 +24,7 @@ DiaStatusEntrada dia()
 struct Case {
     const char* name;
     std::function<void(DiaStatusEntrada&)> set;
-    const char* control;   // attendance control
+    const char* control;   // attendance control and CONTPAQi
     const char* reporte;   // attendance report and NOI
     const char* columna;   // day-per-column report
 };
@@ -41,9 +41,14 @@ TEST(DayStatus, RuleListAndVariants)
          [](auto& d) { d.ClaveIncidenciaA = 200; d.FechaContratacion = kHoy; d.Entrada = d.Salida = true; },
          "Vacaciones", "Vacaciones", "Vacaciones"},
         {"vacation only in slot B, future", [](auto& d) { d.TipoB = 5; d.Fecha = kHoy.addDays(1); }, "?", "?", "?"},
-        {"before hiring", [](auto& d) { d.FechaContratacion = kHoy; }, "Falta", "¿Fecha de Contratación?", "?"},
+        {"before hiring", [](auto& d) { d.FechaContratacion = kHoy; }, "¿Fecha de Contratación?",
+         "¿Fecha de Contratación?", "?"},
+        {"before hiring, absence incident and punches",
+         [](auto& d) { d.FechaContratacion = kHoy; d.TipoA = 3; d.Entrada = true; },
+         "¿Fecha de Contratación?", "¿Fecha de Contratación?", "?"},
         {"before hiring and future", [](auto& d) { d.FechaContratacion = kHoy.addDays(10); d.Fecha = kHoy.addDays(2); },
-         "?", "¿Fecha de Contratación?", "?"},
+         "¿Fecha de Contratación?", "¿Fecha de Contratación?", "?"},
+        {"hiring day, nothing", [](auto& d) { d.FechaContratacion = d.Fecha; }, "Falta", "Falta", "Falta"},
         {"future with punches and incident", [](auto& d) { d.Fecha = kHoy.addDays(1); d.Entrada = true; d.TipoA = 3; },
          "?", "?", "?"},
         {"no plan anywhere", [](auto& d) { d.ClavePlanEmpleado = 0; }, "Sin Plan", "Sin Plan", "Sin Plan"},
@@ -97,12 +102,6 @@ TEST(DayStatus, RuleListAndVariants)
         EXPECT_EQ(StatusDia(d, VarianteStatus::Control), QString::fromUtf8(c.control)) << c.name;
         EXPECT_EQ(StatusDia(d, VarianteStatus::Reporte), QString::fromUtf8(c.reporte)) << c.name;
         EXPECT_EQ(StatusDia(d, VarianteStatus::DiaPorColumna), QString::fromUtf8(c.columna)) << c.name;
-        // The payroll movements: the control's words, save the hire-date
-        // rule's before hiring.
-        const QString antes = QStringLiteral("¿Fecha de Contratación?");
-        EXPECT_EQ(StatusDia(d, VarianteStatus::Movimientos),
-                  QString::fromUtf8(c.reporte) == antes ? antes : QString::fromUtf8(c.control))
-            << c.name;
     }
 }
 

@@ -38,7 +38,7 @@ const char* const kBase =
     "SalidaComidaAntes=10 SalidaComidaDespues=10 Tolerancia=10 MinutosPorTrabajar=540 MinutosParaComida=60\n"
     "plan 51\n"
     "plandia 51 hoy-2..hoy 100\n"
-    "empleado 1 plan=51\n"
+    "empleado 1 plan=51 FechaDeContratacion=2020-01-01\n"
     "checadas 1 hoy-2..hoy-1 08:00 13:00 14:00 19:10\n";
 
 struct Corrida {

@@ -48,6 +48,14 @@ protected:
         fila(3, 6, 0, "S");
     }
 
+    // An employee hired long before the dates of the cases, unless `extra`
+    // gives his hiring date.
+    void empleado(int clave, int plan, QVariantMap extra = {})
+    {
+        if (!extra.contains(QStringLiteral("FechaDeContratacion")))
+            extra.insert(QStringLiteral("FechaDeContratacion"), QDateTime(QDate(2000, 1, 3), QTime(0, 0)));
+        EngineTest::empleado(clave, plan, extra);
+    }
     void fila(int num, int empleado, int tipo, const char* se)
     {
         insert(QStringLiteral("Asistencia"), {{QStringLiteral("NumAsistencia"), num},

@@ -1,11 +1,14 @@
 // The attendance report's rows on a small database: two turns a day, a day
 // without data, a night turn, two planned turns without attendance rows,
 // the report's day-status rules, the three name orders and "más
-// departamento", the photo read once per employee, and the window's load
-// and photo warning.
+// departamento", the photo read once per employee, the days before an
+// employee's hiring in the lists and exports that tell absences, and the
+// window's load and photo warning.
 #include "reports/logic/reporte_asistencia.h"
 #include "reports/logic/exportaciones_asistencia.h"
+#include "reports/logic/resumenes.h"
 #include "attendance/logic/control_asistencia.h"
+#include "attendance/logic/reporte_del_dia.h"
 #include "reports/ui/reporte_asistencia_window.h"
 #include "platform/grid/gridview.h"
 #include "tests/attendance/engine_fixture.h"
@@ -287,6 +290,198 @@ TEST_F(ReporteTest, TurnWithoutMealShowsNoPlannedMeal)
     EXPECT_EQ(comidas(int(lista->filas.size()),
                       [&](int r, const char* c) { return lista->valor(r, QString::fromLatin1(c)); }),
               esperado);
+}
+
+// An employee hired on Wednesday at 09:00 with a normal turn planned from
+// Monday to Friday, absent on Wednesday and at work on Thursday and Friday:
+// Monday and Tuesday are no days of his, so no list or export tells an
+// absence on them; Wednesday is his first absence.
+TEST_F(ReporteTest, DaysBeforeHiringAreNoAbsenceInTheListsAndExports)
+{
+    const QDate miercoles = kLunes.addDays(2);
+    const QDate viernes = kLunes.addDays(4);
+    plan(84);
+    insert(QStringLiteral("Departamentos"), {{QStringLiteral("ClaveDepartamento"), 840},
+                                             {QStringLiteral("DescripcionDepartamento"), QStringLiteral("D840")}});
+    empleado(4, 84, {{QStringLiteral("ClaveDepartamento"), 840},
+                     {QStringLiteral("FechaDeContratacion"), QDateTime(miercoles, QTime(9, 0))}});
+    for (QDate d = kLunes; d <= viernes; d = d.addDays(1))
+        planDia(84, d, 901);
+    asistencia(41, 4, kLunes.addDays(3), 901, "08:00", "14:00", 0);
+    asistencia(42, 4, viernes, 901, "08:00", "14:00", 0);
+    // An absence incident on Monday, before his hiring, and on Wednesday.
+    insert(QStringLiteral("CatalogoIncidencias"), {{QStringLiteral("ClaveIncidencia"), 60},
+                                                   {QStringLiteral("DescripcionIncidencia"), QStringLiteral("Falta")},
+                                                   {QStringLiteral("DescripcionIncidenciaCorta"), QStringLiteral("FINJ")},
+                                                   {QStringLiteral("Tipo"), 3}});
+    for (const QDate& d : {kLunes, miercoles})
+        sql(QStringLiteral("INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, ClaveEmpleado, "
+                           "FechaIncidencia) VALUES (GEN_ID(NumIncidencia, 1), 'A', 60, 4, ?)"),
+            {d});
+    const QDate hoy = kLunes.addDays(10);
+    // A report member's rows of employee 4 on one date.
+    auto delDia = [&](MiembroReporte miembro, const QDate& d) {
+        MarcoReporte marco(std::move(miembro), db(), svc->state, svc->log);
+        marco.filtro.NumPeriodo = 1;
+        marco.filtro.FechaINI = marco.filtro.FechaFIN = d;
+        marco.filtro.fClaveEmpleado = 4;
+        marco.filtro.hoy = hoy;
+        auto m = std::make_unique<grid::GridModel>();
+        m->setColumns(marco.miembro().grid.columns);
+        marco.OpenDataRegistros(*m);   // false for a date without rows
+        return m;
+    };
+    auto porDia = [&](const std::function<QString(const QDate&)>& palabra) {
+        QStringList out;
+        for (QDate d = kLunes; d <= viernes; d = d.addDays(1))
+            out << palabra(d);
+        return out;
+    };
+
+    struct Salida {
+        const char* nombre;
+        std::function<QStringList()> dias;   // what it tells of employee 4 on Monday to Friday
+        QStringList esperado;
+    };
+    const QString antes = QStringLiteral("¿Fecha de Contratación?");
+    const Salida salidas[] = {
+        {"Control de Asistencia: Status",
+         [&] {
+             attendance::FiltroControl f;
+             f.NumPeriodo = 1;
+             f.FechaINI = kLunes;
+             f.FechaFIN = viernes;
+             f.fClaveEmpleado = 4;
+             f.hoy = hoy;
+             const auto l = attendance::ControlAsistencia(db(), svc->state, svc->log, svc->audit).OpenDataRegistros(f);
+             QStringList out;
+             for (int r = 0; l && r < int(l->filas.size()); ++r)
+                 out << l->valor(r, QStringLiteral("Status")).toString();
+             return out;
+         },
+         {antes, antes, "Falta", "Asistencia", "Asistencia"}},
+        {"Human Site: the line's code",
+         [&] {
+             return porDia([&](const QDate& d) {
+                 const xls::Workbook libro =
+                     libroHumanSite(*delDia(reporteAsistencia(std::make_shared<OpcionesAsistencia>()), d), {});
+                 const xls::Cell* c = const_cast<xls::Workbook&>(libro).sheet(0).findCell(1, 6);
+                 return c ? c->text : QString();
+             });
+         },
+         {"", "", "FINJ", "", ""}},
+        {"Incident summary workbook: concept:count",
+         [&] {
+             return porDia([&](const QDate& d) {
+                 QStringList out;
+                 const auto resumen = cuentaResumenIncidencias(
+                     *delDia(reporteAsistencia(std::make_shared<OpcionesAsistencia>()), d), true);
+                 for (const auto& [clave, cuenta] : resumen)
+                     out << QStringLiteral("%1:%2").arg(clave.second).arg(cuenta);
+                 return out.join(QLatin1Char(' '));
+             });
+         },
+         {"", "", "51:1 60:1", "", ""}},
+        {"Resumen de Incidencias: key x count",
+         [&] {
+             return porDia([&](const QDate& d) {
+                 const auto m = delDia(miembroResumen(Resumen::Incidencias), d);
+                 QStringList out;
+                 for (int r = 0; r < m->sourceRowCount(); ++r)
+                     out << QStringLiteral("%1x%2")
+                                .arg(m->value(r, QStringLiteral("ClaveIncidencia")).toInt())
+                                .arg(m->value(r, QStringLiteral("NumIncidencias")).toInt());
+                 return out.join(QLatin1Char(' '));
+             });
+         },
+         {"", "", "60x1", "", ""}},
+        {"Brontal: day codes",
+         [&] {
+             OpcionesAsistencia op;
+             op.porDepartamento = true;
+             op.bBrontal = true;
+             FiltroReporte f;
+             f.FechaINI = kLunes;
+             f.FechaFIN = viernes;
+             f.fClaveEmpleado = 4;
+             f.hoy = hoy;
+             const auto m = carga(op, f);
+             const xls::Workbook libro = libroBrontal(*m, kLunes, viernes);
+             const xls::Sheet& h = const_cast<xls::Workbook&>(libro).sheet(0);
+             QStringList out;
+             for (int k = 1; k <= 5; ++k) {
+                 const xls::Cell* c = h.findCell(4, 2 * k + 1);
+                 out << (c ? c->text : QString());
+             }
+             return out;
+         },
+         {"", "", "F", "A", "A"}},
+        {"Asistencia del Día: lists of the missing at 23:00",
+         [&] {
+             attendance::ReporteDelDia r(db(), svc->state, svc->log);
+             attendance::FiltroDia f;
+             f.fClaveEmpleado = 4;
+             QStringList out;
+             for (QDate d = kLunes; d <= viernes; d = d.addDays(1)) {
+                 QStringList listas;
+                 for (auto lista : {attendance::ListaDia::NoHanLlegado, attendance::ListaDia::YaNoLlegaron}) {
+                     const auto filas = r.OpenDataRegistros(lista, QDateTime(d, QTime(23, 0)), f);
+                     if (filas && !filas->filas.empty())
+                         listas << attendance::nombreLista(lista);
+                 }
+                 out << listas.join(QStringLiteral(" + "));
+             }
+             return out;
+         },
+         {"", "", "Empleados que no han llegado + Empleados que ya no llegaron", "", ""}},
+        {"Asistencia del Día: counters at 23:00 of a login of his department",
+         [&] {
+             svc->state.iClaveDepartamentoUsuario = 840;
+             attendance::ReporteDelDia r(db(), svc->state, svc->log);
+             QStringList out;
+             for (QDate d = kLunes; d <= viernes; d = d.addDays(1)) {
+                 QStringList c;
+                 for (const auto& v : r.Generales(QDateTime(d, QTime(23, 0))))
+                     c << (v ? QString::number(*v) : QStringLiteral("-"));
+                 out << c.join(QLatin1Char(' '));
+             }
+             svc->state.clearRestrictions();
+             return out;
+         },
+         {"0 0 0 0", "0 0 0 0", "1 0 1 1", "1 1 0 0", "1 1 0 0"}},
+    };
+    for (const Salida& s : salidas)
+        EXPECT_EQ(s.dias(), s.esperado) << s.nombre << "\n" << svc->logText().toStdString();
+}
+
+// The days to pay of the Brontal timesheet are a share of the employee's
+// days of the period: hired on Wednesday and at work on each of his three
+// working days (with authorized overtime, so more than planned), he is paid
+// his five days (Wednesday to Sunday), not seven.
+TEST_F(ReporteTest, BrontalPaysTheDaysFromTheHiringOn)
+{
+    const QDate miercoles = kLunes.addDays(2);
+    const QDate domingo = kLunes.addDays(6);
+    plan(84);
+    empleado(4, 84, {{QStringLiteral("FechaDeContratacion"), QDateTime(miercoles, QTime(9, 0))}});
+    for (int k = 0; k < 7; ++k)
+        planDia(84, kLunes.addDays(k), k < 5 ? 901 : 904);
+    for (int k = 2; k < 5; ++k)
+        asistencia(40 + k, 4, kLunes.addDays(k), 901, "08:00", "14:00", 0);
+    OpcionesAsistencia op;
+    op.porDepartamento = true;
+    op.bBrontal = true;
+    FiltroReporte f;
+    f.FechaINI = kLunes;
+    f.FechaFIN = domingo;
+    f.fClaveEmpleado = 4;
+    f.hoy = kLunes.addDays(10);
+    const auto m = carga(op, f);
+    const xls::Workbook libro = libroBrontal(*m, kLunes, domingo);
+    const xls::Cell* tdst = const_cast<xls::Workbook&>(libro).sheet(0).findCell(4, 2 * 7 + 3);
+    ASSERT_NE(tdst, nullptr);
+    EXPECT_EQ(tdst->kind, xls::CellKind::Number);
+    EXPECT_EQ(tdst->number, 5);
 }
 
 // Whether each turn is over, as the exports read it: with the clock at
