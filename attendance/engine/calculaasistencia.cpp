@@ -230,6 +230,21 @@ const char* const Q_CHECADAS_DIA =
 const char* const UPDATE_CHECADAS_DIA_NO_VALIDAS =
     "UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha >= ? AND Fecha < ? AND NOT " DEL_TURNO_ANTERIOR;
 
+// The date of his last row and the time of his last punch from a date on:
+// (clave, fecha, clave, fecha).
+const char* const Q_ULTIMO_DIA =
+    "SELECT (SELECT MAX(Fecha) FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha >= ?), "
+    "(SELECT MAX(Fecha) FROM Checadas WHERE ID = ? AND Fecha >= ?) FROM RDB$DATABASE";
+
+// The first and the last mark registered on his rows of some dates:
+// (4 x (clave, desde, hasta)).
+#define MARCAS_DE_FECHAS(m)                                                                                \
+    "SELECT Registro" m " AS M FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? "          \
+    "AND Status" m " = 'S'"
+const char* const Q_MARCAS_DE_FECHAS =
+    "SELECT MIN(M), MAX(M) FROM (" MARCAS_DE_FECHAS("Entrada") " UNION ALL " MARCAS_DE_FECHAS("EntradaComida")
+    " UNION ALL " MARCAS_DE_FECHAS("SalidaComida") " UNION ALL " MARCAS_DE_FECHAS("Salida") ")";
+
 // The punches a day's feed in time order takes again, with whether a punch
 // was made inactive by hand.
 const char* const Q_CHECADAS_REALIMENTA =
@@ -1142,7 +1157,7 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
         if (segundoPosterior || (!datos.existeChecada && fueraDeOrden(datos, checada, &primera, &ultima))) {
             cierraLectura(lectura, true);
             lectura = false;
-            switch (realimentaDia(claveEmpleado, terminal, origen, checada, primera, ultima, datos)) {
+            switch (realimentaDia(claveEmpleado, terminal, origen, checada, primera, ultima)) {
             case Realimentacion::Hecha: return true;
             case Realimentacion::Fallida: return false;
             case Realimentacion::NoAplica: break;
@@ -1326,22 +1341,57 @@ const QString& filaAManoConMarca()
 
 CalculaAsistencia::Realimentacion CalculaAsistencia::realimentaDia(int claveEmpleado, const TRecordTerminal& terminal,
                                                                    int origen, const QDateTime& checada,
-                                                                   const QDate& fechaIni, const QDate& fechaFin,
-                                                                   const Datos& datos)
+                                                                   const QDate& fechaIni, const QDate& fechaFin)
 {
     const QString area = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
-    // The punches of the dates and every mark of their rows, wherever one
-    // falls (a night exit the next morning, an entry before midnight): the
-    // rows of those dates are written again from them.
-    QDateTime desde = inicioDia(fechaIni), hasta(fechaFin, QTime(23, 59, 59, 999));
-    for (const Candidato& f : datos.filas)
-        if (f.fecha >= fechaIni && f.fecha <= fechaFin)
-            algunaMarcaRegistrada(f, [&](const QDateTime& m) {
-                desde = qMin(desde, m);
-                hasta = qMax(hasta, m);
-                return false;
-            });
     QString error;
+    // The punches from the first date on and every mark of the rows of
+    // those dates, wherever one falls (a night exit the next morning, an
+    // entry before midnight): the rows of those dates are written again from
+    // them. The feed goes on to his last punch and row: in time order a
+    // punch met none of the rows of the days after it (the turn of the day
+    // after decides whether a punch completes its date's turns from the
+    // plan), so every later day is fed again behind it. A mark on an earlier
+    // date takes that date in too, whole.
+    QDate primera = fechaIni, ultima = fechaFin;
+    {
+        QSqlQuery* q = lectura(Q_ULTIMO_DIA, &error);
+        if (!leer(q, {claveEmpleado, primera, claveEmpleado, inicioDia(primera)}, &error)) {
+            log(area, error);
+            return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
+        }
+        if (q->next()) {
+            if (!q->value(0).isNull())
+                ultima = qMax(ultima, q->value(0).toDate());
+            if (!q->value(1).isNull())
+                ultima = qMax(ultima, q->value(1).toDateTime().date());
+        }
+        suelta(q);
+    }
+    QDateTime desde, hasta;
+    for (;;) {
+        desde = inicioDia(primera);
+        hasta = QDateTime(ultima, QTime(23, 59, 59, 999));
+        QSqlQuery* q = lectura(Q_MARCAS_DE_FECHAS, &error);
+        QVariantList valores;
+        for (int i = 0; i < 4; ++i)
+            valores << claveEmpleado << primera << ultima;
+        if (!leer(q, valores, &error)) {
+            log(area, error);
+            return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
+        }
+        if (q->next()) {
+            if (!q->value(0).isNull())
+                desde = qMin(desde, q->value(0).toDateTime());
+            if (!q->value(1).isNull())
+                hasta = qMax(hasta, q->value(1).toDateTime());
+        }
+        suelta(q);
+        if (desde.date() >= primera && hasta.date() <= ultima)
+            break;
+        primera = qMin(primera, desde.date());
+        ultima = qMax(ultima, hasta.date());
+    }
     // A day changed by hand (a row written by the day adjustment holding a
     // mark of the period, on any date, a punch made inactive) is left as it
     // is. A planned mark, and so a registered one, lies within a couple of
@@ -1388,7 +1438,7 @@ CalculaAsistencia::Realimentacion CalculaAsistencia::realimentaDia(int claveEmpl
     ChecadaGuardada fallida;
     const bool ok = escribe(
         [&](Escritura& w) {
-            if (!LiberaPeriodo(claveEmpleado, fechaIni, fechaFin, desde, hasta, false, &error, true)
+            if (!LiberaPeriodo(claveEmpleado, primera, ultima, desde, hasta, false, &error, true)
                 || !w.exec(QStringLiteral("UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
                            {claveEmpleado, desde, hasta}, &error))
                 return false;

@@ -76,8 +76,9 @@ public:
     // Whatever order a day's punches arrive in, the day is the one time order
     // gives: a punch that arrives after a later mark of a row it could
     // belong to (of its date, the date before or the date after), or after a
-    // punch of its minute with a later second, feeds those dates again in
-    // time order with it, in the same transaction. A day changed by hand (a
+    // punch of its minute with a later second, feeds the first of those
+    // dates and every later one again in time order with it, in the same
+    // transaction. A day changed by hand (a
     // row written by the day adjustment holding a mark of the period, a
     // punch made inactive) is left as it is.
     bool RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
@@ -232,18 +233,17 @@ private:
     // the dates of the rows holding such marks.
     static bool fueraDeOrden(const Datos& datos, const QDateTime& checada, QDate* primera, QDate* ultima);
     enum class Realimentacion { NoAplica, Hecha, Fallida };
-    // The dates fechaIni to fechaFin (the punch's among them) fed again in
-    // time order with the punch (Hecha), in a savepoint of the punch's
-    // transaction: the rows of those dates the engine wrote are written
-    // again from their punches, so a row that only an out-of-order punch
-    // made goes. A punch of the punch's minute with a later second gives
+    // The dates from fechaIni on (the punch's among them, and any earlier
+    // date their rows hold a mark on) fed again in time order with the punch
+    // (Hecha), in a savepoint of the punch's transaction: the rows of those
+    // dates the engine wrote are written again from their punches, so a row
+    // that only an out-of-order punch made goes. A punch of the punch's minute with a later second gives
     // way to it, as in time order it would not have been stored. NoAplica,
     // having written nothing, when the day is left as it is (changed by
     // hand, or the feed failed: the punch then registers as it comes);
     // Fallida on a conflict or a key taken.
     Realimentacion realimentaDia(int claveEmpleado, const TRecordTerminal& terminal, int origen,
-                                 const QDateTime& checada, const QDate& fechaIni, const QDate& fechaFin,
-                                 const Datos& datos);
+                                 const QDateTime& checada, const QDate& fechaIni, const QDate& fechaFin);
     bool insertaTurnoCompleto(int claveEmpleado, const THorario& turno, const QDateTime& fecha, int status);
     // A statement of the transaction under way failed on a primary or unique
     // key taken: the punch is not stored, and nothing more is written in it.
