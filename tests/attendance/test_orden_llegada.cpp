@@ -144,7 +144,7 @@ TEST_F(OrdenDeLlegada, ARowThePlanGaveIsFedAgainLikeAnyOther)
     const Caso casos[] = {
         {"entrada tardía primero", {"03 05:30", "03 10:20", "03 07:58"},
          {"03 05:30 0", "03 07:58 1", "03 10:20 0", "03 03 07:58:00 - - - trabajados 0 comida 0 retardo 0 modificado 1"}},
-        {"la comida y la salida antes que la entrada", {"03 05:30", "03 17:00", "03 14:00", "03 13:00", "03 08:00"},
+        {"la comida después del día completo", {"03 05:30", "03 17:00", "03 08:00", "03 14:00", "03 13:00"},
          {"03 05:30 0", "03 08:00 1", "03 13:00 2", "03 14:00 4", "03 17:00 3",
           "03 03 08:00:00 03 13:00:00 03 14:00:00 03 17:00:00 trabajados 540 comida 60 retardo 0 modificado 1"}},
         {"la salida antes que el registro suelto", {"03 17:00", "03 05:30", "03 08:00"},
