@@ -76,11 +76,11 @@ public:
     // Whatever order a day's punches arrive in, the day is the one time order
     // gives: a punch that arrives after a later mark of a row it could
     // belong to (of its date, the date before or the date after), or after a
-    // punch of its minute with a later second, feeds the first of those
-    // dates and every later one again in time order with it, in the same
-    // transaction. A day changed by hand (a
-    // row written by the day adjustment holding a mark of the period, a
-    // punch made inactive) is left as it is.
+    // punch of its minute with a later second (unless it comes from a
+    // window, OrigenManual), feeds the first of those dates and every later
+    // one again in time order with it, in the same transaction. A day
+    // changed by hand (a row written by the day adjustment holding a mark of
+    // the period, a punch made inactive) is left as it is.
     bool RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
     enum class Registro { Registrada, Existente, NoRegistrada };
     // ExisteChecada and, when it finds nothing, RegistraChecada as one step

@@ -214,6 +214,14 @@ TEST_F(OrdenDeLlegada, ASameMinuteDuplicateKeepsTheFirstSecond)
                 unoPorMinuto << s;
         EXPECT_EQ(segundos, unoPorMinuto);
     }
+
+    // A punch typed or generated in a window carries no seconds: a punch of
+    // its minute stored already is kept and the window is told so.
+    empleado(30, 61);
+    EXPECT_TRUE(punch(30, "2025-03-03 08:01:40"));
+    EXPECT_EQ(eng().RegistraChecadaNueva(30, TRecordTerminal::manual(), engine::OrigenManual, at("2025-03-03 08:01")),
+              Registro::Existente);
+    EXPECT_EQ(dia(30), (QStringList{"03 08:01 1", "03 03 08:01:40 - - - trabajados 0 comida 0 retardo 1 modificado 0"}));
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
