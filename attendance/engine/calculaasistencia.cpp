@@ -230,11 +230,15 @@ const char* const Q_CHECADAS_DIA =
 const char* const UPDATE_CHECADAS_DIA_NO_VALIDAS =
     "UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha >= ? AND Fecha < ? AND NOT " DEL_TURNO_ANTERIOR;
 
-// The date of his last row and the time of his last punch from a date on:
-// (clave, fecha, clave, fecha).
+// The date of his last row and the time of his last punch from a date on,
+// and after another date the first row written by hand and the first punch
+// made inactive: (clave, fecha, clave, fecha; clave, fecha, status del plan,
+// clave, fecha).
 const char* const Q_ULTIMO_DIA =
     "SELECT (SELECT MAX(Fecha) FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha >= ?), "
-    "(SELECT MAX(Fecha) FROM Checadas WHERE ID = ? AND Fecha >= ?) FROM RDB$DATABASE";
+    "(SELECT MAX(Fecha) FROM Checadas WHERE ID = ? AND Fecha >= ?), "
+    "(SELECT MIN(Fecha) FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha > ? AND Modificado <> 0 AND Status <> ?), "
+    "(SELECT MIN(Fecha) FROM Checadas WHERE ID = ? AND Fecha >= ? AND Status <> 0) FROM RDB$DATABASE";
 
 // The first and the last mark registered on his rows of some dates:
 // (4 x (clave, desde, hasta)).
@@ -1309,9 +1313,13 @@ bool CalculaAsistencia::fueraDeOrden(const Datos& datos, const QDateTime& checad
                 return t.h.existe ? t.h.salidaAutomatica : -1;
         return -1;
     };
-    // The rows read are those of the date before, the date and the date after.
+    // The rows read are those of the date before, the date and the date
+    // after. A row written by hand holds what the user typed, not what
+    // punches made: no feed in time order writes it again.
     bool fuera = false;
     for (const Candidato& f : datos.filas) {
+        if (f.modificado != 0 && !f.delPlan)
+            continue;
         if (!algunaMarcaRegistrada(f, [&](const QDateTime& m) {
                 return m > checada && !(f.ss == S && m == f.rs && automatica(f) == 1);
             }))
@@ -1353,12 +1361,15 @@ CalculaAsistencia::Realimentacion CalculaAsistencia::realimentaDia(int claveEmpl
     // them. The feed goes on to his last punch and row: in time order a
     // punch met none of the rows of the days after it (the turn of the day
     // after decides whether a punch completes its date's turns from the
-    // plan), so every later day is fed again behind it. A mark on an earlier
-    // date takes that date in too, whole.
+    // plan), so every later day is fed again behind it, up to the day
+    // before a later day changed by hand, which stays as it is. A mark on an
+    // earlier date takes that date in too, whole.
     QDate primera = fechaIni, ultima = fechaFin;
     {
         QSqlQuery* q = lectura(Q_ULTIMO_DIA, &error);
-        if (!leer(q, {claveEmpleado, primera, claveEmpleado, inicioDia(primera)}, &error)) {
+        if (!leer(q, {claveEmpleado, primera, claveEmpleado, inicioDia(primera), claveEmpleado, fechaFin,
+                      kStatusDelPlan, claveEmpleado, inicioDia(fechaFin.addDays(1))},
+                  &error)) {
             log(area, error);
             return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
         }
@@ -1367,6 +1378,13 @@ CalculaAsistencia::Realimentacion CalculaAsistencia::realimentaDia(int claveEmpl
                 ultima = qMax(ultima, q->value(0).toDate());
             if (!q->value(1).isNull())
                 ultima = qMax(ultima, q->value(1).toDateTime().date());
+            QDate aMano;
+            if (!q->value(2).isNull())
+                aMano = q->value(2).toDate();
+            if (!q->value(3).isNull() && (!aMano.isValid() || q->value(3).toDateTime().date() < aMano))
+                aMano = q->value(3).toDateTime().date();
+            if (aMano.isValid())
+                ultima = qMax(fechaFin, qMin(ultima, aMano.addDays(-1)));
         }
         suelta(q);
     }

@@ -229,8 +229,8 @@ private:
     // A registered mark later than the punch in a row it could belong to
     // (of its date, the date before or the date after: a turn's row, a plan
     // row, a rest day's row): it arrived out of time order. The automatic
-    // exit, registered with the entry, does not count. *primera and *ultima:
-    // the dates of the rows holding such marks.
+    // exit, registered with the entry, and a row written by hand do not
+    // count. *primera and *ultima: the dates of the rows holding such marks.
     static bool fueraDeOrden(const Datos& datos, const QDateTime& checada, QDate* primera, QDate* ultima);
     enum class Realimentacion { NoAplica, Hecha, Fallida };
     // The dates from fechaIni on (the punch's among them, and any earlier

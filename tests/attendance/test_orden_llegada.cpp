@@ -159,6 +159,35 @@ TEST_F(OrdenDeLlegada, ARowThePlanGaveIsFedAgainLikeAnyOther)
         EXPECT_EQ(dia(clave), c.esperado);
         EXPECT_EQ(dia(clave + 50), c.esperado) << "en orden";
     }
+
+    // A later day changed by hand (Tuesday, typed in the day adjustment)
+    // stays as it is and does not keep Monday from being fed in time order
+    // (with that row there, Monday's stray punch completes no turn from the
+    // plan: the turn of the day after is a row).
+    for (int e : {19, 69}) {
+        empleado(e, 61);
+        engine::THorario t = engine::THorario::sinMarcas(at("2025-03-04 00:00"));
+        t.ID = e;
+        t.TipoInt = engine::TipoNormal;
+        t.ClavePlan = 61;
+        t.ClaveHorario = 300;
+        t.Entrada = t.RegistroEntrada = at("2025-03-04 08:00");
+        t.Salida = t.RegistroSalida = at("2025-03-04 17:00");
+        t.EntradaComida = at("2025-03-04 13:00");
+        t.SalidaComida = at("2025-03-04 14:00");
+        t.StatusEntrada = t.StatusSalida = QStringLiteral("S");
+        t.MinutosPorTrabajar = 540;
+        ASSERT_TRUE(eng().InsertAsistenciaModificado(e, t, at("2025-03-04 00:00")));
+    }
+    for (const char* p : {"2025-03-03 05:30", "2025-03-03 10:20", "2025-03-03 07:58"})
+        EXPECT_TRUE(punch(19, p));
+    for (const char* p : {"2025-03-03 05:30", "2025-03-03 07:58", "2025-03-03 10:20"})
+        EXPECT_TRUE(punch(69, p));
+    const QStringList conTurnoAMano{"03 05:30 0", "03 07:58 1", "03 10:20 0",
+                                    "03 03 07:58:00 - - - trabajados 0 comida 0 retardo 0 modificado 0",
+                                    "04 04 08:00:00 - - 04 17:00:00 trabajados 0 comida 0 retardo 0 modificado 1"};
+    EXPECT_EQ(dia(19), conTurnoAMano);
+    EXPECT_EQ(dia(69), conTurnoAMano) << "en orden";
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
 }
 
