@@ -63,9 +63,10 @@ enum LecturaCol {
     L_HORA = L_MOMENTO + N_MOMENTOS, N_HORAS = 4,
     L_COLUMNAS = L_HORA + N_HORAS
 };
-// The first row's integers: the employee's settings, then these.
+// The first row's integers: the employee's settings, then these. Its first
+// timestamp (as the first one of K_AL_DIA): his first punch in the punch's
+// minute.
 enum LecturaEmpleado { E_PLAN_CERO = 11, E_DIAS = 12 };   // E_DIAS: 3 x (in calendar, holiday, incidence)
-// The first row's timestamp: his first punch in the punch's minute.
 
 // One branch of the reading: its kind, its date and number, its integers,
 // texts, timestamps and times; the rest NULL.
