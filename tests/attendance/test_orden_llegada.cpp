@@ -279,9 +279,15 @@ TEST_F(OrdenDeLlegada, TwoWeeksInAnyOrderGiveTheRowsOfTimeOrder)
     EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado BETWEEN 101 AND 199 "
                                    "AND Modificado = 1 AND StatusEntrada = 'S'")),
               0);
-    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 108 AND TipoChecada = 3 "
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 107 AND TipoChecada = 3 "
                                    "AND EXTRACT(WEEKDAY FROM Fecha) = 6")),
               0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = 106 AND TiempoExtra > 0")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = 105 AND StatusSalida = 'N'")), 0);
+    int duplicadas = 0;
+    for (const auto& c : enOrden)
+        duplicadas += c.empleado == 100 + dos_semanas::Duplicada;
+    EXPECT_LT(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 104")), duplicadas);
     int grupo = 1;
     for (const Orden& o : ordenes) {
         SCOPED_TRACE(o.nombre);
