@@ -6,17 +6,27 @@ namespace {
 constexpr int ClaveVacaciones = 200;
 }
 
+bool AntesDeContratacion(const QDate& fecha, const QDate& contratacion)
+{
+    return contratacion.isValid() && fecha < contratacion;
+}
+
+QString sqlDesdeContratacion(const QString& fecha, const QString& empleado)
+{
+    return QStringLiteral("%1 >= CAST(%2.FechaDeContratacion AS DATE)").arg(fecha, empleado);
+}
+
 QString StatusDia(const DiaStatusEntrada& d, VarianteStatus v)
 {
     const bool se = d.Entrada, ss = d.Salida;
     const int t = d.TipoDia;
     const bool tarde = d.Retardo > d.Tolerancia;
     auto slot = [&](int k) { return d.TipoA == k || d.TipoB == k || d.TipoC == k; };
-    const bool conRetardo = v != VarianteStatus::Control;
+    const bool conRetardo = v == VarianteStatus::Reporte || v == VarianteStatus::DiaPorColumna;
 
     if (d.ClaveIncidenciaA == ClaveVacaciones)
         return QStringLiteral("Vacaciones");
-    if (v != VarianteStatus::Control && d.FechaContratacion.isValid() && d.Fecha < d.FechaContratacion)
+    if (v != VarianteStatus::Control && AntesDeContratacion(d.Fecha, d.FechaContratacion))
         return v == VarianteStatus::DiaPorColumna ? QStringLiteral("?") : QStringLiteral("¿Fecha de Contratación?");
     if (d.Fecha > d.Hoy)
         return QStringLiteral("?");

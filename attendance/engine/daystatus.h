@@ -9,9 +9,10 @@ namespace tarvex::engine {
 
 // Which rule list classifies the day.
 enum class VarianteStatus {
-    Control,        // attendance control and the CONTPAQi export: no hire-date rule, no "con Retardo"
+    Control,        // attendance control: no hire-date rule, no "con Retardo"
     Reporte,        // attendance report and the NOI link: the whole list
     DiaPorColumna,  // day-per-column report: a date before hiring reads "?"
+    Movimientos,    // CONTPAQi movements: the control's list with the hire-date rule
 };
 
 struct DiaStatusEntrada {
@@ -33,6 +34,15 @@ struct DiaStatusEntrada {
     QDateTime Ahora;
     QTime PlanEntrada, PlanSalida;
 };
+
+// Whether `fecha` comes before the hire date `contratacion` (an invalid
+// hire date is not known: never). Such a day is no working day of the
+// employee, so no output counts it as an absence.
+bool AntesDeContratacion(const QDate& fecha, const QDate& contratacion);
+// The same rule for the figures counted in SQL: the condition that the date
+// expression `fecha` is not before the hire date of the employee row
+// `empleado` (its FechaDeContratacion, never null, taken as a date).
+QString sqlDesdeContratacion(const QString& fecha, const QString& empleado);
 
 // The status word; empty when no rule holds.
 QString StatusDia(const DiaStatusEntrada& d, VarianteStatus v = VarianteStatus::Control);

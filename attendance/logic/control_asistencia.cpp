@@ -37,7 +37,8 @@ const QVariant kNulo;
 // organisation names, holidays) are read once beside them (Catalogos).
 const char* kEmpleados =
     "SELECT E.ClaveEmpleado, %1 AS Nombre, E.ClavePlan, E.ClaveDepartamento, E.ClavePuesto, E.ClaveCentroDeCosto, "
-    "E.ClaveSucursal, E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida, E.Referencia FROM Empleados E";
+    "E.ClaveSucursal, E.ControlDeRetardos, E.NumeroDeRetardos, E.DescontarComida, E.Referencia, "
+    "E.FechaDeContratacion FROM Empleados E";
 
 // Registered and planned marks come as a date and a time of day: a
 // timestamp would be made a local date-time (a time-zone look-up) per value,
@@ -252,13 +253,15 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
                        organizacion[i] = col(kOrganizacion[i]);
                    return [&, organizacion, clave = col("ClaveEmpleado"), nombre = col("Nombre"),
                            plan = col("ClavePlan"), descontar = col("DescontarComida"),
-                           referencia = col("Referencia")](const QSqlQuery& q) {
+                           referencia = col("Referencia"),
+                           contratacion = col("FechaDeContratacion")](const QSqlQuery& q) {
                        EmpleadoControl e;
                        e.clave = q.value(clave).toInt();
                        e.nombre = q.value(nombre).toString().simplified();
                        e.plan = q.value(plan);
                        e.descontar = q.value(descontar).toInt();
                        e.referencia = q.value(referencia).toString().trimmed();
+                       e.contratacion = q.value(contratacion).toDate();
                        for (size_t i = 0; i < e.organizacion.size(); ++i)
                            e.organizacion[i] = q.value(organizacion[i]);
                        for (size_t i = 0; i < kNombresOrganizacion; ++i)
@@ -380,7 +383,7 @@ std::optional<ListaControl> ControlAsistencia::OpenDataRegistros(const FiltroCon
 
         fila[fFecha] = fecha;
         fila[fTipo] = engine::TipoDiaTexto(d.ClaveIncidenciaA, festivo, tipoDia);
-        fila[fStatus] = engine::StatusDia(d, engine::VarianteStatus::Control);
+        fila[fStatus] = engine::StatusDia(d, f.variante);
         fila[fConcluido] = engine::DiaConcluido(d);
         fila[fClave] = emp.clave;
         fila[fNombre] = emp.nombre;

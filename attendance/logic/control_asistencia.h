@@ -3,6 +3,7 @@
 // every date of the period, one row per turn, read in one statement and
 // classified with the engine's day-status rules; and the authorized overtime
 // typed into a row.
+#include "attendance/engine/daystatus.h"
 #include "core/logic/login_state.h"
 #include "dialogs/logic/employee_filter.h"
 
@@ -38,6 +39,9 @@ struct FiltroControl {
     QDate hoy;                   // the date the status words count from; invalid: the server's date
     QDateTime ahora;             // the time a turn is over by; invalid: the server's now when `hoy` is
                                  // not given either, else today's turns are not over
+    // The rule list of the Status field: the window's, or the payroll
+    // movements' (which add the hire-date rule).
+    engine::VarianteStatus variante = engine::VarianteStatus::Control;
 };
 
 // The rows in memory: field names and one value per field.

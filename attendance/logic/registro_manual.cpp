@@ -301,7 +301,7 @@ QString RegistroManual::Aplicar(const QDate& fecha, const QTime& hora, bool gene
 {
     // Without a loaded employee there is no punch to enter and nothing to audit.
     if (m_clave <= 0)
-        return QString();
+        return kSeleccioneEmpleado;
     const QDateTime checada(fecha, QTime(hora.hour(), hora.minute(), 0));
     const engine::TRecordTerminal t = engine::TRecordTerminal::manual();
     if (m_dia.lTipo != engine::TipoNormal || !generar || !m_dia.generarVisible) {

@@ -59,6 +59,9 @@ struct DiaPlaneado {
     QString regEntrada, regSalida, regEntradaComida, regSalidaComida;
 };
 
+// "Aplicar" of "Por Día" without a loaded employee.
+inline const QString kSeleccioneEmpleado = QStringLiteral("Seleccione un Empleado");
+
 // Result of a file import.
 struct ResultadoArchivo {
     bool leido = false;         // false: refused before reading (message says why)
@@ -108,7 +111,8 @@ public:
     DiaPlaneado TraePlan(const QDate& fecha);
     // Date-time, time text, type description, number, "Activo"/"Inactivo".
     std::optional<std::vector<QVariantList>> OpenDataChecadas(const QDate& fecha);
-    // "Aplicar": the box message ("Ya existe un registro igual") or empty.
+    // "Aplicar": the box message ("Ya existe un registro igual",
+    // kSeleccioneEmpleado without a loaded employee) or empty.
     QString Aplicar(const QDate& fecha, const QTime& hora, bool generar);
 
     // --- "Por Rango" --------------------------------------------------------

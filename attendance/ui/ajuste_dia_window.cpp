@@ -287,6 +287,10 @@ AjusteDiaWindow::AjusteDiaWindow(core::CoreServices& services, QWidget* parent)
     m_tabs->addTab(m_memo, QStringLiteral("Mensajes"));
     m_tabs->setTabVisible(1, m_services.state.TraeTarvex(7));
     m_tabs->setCurrentIndex(0);
+    // Enter finishes the typing of a time or a window; it presses no button
+    // ("Trae el Plan Original" would throw away what was typed).
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     connect(m_gridTurnos, &grid::TarvexGrid::currentRowChanged, this, [this] { muestraPanel(); });
     for (auto [g, cb] : {std::pair{m_gridChecadas, m_statusChecadas}, std::pair{m_gridRegistro, m_statusRegistro}}) {

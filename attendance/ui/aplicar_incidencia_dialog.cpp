@@ -210,6 +210,17 @@ FilaIncidenciaTarget* AplicarIncidenciaDialog::opener() const
 void AplicarIncidenciaDialog::btnAplicarClick()
 {
     if (Opcion == QLatin1String("ControlAsistencia")) {
+        // A key typed and never looked up is looked up now, as Enter does:
+        // one not registered gives the lookup's message and the dialog
+        // stays open, so what is applied is always the key the box shows.
+        const QString tecleada = cbClave->currentText().trimmed();
+        if (!tecleada.isEmpty() && tecleada != lblClave->text()) {
+            bool ok = false;
+            const int k = tecleada.toInt(&ok);
+            TraeIncidencia(ok ? k : 0, QString(), BuscaPor::Clave);
+            if (lblClave->text().isEmpty())
+                return;
+        }
         const int clave = lblClave->text().toInt();
         if (clave > 0) {
             engine::IncidenciaSlot i;

@@ -57,13 +57,18 @@ int main(int argc, char** argv)
         return 1;
     }
     // Lateness on one day in seven, overtime on one in five, a department
-    // per fifty employees, and an incident a week for each of the first 500.
+    // per fifty employees, one employee in ten hired on 1 July of the year
+    // (the others years before), and an incident a week for each of the
+    // first 500.
     if (!reusa && (!ejecuta(s, QStringLiteral("UPDATE Asistencia SET Retardo = MOD(NumAsistencia, 40), MinutosTrabajados = 540, "
                                    "MinutosDeComida = 60, TiempoExtraAutorizado = "
                                    "CASE WHEN MOD(NumAsistencia, 5) = 0 THEN 90 ELSE 0 END"))
         || !ejecuta(s, QStringLiteral("DELETE FROM Asistencia WHERE MOD(NumAsistencia, 23) = 0"))
         || !ejecuta(s, QStringLiteral("UPDATE Empleados SET ClaveDepartamento = 1 + MOD(ClaveEmpleado, 20), "
-                                      "ClavePlan = CASE WHEN ClaveEmpleado <= %1 THEN ClavePlan ELSE 0 END").arg(kEmpleados))
+                                      "ClavePlan = CASE WHEN ClaveEmpleado <= %1 THEN ClavePlan ELSE 0 END, "
+                                      "FechaDeContratacion = CASE WHEN MOD(ClaveEmpleado, 10) = 0 "
+                                      "THEN TIMESTAMP '2025-07-01 09:00' ELSE TIMESTAMP '2020-01-06 00:00' END")
+                                     .arg(kEmpleados))
         || !ejecuta(s, QStringLiteral("EXECUTE BLOCK AS DECLARE e INTEGER = 1; DECLARE w INTEGER; BEGIN "
                                       "WHILE (e <= %1) DO BEGIN w = 0; WHILE (w < 52) DO BEGIN "
                                       "INSERT INTO Incidencias (NumIncidencia, Incidencia, ClaveIncidencia, Tipo, ClaveEmpleado, "

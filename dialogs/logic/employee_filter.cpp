@@ -182,6 +182,13 @@ FiltroEmpleados EmployeeFilter::aplicar(const QString& claveINI, const QString& 
     return f;
 }
 
+QString revisaRangoClaves(const FiltroEmpleados& filtro)
+{
+    if (filtro.fClaveEmpleadoFIN > 0 && filtro.fClaveEmpleadoINI > filtro.fClaveEmpleadoFIN)
+        return kClavesInvertidas;
+    return QString();
+}
+
 core::Condiciones condicionesListaRestringida(FiltroEmpleados filtro, const core::LoginState& login,
                                               int claveEmpleado)
 {

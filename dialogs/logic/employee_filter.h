@@ -59,6 +59,12 @@ core::Condiciones condicionesListaEmpleados(const FiltroEmpleados& filtro, const
 core::Condiciones condicionesListaRestringida(FiltroEmpleados filtro, const core::LoginState& login,
                                               int claveEmpleado);
 
+// A key range counts when its last key is above 0; one whose first key is
+// above its last would list nobody, so it is refused with this message
+// (empty when the range can be applied).
+inline const QString kClavesInvertidas = QStringLiteral("La clave inicial no puede ser mayor que la clave final");
+QString revisaRangoClaves(const FiltroEmpleados& filtro);
+
 // A window that opens the employee filter and applies what it writes.
 //
 // Contract for every implementation:
@@ -128,7 +134,8 @@ public:
     void cargaClaves(const FiltroEmpleados& filtro);
 
     // The nine fields that "Aplicar filtro" writes, from the texts of the
-    // key range boxes, the status index and the name box.
+    // key range boxes, the status index and the name box (the caller
+    // refuses a reversed key range with revisaRangoClaves).
     FiltroEmpleados aplicar(const QString& claveINI, const QString& claveFIN, int status,
                             const QString& nombre) const;
 

@@ -4,6 +4,7 @@
 #include "core/logic/connection.h"
 #include "dialogs/ui/picker_dialog.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/seams.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -194,11 +195,18 @@ void FiltrarEmpleadosDialog::selecciona(CatalogoFiltro catalogo)
 
 void FiltrarEmpleadosDialog::btnAceptarClick()
 {
+    const FiltroEmpleados f =
+        m_filter.aplicar(edClaveEmpleadoINI->text(), edClaveEmpleadoFIN->text(), cbStatus->currentIndex(), edNombre->text());
+    // A reversed key range is said here and the dialog stays open to mend it.
+    if (const QString m = revisaRangoClaves(f); !m.isEmpty()) {
+        m_services.boxes.show(this, core::kCaptionTarvex, m, ui::MsgIcon::Information);
+        edClaveEmpleadoINI->setFocus();
+        return;
+    }
     const std::optional<Via> via = viaFiltrarEmpleados(Opcion);
     QObject* opener = !via ? nullptr : *via == Via::Form ? ptr_Form.data() : ptr_Frame.data();
     if (auto* o = dynamic_cast<FiltroEmpleadosOpener*>(opener))
-        o->setFiltroEmpleados(m_filter.aplicar(edClaveEmpleadoINI->text(), edClaveEmpleadoFIN->text(),
-                                               cbStatus->currentIndex(), edNombre->text()));
+        o->setFiltroEmpleados(f);
     accept();
 }
 

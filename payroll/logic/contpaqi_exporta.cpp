@@ -74,6 +74,28 @@ const char* kSelectEmpleados =
 
 } // namespace
 
+QString claveFaltante(const OpcionesExportacion& o)
+{
+    struct Caja {
+        bool usada;
+        const QString& clave;
+        const char* caption;   // the option's, or the box's own
+    };
+    const Caja cajas[] = {
+        {o.faltas, o.claveAusentismo, "Faltas por ausentismo"},
+        {o.retardos, o.claveRetardos, "Retardos"},
+        {o.retardos && !o.incidenciasVarias, o.claveAusentismo, "Faltas por ausentismo"},
+        {o.diasTrabajados, o.claveDiasTrabajados, "Días Trabajados"},
+        {o.dobles, o.claveDobles, "Horas extras dobles"},
+        {o.triples, o.claveTriples, "Horas extras triples"},
+        {o.incidenciasVarias, o.claveVacaciones, "Clave Vacaciones"},
+    };
+    for (const Caja& c : cajas)
+        if (c.usada && c.clave.trimmed().isEmpty())
+            return QStringLiteral("Escriba una clave en \"%1\"").arg(QString::fromUtf8(c.caption));
+    return {};
+}
+
 std::vector<Movimiento> calculaMovimientos(const std::vector<DiaExportacion>& dias, const OpcionesExportacion& o)
 {
     std::vector<Movimiento> out;
@@ -83,11 +105,16 @@ std::vector<Movimiento> calculaMovimientos(const std::vector<DiaExportacion>& di
     int anterior = 0;
     bool primero = true;
     const QString asistencia = QStringLiteral("Asistencia");
+    const QString antesDeContratacion = QStringLiteral("¿Fecha de Contratación?");
     for (const DiaExportacion& d : dias) {
         if (primero || d.ClaveEmpleado != anterior)
             acumulado = 0;
         primero = false;
         anterior = d.ClaveEmpleado;
+        // A day before the hiring date is no working day: no absence, and
+        // nothing else either.
+        if (d.Status == antesDeContratacion)
+            continue;
         auto agrega = [&](const QString& clave, double valor, const QString& incidencia = QString()) {
             out.push_back({d.ClaveEmpleado, d.Nombre, d.Fecha, clave, incidencia, redondea4(valor), d.Referencia});
         };
@@ -263,6 +290,7 @@ std::optional<std::vector<DiaExportacion>> ExportacionContpaqi::dias(const QDate
     f.fClaveEmpleado = fClaveEmpleado;
     f.filtro = filtro;
     f.hoy = hoy;
+    f.variante = engine::VarianteStatus::Movimientos;
     attendance::ControlAsistencia control(m_session, m_login, m_log, m_audit);
     const auto lista = control.OpenDataRegistros(f, falla);
     if (!lista)
@@ -342,6 +370,10 @@ std::vector<Movimiento> ExportacionContpaqi::CalcularIncidencias(const QDate& in
                                                                  ui::MessageBoxes& boxes, QWidget* parent,
                                                                  const QDate& hoy)
 {
+    if (const QString falta = claveFaltante(o); !falta.isEmpty()) {
+        boxes.show(parent, kCaptionContpaqi, falta, ui::MsgIcon::Information);
+        return {};
+    }
     QString falla;
     auto m = calcula(ini, fin, filtro, fClaveEmpleado, o, hoy, &falla);
     if (!falla.isEmpty()) {
@@ -360,6 +392,10 @@ QString ExportacionContpaqi::GuardarIncidencias(const std::vector<Movimiento>& m
                                                 const OpcionesExportacion& o, ui::MessageBoxes& boxes,
                                                 ui::FileDialogs& dialogs, QWidget* parent, const QString& carpeta)
 {
+    if (const QString falta = claveFaltante(o); !falta.isEmpty()) {
+        boxes.show(parent, kCaptionContpaqi, falta, ui::MsgIcon::Information);
+        return {};
+    }
     if (movimientos.empty()) {
         boxes.show(parent, kCaptionContpaqi, kCalculePrimero, ui::MsgIcon::Information);
         return {};

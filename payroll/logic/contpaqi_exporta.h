@@ -66,7 +66,7 @@ struct DiaExportacion {
     QString Nombre;
     QDate Fecha;
     QString Referencia;
-    QString Status;                 // the day status word
+    QString Status;                 // the day status word (the control's rules and the hire-date rule)
     int ClaveIncidencia = 0;        // the day row's incident, else slot A's, else 0
     int ClaveIncidenciaA = 0;
     QString DescripcionIncidenciaCortaA, DescripcionIncidenciaA;
@@ -86,7 +86,14 @@ struct Movimiento {
     QString Referencia;
 };
 
-// The movements of the days, in their order (employee, date). Overtime is
+// The message that names the first code box left blank (or blanks only)
+// among those the ticked options write into the file; empty when every one
+// holds a code. "Retardos" writes the absence code on the day of the
+// automatic absence unless the other incidents go out.
+QString claveFaltante(const OpcionesExportacion& o);
+
+// The movements of the days, in their order (employee, date). A day before
+// the hiring date gives none. Overtime is
 // kept in minutes (hours.minutes notation) or ten-thousandths of an hour
 // (decimal fractions) while it is added up, so 4.50 + 4.50 makes 9.40.
 std::vector<Movimiento> calculaMovimientos(const std::vector<DiaExportacion>& dias, const OpcionesExportacion& o);
@@ -145,7 +152,9 @@ public:
     bool GuardarIncidencias(const std::vector<Movimiento>& movimientos, const OpcionesExportacion& o,
                             const QString& archivo, QString* error);
 
-    // The window's buttons with their messages. "Calcula": the movements,
+    // The window's buttons with their messages; both refuse first, with
+    // claveFaltante's message, options that would write a blank code.
+    // "Calcula": the movements,
     // or an empty list after "¡No hay registros que procesar!" (or the
     // failure of the read, which is not passed off as an empty range). "Genera el
     // archivo": asks for the file (proposed in `carpeta`), writes it and

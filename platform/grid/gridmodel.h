@@ -49,6 +49,10 @@ struct GridColumn {
     // its middle, so a long caption over short values takes less width. The
     // caption itself (exports, look-ups) stays on one line.
     bool twoLineCaption = false;
+    // The cell breaks its text at blanks onto two lines, so a long text
+    // (a verdict) reads whole in a narrow column; the grid's rows are then
+    // two lines tall.
+    bool twoLineText = false;
     QString band;                   // caption of the band above the header
     bool visible = true;
     // Value -> text: a value of the table shows its text, any other value

@@ -64,11 +64,22 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
+    // Whether a shown column breaks its text onto two lines.
+    bool dosLineas() const
+    {
+        for (const GridColumn& c : m_model->columns())
+            if (c.visible && c.twoLineText)
+                return true;
+        return false;
+    }
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         if (rowHeight > 0)
             s.setHeight(rowHeight);
+        else if (dosLineas())
+            s.setHeight(std::max(s.height(), option.fontMetrics.height() + option.fontMetrics.lineSpacing() + 4));
         return s;
     }
 
@@ -143,6 +154,9 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.data(GridModel::RowColoursRole).toBool())
             option->state &= ~QStyle::State_Selected;
+        if (index.column() >= 0 && index.column() < m_model->columns().size()
+            && m_model->columns()[index.column()].twoLineText)
+            option->features |= QStyleOptionViewItem::WrapText;
     }
 };
 

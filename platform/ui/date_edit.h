@@ -25,9 +25,12 @@ QDateEdit* campoFecha(QWidget* parent, const QString& objectName, const QDate& f
 QDateTimeEdit* campoFechaHora(QWidget* parent, const QString& objectName, const QDateTime& fecha,
                               const QString& formato = QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 
-// The time box, typed as the date box is: a click selects the hour or the
-// minutes under the pointer, and "0730" writes 07:30. An invalid hora leaves
-// the box at 00:00.
+// The time box. Whatever the cursor or the selection, four digits ("0730")
+// or "07:30" write 07:30; a click selects the hour or the minutes under the
+// pointer, and two digits write that part. Backspace and Delete take back
+// the last character typed. The box always shows a whole time: a key that
+// cannot be part of one is refused with a beep and a tip under the box, and
+// the box keeps its value. An invalid hora leaves the box at 00:00.
 QTimeEdit* campoHora(QWidget* parent, const QString& objectName, const QTime& hora = QTime(),
                      const QString& formato = QStringLiteral("HH:mm"));
 

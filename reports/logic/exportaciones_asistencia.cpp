@@ -103,6 +103,14 @@ void sinRegistros(const grid::ExportEnv& env)
     env.messages->show(env.parent, QStringLiteral("Tarvex"), core::kNoHayRegistros, ui::MsgIcon::None);
 }
 
+// Shows `mensaje` when there is one; answers whether the export may go on.
+bool sigue(const grid::ExportEnv& env, const QString& mensaje)
+{
+    if (!mensaje.isEmpty())
+        env.messages->show(env.parent, QStringLiteral("Tarvex"), mensaje, ui::MsgIcon::None);
+    return mensaje.isEmpty();
+}
+
 const QLocale& mexico()
 {
     static const QLocale l(QLocale::Spanish, QLocale::Mexico);
@@ -237,6 +245,8 @@ QString nombreLibro(const QString& informe, const QDate& ini, const QDate& fin)
 ResultadoExporta exportaHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel,
                                   const grid::ExportEnv& env)
 {
+    if (!sigue(env, core::revisaRango(panel.fechaINI, panel.fechaFIN)))
+        return ResultadoExporta::Rechazado;
     ResultadoExporta r = ResultadoExporta::Escrito;
     const QString path = pideArchivo(env, nombreLibro(QStringLiteral("HumanSite"), panel.fechaINI, panel.fechaFIN), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
                                      true, &r);
@@ -344,6 +354,17 @@ QString tituloBrontal(const QDate& ini, const QDate& fin)
                 .arg(ini.toString(QStringLiteral("dd")), l.monthName(ini.month()), QString::number(ini.year()),
                      fin.toString(QStringLiteral("dd")), l.monthName(fin.month()), QString::number(fin.year()));
     return t.toUpper();
+}
+
+QString revisaDiasBrontal(const QDate& ini, const QDate& fin)
+{
+    const int dias = fechas::diasDelRango(ini, fin);
+    if (dias <= kMaxDiasBrontal)
+        return QString();
+    return QStringLiteral("El archivo Brontal admite como máximo %1 días y el periodo tiene %2 días; "
+                          "elija un periodo más corto")
+        .arg(kMaxDiasBrontal)
+        .arg(dias);
 }
 
 xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const QDate& fin)
@@ -550,6 +571,9 @@ ResultadoExporta exportaBrontal(const std::function<bool()>& recarga, const std:
         sinRegistros(env);
         return ResultadoExporta::SinRegistros;
     }
+    // The dates are those of the reload: checked before the save dialog.
+    if (!sigue(env, revisaDiasBrontal(ini, fin)))
+        return ResultadoExporta::Rechazado;
     ResultadoExporta r = ResultadoExporta::Escrito;
     const QString path = pideArchivo(env, nombreLibro(QStringLiteral("Brontal"), ini, fin), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
                                      true, &r);

@@ -51,6 +51,11 @@ QString preguntaResumenIncidencias();
 // Brontal switch on.
 xls::Workbook libroBrontal(const grid::GridModel& filas, const QDate& ini, const QDate& fin);
 QString tituloBrontal(const QDate& ini, const QDate& fin);
+// Two columns a day after three of the employee and before the two totals:
+// the most days a sheet of 256 columns holds.
+inline constexpr int kMaxDiasBrontal = (xls::kMaxColumns - 3 - 2) / 2;
+// The message refusing a period of more days than that; empty when it fits.
+QString revisaDiasBrontal(const QDate& ini, const QDate& fin);
 
 // ---- Quenmar ----
 // `filaActual`: the grid's focused row (its department heads the sheet).
@@ -58,11 +63,13 @@ xls::Workbook libroQuenmar(const grid::GridModel& filas, int filaActual, const Q
                            const QDateTime& ahora);
 
 // ---- runs (what the menu items do after their own first steps) ----
-enum class ResultadoExporta { Escrito, Cancelado, SinNombre, SinRegistros, Fallo };
+// Rechazado: refused before anything was read or asked (the message says why).
+enum class ResultadoExporta { Escrito, Cancelado, SinNombre, SinRegistros, Rechazado, Fallo };
 
 // Sinube: the rows already reloaded; save dialog with the proposed name.
 ResultadoExporta exportaSinube(const grid::GridModel& filas, const QDate& ini, const QDate& fin,
                                const grid::ExportEnv& env);
+// A reversed period (the panel's dates) is refused before the save dialog.
 ResultadoExporta exportaHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel,
                                   const grid::ExportEnv& env);
 // Asks the Yes/No question (unless `respuesta` gives it), counts, writes.
@@ -70,7 +77,8 @@ ResultadoExporta exportaResumenIncidencias(const grid::GridModel& filas, bool ha
                                            const QDate& fin, const grid::ExportEnv& env);
 // `recarga` reloads the report with departments first and the Brontal
 // switch on, and answers whether rows were loaded; `apaga` turns the switch
-// off again, whatever the way out.
+// off again, whatever the way out. A period longer than kMaxDiasBrontal
+// is refused after the reload and before the save dialog.
 ResultadoExporta exportaBrontal(const std::function<bool()>& recarga, const std::function<void()>& apaga,
                                 const grid::GridModel& filas, const QDate& ini, const QDate& fin,
                                 const grid::ExportEnv& env);

@@ -191,7 +191,6 @@ MiembroReporte miembroTiempoExtra()
     m.grid.columns = c;
     m.grid.grouping = {QStringLiteral("Empleado")};
     m.plantillas = {{-8, QStringLiteral(":/reports/tiempo_extra.fr3"), QStringLiteral("Reporte de Tiempo Extra")}};
-    m.textoEstado = false;   // this report writes no status-bar text
     return m;
 }
 
@@ -220,7 +219,6 @@ MiembroReporte miembroTiempoLaborado()
     m.grid.columns = c;
     m.grid.grouping = {QStringLiteral("Empleado")};
     m.plantillas = {{-14, QStringLiteral(":/reports/tiempo_laborado.fr3"), QStringLiteral("Reporte de Tiempo Laborado")}};
-    m.textoEstado = false;   // this report writes no status-bar text
     return m;
 }
 

@@ -243,7 +243,6 @@ MiembroReporte miembroResumen(Resumen tipo, std::function<bool()> casilla)
     }
     m.opcion = d.opcion;
     m.cargaSinPeriodo = true;
-    m.textoEstado = false;
     m.plantillas = {PlantillaReporte{d.claveReporte, d.plantilla, d.caption}};
     m.lee = [tipo, casilla, campos = d.columnas](const CargaReporte& c, std::vector<QVariantList>& filas,
                                                  QString* error) {

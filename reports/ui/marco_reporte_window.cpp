@@ -115,6 +115,14 @@ void MarcoReporteWindow::leeFechas()
     m_marco.filtro.fClaveEmpleado = fClaveEmpleado;
 }
 
+bool MarcoReporteWindow::rangoEnOrden()
+{
+    const QString m = core::revisaRango(dtFechaINI->date(), dtFechaFIN->date());
+    if (!m.isEmpty())
+        m_services.boxes.show(this, core::kCaptionTarvex, m, ui::MsgIcon::None);
+    return m.isEmpty();
+}
+
 void MarcoReporteWindow::FormCreate()
 {
     fClaveEmpleado = 0;
@@ -145,10 +153,8 @@ bool MarcoReporteWindow::OpenDataRegistros(bool avisaVacio)
 {
     if (m_cargando || (m_marco.filtro.NumPeriodo == 0 && !m_marco.miembro().cargaSinPeriodo))
         return false;
-    if (const QString m = core::revisaRango(dtFechaINI->date(), dtFechaFIN->date()); !m.isEmpty()) {
-        m_services.boxes.show(this, core::kCaptionTarvex, m, ui::MsgIcon::None);
+    if (!rangoEnOrden())
         return false;
-    }
     leeFechas();
     antesDeCargar();
     QApplication::setOverrideCursor(Qt::WaitCursor);

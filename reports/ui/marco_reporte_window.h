@@ -76,6 +76,9 @@ protected:
     core::CoreServices& servicios() const { return m_services; }
     // The filter's dates as the boxes hold them.
     void leeFechas();
+    // The boxes' range checked by the one rule of every range: a reversed
+    // one is refused with its message (false).
+    bool rangoEnOrden();
     // Called before every load: a member reads its own controls here.
     virtual void antesDeCargar() {}
 

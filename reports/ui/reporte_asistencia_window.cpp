@@ -140,6 +140,9 @@ ResultadoExporta ReporteAsistenciaWindow::mnuSinubeClick()
 
 void ReporteAsistenciaWindow::mnuHumanSiteClick()
 {
+    // A reversed range is said at once, as the exports that reload say it.
+    if (!rangoEnOrden())
+        return;
     edAnio->setText(dtFechaINI->date().toString(QStringLiteral("yyyy")));
     centraPanel();
     pnlHumanSite->show();
@@ -150,6 +153,8 @@ void ReporteAsistenciaWindow::mnuHumanSiteClick()
 ResultadoExporta ReporteAsistenciaWindow::btnGenerarReporteHumanSiteClick()
 {
     pnlHumanSite->hide();
+    if (!rangoEnOrden())
+        return ResultadoExporta::Rechazado;
     return protegido([this] {
         PanelHumanSite p;
         p.grupoEmpresarial = edGrupoEmpresarial->text();

@@ -24,14 +24,18 @@ QList<grid::GridColumn> columnasRegistros()
 {
     // Every column in sight on a 1366-pixel screen: the verdict, the punch
     // and who made it first, the terminal's technical data last; long
-    // captions over short values take two lines. A verdict longer than its
-    // column reads whole in its tool tip.
+    // captions over short values take two lines, and so do the verdicts, so
+    // that each reads whole (the rows are two lines tall). The widths are
+    // those of the texts they show; a column is never narrower than its
+    // caption.
     const auto dosLineas = [](grid::GridColumn c) {
         c.twoLineCaption = true;
         return c;
     };
-    return {column("NumRecord", QStringLiteral("Núm."), 38, grid::EditItem::Label),
-            column("Status", QStringLiteral("Status"), 106, grid::EditItem::LabelLeft),
+    grid::GridColumn status = column("Status", QStringLiteral("Status"), 116, grid::EditItem::LabelLeft);
+    status.twoLineText = true;
+    return {column("NumRecord", QStringLiteral("Núm."), 37, grid::EditItem::Label),
+            status,
             column("AttDate", QStringLiteral("Checada"), 123),
             column("UserID", QStringLiteral(" UserID "), 52, grid::EditItem::Label),
             column("Nombre", QStringLiteral("Nombre"), 193),
@@ -47,8 +51,16 @@ QList<grid::GridColumn> columnasRegistros()
             column("IP", QStringLiteral(" IP "), 87)};
 }
 
+QStringList textosStatus()
+{
+    return {QStringLiteral("Nuevo"),  kProcesado,  QStringLiteral("Procesado más de una vez"),
+            kEmpleadoSinAlta,         kSinPlan,    kProcesadoAnteriormente,
+            kNoRegistrado,            kSinFecha,   kFechaFueraDeRango};
+}
+
 LecturaDeRegistros::LecturaDeRegistros(const Entorno& env)
-    : m_env(env), m_estadisticas(env.log, QStringLiteral("Procesar Regisgtros"))
+    : m_env(env), m_estadisticas(env.log, QStringLiteral("Procesar Regisgtros")), m_cola(env.session, env.log),
+      m_lectura(m_cola)
 {
 }
 
@@ -66,6 +78,10 @@ bool LecturaDeRegistros::OpenDataRegistros(grid::GridModel& model)
 int LecturaDeRegistros::AsignarTareas(int IdType, const QList<int>& seleccion, const QDateTime& DateIni,
                                       const QDateTime& DateEnd)
 {
+    if (m_lectura.enCurso()) {
+        setStatus(kSolicitudEnCurso);
+        return 0;
+    }
     if (seleccion.isEmpty()) {
         m_env.boxes.show(nullptr, core::kCaptionTarvex, QStringLiteral("Seleccione al menos una terminal"),
                          ui::MsgIcon::Information);
@@ -75,16 +91,17 @@ int LecturaDeRegistros::AsignarTareas(int IdType, const QList<int>& seleccion, c
         m_env.boxes.show(nullptr, core::kCaptionTarvex, m, ui::MsgIcon::Information);
         return 0;
     }
-    ColaTareas cola(m_env.session, m_env.log);
+    QList<int> tareas;
     for (int fila : seleccion) {
         const Terminal* t = m_terminales.en(fila);
         if (!t)
             continue;
         setStatus(QStringLiteral("Asignando Tarea a la estación ") + QString::number(t->Estacion) + QStringLiteral("..."));
-        cola.AddTask(IdType, t->tarea(), DateIni, DateEnd, 0, 0);
+        tareas << m_cola.AddTask(IdType, t->tarea(), DateIni, DateEnd, 0, 0);
         if (pendientes)
             pendientes();
     }
+    m_lectura.anota(tareas);
     setStatus(QStringLiteral("Se solicitó lectura de registros a ") + QString::number(seleccion.size())
               + QStringLiteral(" Estaciones. Consulte Registros por Procesar."));
     return int(seleccion.size());

@@ -7,6 +7,7 @@
 #include "platform/grid/gridmodel.h"
 #include "shared/db/index_statistics.h"
 #include "terminals/logic/entorno.h"
+#include "terminals/logic/sondeo.h"
 #include "terminals/logic/terminales.h"
 
 #include <QDateTime>
@@ -29,6 +30,8 @@ inline const QString kFechaFueraDeRango = QStringLiteral("Fecha fuera de rango")
 
 // Columns of the list of punches to process (tab "Procesar").
 QList<grid::GridColumn> columnasRegistros();
+// Every text the status column can show: the loaded states and the verdicts.
+QStringList textosStatus();
 
 // What one processing run did.
 struct ResultadoProceso {
@@ -50,7 +53,8 @@ public:
     // The terminals, ordered by station, into the grid (passwords stay here).
     bool OpenDataRegistros(grid::GridModel& model);
     // Queues one order of the type per selected terminal (source rows of the
-    // terminal grid, in selection order). Answers how many were queued.
+    // terminal grid, in selection order). Answers how many were queued;
+    // nothing while the orders of the last request wait or run.
     int AsignarTareas(int IdType, const QList<int>& seleccion, const QDateTime& DateIni, const QDateTime& DateEnd);
     // The unprocessed punches (Process = 0) into the grid; false after a failure.
     bool OpenDataRegistrosPorProcesar(grid::GridModel& model);
@@ -58,6 +62,8 @@ public:
     bool UpdateRegistrosPorProcesar(int NumRecord);
     // The walk over the rows the grid shows, in their order.
     ResultadoProceso Procesar(grid::GridModel& model);
+    // The orders of "Iniciar Lectura" the server has not ended.
+    OrdenesEnCurso& lectura() { return m_lectura; }
 
 private:
     void setStatus(const QString& s);
@@ -67,6 +73,8 @@ private:
     // After a walk that stored many punches, on a connection of its own; the
     // destructor waits for it.
     db::EstadisticasEnSegundoPlano m_estadisticas;
+    ColaTareas m_cola;
+    OrdenesEnCurso m_lectura;
 };
 
 } // namespace tarvex::terminals

@@ -80,8 +80,18 @@ void PropagarUsuarios::info(const QString& text)
     m_env.boxes.show(nullptr, core::kCaptionTarvex, text, ui::MsgIcon::Information);
 }
 
+bool PropagarUsuarios::enCurso(OrdenesEnCurso& ordenes)
+{
+    if (!ordenes.enCurso())
+        return false;
+    setStatus(kSolicitudEnCurso);
+    return true;
+}
+
 QList<int> PropagarUsuarios::Propagar(const QList<int>& usuarios, const QList<int>& filasTerminales)
 {
+    if (enCurso(m_ordenesPropagar))
+        return {};
     if (usuarios.isEmpty()) {
         m_env.boxes.show(nullptr, core::kCaptionTarvex, QStringLiteral("Seleccione al menos un Empleado"), ui::MsgIcon::None);
         return {};
@@ -115,6 +125,7 @@ QList<int> PropagarUsuarios::Propagar(const QList<int>& usuarios, const QList<in
     }
     setStatus(QStringLiteral("Proceso en ejecución. Se asignaron ") + QString::number(usuarios.size())
               + QStringLiteral(" empleados a ") + QString::number(filasTerminales.size()) + QStringLiteral(" terminales."));
+    m_ordenesPropagar.anota(tareas);
     sondeoPropagar.iniciaTareas(m_cola, tareas);
     return tareas;
 }
@@ -311,6 +322,8 @@ int PropagarUsuarios::encola(int tipo, int id)
 
 bool PropagarUsuarios::Guardar()
 {
+    if (enCurso(m_ordenesGuardar))
+        return false;
     if (panel.estacion() == 0) {
         info(QStringLiteral("Seleccione la Terminal de Destino"));
         return false;
@@ -361,6 +374,7 @@ bool PropagarUsuarios::Guardar()
     const int tarea = encola(EnviarUsuarios, usuario.ID);
     if (tarea > 0)
         m_cola.AddPropagar(tarea, usuario.ID);
+    m_ordenesGuardar.anota({tarea});
     setStatus(QStringLiteral("Proceso concluido. Se asignó el usuario ") + id + QStringLiteral(" a la terminal ")
               + QString::number(panel.estacion()));
     return tarea > 0;
@@ -368,6 +382,8 @@ bool PropagarUsuarios::Guardar()
 
 bool PropagarUsuarios::LeerDeTerminal()
 {
+    if (enCurso(m_ordenesLeer))
+        return false;
     if (panel.estacion() == 0) {
         info(QStringLiteral("Seleccione la Terminal de donde se efectuará la lectura"));
         return false;
@@ -377,12 +393,15 @@ bool PropagarUsuarios::LeerDeTerminal()
         return false;
     }
     const int tarea = encola(LeerUsuario, usuario.ID);
+    m_ordenesLeer.anota({tarea});
     sondeoUsuario.iniciaTareas(m_cola, {tarea});
     return tarea > 0;
 }
 
 bool PropagarUsuarios::Suprime()
 {
+    if (enCurso(m_ordenesSuprime))
+        return false;
     if (panel.estacion() == 0) {
         info(QStringLiteral("Seleccione la Terminal de Enrolamiento"));
         return false;
@@ -398,6 +417,7 @@ bool PropagarUsuarios::Suprime()
         != ui::MsgAnswer::Yes)
         return false;
     const int tarea = encola(SuprimirUsuario, usuario.ID);
+    m_ordenesSuprime.anota({tarea});
     setStatus(QStringLiteral("Proceso concluido. Se solicitó a la Terminal ") + QString::number(panel.estacion())
               + QStringLiteral(" que suprimiera al usuario ") + QString::number(usuario.ID));
     return tarea > 0;

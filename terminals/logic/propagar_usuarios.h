@@ -83,13 +83,26 @@ public:
     bool LeerDeTerminal();
     bool Suprime();
 
+    // The orders of each button until the server ends them: while they
+    // wait or run, the same button's request is refused.
+    OrdenesEnCurso& ordenesPropagar() { return m_ordenesPropagar; }
+    OrdenesEnCurso& ordenesGuardar() { return m_ordenesGuardar; }
+    OrdenesEnCurso& ordenesLeer() { return m_ordenesLeer; }
+    OrdenesEnCurso& ordenesSuprime() { return m_ordenesSuprime; }
+
 private:
     void setStatus(const QString& s);
     void info(const QString& text);
     int encola(int tipo, int id);
+    // Refuses the request while `ordenes` wait or run.
+    bool enCurso(OrdenesEnCurso& ordenes);
 
     Entorno m_env;
     ColaTareas m_cola;
+    OrdenesEnCurso m_ordenesPropagar{m_cola};
+    OrdenesEnCurso m_ordenesGuardar{m_cola};
+    OrdenesEnCurso m_ordenesLeer{m_cola};
+    OrdenesEnCurso m_ordenesSuprime{m_cola};
 };
 
 } // namespace tarvex::terminals

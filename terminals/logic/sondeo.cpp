@@ -90,6 +90,38 @@ Avance Sondeo::tick()
     return a;
 }
 
+OrdenesEnCurso::OrdenesEnCurso(ColaTareas& cola, int intervalMs, QObject* parent) : QObject(parent), m_cola(cola)
+{
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { enCurso(); });
+}
+
+void OrdenesEnCurso::anota(const QList<int>& tareas)
+{
+    for (int id : tareas)
+        if (id > 0 && !m_tareas.contains(id))
+            m_tareas << id;
+    if (m_tareas.isEmpty())
+        return;
+    m_timer.start();
+    emit cambio(true);
+}
+
+bool OrdenesEnCurso::enCurso()
+{
+    if (m_tareas.isEmpty())
+        return false;
+    for (int id : m_tareas) {
+        const std::optional<EstadoOrden> e = m_cola.Estado(id);
+        if (!e || e->Status != Concluida)
+            return true;
+    }
+    m_tareas.clear();
+    m_timer.stop();
+    emit cambio(false);
+    return false;
+}
+
 void despues(QObject* context, int ms, std::function<void()> then)
 {
     if (ms <= 0) {

@@ -66,6 +66,37 @@ private:
     QString m_falla;
 };
 
+// The orders one button of a window queued. While one of them waits for
+// the server or runs, the button queues nothing more (a double click, a
+// second press while the server works): its controller refuses the request
+// with kSolicitudEnCurso, and the window keeps the button disabled from
+// `cambio(true)` to `cambio(false)`. The orders are watched every interval
+// until the server has ended them all; only this window's own orders count.
+class OrdenesEnCurso : public QObject {
+    Q_OBJECT
+public:
+    explicit OrdenesEnCurso(ColaTareas& cola, int intervalMs = 1000, QObject* parent = nullptr);
+
+    // The orders one press queued (numbers above 0); the watch starts.
+    void anota(const QList<int>& tareas);
+    // Whether one of them still waits or runs, read now (an order that
+    // cannot be read counts as waiting). Once all have ended they are
+    // forgotten, the watch stops and `cambio(false)` is emitted.
+    bool enCurso();
+    const QList<int>& tareas() const { return m_tareas; }
+
+signals:
+    void cambio(bool enCurso);
+
+private:
+    ColaTareas& m_cola;
+    QList<int> m_tareas;
+    QTimer m_timer;
+};
+
+// The refusal of a request while the same button's order waits or runs.
+inline const QString kSolicitudEnCurso = QStringLiteral("¡Ya hay una solicitud de este tipo. Cheque el Servidor Dahua!");
+
 // Runs `then` after `ms` milliseconds without blocking (the pause before a
 // list is reloaded after a finished order). With ms 0 it runs at once.
 void despues(QObject* context, int ms, std::function<void()> then);

@@ -328,6 +328,11 @@ void RegistrarTerminales::TraeEstacion(int estacion)
 
 bool RegistrarTerminales::Registrar()
 {
+    // Its own order still waiting or being read by the server.
+    if (m_ordenes.enCurso()) {
+        setStatus(kSolicitudEnCurso);
+        return false;
+    }
     const char* faltante = nullptr;
     // The stored password of the loaded station serves when the box is left
     // empty (the form never shows it).
@@ -365,6 +370,7 @@ bool RegistrarTerminales::Registrar()
         return false;
     }
     m_taskId = id;
+    m_ordenes.anota({id});
     m_ipOrden = t.IP;
     m_portOrden = t.Port;
     setStatus(QStringLiteral("Esperando respuesta de la terminal..."));

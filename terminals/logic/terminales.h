@@ -155,6 +155,8 @@ public:
     bool Suprimir();
 
     int TaskId() const { return m_taskId; }
+    // The order of "Registrar" until the server ends it.
+    OrdenesEnCurso& ordenes() { return m_ordenes; }
     static constexpr int kIntervalo = 3000;
     static constexpr int kLimite = 4;
 
@@ -171,6 +173,7 @@ private:
     Entorno m_env;
     RegistroTerminales m_registro;
     ColaTareas m_cola;
+    OrdenesEnCurso m_ordenes{m_cola};
     int m_taskId = 0;
     QString m_ipOrden;
     int m_portOrden = 0;

@@ -120,6 +120,10 @@ void LecturaDeUsuarios::setStatus(const QString& s)
 
 int LecturaDeUsuarios::LeerUsuarios()
 {
+    if (m_ordenes.enCurso()) {
+        setStatus(kSolicitudEnCurso);
+        return 0;
+    }
     if (panel.estacion() == 0) {
         m_env.boxes.show(nullptr, core::kCaptionTarvex, QStringLiteral("Seleccione la Terminal de Enrolamiento"),
                          ui::MsgIcon::Information);
@@ -129,6 +133,7 @@ int LecturaDeUsuarios::LeerUsuarios()
     setStatus(QStringLiteral("Asignando Tarea a la estación ") + QString::number(t.Estacion) + QStringLiteral("..."));
     const QDateTime ahora = m_env.clock.now();
     m_taskId = m_cola.AddTask(TipoTarea::LeerUsuarios, t.tarea(), ahora, ahora, 0, 0);
+    m_ordenes.anota({m_taskId});
     setStatus(QStringLiteral("Se solicitó lectura de usuarios de ") + QString::number(t.Estacion));
     const int id = m_taskId;
     sondeo.iniciaTareas(m_cola, {id});

@@ -66,14 +66,18 @@ public:
 
     // Queues the type-3 order for the panel's terminal and starts the poll.
     // Answers the order's number (0 when nothing was queued).
+    // Nothing while the last order waits or runs.
     int LeerUsuarios();
     int TaskId() const { return m_taskId; }
+    // The order of "Leer Usuarios" until the server ends it.
+    OrdenesEnCurso& ordenes() { return m_ordenes; }
 
 private:
     void setStatus(const QString& s);
 
     Entorno m_env;
     ColaTareas m_cola;
+    OrdenesEnCurso m_ordenes{m_cola};
     int m_taskId = 0;
 };
 

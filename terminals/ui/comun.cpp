@@ -20,4 +20,9 @@ QToolButton* botonTerminal(QWidget* parent, const char* name, const QString& ico
     return b;
 }
 
+void deshabilitaMientras(QAbstractButton* boton, OrdenesEnCurso& ordenes)
+{
+    QObject::connect(&ordenes, &OrdenesEnCurso::cambio, boton, [boton](bool enCurso) { boton->setEnabled(!enCurso); });
+}
+
 } // namespace tarvex::terminals

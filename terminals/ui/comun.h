@@ -4,9 +4,11 @@
 #include "core/logic/connection.h"
 #include "core/logic/services.h"
 #include "terminals/logic/entorno.h"
+#include "terminals/logic/sondeo.h"
 
 #include <QString>
 
+class QAbstractButton;
 class QToolButton;
 class QWidget;
 
@@ -20,5 +22,8 @@ inline Entorno entornoDe(core::CoreServices& s)
 // A flat tool button with an icon of the application's resources and its text beside it.
 QToolButton* botonTerminal(QWidget* parent, const char* name, const QString& icon, const QString& text,
                            const QString& hint = QString());
+
+// Keeps `boton` disabled while the orders it queued wait or run.
+void deshabilitaMientras(QAbstractButton* boton, OrdenesEnCurso& ordenes);
 
 } // namespace tarvex::terminals

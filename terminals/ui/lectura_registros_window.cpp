@@ -87,6 +87,7 @@ TfrmLecturaDeRegistros::TfrmLecturaDeRegistros(core::CoreServices& services, QWi
     m_ctl.pendientes = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     connect(btnTerminales, &QToolButton::clicked, this, &TfrmLecturaDeRegistros::btnTerminalesClick);
     connect(btnIniciarLectura, &QToolButton::clicked, this, &TfrmLecturaDeRegistros::btnIniciarLecturaClick);
+    deshabilitaMientras(btnIniciarLectura, m_ctl.lectura());
     connect(btnRegistros, &QToolButton::clicked, this, &TfrmLecturaDeRegistros::btnRegistrosClick);
     connect(btnProcesarRegistros, &QToolButton::clicked, this, [this] { btnProcesarRegistrosClick(); });
     FormCreate();

@@ -49,6 +49,7 @@ TfrmLecturaDeUsuarios::TfrmLecturaDeUsuarios(core::CoreServices& services, QWidg
     });
     connect(btnUsuarios, &QToolButton::clicked, this, &TfrmLecturaDeUsuarios::btnUsuariosClick);
     connect(btnLeerUsuarios, &QToolButton::clicked, this, &TfrmLecturaDeUsuarios::btnLeerUsuariosClick);
+    deshabilitaMientras(btnLeerUsuarios, m_ctl.ordenes());
 
     Nuevo();
     lblStatus->clear();

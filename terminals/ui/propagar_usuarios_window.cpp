@@ -187,6 +187,10 @@ TfrmPropagarUsuarios::TfrmPropagarUsuarios(core::CoreServices& services, QWidget
     connect(btnSuprime, &QPushButton::clicked, this, [this] { btnSuprimeClick(); });
     connect(btnLeer, &QPushButton::clicked, this, [this] { btnLeerClick(); });
     connect(btnBiophoto, &QPushButton::clicked, this, &TfrmPropagarUsuarios::btnBiophotoClick);
+    deshabilitaMientras(btnPropagar, m_ctl.ordenesPropagar());
+    deshabilitaMientras(btnGuardar, m_ctl.ordenesGuardar());
+    deshabilitaMientras(btnLeer, m_ctl.ordenesLeer());
+    deshabilitaMientras(btnSuprime, m_ctl.ordenesSuprime());
 
     m_ctl.Nuevo();
     panel->muestra(std::nullopt);

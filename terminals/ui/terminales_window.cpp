@@ -133,6 +133,7 @@ TfrmRegistrarTerminales::TfrmRegistrarTerminales(core::CoreServices& services, Q
     connect(btnGuardar, &QPushButton::clicked, this, &TfrmRegistrarTerminales::btnGuardarClick);
     connect(btnSuprimir, &QPushButton::clicked, this, &TfrmRegistrarTerminales::btnSuprimirClick);
     connect(btnRegistrar, &QPushButton::clicked, this, &TfrmRegistrarTerminales::btnRegistrarClick);
+    deshabilitaMientras(btnRegistrar, m_ctl.ordenes());
     connect(&m_sondeo, &Sondeo::terminado, this, [this](FinSondeo fin, int) {
         if (fin == FinSondeo::Abandonada)
             m_ctl.SinRespuesta();

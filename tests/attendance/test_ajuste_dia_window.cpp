@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -143,6 +144,46 @@ TEST_F(AjusteDiaWindowTest, MissingMarkIsAnEmptyCell)
     EXPECT_TRUE(m.value(0, QStringLiteral("RegistroSalida")).isNull());
     for (QLabel* l : w.findChildren<QLabel*>())
         EXPECT_NE(l->text(), QStringLiteral("00:00")) << "etiqueta de checada con la hora de relleno";
+}
+
+// Times typed into the boxes as a clerk types them are the times stored:
+// the turn's entry (select all, four digits, Enter) and a manual punch
+// (the box cleared with Backspace, then four digits).
+TEST_F(AjusteDiaWindowTest, TypedTimesAreTheTimesStored)
+{
+    attendance::AjusteDiaWindow w(**fx);
+    w.abre(7, QDate(2025, 3, 10));
+    w.show();
+    auto* entrada = w.findChild<QTimeEdit*>(QStringLiteral("dtHorario0"));
+    ASSERT_TRUE(entrada);
+    ASSERT_EQ(entrada->time(), QTime(8, 0));
+    QTest::keyClick(entrada, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(entrada, QStringLiteral("0803"));
+    QTest::keyClick(entrada, Qt::Key_Return);
+    fx->boxes.answers.push_back(ui::MsgAnswer::Yes);
+    w.btnAplicarClick();
+    ASSERT_EQ(fx->boxes.messages.size(), 1) << fx->boxes.messages.last().text.toStdString();
+    EXPECT_EQ(fx->connection.session()
+                  .scalar(QStringLiteral("SELECT Entrada FROM Asistencia WHERE ClaveEmpleado = 7"))
+                  .toDateTime()
+                  .toString(QStringLiteral("HH:mm:ss"))
+                  .toStdString(),
+              "08:03:00");
+
+    w.tabs()->setCurrentIndex(1);
+    auto* hora = w.tabs()->widget(1)->findChild<QTimeEdit*>(QStringLiteral("dtHora"));
+    ASSERT_TRUE(hora);
+    QTest::keyClick(hora, Qt::Key_End);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(hora, Qt::Key_Backspace);
+    QTest::keyClicks(hora, QStringLiteral("0915"));
+    w.findChild<QPushButton*>(QStringLiteral("btnGenerarRegistro"))->click();
+    EXPECT_EQ(fx->boxes.messages.size(), 1) << fx->boxes.messages.last().text.toStdString();
+    EXPECT_EQ(fx->connection.session()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 7 AND Fecha = ?"),
+                          {QDateTime(QDate(2025, 3, 10), QTime(9, 15))})
+                  .toInt(),
+              1);
 }
 
 TEST_F(AjusteDiaWindowTest, RefusedTurnListShowsTheErrorBox)

@@ -11,6 +11,7 @@
 #include "tests/support/services_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -495,6 +496,58 @@ TEST_F(ControlTest, IncidentDialogWritesTheSlotAndTheRowOnlyOnSuccess)
         EXPECT_EQ(dlg->lblClave->text(), QString());
         ASSERT_FALSE(svc->boxes.messages.isEmpty());
         EXPECT_EQ(svc->boxes.messages.last().text, QStringLiteral("La clave de la Incidencia 999 no ha sido registrada"));
+    }
+}
+
+// A key typed into "Clave: " and never looked up (no Enter, no choice from
+// the list) is looked up by "Aplicar": one not registered gives the
+// lookup's message and the dialog stays open with the slot untouched; a
+// registered one is what gets applied, not the incident shown before.
+TEST_F(ControlTest, IncidentDialogLooksUpATypedKeyBeforeApplying)
+{
+    empleado(1, 91);
+    const QDate d = hoy.addDays(-2);
+    periodo(hoy.addDays(-3), hoy.addDays(3));
+    planDia(91, d, 901);
+    ControlAsistenciaWindow w(*svc->services);
+    const struct {
+        const char* tecleada;
+        const char* mensaje;   // nullptr: applied without a message
+        const char* ranura;    // the slot's key afterwards
+    } casos[] = {
+        {"abc", "La clave de la Incidencia 0 no ha sido registrada", "9"},
+        {"999", "La clave de la Incidencia 999 no ha sido registrada", "9"},
+        {" 13 ", nullptr, "13"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleada);
+        sql(QStringLiteral("DELETE FROM Incidencias"));
+        incidencia(d, "A", 9);
+        svc->boxes.messages.clear();
+        FilaRegistrada fila;
+        AplicarIncidenciaDialog dlg(*svc->services, &w);
+        dlg.Opcion = QStringLiteral("ControlAsistencia");
+        dlg.ptr_Frame = &fila;
+        dlg.ClaveEmpleado = 1;
+        dlg.Incidencia = QStringLiteral("A");
+        dlg.Fecha = d;
+        dlg.TraeIncidencia(0, QStringLiteral("IS"), BuscaPor::Corta);   // what the slot holds
+        dlg.show();
+        dlg.cbClave->setCurrentText(QString::fromLatin1(c.tecleada));
+        dlg.btnAplicarClick();
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT LIST(ClaveIncidencia) FROM Incidencias WHERE ClaveEmpleado = 1 "
+                                             "AND FechaIncidencia = ? AND Incidencia = 'A'"),
+                              {d})
+                      .toString(),
+                  QString::fromLatin1(c.ranura));
+        if (c.mensaje) {
+            EXPECT_EQ(svc->boxes.texts(), QStringList{QString::fromLatin1(c.mensaje)});
+            EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open to choose another key";
+            EXPECT_TRUE(fila.llamadas.isEmpty());
+        } else {
+            EXPECT_FALSE(dlg.isVisible());
+            EXPECT_EQ(fila.llamadas, QStringList{QStringLiteral("A=FINJ")});
+        }
     }
 }
 

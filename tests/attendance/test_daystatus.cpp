@@ -24,7 +24,7 @@ DiaStatusEntrada dia()
 struct Case {
     const char* name;
     std::function<void(DiaStatusEntrada&)> set;
-    const char* control;   // attendance control and CONTPAQi
+    const char* control;   // attendance control
     const char* reporte;   // attendance report and NOI
     const char* columna;   // day-per-column report
 };
@@ -97,6 +97,12 @@ TEST(DayStatus, RuleListAndVariants)
         EXPECT_EQ(StatusDia(d, VarianteStatus::Control), QString::fromUtf8(c.control)) << c.name;
         EXPECT_EQ(StatusDia(d, VarianteStatus::Reporte), QString::fromUtf8(c.reporte)) << c.name;
         EXPECT_EQ(StatusDia(d, VarianteStatus::DiaPorColumna), QString::fromUtf8(c.columna)) << c.name;
+        // The payroll movements: the control's words, save the hire-date
+        // rule's before hiring.
+        const QString antes = QStringLiteral("¿Fecha de Contratación?");
+        EXPECT_EQ(StatusDia(d, VarianteStatus::Movimientos),
+                  QString::fromUtf8(c.reporte) == antes ? antes : QString::fromUtf8(c.control))
+            << c.name;
     }
 }
 

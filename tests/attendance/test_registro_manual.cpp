@@ -268,7 +268,7 @@ TEST_F(RegistroManualTest, PorArchivoPageByMarcaAndRestriction)
 
 TEST_F(RegistroManualTest, AplicarTwiceInOneMinuteAndWithoutEmployee)
 {
-    EXPECT_EQ(ctl().Aplicar(QDate(2025, 3, 3), QTime(8, 0), false), QString());   // nobody loaded
+    EXPECT_EQ(ctl().Aplicar(QDate(2025, 3, 3), QTime(8, 0), false), QStringLiteral("Seleccione un Empleado"));   // nobody loaded
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas")), 0);
     ASSERT_TRUE(ctl().TraeEmpleado(1).cargado);
     EXPECT_EQ(ctl().nombreEmpleado(), QStringLiteral("EMPLEADO P M"));

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimeEdit>
 
 using namespace tarvex;
@@ -91,6 +92,11 @@ TEST_F(RegistroManualWindowTest, PunchEnteredOnPorDiaAndItsRepeat)
 {
     RegistroManualWindow w(*svc->services);
     w.dtFecha->setDate(QDate(2025, 3, 3));
+    // Nobody loaded yet: "Aplicar" says so and enters nothing.
+    w.btnAplicar->click();
+    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("Seleccione un Empleado")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Checadas")).toInt(), 0);
+    svc->boxes.messages.clear();
     w.edClaveEmpleado->setText(QStringLiteral("1"));
     QMetaObject::invokeMethod(w.edClaveEmpleado, "returnPressed");
     EXPECT_EQ(w.lblNombre->text(), QStringLiteral("EMPLEADO P M"));
@@ -113,6 +119,26 @@ TEST_F(RegistroManualWindowTest, PunchEnteredOnPorDiaAndItsRepeat)
     w.TraeEmpleado(55);
     EXPECT_EQ(svc->boxes.messages.last().text, QStringLiteral("La clave de Empleado 55 no ha sido registrada"));
     EXPECT_EQ(w.lblNombre->text(), QStringLiteral("EMPLEADO P M"));
+}
+
+// The punch time as a clerk types it over the proposed one (the cursor
+// taken to the start, four digits) is the punch stored.
+TEST_F(RegistroManualWindowTest, TypedTimeIsThePunchStored)
+{
+    RegistroManualWindow w(*svc->services);
+    w.show();
+    w.dtFecha->setDate(QDate(2025, 3, 3));
+    w.edClaveEmpleado->setText(QStringLiteral("2"));
+    QMetaObject::invokeMethod(w.edClaveEmpleado, "returnPressed");
+    w.cbGenerar->setChecked(false);
+    QTest::keyClick(w.dtHora, Qt::Key_Home);
+    QTest::keyClicks(w.dtHora, QStringLiteral("0803"));
+    w.btnAplicar->click();
+    EXPECT_TRUE(svc->boxes.messages.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 2")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Fecha FROM Checadas WHERE ID = 2")).toDateTime(),
+              QDateTime(QDate(2025, 3, 3), QTime(8, 3)));
+    EXPECT_EQ(w.lblRegEntrada->text(), QStringLiteral("08:03"));
 }
 
 TEST_F(RegistroManualWindowTest, CsvPageLayoutsGridAndImport)

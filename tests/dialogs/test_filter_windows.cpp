@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -184,6 +185,55 @@ TEST_F(EmployeeFilterWindow, ShowsTheFilterInForceAndWritesBackOnlyWhatWasConfir
     FiltroEmpleados expected = before;
     expected.fClavePlan = 881;
     EXPECT_EQ(opener.filtro, expected);
+}
+
+// The employee key range: a first key above the last (when the last counts)
+// is refused with a message and the dialog stays open with the filter in
+// force unchanged; any other range is written and listed.
+TEST_F(EmployeeFilterWindow, AReversedKeyRangeIsRefusedWithAMessage)
+{
+    const struct {
+        const char* ini;
+        const char* fin;
+        bool rechazado;
+        QList<int> listados;   // the test's own employees listed afterwards
+    } casos[] = {
+        {"8802", "8801", true, {8801, 8802}},
+        {"10", "5", true, {8801, 8802}},
+        {"8801", "8801", false, {8801}},
+        {"", "8801", false, {8801}},
+        {"8802", "", false, {8801, 8802}},   // no last key: no range
+        {"8801", "8899", false, {8801, 8802}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.ini) + " a " + c.fin);
+        boxes.messages.clear();
+        test::TestOpener opener(session(), state);
+        const FiltroEmpleados antes = opener.filtro;
+        auto dlg = creaFiltroEmpleados(services, QStringLiteral("ControlAsistencia"), &opener);
+        dlg->show();
+        dlg->edClaveEmpleadoINI->setText(QString::fromLatin1(c.ini));
+        dlg->edClaveEmpleadoFIN->setText(QString::fromLatin1(c.fin));
+        QTest::mouseClick(dlg->btnAceptar, Qt::LeftButton);
+        if (c.rechazado) {
+            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("La clave inicial no puede ser mayor que la clave final")});
+            EXPECT_TRUE(dlg->isVisible()) << "the dialog stays open to mend the range";
+            EXPECT_EQ(opener.filtro, antes);
+        } else {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(dlg->isVisible());
+        }
+        // The list as a block window reads it, key range included.
+        const core::Condiciones w = condicionesListaEmpleados(opener.filtro, state, 0);
+        QSqlQuery q;
+        ASSERT_TRUE(session().select(q, QStringLiteral("SELECT E.ClaveEmpleado FROM Empleados E") + w.where()
+                                            + QStringLiteral(" ORDER BY E.ClaveEmpleado"),
+                                     w.values()));
+        QList<int> claves;
+        while (q.next())
+            claves << q.value(0).toInt();
+        EXPECT_EQ(propios(claves), c.listados);
+    }
 }
 
 TEST_F(EmployeeFilterWindow, AnOptionItDoesNotKnowWritesNothing)

@@ -4,6 +4,7 @@
 // attendance control, audit only after the file is whole).
 #include "payroll/logic/contpaqi_exporta.h"
 #include "tests/attendance/engine_fixture.h"
+#include "tests/support/demo.h"
 #include "tests/support/services_fixture.h"
 
 #include <QDir>
@@ -243,6 +244,14 @@ protected:
                            "FechaIncidencia) VALUES (GEN_ID(NumIncidencia, 1), ?, ?, ?, ?)"),
             {QString::fromLatin1(ranura), clave, empleado, fecha});
     }
+    // An employee hired long before the dates of the cases, unless `extra`
+    // gives his hiring date.
+    void empleado(int clave, int plan, QVariantMap extra = {})
+    {
+        if (!extra.contains(QStringLiteral("FechaDeContratacion")))
+            extra.insert(QStringLiteral("FechaDeContratacion"), QDateTime(QDate(2000, 1, 3), QTime(0, 0)));
+        EngineTest::empleado(clave, plan, extra);
+    }
     ExportacionContpaqi exportacion() { return ExportacionContpaqi(db(), svc->state, svc->log, svc->audit); }
     int auditorias(int concepto)
     {
@@ -318,6 +327,63 @@ TEST_F(ExportaTest, DaysOfTheRangeBecomeMovementsAndTheFile)
     ASSERT_EQ(svc->boxes.texts().size(), 2);
     EXPECT_EQ(svc->boxes.texts().at(0), kNoHayRegistros);
     EXPECT_TRUE(svc->boxes.texts().at(1).startsWith(QStringLiteral("Error al calcular las incidencias:")));
+}
+
+// An employee hired on a Wednesday at 09:00: Monday and Tuesday are no
+// working days of his, whatever they hold (no punches, a late day with
+// overtime, an absence incident); from Wednesday on the days count.
+TEST_F(ExportaTest, DaysBeforeHiringGiveNoMovement)
+{
+    const QDate lunes = hoy.addDays(-14 - (hoy.dayOfWeek() - 1));
+    const QDate miercoles = lunes.addDays(2);
+    empleado(1, 91, {{QStringLiteral("FechaDeContratacion"), QDateTime(miercoles, QTime(9, 0))},
+                     {QStringLiteral("Referencia"), QStringLiteral("A-1")}});
+    for (int k = 0; k < 5; ++k)
+        planDia(91, lunes.addDays(k), 901);
+    asistencia(1, 1, lunes.addDays(1), "S", "S", 20, 120);   // Tuesday: late, two hours of overtime
+    asistencia(2, 1, lunes.addDays(3), "S", "S", 20, 0);     // Thursday: late
+    insert(QStringLiteral("CatalogoIncidencias"), {{QStringLiteral("ClaveIncidencia"), 60},
+                                                   {QStringLiteral("DescripcionIncidencia"), QStringLiteral("Falta")},
+                                                   {QStringLiteral("DescripcionIncidenciaCorta"), QStringLiteral("FINJ")},
+                                                   {QStringLiteral("Tipo"), 3}});
+    incidencia(lunes, "A", 60, 1);
+
+    OpcionesExportacion o;
+    o.incidenciasVarias = true;
+    const auto m = exportacion().calcula(lunes, lunes.addDays(6), dialogs::FiltroEmpleados{}, 0, o, hoy);
+    ASSERT_TRUE(m);
+    QStringList filas;
+    for (const Movimiento& x : *m)
+        filas << x.Fecha.toString(Qt::ISODate) + QLatin1Char(' ') + x.ClaveIncidencia + QLatin1Char(' ')
+                + QString::number(x.Valor);
+    EXPECT_EQ(filas, (QStringList{miercoles.toString(Qt::ISODate) + QStringLiteral(" Faltas injustificadas 1"),
+                                  lunes.addDays(3).toString(Qt::ISODate) + QStringLiteral(" RET 0.2"),
+                                  lunes.addDays(4).toString(Qt::ISODate) + QStringLiteral(" Faltas injustificadas 1")}))
+        << filas.join(QLatin1Char('\n')).toStdString();
+}
+
+// The demo company's employee 20 was hired months after his plan began: a
+// planned week four weeks before his hiring gives him no movement.
+TEST(ExportaDemo, NoMovementBeforeTheHiringOfEmployee20)
+{
+    auto t = test::TestDatabase::create(QStringLiteral("contpaqi-demo"));
+    ASSERT_TRUE(t);
+    QString error;
+    ASSERT_TRUE(test::cargaDemo(*t, {}, &error)) << error.toStdString();
+    test::ServicesFixture fx(*t, QStringLiteral("contpaqi-demo"));
+    const QDate alta =
+        t->session()
+            .scalar(QStringLiteral("SELECT CAST(FechaDeContratacion AS DATE) FROM Empleados WHERE ClaveEmpleado = 20"))
+            .toDate();
+    ASSERT_TRUE(alta.isValid());
+    const QDate lunes = alta.addDays(-28 - (alta.dayOfWeek() - 1));
+    ExportacionContpaqi e(t->session(), fx.state, fx.log, fx.audit);
+    const auto m = e.calcula(lunes, lunes.addDays(6), dialogs::FiltroEmpleados{}, 20, OpcionesExportacion{});
+    ASSERT_TRUE(m) << "the week has his days";
+    QStringList filas;
+    for (const Movimiento& x : *m)
+        filas << x.Fecha.toString(Qt::ISODate) + QLatin1Char(' ') + x.ClaveIncidencia;
+    EXPECT_TRUE(filas.isEmpty()) << filas.join(QLatin1Char('\n')).toStdString();
 }
 
 // A day that has not ended is no absence: today's entry without exit waits
@@ -404,4 +470,71 @@ TEST_F(ExportaTest, EmployeesWithoutAKeyAreLeftOutOfTheFileAndNamed)
     svc->dialogs.answers = {dir.filePath(QStringLiteral("c.txt"))};
     EXPECT_FALSE(e.GuardarIncidencias(m, porClave, svc->boxes, svc->dialogs, nullptr, QString()).isEmpty());
     EXPECT_EQ(svc->boxes.texts(), QStringList{textoArchivoGenerado(dir.filePath(QStringLiteral("c.txt")))});
+}
+
+// A ticked option whose code box is empty (or blank) is refused with the
+// box's name before anything is read: the calculation runs on a closed
+// session here, so getting past the check shows as its read failure. The
+// file step refuses it the same way, before asking for the file.
+TEST_F(ExportaTest, BlankCodeOfATickedOptionIsRefused)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(OpcionesExportacion&)> opciones;
+        const char* mensaje;   // nullptr: accepted
+    };
+    const Caso casos[] = {
+        {"absences", [](auto& o) { o.claveAusentismo.clear(); }, "Escriba una clave en \"Faltas por ausentismo\""},
+        {"absences, blanks only", [](auto& o) { o.claveAusentismo = QStringLiteral("   "); },
+         "Escriba una clave en \"Faltas por ausentismo\""},
+        {"absences off", [](auto& o) { o.faltas = false; o.retardos = false; o.claveAusentismo.clear(); }, nullptr},
+        {"late arrivals", [](auto& o) { o.claveRetardos.clear(); }, "Escriba una clave en \"Retardos\""},
+        {"late arrivals write the absence code on the automatic absence",
+         [](auto& o) { o.faltas = false; o.claveAusentismo.clear(); }, "Escriba una clave en \"Faltas por ausentismo\""},
+        {"unless the other incidents go out",
+         [](auto& o) { o.faltas = false; o.claveAusentismo.clear(); o.incidenciasVarias = true; }, nullptr},
+        {"worked days", [](auto& o) { o.diasTrabajados = true; o.claveDiasTrabajados.clear(); },
+         "Escriba una clave en \"Días Trabajados\""},
+        {"worked days off", [](auto& o) { o.claveDiasTrabajados.clear(); }, nullptr},
+        {"double overtime", [](auto& o) { o.claveDobles.clear(); }, "Escriba una clave en \"Horas extras dobles\""},
+        {"triple overtime", [](auto& o) { o.claveTriples.clear(); }, "Escriba una clave en \"Horas extras triples\""},
+        {"triple overtime off", [](auto& o) { o.triples = false; o.claveTriples.clear(); }, nullptr},
+        {"vacations", [](auto& o) { o.incidenciasVarias = true; o.claveVacaciones.clear(); },
+         "Escriba una clave en \"Clave Vacaciones\""},
+        {"vacations off", [](auto& o) { o.claveVacaciones.clear(); }, nullptr},
+    };
+    db::Session cerrada;
+    ExportacionContpaqi sinBase(cerrada, svc->state, svc->log, svc->audit);
+    auto e = exportacion();
+    const QDate d(2025, 3, 4);
+    const std::vector<Movimiento> hechos = {{7, QStringLiteral("A"), d, QStringLiteral("HE2"), QString(), 2,
+                                             QStringLiteral("R-7")}};
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        OpcionesExportacion o;
+        c.opciones(o);
+        svc->boxes.messages.clear();
+        svc->dialogs.dialogs.clear();
+        EXPECT_TRUE(sinBase.CalcularIncidencias(d, d, {}, 0, o, svc->boxes, nullptr, hoy).empty()) << c.nombre;
+        ASSERT_EQ(svc->boxes.texts().size(), 1) << c.nombre;
+        if (c.mensaje)
+            EXPECT_EQ(svc->boxes.texts().at(0), QString::fromUtf8(c.mensaje)) << c.nombre;
+        else
+            EXPECT_TRUE(svc->boxes.texts().at(0).startsWith(QStringLiteral("Error al calcular las incidencias:")))
+                << c.nombre << ": " << svc->boxes.texts().at(0).toStdString();
+
+        svc->boxes.messages.clear();
+        const QString archivo = dir.filePath(QString::fromUtf8(c.nombre) + QStringLiteral(".txt"));
+        svc->dialogs.answers = {archivo};
+        const QString escrito = e.GuardarIncidencias(hechos, o, svc->boxes, svc->dialogs, nullptr, QString());
+        if (c.mensaje) {
+            EXPECT_TRUE(escrito.isEmpty()) << c.nombre;
+            EXPECT_TRUE(svc->dialogs.dialogs.isEmpty()) << c.nombre << ": no file is asked for";
+            EXPECT_FALSE(QFile::exists(archivo)) << c.nombre;
+            EXPECT_EQ(svc->boxes.texts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.nombre;
+        } else {
+            EXPECT_EQ(escrito, archivo) << c.nombre;
+        }
+    }
+    EXPECT_EQ(auditorias(kConceptoContpaqi), 5);   // the accepted files only
 }

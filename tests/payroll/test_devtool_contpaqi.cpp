@@ -66,3 +66,65 @@ TEST(DevtoolContpaqi, ImportsExportsAndSheetsFromTheCommandLine)
                   .toInt(),
               1);
 }
+
+// The code boxes' texts on the command line: an emptied box of a ticked
+// option is refused with the window's message and no file; a typed code
+// goes into the file.
+TEST(DevtoolContpaqi, CodeBoxesTakeTheirTexts)
+{
+    auto base = test::TestDatabase::create(QStringLiteral("devtool-contpaqi-codigos"));
+    ASSERT_TRUE(base);
+    db::Session& s = base->session();
+    auto exec = [&s](const QString& sql, const QVariantList& valores = {}) {
+        QString error;
+        EXPECT_TRUE(s.exec(sql, valores, &error)) << error.toStdString();
+    };
+    const QDate dia(2025, 3, 4);
+    exec(QStringLiteral("INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida) "
+                                       "VALUES (901, 'Normal', 0, '08:00', '17:00')"));
+    exec(QStringLiteral("INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (91, 'Plan')"));
+    exec(QStringLiteral("INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) VALUES (91, 1, ?, 901)"),
+                     {dia});
+    exec(QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, Referencia, ClavePlan, FechaDeContratacion) "
+                                       "VALUES (1, 'ANA', 'A-1', 91, ?)"),
+                     {QDateTime(QDate(2020, 1, 6), QTime(0, 0))});
+    s.close();   // the embedded file is the tool's while it runs
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("m.txt"));
+    auto exporta = [&](const QStringList& mas) {
+        return tarvexDev(QStringList{QStringLiteral("contpaqi"), QStringLiteral("exporta"), QStringLiteral("--base"),
+                                     base->path(), QStringLiteral("--del"), dia.toString(Qt::ISODate), QStringLiteral("--al"),
+                                     dia.toString(Qt::ISODate), QStringLiteral("--salida"), archivo}
+                         + mas);
+    };
+
+    struct Caso {
+        QStringList opciones;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {{"--codigo-ausentismo", ""}, "Escriba una clave en \"Faltas por ausentismo\""},
+        {{"--codigo-retardos", "  "}, "Escriba una clave en \"Retardos\""},
+        {{"--trabajados", "--codigo-trabajados", ""}, "Escriba una clave en \"Días Trabajados\""},
+        {{"--codigo-dobles", ""}, "Escriba una clave en \"Horas extras dobles\""},
+        {{"--codigo-triples", ""}, "Escriba una clave en \"Horas extras triples\""},
+        {{"--varias", "--codigo-vacaciones", ""}, "Escriba una clave en \"Clave Vacaciones\""},
+    };
+    for (const Caso& c : casos) {
+        const Salida r = exporta(c.opciones);
+        EXPECT_EQ(r.code, 1) << c.mensaje;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.mensaje))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_FALSE(QFile::exists(archivo)) << c.mensaje;
+    }
+
+    // Unticked, an empty box is no matter; a typed code is the movement's.
+    const Salida r = exporta({QStringLiteral("--codigo-ausentismo"), QStringLiteral("FI"), QStringLiteral("--sin-triples"),
+                              QStringLiteral("--codigo-triples"), QString(), QStringLiteral("--codigo-vacaciones"),
+                              QString()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1\t04/03/2025\tFI\t1.0000\t\tA-1\n"));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(QByteArray("FI") + QByteArray(43, ' ') + "1.00 04/03/2025")) << "a 34-wide code, a 15-wide value";
+}

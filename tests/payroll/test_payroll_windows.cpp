@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -33,6 +34,16 @@ using namespace tarvex::payroll;
 
 namespace {
 
+// The window's tool button captioned `texto`.
+QToolButton* boton(QWidget& w, const char* texto)
+{
+    for (QToolButton* b : w.findChildren<QToolButton*>())
+        if (b->text() == QString::fromUtf8(texto))
+            return b;
+    ADD_FAILURE() << "no button " << texto;
+    return nullptr;
+}
+
 class VentanasTest : public test::EngineTest {
 protected:
     void SetUp() override
@@ -42,6 +53,13 @@ protected:
         svc = std::make_unique<test::ServicesFixture>(testDb(), QStringLiteral("ventanas"));
         svc->state.iBitacora = 1;
         svc->clock.time = QDateTime(hoy, QTime(12, 0));
+    }
+    // An employee hired long before the dates of the cases.
+    void empleado(int clave, int plan, QVariantMap extra = {})
+    {
+        if (!extra.contains(QStringLiteral("FechaDeContratacion")))
+            extra.insert(QStringLiteral("FechaDeContratacion"), QDateTime(QDate(2000, 1, 3), QTime(0, 0)));
+        EngineTest::empleado(clave, plan, extra);
     }
     QStringList pestanas(const QTabWidget* t)
     {
@@ -130,6 +148,59 @@ TEST_F(VentanasTest, ExportModeCalculatesAndWritesTheFile)
     QFile f(dir.filePath(QStringLiteral("m.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), archivoMovimientos(w.movimientos(), w.opciones()));
+}
+
+// A ticked option with its code box emptied: "Calcular" and "Generar
+// archivo" both refuse it with the box's name, before reading anything or
+// asking for a file; the movements calculated before stay as they were.
+TEST_F(VentanasTest, EmptyCodeBoxOfATickedOptionIsRefused)
+{
+    horario(901, "08:00", "17:00", "13:00", "14:00", {60, 60, 60, 240, 30, 30, 30, 30}, 10, 480, 60);
+    plan(91);
+    empleado(1, 91, {{QStringLiteral("Referencia"), QStringLiteral("A-1")}});
+    planDia(91, hoy.addDays(-2), 901);
+
+    ContpaqiWindow w(*svc->services);
+    w.dtFechaINI->setDate(hoy.addDays(-2));
+    w.dtFechaFIN->setDate(hoy.addDays(-2));
+    w.btnCalcularIncidenciasClick();
+    ASSERT_EQ(w.movimientos().size(), size_t(1));
+
+    struct Caso {
+        QCheckBox* opcion;
+        QLineEdit* caja;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {w.cbExportarFaltasPorAusentismo, w.edAusentismo, "Escriba una clave en \"Faltas por ausentismo\""},
+        {w.cbExportarRetardos, w.edRetardos, "Escriba una clave en \"Retardos\""},
+        {w.cbExportarDiasTrabajados, w.edDiasTrabajados, "Escriba una clave en \"Días Trabajados\""},
+        {w.cbExportarHorasExtrasDobles, w.edClaveTiempoExtraDoble, "Escriba una clave en \"Horas extras dobles\""},
+        {w.cbExportarHorasExtrasTriples, w.edClaveTiempoExtraTriple, "Escriba una clave en \"Horas extras triples\""},
+        {w.cbExportarIncidenciasVarias, w.edClaveVacaciones, "Escriba una clave en \"Clave Vacaciones\""},
+    };
+    for (const Caso& c : casos) {
+        const bool marcada = c.opcion->isChecked();
+        const QString codigo = c.caja->text();
+        c.opcion->setChecked(true);
+        c.caja->clear();
+        svc->boxes.messages.clear();
+        svc->dialogs.answers = {QDir::temp().filePath(QStringLiteral("no-se-escribe.txt"))};
+        boton(w, "Generar archivo")->click();
+        EXPECT_TRUE(svc->dialogs.dialogs.isEmpty()) << c.mensaje;
+        EXPECT_EQ(w.movimientos().size(), size_t(1)) << c.mensaje;
+        boton(w, "Calcular")->click();
+        EXPECT_EQ(svc->boxes.texts(), (QStringList{QString::fromUtf8(c.mensaje), QString::fromUtf8(c.mensaje)}));
+        EXPECT_TRUE(w.movimientos().empty()) << c.mensaje;
+        // Typed again, the option calculates.
+        c.caja->setText(codigo);
+        c.opcion->setChecked(marcada);
+        svc->boxes.messages.clear();
+        w.btnCalcularIncidenciasClick();
+        EXPECT_TRUE(svc->boxes.messages.isEmpty()) << c.mensaje << ": " << svc->boxes.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.movimientos().size(), size_t(1)) << c.mensaje;
+    }
+    EXPECT_EQ(count65("Exportó Incidencias"), 0);
 }
 
 // The period chosen in the period filter numbers the file: its box, the

@@ -193,6 +193,49 @@ TEST(GridView, TwoLineCaptionsBreakNearTheMiddle)
     }
 }
 
+// A column whose text takes two lines breaks a long text at its blanks and
+// the rows become two lines tall: the second line is drawn below the one a
+// plain column centres in the same row. A grid without such a column keeps
+// rows of one line.
+TEST(GridView, TwoLineTextBreaksAtBlanksInRowsOfTwoLines)
+{
+    const QString texto = QStringLiteral("No registrado, consulte la bitácora");
+    GridColumn dos{QStringLiteral("A"), QStringLiteral("Status"), EditItem::LabelLeft};
+    dos.width = 130;
+    dos.twoLineText = true;
+    GridColumn una{QStringLiteral("B"), QStringLiteral("Otra"), EditItem::LabelLeft};
+    una.width = 130;
+    for (bool conDos : {true, false}) {
+        SCOPED_TRACE(conDos ? "con una columna de dos líneas" : "sin ella");
+        TarvexGrid grid;
+        grid.setColumns(conDos ? QList<GridColumn>{dos, una} : QList<GridColumn>{una, una});
+        grid.model().setRows({QVariantList{texto, texto}});
+        grid.resize(400, 200);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QTreeView* v = grid.view();
+        const QFontMetrics fm(v->font());
+        const QRect a = v->visualRect(v->model()->index(0, 0));
+        const QRect b = v->visualRect(v->model()->index(0, 1));
+        if (!conDos) {
+            EXPECT_LT(a.height(), fm.height() + fm.lineSpacing());
+            continue;
+        }
+        EXPECT_GE(a.height(), fm.height() + fm.lineSpacing());
+        // Ink below the line box a centred single line fills.
+        const QImage img = v->viewport()->grab().toImage();
+        const auto tintaAbajo = [&](const QRect& r) {
+            int n = 0;
+            for (int y = r.center().y() + fm.height() / 2 + 1; y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += qGray(img.pixel(x, y)) < 100;
+            return n;
+        };
+        EXPECT_GT(tintaAbajo(a), 0) << "the second line";
+        EXPECT_EQ(tintaAbajo(b), 0) << "one line, cut";
+    }
+}
+
 // Columns laid out before the grid takes its window's font are laid out
 // again in that font (a wider default font left them too wide, a narrower
 // one would cut their captions); a column the window sized keeps its width.

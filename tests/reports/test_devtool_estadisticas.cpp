@@ -20,7 +20,7 @@ const char* const kEscenario =
     "SalidaComidaAntes=10 SalidaComidaDespues=10 Tolerancia=10 MinutosPorTrabajar=540 MinutosParaComida=60\n"
     "plan 51\n"
     "plandia 51 2025-03-03..2025-03-19 100\n"
-    "empleado 1 plan=51 ClaveDepartamento=3\n"
+    "empleado 1 plan=51 ClaveDepartamento=3 FechaDeContratacion=2020-01-06\n"
     "checada 1 2025-03-14 08:20\n"
     "checada 1 2025-03-14 17:05\n"
     "checada 1 2025-03-17 08:25\n"

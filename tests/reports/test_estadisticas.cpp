@@ -53,13 +53,22 @@ protected:
         exec(QStringLiteral("INSERT INTO Festivos (Fecha, Tipo, DescripcionFestivo) VALUES (?, 0, 'F')"), {QDate(2025, 1, 14)});
         const QString emp = QStringLiteral(
             "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan, ClaveDepartamento, "
-            "ClavePuesto, ClaveSucursal) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+            "ClavePuesto, ClaveSucursal, FechaDeContratacion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         // 501: the metric fixture (department 905, position 3, branch 4); 502:
-        // department 906; 600+: one per edge case.
-        exec(emp, {501, QStringLiteral("Ana"), QVariant(), QStringLiteral("Paz"), 77, 905, 3, 4});
-        exec(emp, {502, QStringLiteral("Luis"), QStringLiteral("Rey"), QStringLiteral("Sol"), 0, 906, 8, 9});
+        // department 906; 600+: one per edge case; all hired in 2000. 520:
+        // hired on Wednesday 6 March 2024 at 08:30, on a plan of his own.
+        const QDateTime alta(QDate(2000, 1, 3), QTime(0, 0));
+        exec(emp, {501, QStringLiteral("Ana"), QVariant(), QStringLiteral("Paz"), 77, 905, 3, 4, alta});
+        exec(emp, {502, QStringLiteral("Luis"), QStringLiteral("Rey"), QStringLiteral("Sol"), 0, 906, 8, 9, alta});
         for (int e = 600; e < 620; ++e)
-            exec(emp, {e, QStringLiteral("Borde"), QStringLiteral("B"), QStringLiteral("B"), 0, 0, 0, 0});
+            exec(emp, {e, QStringLiteral("Borde"), QStringLiteral("B"), QStringLiteral("B"), 0, 0, 0, 0, alta});
+        exec(emp, {520, QStringLiteral("Nuevo"), QStringLiteral("N"), QStringLiteral("N"), 78, 0, 0, 0,
+                   QDateTime(QDate(2024, 3, 6), QTime(8, 30))});
+        exec(QStringLiteral("INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (78, 'Ingreso')"));
+        for (const QDate& fecha : {QDate(2024, 2, 5), QDate(2024, 3, 4), QDate(2024, 3, 5), QDate(2024, 3, 6),
+                                   QDate(2024, 3, 7), QDate(2024, 4, 1)})
+            exec(QStringLiteral("INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) VALUES (78, ?, ?, 901)"),
+                 {fecha.dayOfYear(), fecha});
         exec(QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) VALUES (905, 'Ventas')"));
         exec(QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) VALUES (907, 'Vacío')"));
 
@@ -70,6 +79,8 @@ protected:
             {501, QDate(2025, 3, 5), "S", "S", 0, 10, 600, 60, 90},
             {501, QDate(2025, 3, 18), "S", "S", 50, 10, 540, 0, 30},   // today
             {502, QDate(2025, 2, 10), "S", "S", 15, 10, 500, 20, 0},
+            {520, QDate(2024, 3, 4), "S", "S", 20, 10, 540, 60, 60},   // before his hiring
+            {520, QDate(2024, 3, 7), "S", "S", 25, 10, 480, 0, 30},
         };
         for (const Dia& d : dias)
             insertaDia(s, d);
@@ -79,6 +90,8 @@ protected:
         exec(inc, {5, 501, QDate(2025, 1, 13)});
         exec(inc, {200, 501, QDate(2025, 2, 3)});   // a vacation day: no incident
         exec(inc, {7, 501, QDate(2025, 2, 4)});
+        exec(inc, {5, 520, QDate(2024, 3, 5)});   // before his hiring
+        exec(inc, {7, 520, QDate(2024, 3, 6)});
     }
 
     static void insertaDia(db::Session& s, const Dia& d)
@@ -133,8 +146,26 @@ TEST_F(EstadisticasTest, PeriodRowsOfEachGranularity)
     EXPECT_EQ(etiquetasPeriodos(Granularidad::Quincenal).mid(0, 3), (QStringList{"1a de Ene", "2a de Ene", "1a de Feb"}));
     EXPECT_EQ(etiquetasPeriodos(Granularidad::Quincenal).mid(22), (QStringList{"1a de Dic", "2a de Dic", "Total"}));
     EXPECT_EQ(etiquetasPeriodos(Granularidad::Semanal).mid(52), (QStringList{"53", "54", "Total"}));
-    EXPECT_EQ(tituloGrafica(Metrica::TiempoAcumuladoEnRetados, Granularidad::Semanal),
-              (QStringList{"Tiempo acumulado en retados ", " (Semanal) "}));
+}
+
+// The chart's two title lines of each metric, spelt as a clerk reads them.
+TEST_F(EstadisticasTest, ChartTitleOfEachMetric)
+{
+    const struct {
+        Metrica m;
+        Granularidad g;
+        const char* titulo;
+        const char* periodo;
+    } casos[] = {
+        {Metrica::Faltas, Granularidad::Mensual, "Faltas ", " (Mensual) "},
+        {Metrica::NumeroDeRetardos, Granularidad::Quincenal, "Número de retardos ", " (Quincenal) "},
+        {Metrica::HorasDelabor, Granularidad::Semanal, "Horas de labor ", " (Semanal) "},
+        {Metrica::TiempoAcumuladoEnRetados, Granularidad::Semanal, "Tiempo acumulado en retardos ", " (Semanal) "},
+        {Metrica::TiempoExtra, Granularidad::Mensual, "Tiempo extra ", " (Mensual) "},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(tituloGrafica(c.m, c.g), (QStringList{QString::fromUtf8(c.titulo), QString::fromUtf8(c.periodo)}))
+            << c.titulo;
 }
 
 // One late arrival per employee on a date at an edge of the year: the row
@@ -203,6 +234,31 @@ TEST_F(EstadisticasTest, EachMetricOnOneEmployee)
     for (const Case& c : cases)
         EXPECT_EQ(filasConDatos(calcula(c.m, Granularidad::Mensual, Alcance::General, 501)), c.filas)
             << textosMetricas()[int(c.m)].toStdString();
+}
+
+// Employee 520, hired on Wednesday 6 March 2024: the plan days before (5
+// February, 4 and 5 March) are no absences, and the attended day, the
+// lateness, hours, overtime and the incident before it count nothing either;
+// the day of the hiring counts whole.
+TEST_F(EstadisticasTest, DaysBeforeHiringCountNothing)
+{
+    struct Case {
+        Metrica m;
+        QStringList filas;
+    };
+    const Case cases[] = {
+        {Metrica::Faltas, {"Mar 1.00 50.00 1", "Abr 1.00 50.00 0", "Total 2.00 100.00 1"}},
+        {Metrica::NumeroDeRetardos, {"Mar 1.00 100.00 1", "Total 1.00 100.00 1"}},
+        {Metrica::HorasDelabor, {"Mar 8.00 100.00 0", "Total 8.00 100.00 0"}},
+        {Metrica::TiempoAcumuladoEnRetados, {"Mar 0.42 100.00 0", "Total 0.42 100.00 0"}},
+        {Metrica::TiempoExtra, {"Mar 0.50 100.00 0", "Total 0.50 100.00 0"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filasConDatos(calcula(c.m, Granularidad::Mensual, Alcance::General, 520, 2024)), c.filas)
+            << textosMetricas()[int(c.m)].toStdString();
+    // The whole company's year holds the same.
+    EXPECT_EQ(filasConDatos(calcula(Metrica::Faltas, Granularidad::Mensual, Alcance::General, 0, 2024)),
+              (QStringList{"Mar 1.00 50.00 1", "Abr 1.00 50.00 0", "Total 2.00 100.00 1"}));
 }
 
 // The organisation scopes read the employee's row; the month of lateness

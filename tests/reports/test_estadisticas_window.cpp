@@ -70,7 +70,8 @@ protected:
         db::Session& s = test::TestDatabase::shared().session();
         test::execOrFail(s, QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) VALUES (905, 'Ventas')"));
         test::execOrFail(s, QStringLiteral("INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, "
-                                           "ClaveDepartamento) VALUES (501, 'Ana', 'Ruiz', 'Paz', 905)"));
+                                           "ClaveDepartamento, FechaDeContratacion) VALUES (501, 'Ana', 'Ruiz', 'Paz', 905, "
+                                           "'2000-01-03')"));
         const QString dia = QStringLiteral(
             "INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, Fecha, Entrada, StatusEntrada, StatusSalida, Retardo, "
             "Tolerancia, MinutosTrabajados, MinutosDeComida, TiempoExtraAutorizado) "
@@ -293,6 +294,24 @@ TEST(EstadisticasDemo, DemoCompanyWeeks)
     ASSERT_GT(minutos, 0);
     EXPECT_NEAR(w.estadistica().filas.last().Valor, minutos / 60.0, 1e-9);
     EXPECT_TRUE(fx.boxes.messages.isEmpty()) << test::text(fx.boxes.texts());
+
+    // Employee 20 was hired some months after his plan began: the months of
+    // that year before his hiring hold no absence.
+    const QDate alta = t->session()
+                           .scalar(QStringLiteral("SELECT CAST(FechaDeContratacion AS DATE) FROM Empleados "
+                                                  "WHERE ClaveEmpleado = 20"))
+                           .toDate();
+    ASSERT_TRUE(alta.isValid());
+    ConsultaEstadistica c;
+    c.anio = alta.year();
+    c.clave = 20;
+    c.hoy = hoy;
+    Estadistica faltas;
+    QString fallo;
+    ASSERT_TRUE(calculaEstadistica(t->session(), c, faltas, &fallo)) << fallo.toStdString();
+    for (int mes = 1; mes < alta.month(); ++mes)
+        EXPECT_EQ(faltas.filas[mes - 1].Valor + faltas.filas[mes - 1].Incidencias, 0)
+            << faltas.filas[mes - 1].Periodo.toStdString();
 
     const QString dir = qEnvironmentVariable("TARVEX_SCREENSHOT_DIR");
     if (dir.isEmpty())

@@ -470,3 +470,63 @@ TEST(Exporta, DialogsMessagesAndFailedWrites)
               ResultadoExporta::Cancelado);
     EXPECT_FALSE(encendido);
 }
+
+// Exports refused before the save dialog, with their message: Human Site
+// over a reversed period (the one rule of every range) and Brontal over more
+// days than a sheet has columns for. The longest Brontal period that fits
+// is written whole.
+TEST(Exporta, RefusedBeforeTheSaveDialog)
+{
+    Filas f;
+    f.dia(1, kLunes, {{"Status", "Falta"}});
+    const QString carpeta = test::tempDir(QStringLiteral("rechazos"));
+    const QString brontal = QStringLiteral("El archivo Brontal admite como máximo 125 días y el periodo tiene %1 días; "
+                                           "elija un periodo más corto");
+    const struct {
+        const char* que;
+        std::function<ResultadoExporta(const grid::ExportEnv&)> corre;
+        QString mensaje;   // empty: the save dialog is asked and the file written
+    } casos[] = {
+        {"Human Site al revés",
+         [&](const grid::ExportEnv& env) {
+             PanelHumanSite p;
+             p.fechaINI = kLunes.addDays(1);
+             p.fechaFIN = kLunes;
+             return exportaHumanSite(f.m, p, env);
+         },
+         QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")},
+        {"Brontal de 126 días",
+         [&](const grid::ExportEnv& env) {
+             return exportaBrontal([] { return true; }, [] {}, f.m, kLunes, kLunes.addDays(125), env);
+         },
+         brontal.arg(126)},
+        {"Brontal de un año",
+         [&](const grid::ExportEnv& env) {
+             return exportaBrontal([] { return true; }, [] {}, f.m, QDate(2026, 1, 1), QDate(2026, 12, 31), env);
+         },
+         brontal.arg(365)},
+        {"Brontal de 125 días", [&](const grid::ExportEnv& env) {
+             return exportaBrontal([] { return true; }, [] {}, f.m, kLunes, kLunes.addDays(124), env);
+         }, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        ui::RecordingFileDialogs dialogos;
+        ui::RecordingMessageBoxes cajas;
+        ui::RecordingShellOpener shell;
+        const grid::ExportEnv env{carpeta, &dialogos, &cajas, &shell, nullptr};
+        const QString archivo = QDir(carpeta).filePath(QString::fromUtf8(c.que) + QStringLiteral(".xls"));
+        dialogos.answers.push_back(archivo);
+        const ResultadoExporta r = c.corre(env);
+        if (c.mensaje.isEmpty()) {
+            EXPECT_EQ(r, ResultadoExporta::Escrito);
+            EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(shell.opened, QStringList{archivo});
+        } else {
+            EXPECT_EQ(r, ResultadoExporta::Rechazado);
+            EXPECT_EQ(cajas.texts(), QStringList{c.mensaje});
+            EXPECT_TRUE(dialogos.dialogs.isEmpty()) << "no save dialog";
+            EXPECT_FALSE(QFile::exists(archivo));
+        }
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -484,4 +485,41 @@ TEST_F(ReporteTest, WindowMenuItemsRunTheExports)
         }
         EXPECT_FALSE(w.pnlHumanSite->isVisibleTo(&w));
     }
+}
+
+// From the window: reversed dates in the boxes make "Human Site" say the
+// date message at once (its panel stays hidden) and "Generar Reporte"
+// refuse before the save dialog; a Brontal period longer than a sheet holds
+// is refused after its reload, before the save dialog.
+TEST_F(ReporteTest, WindowExportsRefusedBeforeTheSaveDialog)
+{
+    ReporteAsistenciaWindow w(**svc);
+    w.FormCreate();
+    w.TraeFechasPeriodo(QDateTime(kLunes, QTime()), QDateTime(kLunes.addDays(1), QTime()));
+    w.TraePeriodo(10, QStringLiteral("Período: 10 Semanal"));
+    w.btnRefreshClick();
+    ASSERT_GT(w.modelo().sourceRowCount(), 0);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    svc->boxes.messages.clear();
+    svc->dialogs.dialogs.clear();
+
+    w.dtFechaINI->setDate(kLunes.addDays(1));
+    w.dtFechaFIN->setDate(kLunes);
+    w.mnuHumanSiteClick();
+    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")});
+    EXPECT_FALSE(w.pnlHumanSite->isVisibleTo(&w));
+    svc->boxes.messages.clear();
+    EXPECT_EQ(w.btnGenerarReporteHumanSiteClick(), ResultadoExporta::Rechazado);
+    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")});
+    EXPECT_TRUE(svc->dialogs.dialogs.isEmpty());
+
+    svc->boxes.messages.clear();
+    w.dtFechaINI->setDate(kLunes);
+    w.dtFechaFIN->setDate(kLunes.addDays(199));
+    EXPECT_EQ(w.mnuBrontalClick(), ResultadoExporta::Rechazado);
+    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("El archivo Brontal admite como máximo 125 días y el "
+                                                             "periodo tiene 200 días; elija un periodo más corto")});
+    EXPECT_TRUE(svc->dialogs.dialogs.isEmpty());
+    EXPECT_FALSE(w.opciones().bBrontal);
 }

@@ -83,9 +83,10 @@ TEST_F(VentanasDiaTest, EachWindowOpensWithItsTextsAndASortableGrid)
     }
 }
 
-// Punctuality writes "N reg en S seg" after a load, as the frame does; the
-// overtime, worked-time, incomplete-days and incidents reports write none.
-TEST_F(VentanasDiaTest, OnlyPunctualityWritesTheStatusBarText)
+// The punctuality, overtime and worked-time reports write "N reg en S seg"
+// of the rows shown after a load, as the frame does; the incomplete-days and
+// incidents reports write none.
+TEST_F(VentanasDiaTest, WhichReportsWriteTheStatusBarText)
 {
     const QDate d(2025, 3, 4);
     insert(QStringLiteral("Empleados"), {{"ClaveEmpleado", 1}, {"Nombre", QStringLiteral("ANA")}, {"ClavePlan", 0}});
@@ -96,8 +97,8 @@ TEST_F(VentanasDiaTest, OnlyPunctualityWritesTheStatusBarText)
     const struct {
         const char* clase;
         bool texto;
-    } casos[] = {{"TfraReportePuntualidad", true},       {"TfraReporteTiempoExtra", false},
-                 {"TfraReporteTiempoLaborado", false},   {"TfraReporteDiasIncompletos", false},
+    } casos[] = {{"TfraReportePuntualidad", true},       {"TfraReporteTiempoExtra", true},
+                 {"TfraReporteTiempoLaborado", true},    {"TfraReporteDiasIncompletos", false},
                  {"TfraReporteIncidencias", false}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.clase);
@@ -111,7 +112,9 @@ TEST_F(VentanasDiaTest, OnlyPunctualityWritesTheStatusBarText)
         periodo(*w, d, d);
         EXPECT_EQ(!textos.isEmpty(), c.texto) << textos.join(QLatin1Char('|')).toStdString();
         if (c.texto) {
-            EXPECT_TRUE(textos.last().contains(QStringLiteral(" reg en "))) << textos.last().toStdString();
+            const QString ultimo = textos.isEmpty() ? QString() : textos.last();
+            EXPECT_TRUE(ultimo.startsWith(QString::number(w->modelo().sourceRowCount()) + QStringLiteral(" reg en ")))
+                << ultimo.toStdString();
         }
     }
 }

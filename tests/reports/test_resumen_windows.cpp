@@ -83,6 +83,11 @@ TEST_F(VentanasDemo, SummariesLoadTheDemoWeeks)
     for (const auto& [tipo, archivo] : ventanas) {
         const ResumenDef& d = resumen(tipo);
         SCOPED_TRACE(d.clase.toStdString());
+        QString barra;
+        (**fx).status = [&barra](int panel, const QString& t) {
+            if (panel == 0)
+                barra = t;
+        };
         ResumenWindow w(tipo, **fx);
         w.FormCreate();
         EXPECT_EQ(w.windowTitle(), d.caption);
@@ -91,6 +96,9 @@ TEST_F(VentanasDemo, SummariesLoadTheDemoWeeks)
         dosSemanas(w);
         const grid::GridModel& m = w.modelo();
         EXPECT_GT(m.sourceRowCount(), 0);
+        // The status bar counts the rows shown, as every report does.
+        EXPECT_TRUE(barra.startsWith(QString::number(m.sourceRowCount()) + QStringLiteral(" reg en ")))
+            << barra.toStdString();
         QStringList titulos;
         for (const grid::GridColumn& c : m.columns())
             titulos << c.caption;

@@ -77,6 +77,51 @@ TEST_F(LecturaRegistrosTest, ReadingQueuesOneOrderPerChosenTerminalWithItsLogin)
     EXPECT_TRUE(status.contains(QStringLiteral("Asignando Tarea a la estación 3...")));
 }
 
+// A second "Iniciar Lectura" while the orders of the first wait or run
+// queues nothing and says so; an order the server ended, well or failed,
+// lets the next one through. The watch tells the window when to enable the
+// button again.
+TEST_F(LecturaRegistrosTest, ASecondReadingWaitsForTheFirstToEnd)
+{
+    struct Case {
+        const char* nombre;
+        ModoServidor modo;
+        bool termina;
+    };
+    const Case cases[] = {{"nunca la toma", ModoServidor::NuncaToma, false},
+                          {"la deja en proceso", ModoServidor::EnProceso, false},
+                          {"la concluye", ModoServidor::Normal, true},
+                          {"falla", ModoServidor::Falla, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nombre);
+        LecturaDeRegistros ctl(env());
+        QStringList status;
+        ctl.status = [&](const QString& s) { status << s; };
+        QList<bool> cambios;
+        QObject::connect(&ctl.lectura(), &OrdenesEnCurso::cambio, [&](bool enCurso) { cambios << enCurso; });
+        grid::GridModel terminales;
+        terminales.setColumns(columnasTerminales());
+        ASSERT_TRUE(ctl.OpenDataRegistros(terminales));
+        const int antes = count(QStringLiteral("SELECT COUNT(*) FROM Tasks"));
+
+        EXPECT_EQ(ctl.AsignarTareas(LeerRegistros, {0}, a("00:00:00"), a("23:59:59")), 1);
+        EXPECT_EQ(cambios, QList<bool>{true});
+        EXPECT_EQ(ctl.AsignarTareas(LeerRegistros, {0}, a("00:00:00"), a("23:59:59")), 0);
+        EXPECT_EQ(status.last(), kSolicitudEnCurso);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tasks")), antes + 1);
+
+        auto s = servidor();
+        s->modo = c.modo;
+        s->atiende();
+        EXPECT_EQ(ctl.lectura().enCurso(), !c.termina);   // the watch's tick
+        EXPECT_EQ(cambios, c.termina ? QList<bool>({true, false}) : QList<bool>{true});
+        EXPECT_EQ(ctl.AsignarTareas(LeerRegistros, {0}, a("00:00:00"), a("23:59:59")), c.termina ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tasks")), antes + (c.termina ? 2 : 1));
+        // What is left waiting is ended for the next case.
+        sql(QStringLiteral("UPDATE Tasks SET Status = 2 WHERE Status < 2"));
+    }
+}
+
 TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
 {
     empleado(51, 0);      // no plan

@@ -26,9 +26,11 @@
 #include "platform/report/widgets/preview.h"
 #include "platform/ui/recording_seams.h"
 #include "platform/ui/sin_foto.h"
+#include "reports/estadisticas/ui/estadisticas_window.h"
 #include "shared/cipher.h"
 #include "shared/db/session.h"
 #include "shared/secrets.h"
+#include "terminals/logic/lectura_registros.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -59,6 +62,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextLayout>
+#include <QChart>
 #include <QTreeView>
 
 using namespace tarvex;
@@ -289,6 +294,29 @@ void captura(QWidget* w, const QString& archivo)
     if (dir.isEmpty() || archivo.isEmpty())
         return;
     w->grab().save(QDir(dir).filePath(archivo + QStringLiteral(".png")));
+}
+
+// Whether `texto` shows whole in a cell `ancho` pixels wide (3 pixels of
+// margin a side), laid out as the grid's cells lay it (in fractions of a
+// pixel, as the elision is decided): on one line, or broken at blanks onto
+// at most two lines in a column whose text takes two.
+bool cabeEnCelda(const QFont& font, const QString& texto, int ancho, bool dosLineas)
+{
+    const qreal util = ancho - 6;
+    QTextLayout layout(texto, font);
+    QTextOption opcion;
+    opcion.setWrapMode(dosLineas ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(opcion);
+    layout.beginLayout();
+    int lineas = 0;
+    bool entera = true;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(util);
+        ++lineas;
+        entera = entera && l.naturalTextWidth() <= util;
+    }
+    layout.endLayout();
+    return entera && lineas <= (dosLineas ? 2 : 1);
 }
 
 // The screenshot file of a window class: its own class name in lower case.
@@ -708,7 +736,8 @@ TEST_F(VentanasEnPantalla, LaCuentaDeLaBarraEsLaDeLaVentanaAlFrente)
 // Grids whose columns a clerk works with must show without scrolling
 // sideways, on their tab, before and after the button that loads them: every
 // column inside the grid's viewport, also with the vertical scroll bar of a
-// long list, no caption cut, no value the demo loads cut.
+// long list, no caption cut, no value the demo loads cut, and no text a
+// column can come to show cut either (the verdicts a processing run writes).
 TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
 {
     const struct {
@@ -716,8 +745,12 @@ TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
         const char* pestana;   // caption of the tab holding the grid
         const char* rejilla;
         const char* carga;     // the button that loads it
+        const char* proceso;   // a button that rewrites the loaded rows (nullptr: none)
+        const char* columna;   // a column and every text it can show
+        QStringList textos;
     } casos[] = {
-        {"mnuLecturaDeRegistros", "Procesar", "gcRegistros", "btnRegistros"},
+        {"mnuLecturaDeRegistros", "Procesar", "gcRegistros", "btnRegistros", "btnProcesarRegistros", "Status",
+         terminals::textosStatus()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.comando);
@@ -736,9 +769,19 @@ TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
         QTreeView* vista = g->view();
         QHeaderView* h = vista->header();
         const auto encabezado = [h](int i) { return h->model()->headerData(i, Qt::Horizontal).toString(); };
-        for (bool cargada : {false, true}) {
-            if (cargada)
+        // Before the load, loaded, and after the run that rewrites the rows.
+        for (int etapa : {0, 1, 2}) {
+            const bool cargada = etapa > 0;
+            if (etapa == 2 && !c.proceso)
+                break;
+            if (etapa == 1)
                 boton->click();
+            if (etapa == 2) {
+                auto* proceso = w->findChild<QAbstractButton*>(QString::fromLatin1(c.proceso));
+                ASSERT_TRUE(proceso);
+                proceso->click();
+            }
+            SCOPED_TRACE(etapa == 0 ? "antes de cargar" : etapa == 1 ? "cargada" : "procesada");
             QApplication::processEvents();
             for (auto barra : {Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn}) {
                 vista->setVerticalScrollBarPolicy(barra);
@@ -763,21 +806,66 @@ TEST_F(VentanasEnPantalla, CadaColumnaALaVista)
                 continue;
             EXPECT_GT(g->model().sourceRowCount(), 0) << "la empresa de demostración trae registros por procesar";
             // Each value whole: its text and the cell's margins (3 pixels a side).
-            const QFontMetrics fm(vista->font());
+            const auto& columnas = g->model().columns();
+            const auto dosLineas = [&](int col) { return columnas[col].twoLineText; };
             QStringList cortadas;
             for (int col = 0; col < h->count(); ++col)
                 for (int r = 0; r < g->model().sourceRowCount() && !h->isSectionHidden(col); ++r)
-                    if (const QString t = g->model().displayText(r, col); fm.horizontalAdvance(t) + 6 > h->sectionSize(col)) {
+                    if (const QString t = g->model().displayText(r, col);
+                        !cabeEnCelda(vista->font(), t, h->sectionSize(col), dosLineas(col))) {
                         cortadas << encabezado(col) + QStringLiteral(": ") + t;
                         break;
                     }
-            EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(QStringLiteral(", ")).toStdString();
-            captura(main.get(), archivoDe(w->objectName()) + QStringLiteral("-") + QString::fromLatin1(c.pestana).toLower());
+            const int col = g->model().columnIndex(QString::fromLatin1(c.columna));
+            ASSERT_GE(col, 0);
+            for (const QString& t : c.textos)
+                if (!cabeEnCelda(vista->font(), t, h->sectionSize(col), dosLineas(col)))
+                    cortadas << encabezado(col) + QStringLiteral(": ") + t;
+            EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(QStringLiteral(", ")).toStdString() << " ("
+                                            << h->sectionSize(col) << " px)";
+            // A column whose text takes two lines has rows two lines tall.
+            if (dosLineas(col)) {
+                const QFontMetrics fm(vista->font());
+                const QModelIndex primera = vista->model()->index(0, col);
+                EXPECT_GE(vista->visualRect(primera).height(), fm.height() + fm.lineSpacing());
+            }
+            captura(main.get(), archivoDe(w->objectName()) + QStringLiteral("-") + QString::fromLatin1(c.pestana).toLower()
+                                    + (etapa == 2 ? QStringLiteral("-procesados") : QString()));
         }
         EXPECT_TRUE(revisa(w, QRect(w->mapTo(main.get(), QPoint(0, 0)), w->size())).isEmpty());
         sub->close();
         QApplication::processEvents();
     }
+}
+
+// The statistics chart's title, spelt as a clerk reads it, for every metric
+// over the demo company; the late-time chart is the picture of the window.
+TEST_F(VentanasEnPantalla, TituloDeLaGraficaDeEstadisticas)
+{
+    main->ejecuta(QStringLiteral("btnEstadisticas"));
+    QApplication::processEvents();
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    auto* w = qobject_cast<reports::TfrmEstadisticas*>(core::MainWindow::ventanaDe(sub));
+    ASSERT_NE(w, nullptr);
+    const int retardos = int(reports::Metrica::TiempoAcumuladoEnRetados);
+    ASSERT_EQ(w->cbTipoIncidencia->count(), 5);
+    for (int m = 0; m < w->cbTipoIncidencia->count(); ++m) {
+        if (m == retardos)
+            continue;   // last, for the picture
+        w->cbTipoIncidencia->setCurrentIndex(m);
+        w->btnRefresh->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->grafica()->title().contains(QStringLiteral("retados"), Qt::CaseInsensitive))
+            << w->grafica()->title().toStdString();
+    }
+    w->cbTipoIncidencia->setCurrentIndex(retardos);
+    w->btnRefresh->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->grafica()->title(), QStringLiteral("Tiempo acumulado en retardos <br> (Mensual) "));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    captura(main.get(), archivoDe(w->objectName()) + QStringLiteral("-retardos"));
+    sub->close();
+    QApplication::processEvents();
 }
 
 // The dialogs the windows open: every picker, the finder and the filters,

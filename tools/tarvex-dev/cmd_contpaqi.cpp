@@ -85,7 +85,8 @@ const char* kUsoExporta =
     "uso: tarvex-dev contpaqi exporta --base BASE.fdb --del FECHA --al FECHA --salida ARCHIVO [--decimales] "
     "[--redondeo horas|medias|fraccion] [--limite HORAS] [--clave referencia|empleado] [--periodo N] "
     "[--tipo-nomina TEXTO] [--varias] [--trabajados] [--retardos-cuenta] [--sin-faltas] [--sin-retardos] "
-    "[--sin-dobles] [--sin-triples]\n";
+    "[--sin-dobles] [--sin-triples] [--codigo-ausentismo TEXTO] [--codigo-retardos TEXTO] "
+    "[--codigo-trabajados TEXTO] [--codigo-dobles TEXTO] [--codigo-triples TEXTO] [--codigo-vacaciones TEXTO]\n";
 const char* kUsoImporta =
     "uso: tarvex-dev contpaqi importa empleados|departamentos|puestos|incidencias --odbc CADENA --base BASE.fdb "
     "[--tabla NOMBRE] [--status A]\n";
@@ -95,7 +96,9 @@ int exporta(const QStringList& args)
     QTextStream out(stdout), err(stderr);
     const Opciones o = leeOpciones(args, 1,
                                    {"--base", "--del", "--al", "--salida", "--redondeo", "--limite", "--clave",
-                                    "--periodo", "--tipo-nomina"});
+                                    "--periodo", "--tipo-nomina", "--codigo-ausentismo", "--codigo-retardos",
+                                    "--codigo-trabajados", "--codigo-dobles", "--codigo-triples",
+                                    "--codigo-vacaciones"});
     const QDate del = fecha(o.valores.value(QStringLiteral("--del"))), al = fecha(o.valores.value(QStringLiteral("--al")));
     const QString redondeo = o.valores.value(QStringLiteral("--redondeo"), QStringLiteral("fraccion"));
     const QString clave = o.valores.value(QStringLiteral("--clave"), QStringLiteral("referencia"));
@@ -122,6 +125,14 @@ int exporta(const QStringList& args)
     op.dobles = !o.sueltas.contains(QStringLiteral("--sin-dobles"));
     if (!op.dobles)
         op.triples = false;   // as the window's boxes go together
+    // The code boxes as typed (an empty text is an emptied box).
+    const std::pair<const char*, QString*> codigos[] = {
+        {"--codigo-ausentismo", &op.claveAusentismo}, {"--codigo-retardos", &op.claveRetardos},
+        {"--codigo-trabajados", &op.claveDiasTrabajados}, {"--codigo-dobles", &op.claveDobles},
+        {"--codigo-triples", &op.claveTriples}, {"--codigo-vacaciones", &op.claveVacaciones}};
+    for (const auto& [opcion, clave] : codigos)
+        if (o.valores.contains(QLatin1String(opcion)))
+            *clave = o.valores.value(QLatin1String(opcion));
 
     Base b;
     if (!b.abre(o.valores.value(QStringLiteral("--base")), err, "contpaqi"))
@@ -230,7 +241,9 @@ TARVEX_DEV_COMMAND("contpaqi",
                    "exporta --base BASE.fdb --del FECHA --al FECHA --salida ARCHIVO [--decimales] "
                    "[--redondeo horas|medias|fraccion] [--limite HORAS] [--clave referencia|empleado] [--periodo N] "
                    "[--tipo-nomina TEXTO] [--varias] [--trabajados] [--retardos-cuenta] [--sin-faltas] "
-                   "[--sin-retardos] [--sin-dobles] [--sin-triples]  movimientos de CONTPAQi y su archivo "
+                   "[--sin-retardos] [--sin-dobles] [--sin-triples] [--codigo-ausentismo TEXTO] "
+                   "[--codigo-retardos TEXTO] [--codigo-trabajados TEXTO] [--codigo-dobles TEXTO] "
+                   "[--codigo-triples TEXTO] [--codigo-vacaciones TEXTO]  movimientos de CONTPAQi y su archivo "
                    "MovimientoDYH_; | importa empleados|departamentos|puestos|incidencias --odbc CADENA "
                    "--base BASE.fdb [--tabla NOMBRE] [--status A]  importa una tabla de CONTPAQi por ODBC",
                    runContpaqi);

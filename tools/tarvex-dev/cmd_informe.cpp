@@ -235,6 +235,8 @@ int runExporta(const QStringList& args)
             p.periodo = o["periodo"];
             if (o.valores.contains(QStringLiteral("faltas")))
                 p.faltas = o["faltas"];
+            p.fechaINI = ini;
+            p.fechaFIN = fin;
             r = exportaHumanSite(model, p, env);
         } else if (tipo == QLatin1String("resumen")) {
             r = exportaResumenIncidencias(model, cargado, ini, fin, env);

@@ -1,5 +1,6 @@
 #include "reports/estadisticas/logic/estadisticas.h"
 
+#include "attendance/engine/daystatus.h"
 #include "platform/ui/seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
@@ -39,17 +40,26 @@ QString condicionAlcance(const ConsultaEstadistica& c, const QString& empleado)
     return {};
 }
 
-// The employee row, read only where the scope is an organisation key (the
-// General scope names the employee by the row's own key). An inner join: a
-// row without its employee is in no department, position or branch. The
-// "+ 0" keeps the engine from probing the employee of every row: it reads
-// the employees first and each one's rows through the employee-and-date
-// index (a department's year in milliseconds instead of a second).
-QString joinEmpleados(const ConsultaEstadistica& c, const QString& alias)
+// The employee row of each counted row: its hire date (a day before it
+// counts nothing) and, for the organisation scopes, its keys. An inner join:
+// a row without its employee belongs to nobody. The "+ 0" keeps the engine
+// from probing the employee of every row: it reads the employees first and
+// each one's rows through the employee-and-date index (a department's year
+// in milliseconds instead of a second, the company's attendance year in
+// fewer reads than a scan of the table). One employee's rows, and the
+// incidents, which are read through their date index (`porFecha`), take
+// their employee by key instead.
+QString joinEmpleados(const ConsultaEstadistica& c, const QString& alias, bool porFecha = false)
 {
-    return c.alcance == Alcance::General
-        ? QString()
-        : QStringLiteral(" JOIN Empleados E ON %1.ClaveEmpleado = E.ClaveEmpleado + 0").arg(alias);
+    const bool porClave = c.alcance == Alcance::General && (c.clave > 0 || porFecha);
+    return porClave ? QStringLiteral(" JOIN Empleados E ON E.ClaveEmpleado = %1.ClaveEmpleado").arg(alias)
+                    : QStringLiteral(" JOIN Empleados E ON %1.ClaveEmpleado = E.ClaveEmpleado + 0").arg(alias);
+}
+
+// The rows of days from the employee's hiring on.
+QString desdeContratacion(const QString& fecha)
+{
+    return QStringLiteral(" AND ") + engine::sqlDesdeContratacion(fecha, QStringLiteral("E"));
 }
 
 bool conClave(const ConsultaEstadistica& c) { return c.alcance != Alcance::General || c.clave > 0; }
@@ -109,7 +119,7 @@ QString captionPeriodo(Granularidad g)
 QStringList tituloGrafica(Metrica m, Granularidad g)
 {
     static const char* const metricas[] = {"Faltas ", "Número de retardos ", "Horas de labor ",
-                                           "Tiempo acumulado en retados ", "Tiempo extra "};
+                                           "Tiempo acumulado en retardos ", "Tiempo extra "};
     static const char* const periodos[] = {" (Mensual) ", " (Quincenal) ", " (Semanal) "};
     return {QString::fromUtf8(metricas[int(m)]), QString::fromLatin1(periodos[int(g)])};
 }
@@ -120,10 +130,11 @@ QString sqlValor(const ConsultaEstadistica& c)
     switch (c.metrica) {
     case Metrica::Faltas: {
         // Plan days of normal and attendance-control schedules, missing the
-        // entry or the exit, that are no holiday and are already past. The
-        // plan days are narrowed first (schedule, holiday and period read
-        // once per day, not once per employee), then paired with the
-        // employees of the plan and their attendance rows.
+        // entry or the exit, that are no holiday, are already past and are
+        // not before the employee's hiring. The plan days are narrowed first
+        // (schedule, holiday and period read once per day, not once per
+        // employee), then paired with the employees of the plan and their
+        // attendance rows.
         return QStringLiteral("SELECT P.Periodo, COUNT(*) FROM (SELECT PD.ClavePlan, PD.Fecha, H.Tipo AS TipoHorario, ")
             + periodo(g, QStringLiteral("PD.Fecha"))
             + QStringLiteral(" AS Periodo FROM PlanAsistenciaDetalle PD "
@@ -134,7 +145,7 @@ QString sqlValor(const ConsultaEstadistica& c)
                              "LEFT JOIN Asistencia A ON A.ClaveEmpleado = E.ClaveEmpleado AND A.Fecha = P.Fecha "
                              "WHERE COALESCE(A.Tipo, P.TipoHorario, -1) IN (0, 2) "
                              "AND (COALESCE(A.StatusEntrada, 'N') = 'N' OR COALESCE(A.StatusSalida, 'N') = 'N')")
-            + condicionAlcance(c, QStringLiteral("E.ClaveEmpleado")) + kAgrupa;
+            + desdeContratacion(QStringLiteral("P.Fecha")) + condicionAlcance(c, QStringLiteral("E.ClaveEmpleado")) + kAgrupa;
     }
     case Metrica::NumeroDeRetardos: {
         const QString p = periodo(g, QStringLiteral("A.Entrada"));
@@ -142,14 +153,13 @@ QString sqlValor(const ConsultaEstadistica& c)
             + QStringLiteral(", COUNT(*) FROM Asistencia A") + joinEmpleados(c, QStringLiteral("A"))
             + QStringLiteral(" WHERE A.Entrada >= ? AND A.Entrada < ? AND A.Entrada < ? "
                              "AND A.StatusEntrada = 'S' AND A.Retardo > A.Tolerancia")
-            + condicionAlcance(c, QStringLiteral("A.ClaveEmpleado")) + kAgrupa;
+            + desdeContratacion(QStringLiteral("A.Fecha")) + condicionAlcance(c, QStringLiteral("A.ClaveEmpleado")) + kAgrupa;
     }
     case Metrica::HorasDelabor:
     case Metrica::TiempoAcumuladoEnRetados:
     case Metrica::TiempoExtra: break;
     }
-    // The time metrics: minutes summed; the employee row is read only for
-    // the organisation scopes.
+    // The time metrics: minutes summed.
     QString suma;
     QString registros = QStringLiteral(" AND A.StatusEntrada = 'S' AND A.StatusSalida = 'S'");
     if (c.metrica == Metrica::HorasDelabor) {
@@ -169,7 +179,7 @@ QString sqlValor(const ConsultaEstadistica& c)
     return QStringLiteral("SELECT ") + periodo(g, QStringLiteral("A.Entrada")) + QStringLiteral(", SUM(") + suma
         + QStringLiteral(") FROM Asistencia A") + join
         + QStringLiteral(" WHERE A.Entrada >= ? AND A.Entrada < ? AND A.Entrada < ?") + registros
-        + condicionAlcance(c, QStringLiteral("A.ClaveEmpleado")) + kAgrupa;
+        + desdeContratacion(QStringLiteral("A.Fecha")) + condicionAlcance(c, QStringLiteral("A.ClaveEmpleado")) + kAgrupa;
 }
 
 QString sqlIncidencias(const ConsultaEstadistica& c)
@@ -179,10 +189,10 @@ QString sqlIncidencias(const ConsultaEstadistica& c)
     // by week count them.
     const bool sinVacaciones = c.metrica == Metrica::NumeroDeRetardos || c.granularidad == Granularidad::Mensual;
     return QStringLiteral("SELECT ") + periodo(c.granularidad, QStringLiteral("I.FechaIncidencia"))
-        + QStringLiteral(", COUNT(*) FROM Incidencias I") + joinEmpleados(c, QStringLiteral("I"))
+        + QStringLiteral(", COUNT(*) FROM Incidencias I") + joinEmpleados(c, QStringLiteral("I"), true)
         + QStringLiteral(" WHERE I.FechaIncidencia >= ? AND I.FechaIncidencia < ?")
         + (sinVacaciones ? QStringLiteral(" AND COALESCE(I.ClaveIncidencia, -1) <> 200") : QString())
-        + condicionAlcance(c, QStringLiteral("I.ClaveEmpleado")) + kAgrupa;
+        + desdeContratacion(QStringLiteral("I.FechaIncidencia")) + condicionAlcance(c, QStringLiteral("I.ClaveEmpleado")) + kAgrupa;
 }
 
 QVariantList valoresConsulta(const ConsultaEstadistica& c, bool conHoy)

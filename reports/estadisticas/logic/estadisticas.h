@@ -2,9 +2,9 @@
 // The yearly attendance statistics: one metric of one year by month,
 // fortnight or ISO week, for the company, one employee, department, position
 // or branch. Each metric is one aggregate query grouped by period on the
-// server (plus the incident count for the two count metrics); this file
-// holds those queries, the period table they fill and the window's lookups,
-// without widgets.
+// server (plus the incident count for the two count metrics); a day before
+// the employee's hiring counts in none. This file holds those queries, the
+// period table they fill and the window's lookups, without widgets.
 #include "platform/grid/gridmodel.h"
 
 #include <QDate>
