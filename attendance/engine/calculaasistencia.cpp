@@ -40,7 +40,7 @@ const char* const Q_HORARIO_PLAN =
 
 // Everything one punch reads before it writes, in one statement (over a
 // server each statement is a round trip): a first row with the employee's
-// settings, whether he has a punch in the punch's minute, whether a plan 0
+// settings, his first punch in the punch's minute, whether a plan 0
 // has turns on the day (a turn taken from an attendance row carries plan 0
 // into InsertHorariosPlan) and, for the day before, the day and the day
 // after, whether the date is in the calendar, its holiday and his absence
@@ -63,8 +63,10 @@ enum LecturaCol {
     L_HORA = L_MOMENTO + N_MOMENTOS, N_HORAS = 4,
     L_COLUMNAS = L_HORA + N_HORAS
 };
-// The first row's integers: the employee's settings, then these.
-enum LecturaEmpleado { E_EXISTE = 11, E_PLAN_CERO = 12, E_DIAS = 13 };   // E_DIAS: 3 x (in calendar, holiday, incidence)
+// The first row's integers: the employee's settings, then these. Its first
+// timestamp (as the first one of K_AL_DIA): his first punch in the punch's
+// minute.
+enum LecturaEmpleado { E_PLAN_CERO = 11, E_DIAS = 12 };   // E_DIAS: 3 x (in calendar, holiday, incidence)
 
 // One branch of the reading: its kind, its date and number, its integers,
 // texts, timestamps and times; the rest NULL.
@@ -96,8 +98,11 @@ QStringList tresVeces(const QStringList& l) { return l + l + l; }
 
 QStringList lista(const char* columnas) { return QString::fromLatin1(columnas).split(QStringLiteral(", ")); }
 
-// Whether he has a punch in the punch's minute: (clave, inicio y fin del minuto).
-const QString kExisteEnElMinuto = QStringLiteral("(SELECT FIRST 1 1 FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ?)");
+// His first punch in the punch's minute (NULL when he has none): (clave,
+// inicio y fin del minuto). The (ID, Fecha) index gives it as it gives
+// whether there is one.
+const QString kExisteEnElMinuto = QStringLiteral(
+    "(SELECT FIRST 1 Fecha FROM Checadas WHERE ID = ? AND Fecha BETWEEN ? AND ? ORDER BY ID, Fecha)");
 // His absence incidence of a date: (clave, fecha).
 const QString kIncidenciaA = QStringLiteral("(SELECT FIRST 1 I.ClaveIncidencia FROM Incidencias I WHERE "
                                             "I.ClaveEmpleado = ? AND I.FechaIncidencia = ? AND I.Incidencia = 'A')");
@@ -110,7 +115,7 @@ QString ramaFilas()
                        "A.EntradaAntes, A.EntradaDespues, A.SalidaAntes, A.SalidaDespues, A.EntradaComidaAntes, "
                        "A.EntradaComidaDespues, A.SalidaComidaAntes, A.SalidaComidaDespues, A.Tolerancia, "
                        "H.HorarioDeComidaAbierto, H.HorarioDeComidaAbiertoHora, "
-                       "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica, A.Modificado"),
+                       "H.HorarioDeComidaAbiertoMinutos, H.SalidaAutomatica, A.Modificado, A.Status"),
                  lista("A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida"),
                  lista("A.Entrada, A.EntradaComida, A.SalidaComida, "
                        "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida"),
@@ -123,7 +128,7 @@ const QString& lecturaChecada()
 {
     static const QString sql = [] {
         return QStringList{
-            // (fecha; clave, inicio y fin del minuto; fecha; 3 x (fecha, fecha, clave, fecha); clave)
+            // (fecha; fecha; 3 x (fecha, fecha, clave, fecha); clave, inicio y fin del minuto; clave)
             rama({K_EMPLEADO, {}, QStringLiteral("E.ClaveEmpleado"),
                   QStringList{QStringLiteral("E.ClavePlan"), QStringLiteral("E.TiempoExtraAntes"),
                               QStringLiteral("E.TiempoExtraDespues"), QStringLiteral("E.TiempoExtraEnCualquierDia"),
@@ -133,13 +138,12 @@ const QString& lecturaChecada()
                               QStringLiteral("(SELECT FIRST 1 H.Tipo FROM PlanAsistenciaDetalle PD JOIN Horarios H "
                                              "ON H.ClaveHorario = PD.ClaveHorario WHERE PD.ClavePlan = E.ClavePlan "
                                              "AND PD.Fecha = ? ORDER BY PD.ID)"),
-                              kExisteEnElMinuto,
                               QStringLiteral("(SELECT FIRST 1 1 FROM PlanAsistenciaDetalle WHERE ClavePlan = 0 "
                                              "AND Fecha = ?)")}
                       + tresVeces({QStringLiteral("(SELECT FIRST 1 1 FROM Fechas F WHERE F.Fecha = ?)"),
                                    QStringLiteral("(SELECT FIRST 1 FE.Tipo FROM Festivos FE WHERE FE.Fecha = ?)"),
                                    kIncidenciaA}),
-                  {}, {}, {},
+                  {}, QStringList{kExisteEnElMinuto}, {},
                   QStringLiteral("FROM RDB$DATABASE LEFT JOIN Empleados E ON E.ClaveEmpleado = ? "
                                  "LEFT JOIN PlanAsistenciaMaestro PM ON PM.ClavePlan = E.ClavePlan")}),
             // (clave, desde, hasta)
@@ -167,8 +171,8 @@ const QString& lecturaChecada()
 const QString& lecturaAlDia()
 {
     static const QString sql =
-        // (clave, inicio y fin del minuto; 3 x (clave, fecha)); (clave, desde, hasta)
-        rama({K_AL_DIA, {}, {}, QStringList{kExisteEnElMinuto} + tresVeces({kIncidenciaA}), {}, {}, {},
+        // (3 x (clave, fecha); clave, inicio y fin del minuto); (clave, desde, hasta)
+        rama({K_AL_DIA, {}, {}, tresVeces({kIncidenciaA}), {}, QStringList{kExisteEnElMinuto}, {},
               QStringLiteral("FROM RDB$DATABASE")})
         + QStringLiteral(" UNION ALL ") + ramaFilas();
     return sql;
@@ -226,6 +230,25 @@ const char* const Q_CHECADAS_DIA =
 
 const char* const UPDATE_CHECADAS_DIA_NO_VALIDAS =
     "UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha >= ? AND Fecha < ? AND NOT " DEL_TURNO_ANTERIOR;
+
+// The date of his last row and the time of his last punch from a date on,
+// and after another date the first row written by hand and the first punch
+// made inactive: (clave, fecha, clave, fecha; clave, fecha, status del plan,
+// clave, fecha).
+const char* const Q_ULTIMO_DIA =
+    "SELECT (SELECT MAX(Fecha) FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha >= ?), "
+    "(SELECT MAX(Fecha) FROM Checadas WHERE ID = ? AND Fecha >= ?), "
+    "(SELECT MIN(Fecha) FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha > ? AND Modificado <> 0 AND Status <> ?), "
+    "(SELECT MIN(Fecha) FROM Checadas WHERE ID = ? AND Fecha >= ? AND Status <> 0) FROM RDB$DATABASE";
+
+// The first and the last mark registered on his rows of some dates:
+// (4 x (clave, desde, hasta)).
+#define MARCAS_DE_FECHAS(m)                                                                                \
+    "SELECT Registro" m " AS M FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? "          \
+    "AND Status" m " = 'S'"
+const char* const Q_MARCAS_DE_FECHAS =
+    "SELECT MIN(M), MAX(M) FROM (" MARCAS_DE_FECHAS("Entrada") " UNION ALL " MARCAS_DE_FECHAS("EntradaComida")
+    " UNION ALL " MARCAS_DE_FECHAS("SalidaComida") " UNION ALL " MARCAS_DE_FECHAS("Salida") ")";
 
 // The punches a day's feed in time order takes again, with whether a punch
 // was made inactive by hand.
@@ -375,7 +398,8 @@ struct CalculaAsistencia::Candidato {
     int tipoFestivo = -1;
     int incidenciaA = 0;
     bool deFila = false;
-    int modificado = 0;                                     // the row was written or changed by hand
+    int modificado = 0;                                     // the row was written by hand or completed from the plan
+    bool delPlan = false;                                   // completed from the plan by the engine
     QDateTime entrada, entradaComida, salidaComida;        // planned, from the attendance row
     QDateTime re, rs, rec, rsc;                             // registered, from the attendance row
     HorasHorario horas;                                     // plan turn: the schedule's times
@@ -387,6 +411,7 @@ struct CalculaAsistencia::Datos {
     bool hayEmpleado = false;
     Empleado empleado;
     bool existeChecada = false;   // a punch of his in the punch's minute
+    QDateTime enElMinuto;         // the first of them
     QList<Dia> dias;
     QList<Candidato> filas;
     QList<Turno> plan;
@@ -790,17 +815,17 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
     if (alDia) {
         d = *m_leido;
         q = lectura(lecturaAlDia(), error);
-        valores = {claveEmpleado, ini, fin};
         for (QDate dia = desde; dia <= hasta; dia = dia.addDays(1))
             valores << claveEmpleado << dia;
-        valores << claveEmpleado << desde << hasta;
+        valores << claveEmpleado << ini << fin << claveEmpleado << desde << hasta;
     } else {
         d = Datos{};
         q = lectura(lecturaChecada(), error);
-        valores = {fecha, claveEmpleado, ini, fin, fecha};
+        valores = {fecha, fecha};
         for (QDate dia = desde; dia <= hasta; dia = dia.addDays(1))
             valores << dia << dia << claveEmpleado << dia;
-        valores << claveEmpleado << claveEmpleado << desde << hasta << claveEmpleado << desde << hasta;
+        valores << claveEmpleado << ini << fin << claveEmpleado << claveEmpleado << desde << hasta << claveEmpleado
+                << desde << hasta;
     }
     if (!leer(q, valores, error))
         return false;
@@ -817,7 +842,8 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             e.deteccion = entero(q->value(o + 9));
             e.tipoDia = entero(q->value(o + 10), -1);
             d.hayEmpleado = !q->value(L_NUMERO).isNull();
-            d.existeChecada = !q->value(o + E_EXISTE).isNull();
+            d.enElMinuto = q->value(L_MOMENTO).toDateTime();
+            d.existeChecada = !q->value(L_MOMENTO).isNull();
             d.planCero = !q->value(o + E_PLAN_CERO).isNull();
             for (int i = 0; i < 3; ++i) {
                 const int c = o + E_DIAS + 3 * i;
@@ -827,9 +853,10 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             break;
         }
         case K_AL_DIA:
-            d.existeChecada = !q->value(L_ENTERO).isNull();
+            d.enElMinuto = q->value(L_MOMENTO).toDateTime();
+            d.existeChecada = !q->value(L_MOMENTO).isNull();
             for (Datos::Dia& dia : d.dias)
-                dia.incidenciaA = entero(q->value(L_ENTERO + 1 + int(desde.daysTo(dia.fecha))));
+                dia.incidenciaA = entero(q->value(L_ENTERO + int(desde.daysTo(dia.fecha))));
             break;
         case K_FILA: {
             const int o = L_ENTERO, t = L_TEXTO, m = L_MOMENTO;
@@ -851,6 +878,7 @@ bool CalculaAsistencia::leeDatos(int claveEmpleado, const QDateTime& checada, Da
             c.abiertoMinutos = entero(q->value(o + 15));
             c.salidaAutomatica = entero(q->value(o + 16), -9999);
             c.modificado = entero(q->value(o + 17));
+            c.delPlan = entero(q->value(o + 18)) == kStatusDelPlan;
             c.se = status(q->value(t));
             c.ss = status(q->value(t + 1));
             c.sec = status(q->value(t + 2));
@@ -1122,6 +1150,27 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
             return InsertChecadaNoValida(claveEmpleado, terminal, origen, checada);
         }
     }
+    // A punch that arrives after a later mark of a row it could belong to
+    // (several terminals, a late file, a late manual punch), or after a punch
+    // of its minute with a later second, would not take what time order
+    // gives it: the dates concerned are fed again in time order with it, as
+    // a reprocess does. In time order no mark is later, and the check costs
+    // nothing but a look at the rows read already.
+    if (m_alimentando == 0 && m_profundidad == 0 && datos.hayEmpleado) {
+        QDate primera = checada.date(), ultima = checada.date();
+        // A punch typed or generated by hand carries no seconds and finds the
+        // minute taken: the windows tell the user so, it replaces nothing.
+        const bool segundoPosterior = datos.existeChecada && datos.enElMinuto > checada && origen != OrigenManual;
+        if (segundoPosterior || (!datos.existeChecada && fueraDeOrden(datos, checada, &primera, &ultima))) {
+            cierraLectura(lectura, true);
+            lectura = false;
+            switch (realimentaDia(claveEmpleado, terminal, origen, checada, primera, ultima)) {
+            case Realimentacion::Hecha: return true;
+            case Realimentacion::Fallida: return false;
+            case Realimentacion::NoAplica: break;
+            }
+        }
+    }
     if (existente && datos.existeChecada) {
         cierraLectura(lectura, true);
         *existente = true;
@@ -1183,18 +1232,6 @@ bool CalculaAsistencia::registraChecada(int claveEmpleado, const TRecordTerminal
     bool fechaEnCalendario = false;
     for (const Candidato& c : candidatos)
         fechaEnCalendario = fechaEnCalendario || c.fecha == checada.date();
-
-    // A punch that arrives after a later mark of its day (several terminals,
-    // a late file, a late manual punch) would not take what time order gives
-    // it: the day is fed again in time order with it, as a reprocess does.
-    // In time order no mark is later, and this costs nothing.
-    if (m_alimentando == 0 && m_profundidad == 0 && !datos.existeChecada && fueraDeOrden(candidatos, checada)) {
-        switch (realimentaDia(claveEmpleado, terminal, origen, checada, datos)) {
-        case Realimentacion::Hecha: return true;
-        case Realimentacion::Fallida: return false;
-        case Realimentacion::NoAplica: break;
-        }
-    }
 
     // 4. The walk: the first window that holds the punch takes it.
     bool guardada = false;
@@ -1265,69 +1302,171 @@ bool algunaMarcaRegistrada(const Fila& f, Marca&& marca)
 }
 } // namespace
 
-bool CalculaAsistencia::fueraDeOrden(const QList<Candidato>& candidatos, const QDateTime& checada)
+bool CalculaAsistencia::fueraDeOrden(const Datos& datos, const QDateTime& checada, QDate* primera, QDate* ultima)
 {
-    const QDate dia = checada.date();
-    for (const Candidato& c : candidatos) {
-        if (!c.deFila || (c.fecha != dia && c.fecha != dia.addDays(-1)))
+    // The automatic exit of a row: of the row's schedule, else of the
+    // planned schedule of its date (as the candidates take it).
+    auto automatica = [&](const Candidato& f) {
+        if (f.salidaAutomatica != -9999)
+            return f.salidaAutomatica;
+        for (const Datos::Turno& t : datos.plan)
+            if (t.fecha == f.fecha)
+                return t.h.existe ? t.h.salidaAutomatica : -1;
+        return -1;
+    };
+    // The rows read are those of the date before, the date and the date
+    // after. A row written by hand holds what the user typed, not what
+    // punches made: no feed in time order writes it again.
+    bool fuera = false;
+    for (const Candidato& f : datos.filas) {
+        if (f.modificado != 0 && !f.delPlan)
             continue;
-        if (algunaMarcaRegistrada(c, [&](const QDateTime& m) {
-                return m > checada && !(c.salidaAutomatica == 1 && c.ss == S && m == c.rs);
+        if (!algunaMarcaRegistrada(f, [&](const QDateTime& m) {
+                return m > checada && !(f.ss == S && m == f.rs && automatica(f) == 1);
             }))
-            return true;
+            continue;
+        fuera = true;
+        *primera = qMin(*primera, f.fecha);
+        *ultima = qMax(*ultima, f.fecha);
     }
-    return false;
+    return fuera;
 }
+
+namespace {
+// A row written by hand (Modificado, not completed from the plan) holding a
+// mark registered in the period: (clave, fechas de las filas, status del
+// plan, 4 x periodo).
+const QString& filaAManoConMarca()
+{
+    static const QString sql = [] {
+        QStringList marcas;
+        for (const char* m : {"Entrada", "EntradaComida", "SalidaComida", "Salida"})
+            marcas << QStringLiteral("(Status%1 = 'S' AND Registro%1 BETWEEN ? AND ?)").arg(QLatin1String(m));
+        return QStringLiteral("SELECT FIRST 1 1 FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? "
+                              "AND Modificado <> 0 AND Status <> ? AND (")
+            + marcas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }();
+    return sql;
+}
+} // namespace
 
 CalculaAsistencia::Realimentacion CalculaAsistencia::realimentaDia(int claveEmpleado, const TRecordTerminal& terminal,
                                                                    int origen, const QDateTime& checada,
-                                                                   const Datos& datos)
+                                                                   const QDate& fechaIni, const QDate& fechaFin)
 {
     const QString area = QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |");
-    const QDate dia = checada.date();
-    // The day's punches and every mark of its rows, wherever one falls (a
-    // night exit the next morning, an entry before midnight): the rows of
-    // the date are written again from them.
-    QDateTime desde = inicioDia(dia), hasta(dia, QTime(23, 59, 59, 999));
-    for (const Candidato& f : datos.filas)
-        if (f.fecha == dia)
-            algunaMarcaRegistrada(f, [&](const QDateTime& m) {
-                desde = qMin(desde, m);
-                hasta = qMax(hasta, m);
-                return false;
-            });
-    // A day changed by hand (a row written or adjusted by hand holding a mark
-    // of the period, a punch made inactive) is left as it is.
-    for (const Candidato& f : datos.filas)
-        if (f.modificado != 0
-            && algunaMarcaRegistrada(f, [&](const QDateTime& m) { return m >= desde && m <= hasta; }))
-            return Realimentacion::NoAplica;
-    QList<ChecadaGuardada> checadas;
+    QString error;
+    // The punches from the first date on and every mark of the rows of
+    // those dates, wherever one falls (a night exit the next morning, an
+    // entry before midnight): the rows of those dates are written again from
+    // them. The feed goes on to his last punch and row: in time order a
+    // punch met none of the rows of the days after it (the turn of the day
+    // after decides whether a punch completes its date's turns from the
+    // plan), so every later day is fed again behind it, up to the day
+    // before a later day changed by hand, which stays as it is. A mark on an
+    // earlier date takes that date in too, whole.
+    QDate primera = fechaIni, ultima = fechaFin;
     {
-        QString error;
+        QSqlQuery* q = lectura(Q_ULTIMO_DIA, &error);
+        if (!leer(q, {claveEmpleado, primera, claveEmpleado, inicioDia(primera), claveEmpleado, fechaFin,
+                      kStatusDelPlan, claveEmpleado, inicioDia(fechaFin.addDays(1))},
+                  &error)) {
+            log(area, error);
+            return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
+        }
+        if (q->next()) {
+            if (!q->value(0).isNull())
+                ultima = qMax(ultima, q->value(0).toDate());
+            if (!q->value(1).isNull())
+                ultima = qMax(ultima, q->value(1).toDateTime().date());
+            QDate aMano;
+            if (!q->value(2).isNull())
+                aMano = q->value(2).toDate();
+            if (!q->value(3).isNull() && (!aMano.isValid() || q->value(3).toDateTime().date() < aMano))
+                aMano = q->value(3).toDateTime().date();
+            if (aMano.isValid())
+                ultima = qMax(fechaFin, qMin(ultima, aMano.addDays(-1)));
+        }
+        suelta(q);
+    }
+    QDateTime desde, hasta;
+    for (;;) {
+        desde = inicioDia(primera);
+        hasta = QDateTime(ultima, QTime(23, 59, 59, 999));
+        QSqlQuery* q = lectura(Q_MARCAS_DE_FECHAS, &error);
+        QVariantList valores;
+        for (int i = 0; i < 4; ++i)
+            valores << claveEmpleado << primera << ultima;
+        if (!leer(q, valores, &error)) {
+            log(area, error);
+            return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
+        }
+        if (q->next()) {
+            if (!q->value(0).isNull())
+                desde = qMin(desde, q->value(0).toDateTime());
+            if (!q->value(1).isNull())
+                hasta = qMax(hasta, q->value(1).toDateTime());
+        }
+        suelta(q);
+        if (desde.date() >= primera && hasta.date() <= ultima)
+            break;
+        primera = qMin(primera, desde.date());
+        ultima = qMax(ultima, hasta.date());
+    }
+    // A day changed by hand (a row written by the day adjustment holding a
+    // mark of the period, on any date, a punch made inactive) is left as it
+    // is. A planned mark, and so a registered one, lies within a couple of
+    // days of its row's date.
+    {
+        QVariantList valores{claveEmpleado, desde.date().addDays(-2), hasta.date().addDays(2), kStatusDelPlan};
+        for (int i = 0; i < 4; ++i)
+            valores << desde << hasta;
+        QSqlQuery* q = lectura(filaAManoConMarca(), &error);
+        if (!leer(q, valores, &error)) {
+            log(area, error);
+            return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
+        }
+        const bool aMano = q->next();
+        suelta(q);
+        if (aMano)
+            return Realimentacion::NoAplica;
+    }
+    QList<ChecadaGuardada> checadas;
+    // A punch of the punch's minute with a later second: in time order it
+    // would have found this one stored and not been kept.
+    QList<QDateTime> cedidas;
+    {
         QSqlQuery* q = lectura(Q_CHECADAS_REALIMENTA, &error);
         if (!leer(q, {claveEmpleado, desde, hasta}, &error)) {
             log(area, error);
             return conflicto() ? Realimentacion::Fallida : Realimentacion::NoAplica;
         }
+        const qint64 minutoChecada = minuto(checada);
         bool inactiva = false;
         while (q->next()) {
             inactiva = inactiva || q->value(1).toInt() != 0;
-            checadas.append({q->value(0).toDateTime(), TRecordTerminal{}, true});
+            const QDateTime f = q->value(0).toDateTime();
+            if (minuto(f) == minutoChecada && f > checada)
+                cedidas.append(f);
+            else
+                checadas.append({f, TRecordTerminal{}, true});
         }
         suelta(q);
         if (inactiva)
             return Realimentacion::NoAplica;
     }
     checadas.append({checada, terminal, false});
-    QString error;
     ChecadaGuardada fallida;
     const bool ok = escribe(
         [&](Escritura& w) {
-            return LiberaPeriodo(claveEmpleado, dia, dia, desde, hasta, false, &error)
-                && w.exec(QStringLiteral("UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
-                          {claveEmpleado, desde, hasta}, &error)
-                && AlimentaEnOrden(claveEmpleado, checadas, origen, {}, &fallida) && !conflicto() && !claveDuplicada();
+            if (!LiberaPeriodo(claveEmpleado, primera, ultima, desde, hasta, false, &error, true)
+                || !w.exec(QStringLiteral("UPDATE Checadas SET TipoChecada = 0 WHERE ID = ? AND Fecha BETWEEN ? AND ?"),
+                           {claveEmpleado, desde, hasta}, &error))
+                return false;
+            for (const QDateTime& f : cedidas)
+                if (!w.exec(QStringLiteral("DELETE FROM Checadas WHERE ID = ? AND Fecha = ?"), {claveEmpleado, f}, &error))
+                    return false;
+            return AlimentaEnOrden(claveEmpleado, checadas, origen, {}, &fallida) && !conflicto() && !claveDuplicada();
         },
         &error);
     if (ok)
@@ -1378,16 +1517,25 @@ bool CalculaAsistencia::AlimentaEnOrden(int claveEmpleado, const QList<ChecadaGu
 
 bool CalculaAsistencia::LiberaPeriodo(int claveEmpleado, const QDate& fechaIni, const QDate& fechaFin,
                                       const QDateTime& desde, const QDateTime& hasta, bool aplicaModificados,
-                                      QString* error)
+                                      QString* error, bool filasDelPlan)
 {
     if (!m_session.exec(QStringLiteral("DELETE FROM Incidencias WHERE ClaveEmpleado = ? AND ClaveIncidencia = 100 "
                                        "AND FechaIncidencia BETWEEN ? AND ?"),
                         {claveEmpleado, fechaIni, fechaFin}, error))
         return false;
-    const QString asistencia = aplicaModificados
-        ? QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ?")
-        : QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? AND Modificado = 0");
-    if (!m_session.exec(asistencia, {claveEmpleado, fechaIni, fechaFin}, error))
+    bool ok;
+    if (aplicaModificados)
+        ok = m_session.exec(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ?"),
+                            {claveEmpleado, fechaIni, fechaFin}, error);
+    else if (filasDelPlan)
+        ok = m_session.exec(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? "
+                                           "AND (Modificado = 0 OR Status = ?)"),
+                            {claveEmpleado, fechaIni, fechaFin, kStatusDelPlan}, error);
+    else
+        ok = m_session.exec(QStringLiteral("DELETE FROM Asistencia WHERE ClaveEmpleado = ? AND Fecha BETWEEN ? AND ? "
+                                           "AND Modificado = 0"),
+                            {claveEmpleado, fechaIni, fechaFin}, error);
+    if (!ok)
         return false;
     // Every mark of his registered in the period is left unregistered, in one
     // pass over his rows (the marks are columns of their own, so one
@@ -2045,6 +2193,11 @@ void CalculaAsistencia::CalculaDia(const TTiempoExtra& te, const TRetardos& /*re
 
 bool CalculaAsistencia::InsertAsistenciaModificado(int claveEmpleado, const THorario& t, const QDateTime& fecha)
 {
+    return insertaTurnoCompleto(claveEmpleado, t, fecha, 0);
+}
+
+bool CalculaAsistencia::insertaTurnoCompleto(int claveEmpleado, const THorario& t, const QDateTime& fecha, int status)
+{
     const QDateTime ahora = m_reloj();
     auto valor = [&](const QDateTime& d) { return d.isValid() ? d : ahora; };
     const int retardo = t.StatusEntrada == S ? CalculaRetardo(t.Entrada, t.RegistroEntrada) : 0;
@@ -2056,16 +2209,16 @@ bool CalculaAsistencia::InsertAsistenciaModificado(int claveEmpleado, const THor
             "RegistroEntradaComida, RegistroSalidaComida, StatusEntrada, StatusSalida, StatusEntradaComida, "
             "StatusSalidaComida, Tolerancia, MinutosPorTrabajar, MinutosParaComida, EntradaAntes, "
             "EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, EntradaComidaDespues, "
-            "SalidaComidaAntes, SalidaComidaDespues, Modificado, Retardo) "
+            "SalidaComidaAntes, SalidaComidaDespues, Modificado, Retardo, Status) "
             "VALUES (GEN_ID(NumAsistencia, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+            "?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
         {claveEmpleado, fecha.date(), t.TipoInt, t.ClavePlan, t.ClaveCalendario, t.ClaveHorario,
          valor(t.Entrada), valor(t.Salida), valor(t.EntradaComida), valor(t.SalidaComida),
          valor(t.RegistroEntrada), valor(t.RegistroSalida), valor(t.RegistroEntradaComida),
          valor(t.RegistroSalidaComida), st(t.StatusEntrada), st(t.StatusSalida), st(t.StatusEntradaComida),
          st(t.StatusSalidaComida), t.Tolerancia, t.MinutosPorTrabajar, t.MinutosParaComida, t.EntradaAntes,
          t.EntradaDespues, t.SalidaAntes, t.SalidaDespues, t.EntradaComidaAntes, t.EntradaComidaDespues,
-         t.SalidaComidaAntes, t.SalidaComidaDespues, retardo},
+         t.SalidaComidaAntes, t.SalidaComidaDespues, retardo, status},
         QStringLiteral("|Insert Asistencia Modificado|Error: "));
 }
 
@@ -2096,7 +2249,7 @@ bool CalculaAsistencia::InsertHorariosPlan(int claveEmpleado, int clavePlan, con
         PlanificaMarcas(t, fecha.date(), tu.h.horas);
         t.MinutosPorTrabajar = int(MinutosEntre(t.Entrada, t.Salida));
         t.MinutosParaComida = int(MinutosEntre(t.EntradaComida, t.SalidaComida));
-        if (InsertAsistenciaModificado(claveEmpleado, t, fecha))
+        if (insertaTurnoCompleto(claveEmpleado, t, fecha, kStatusDelPlan))
             escritos.append(tu.h.clave);
     }
     return true;

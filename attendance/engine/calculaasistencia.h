@@ -17,6 +17,13 @@ namespace tarvex::db { class Session; }
 
 namespace tarvex::engine {
 
+// Asistencia.Status of a row the engine completed from the plan
+// (InsertHorariosPlan). Such a row has Modificado 1, as every row written
+// whole from a turn, but nobody changed it by hand: a feed in time order
+// writes it again like the rows built from punches. The day adjustment's
+// rows keep Status 0.
+constexpr int kStatusDelPlan = 1;
+
 // The attendance engine on one open database session: registers punches,
 // builds and recomputes attendance days. It never shows a message: every
 // failure becomes one line of the text log (date and time, area, message)
@@ -67,8 +74,13 @@ public:
     // stored, not run again.
     //
     // Whatever order a day's punches arrive in, the day is the one time order
-    // gives: a punch that arrives after a later mark of its day feeds that
-    // day again in time order with it, in the same transaction.
+    // gives: a punch that arrives after a later mark of a row it could
+    // belong to (of its date, the date before or the date after), or after a
+    // punch of its minute with a later second (unless it comes from a
+    // window, OrigenManual), feeds the first of those dates and every later
+    // one again in time order with it, in the same transaction. A day
+    // changed by hand (a row written by the day adjustment holding a mark of
+    // the period, a punch made inactive) is left as it is.
     bool RegistraChecada(int claveEmpleado, const TRecordTerminal& terminal, int origen, const QDateTime& checada);
     enum class Registro { Registrada, Existente, NoRegistrada };
     // ExisteChecada and, when it finds nothing, RegistraChecada as one step
@@ -103,18 +115,20 @@ public:
     // Undoes, inside the transaction under way, what the punches from `desde`
     // to `hasta` left on the employee's attendance, so that they can be fed
     // again: the late-arrival absences (incident 100) of the dates fechaIni to
-    // fechaFin, his rows of those dates (only those not changed by hand unless
-    // `aplicaModificados`) and every mark of his registered in the period, on
-    // any row.
+    // fechaFin, his rows of those dates (only those with Modificado 0 unless
+    // `aplicaModificados`; `filasDelPlan`: also those the engine completed
+    // from the plan) and every mark of his registered in the period, on any
+    // row.
     bool LiberaPeriodo(int claveEmpleado, const QDate& fechaIni, const QDate& fechaFin, const QDateTime& desde,
-                       const QDateTime& hasta, bool aplicaModificados, QString* error);
+                       const QDateTime& hasta, bool aplicaModificados, QString* error, bool filasDelPlan = false);
     // Recomputes the figures of one attendance row from a turn whose entry
     // and exit are registered; otherwise writes nothing.
     void CalculaDia(const TTiempoExtra& te, const TRetardos& retardos, int numAsistencia, const THorario& turno);
     // Inserts a complete attendance row from a turn, marked Modificado = 1.
     bool InsertAsistenciaModificado(int claveEmpleado, const THorario& turno, const QDateTime& fecha);
-    // Adds the plan's turns of a date that the employee has no row for.
-    // True when the plan has turns on that date.
+    // Adds the plan's turns of a date that the employee has no row for
+    // (Modificado 1, Status kStatusDelPlan). True when the plan has turns on
+    // that date.
     bool InsertHorariosPlan(int claveEmpleado, int clavePlan, const QDateTime& fecha);
     // Runs `cuerpo` as one transaction: the engine's writes made inside it
     // join it, so a caller's own statements and the engine's rows are
@@ -212,18 +226,25 @@ private:
     // start, lunch end, exit (MarcaNoValida when none does). An open lunch
     // that the punch starts moves the turn's planned lunch first.
     int marcaQueToma(const Candidato& c, THorario& turno, const QDateTime& checada);
-    // A registered mark of the punch's day (a row of its date or of the date
-    // before) later than the punch: it arrived out of time order. The
-    // automatic exit, registered with the entry, does not count.
-    static bool fueraDeOrden(const QList<Candidato>& candidatos, const QDateTime& checada);
+    // A registered mark later than the punch in a row it could belong to
+    // (of its date, the date before or the date after: a turn's row, a plan
+    // row, a rest day's row): it arrived out of time order. The automatic
+    // exit, registered with the entry, and a row written by hand do not
+    // count. *primera and *ultima: the dates of the rows holding such marks.
+    static bool fueraDeOrden(const Datos& datos, const QDateTime& checada, QDate* primera, QDate* ultima);
     enum class Realimentacion { NoAplica, Hecha, Fallida };
-    // The punch's day fed again in time order with the punch (Hecha), in a
-    // savepoint of the punch's transaction; NoAplica, having written nothing,
-    // when the day is left as it is (changed by hand, or the feed failed:
-    // the punch then registers as it comes); Fallida on a conflict or a key
-    // taken.
+    // The dates from fechaIni on (the punch's among them, and any earlier
+    // date their rows hold a mark on) fed again in time order with the punch
+    // (Hecha), in a savepoint of the punch's transaction: the rows of those
+    // dates the engine wrote are written again from their punches, so a row
+    // that only an out-of-order punch made goes. A punch of the punch's minute with a later second gives
+    // way to it, as in time order it would not have been stored. NoAplica,
+    // having written nothing, when the day is left as it is (changed by
+    // hand, or the feed failed: the punch then registers as it comes);
+    // Fallida on a conflict or a key taken.
     Realimentacion realimentaDia(int claveEmpleado, const TRecordTerminal& terminal, int origen,
-                                 const QDateTime& checada, const Datos& datos);
+                                 const QDateTime& checada, const QDate& fechaIni, const QDate& fechaFin);
+    bool insertaTurnoCompleto(int claveEmpleado, const THorario& turno, const QDateTime& fecha, int status);
     // A statement of the transaction under way failed on a primary or unique
     // key taken: the punch is not stored, and nothing more is written in it.
     bool claveDuplicada() const;

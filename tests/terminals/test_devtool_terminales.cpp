@@ -79,11 +79,16 @@ TEST(DevtoolTerminales, ReadingProcessingPropagationAndPolls)
     ASSERT_EQ(code, 0) << out.toStdString();
 
     // Only the punches of the range were read; the walk gives each verdict.
+    // The list goes newest first: the earlier second of the minute, walked
+    // after, takes the newer one's place, as time order keeps it.
     EXPECT_EQ(bloque(out, QStringLiteral("# Proceso")),
               (QStringList{"NumRecord\tUserID\tAttDate\tVeredicto", "2\t1\t2025-03-10 08:01:30\tProcesado",
-                           "1\t1\t2025-03-10 08:01:00\tProcesado anteriormente",
+                           "1\t1\t2025-03-10 08:01:00\tProcesado",
                            "3\t2\t2025-03-10 08:05:00\tSin Plan de Asistencia",
                            "4\t9\t2025-03-10 08:07:00\tSin Plan de Asistencia"}))
+        << out.toStdString();
+    EXPECT_EQ(bloque(out, QStringLiteral("# Checadas")).value(1).section(QLatin1Char('\t'), 1, 2),
+              QStringLiteral("1\t2025-03-10 08:01:00"))
         << out.toStdString();
     const QStringList registros = bloque(out, QStringLiteral("# Registros"));
     ASSERT_EQ(registros.size(), 5) << out.toStdString();

@@ -131,7 +131,9 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
     record(50, a("07:01:00"), QStringLiteral("SER-1"));   // no employee: reads as plan 0
     record(51, a("07:02:00"), QStringLiteral("SER-1"));
     record(52, a("08:00:10"), QStringLiteral("SER-1"));
-    record(52, a("08:00:40"), QStringLiteral("SER-1"));   // same minute, newer: reached first
+    // Same minute, newer: reached first, then the earlier second takes its
+    // place, as in time order it would have been the one stored.
+    record(52, a("08:00:40"), QStringLiteral("SER-1"));
     record(52, a("18:00:00"), QStringLiteral("SER-X"));   // no such terminal: station 0
     const QString largo(80, QLatin1Char('Z'));   // longer than Checadas.Serial: stored cut, logged once
     record(53, a("08:05:00"), largo);
@@ -161,7 +163,7 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
         {50, "07:01:00", kSinPlan, 0},
         {51, "07:02:00", kSinPlan, 0},
         {52, "08:00:40", kProcesado, 1},
-        {52, "08:00:10", kProcesadoAnteriormente, 1},
+        {52, "08:00:10", kProcesado, 1},
         {52, "18:00:00", kProcesado, 1},
         {53, "08:05:00", kProcesado, 1},
         {53, "17:05:00", kProcesado, 1},
@@ -171,7 +173,7 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
         EXPECT_EQ(veredicto(r, n), c.veredicto) << c.user << " " << c.hora;
         EXPECT_EQ(process(n), c.process) << c.user << " " << c.hora;
     }
-    EXPECT_EQ(r.procesados, 4);
+    EXPECT_EQ(r.procesados, 5);
     EXPECT_TRUE(r.recargado);
     EXPECT_EQ(status.last(), QStringLiteral("Proceso concluido. Consulte Reporte de Checadas y Reporte de Asistencia"));
     EXPECT_TRUE(status.contains(QStringLiteral("Empleado: 52 del ") + a("08:00:40").toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));
@@ -184,6 +186,7 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
     }
     // The engine got the punches once each, the unknown serial as station 0 without model.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 52")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 52 AND Fecha = ?"), {a("08:00:10")}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE ID = 53 AND Serial = ?"), {largo.left(60)}), 2);
     QFile f(log->mainFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
