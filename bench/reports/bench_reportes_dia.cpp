@@ -80,23 +80,8 @@ int main(int argc, char** argv)
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tarvex-bench-reportes-dia-XXXXXX"));
     db::Session s;
     bench::BancoControl banco;
-    if (!base.isEmpty() && QFileInfo::exists(base)) {
-        db::ConnectionSettings cs;
-        cs.database = base;
-        cs.password = QStringLiteral("masterkey");
-        QString error;
-        if (!s.open(cs, &error)) {
-            fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        banco.ini = hoy.addDays(-dias);
-        banco.fin = hoy.addDays(-1);
-    } else {
-        const QString carpeta = base.isEmpty() ? tmp.path() : QFileInfo(base).absolutePath();
-        const QString nombre = base.isEmpty() ? QStringLiteral("reportes_dia.fdb") : QFileInfo(base).fileName();
-        if (!bench::creaBancoControl(carpeta, nombre, empleados, dias, s, &banco, hoy))
-            return 1;
-    }
+    if (!bench::abreBancoControl(base, tmp.path(), QStringLiteral("reportes_dia.fdb"), empleados, dias, s, &banco, hoy))
+        return 1;
     const QDate ini = banco.ini, fin = banco.fin;
 
     core::LoginState login;

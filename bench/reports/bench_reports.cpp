@@ -137,23 +137,8 @@ int main(int argc, char** argv)
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/tarvex-bench-reports-XXXXXX"));
     db::Session s;
     bench::BancoControl banco;
-    if (!base.isEmpty() && QFileInfo::exists(base)) {
-        db::ConnectionSettings cs;
-        cs.database = base;
-        cs.password = QStringLiteral("masterkey");
-        QString error;
-        if (!s.open(cs, &error)) {
-            fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        banco.ini = QDate::currentDate().addDays(-dias);
-        banco.fin = QDate::currentDate().addDays(-1);
-    } else {
-        const QString carpeta = base.isEmpty() ? tmp.path() : QFileInfo(base).absolutePath();
-        const QString nombre = base.isEmpty() ? QStringLiteral("reportes.fdb") : QFileInfo(base).fileName();
-        if (!bench::creaBancoControl(carpeta, nombre, empleados, dias, s, &banco))
-            return 1;
-    }
+    if (!bench::abreBancoControl(base, tmp.path(), QStringLiteral("reportes.fdb"), empleados, dias, s, &banco))
+        return 1;
     const QDate ini = banco.ini, fin = banco.fin;
 
     // Floor of the load: the same attendance rows, every column, into memory.

@@ -140,4 +140,28 @@ inline bool creaBancoControl(const QString& carpeta, const QString& nombre, int 
     return true;
 }
 
+// The bench's database: `base` when that file exists (made by an earlier run
+// with the same sizes, opened as it is), else a new one made by
+// creaBancoControl at `base` or, without one, as `nombre` in `temporal`.
+inline bool abreBancoControl(const QString& base, const QString& temporal, const QString& nombre, int empleados,
+                             int dias, db::Session& s, BancoControl* banco, const QDate& hoy = QDate::currentDate())
+{
+    if (base.isEmpty() || !QFileInfo::exists(base)) {
+        const QString carpeta = base.isEmpty() ? temporal : QFileInfo(base).absolutePath();
+        return creaBancoControl(carpeta, base.isEmpty() ? nombre : QFileInfo(base).fileName(), empleados, dias, s,
+                                banco, hoy);
+    }
+    db::ConnectionSettings cs;
+    cs.database = base;
+    cs.password = QStringLiteral("masterkey");
+    QString error;
+    if (!s.open(cs, &error)) {
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    banco->ini = hoy.addDays(-dias);
+    banco->fin = hoy.addDays(-1);
+    return true;
+}
+
 } // namespace tarvex::bench

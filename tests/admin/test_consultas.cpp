@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <chrono>
 #include <thread>
 
@@ -112,6 +114,24 @@ protected:
     }
     int puestos() { return db->session().scalar(QStringLiteral("SELECT COUNT(*) FROM Puestos")).toInt(); }
     QStringList mensajes() { return fx->boxes.texts(); }
+    // Runs each query as the window does: a refused one shows only the
+    // refusal, the others run, and none moves the generator.
+    void ejecutaSinMoverElGenerador(std::span<const test::ConsultaConNombre> casos)
+    {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.sql);
+            const qint64 antes = generador();
+            fx->boxes.messages.clear();
+            ConsultasController ctl(**fx);
+            ctl.sql = QString::fromUtf8(c.sql);
+            db::SelectResult r;
+            EXPECT_EQ(ctl.Ejecuta(r), !c.rechazada) << mensajes().join(QLatin1Char('|')).toStdString();
+            if (c.rechazada) {
+                EXPECT_EQ(mensajes(), QStringList{kNoPermitido});
+            }
+            EXPECT_EQ(generador(), antes);
+        }
+    }
 
     static test::TestDatabase* db;
     std::unique_ptr<test::ServicesFixture> fx;
@@ -206,14 +226,7 @@ TEST_F(ConsultasTest, ASelectRunsWithItsValuesAndTypes)
 TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
 {
     // Generators stand outside transactions: a read-only one would not stop these.
-    const auto valor = [&] {
-        return db->session().scalar(QStringLiteral("SELECT GEN_ID(ClaveConsulta, 0) FROM RDB$DATABASE")).toLongLong();
-    };
-    const qint64 antes = valor();
-    const struct {
-        const char* sql;
-        bool rechazada;
-    } cases[] = {
+    const test::ConsultaConNombre cases[] = {
         {"Select Gen_Id(ClaveConsulta, 10) From RDB$DATABASE", true},
         {"Select gen_id /* x */ (ClaveConsulta, -5) From RDB$DATABASE", true},
         {"Select Next /**/ Value\nFor ClaveConsulta From RDB$DATABASE", true},
@@ -268,18 +281,7 @@ TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
         {"Select Count(ClaveConsulta) From Consultas", false},
         {"Select * From V_PUESTOS", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sql);
-        fx->boxes.messages.clear();
-        ConsultasController ctl(**fx);
-        ctl.sql = QString::fromUtf8(c.sql);
-        db::SelectResult r;
-        EXPECT_EQ(ctl.Ejecuta(r), !c.rechazada) << mensajes().join(QLatin1Char('|')).toStdString();
-        if (c.rechazada) {
-            EXPECT_EQ(mensajes(), QStringList{kNoPermitido});
-        }
-        EXPECT_EQ(valor(), antes);
-    }
+    ejecutaSinMoverElGenerador(cases);
 }
 
 // Every name of a query is read as the engine reads it (unquoted in
@@ -287,19 +289,7 @@ TEST_F(ConsultasTest, GeneratorsAreNotMovedByAQuery)
 // reaches a generator the plain name would be refused for.
 TEST_F(ConsultasTest, EveryNameIsReadAsTheEngineReadsIt)
 {
-    for (const auto& c : test::kConsultasConNombres) {
-        SCOPED_TRACE(c.sql);
-        const qint64 antes = generador();
-        fx->boxes.messages.clear();
-        ConsultasController ctl(**fx);
-        ctl.sql = QString::fromUtf8(c.sql);
-        db::SelectResult r;
-        EXPECT_EQ(ctl.Ejecuta(r), !c.rechazada) << mensajes().join(QLatin1Char('|')).toStdString();
-        if (c.rechazada) {
-            EXPECT_EQ(mensajes(), QStringList{kNoPermitido});
-        }
-        EXPECT_EQ(generador(), antes);
-    }
+    ejecutaSinMoverElGenerador(test::kConsultasConNombres);
 }
 
 // A query longer or nested deeper than the engine is given to prepare is

@@ -10,6 +10,7 @@
 #include "core/logic/login_state.h"
 #include "schedules/logic/periodos.h"
 #include "shared/db/numbering.h"
+#include "tests/attendance/plan_oficina.h"
 #include "tests/support/fbserver.h"
 #include "tests/support/services_fixture.h"
 
@@ -35,18 +36,7 @@ protected:
         m_admin.exec(QStringLiteral("CREATE USER ") + kCuenta + QStringLiteral(" PASSWORD '") + kClave
                      + QLatin1Char('\''));
         // One employee on an 08:00-17:00 plan for March 2025.
-        for (const char* sql : {
-                 "INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida, EntradaComida, "
-                 "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
-                 "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues, Tolerancia, MinutosPorTrabajar, "
-                 "MinutosParaComida) VALUES (100, 'Oficina', 0, '08:00', '17:00', '13:00', '14:00', 60, 120, 60, "
-                 "240, 10, 10, 10, 10, 10, 540, 60)",
-                 "INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (51, 'Oficina')",
-                 "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 31) DO BEGIN "
-                 "INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) "
-                 "VALUES (51, :i + 1, DATEADD(:i DAY TO DATE '2025-03-01'), 100); i = i + 1; END END",
-                 "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan) "
-                 "VALUES (1, 'EMPLEADO', 'P', 'M', 51)"})
+        for (const char* sql : test::kPlanOficinaMarzo2025)
             ASSERT_TRUE(m_admin.exec(QString::fromLatin1(sql), {}, &m_error)) << sql << m_error.toStdString();
         m_cuenta = m_owner;
         m_cuenta.user = kCuenta;
@@ -210,13 +200,8 @@ TEST_F(NumeracionServidor, RowsPlantedPastTheGeneratorsBlockNoneOfTheProgramsRow
             EXPECT_TRUE(checa(dia, hora)) << dia << ' ' << hora.toString().toStdString();
             ++checadas;
         }
-        engine::IncidenciaSlot i;
-        i.claveIncidencia = 1;
-        i.claveEmpleado = 1;
-        i.fecha = QDate(2025, 3, dia);
-        i.slot = QStringLiteral("B");
-        i.loginAplico = kCuenta;
-        EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(s, i, &m_error, numeracion)) << dia << m_error.toStdString();
+        EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(s, test::incidenciaMarzo2025(dia, kCuenta), &m_error, numeracion))
+            << dia << m_error.toStdString();
     }
     EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(s.keyViolationCount(), 0u);

@@ -7,6 +7,7 @@
 #include "attendance/engine/calculaasistencia.h"
 #include "attendance/engine/incidencia_slot.h"
 #include "shared/db/numbering.h"
+#include "tests/attendance/plan_oficina.h"
 #include "tests/support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -151,18 +152,7 @@ TEST_F(NumerosOcupados, ANumberTheGeneratorHandedOutIsKept)
 // every punch and incidence of the week is stored.
 TEST_F(NumerosOcupados, PunchesAfterPlantedRowsAreAllStored)
 {
-    for (const char* sql : {
-             "INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida, EntradaComida, "
-             "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
-             "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues, Tolerancia, MinutosPorTrabajar, "
-             "MinutosParaComida) VALUES (100, 'Oficina', 0, '08:00', '17:00', '13:00', '14:00', 60, 120, 60, "
-             "240, 10, 10, 10, 10, 10, 540, 60)",
-             "INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (51, 'Oficina')",
-             "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 31) DO BEGIN "
-             "INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) "
-             "VALUES (51, :i + 1, DATEADD(:i DAY TO DATE '2025-03-01'), 100); i = i + 1; END END",
-             "INSERT INTO Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClavePlan) "
-             "VALUES (1, 'EMPLEADO', 'P', 'M', 51)"})
+    for (const char* sql : test::kPlanOficinaMarzo2025)
         ASSERT_TRUE(ejecuta(owner(), QString::fromLatin1(sql), {}, &m_error)) << sql << m_error.toStdString();
 
     QStringList lineas;
@@ -185,13 +175,9 @@ TEST_F(NumerosOcupados, PunchesAfterPlantedRowsAreAllStored)
             EXPECT_TRUE(checa(dia, QTime(8, 2))) << dia;
         }
         EXPECT_TRUE(checa(dia, QTime(17, 5))) << dia;
-        engine::IncidenciaSlot i;
-        i.claveIncidencia = 1;
-        i.claveEmpleado = 1;
-        i.fecha = QDate(2025, 3, dia);
-        i.slot = QStringLiteral("B");
-        i.loginAplico = kCuenta;
-        EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(m_cuenta, i, &m_error, numeracion)) << dia << m_error.toStdString();
+        EXPECT_TRUE(engine::GuardaIncidenciaEnSlot(m_cuenta, test::incidenciaMarzo2025(dia, kCuenta), &m_error,
+                                                   numeracion))
+            << dia << m_error.toStdString();
     }
     EXPECT_TRUE(lineas.isEmpty()) << lineas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(m_cuenta.keyViolationCount(), 0u);

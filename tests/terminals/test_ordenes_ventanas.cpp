@@ -63,6 +63,16 @@ struct Boton {
     std::function<void(QWidget*)> solicita;
 };
 
+// The users window on its Enrol page, with terminal 1 and user 1 loaded.
+std::unique_ptr<QWidget> paginaEnrol(core::CoreServices& s)
+{
+    auto w = std::make_unique<TfrmPropagarUsuarios>(s);
+    w->pcPaginas->setCurrentWidget(w->tsEnrol);
+    w->TraeEstacion(1);
+    w->TraeUsuario(1);
+    return w;
+}
+
 TEST_F(OrdenesVentanasTest, EveryOrderButtonQueuesOneOrderPerPress)
 {
     const Boton botones[] = {
@@ -99,31 +109,13 @@ TEST_F(OrdenesVentanasTest, EveryOrderButtonQueuesOneOrderPerPress)
          },
          "btnPropagar", [](QWidget* w) { static_cast<TfrmPropagarUsuarios*>(w)->btnPropagarClick(); }},
         {"Guardar", EnviarUsuarios, true,
-         [](core::CoreServices& s) {
-             auto w = std::make_unique<TfrmPropagarUsuarios>(s);
-             w->pcPaginas->setCurrentWidget(w->tsEnrol);
-             w->TraeEstacion(1);
-             w->TraeUsuario(1);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+         paginaEnrol,
          "btnGuardar", [](QWidget* w) { static_cast<TfrmPropagarUsuarios*>(w)->btnGuardarClick(); }},
         {"Leer datos de la terminal", LeerUsuario, false,
-         [](core::CoreServices& s) {
-             auto w = std::make_unique<TfrmPropagarUsuarios>(s);
-             w->pcPaginas->setCurrentWidget(w->tsEnrol);
-             w->TraeEstacion(1);
-             w->TraeUsuario(1);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+         paginaEnrol,
          "btnLeer", [](QWidget* w) { static_cast<TfrmPropagarUsuarios*>(w)->btnLeerClick(); }},
         {"Suprime", SuprimirUsuario, true,
-         [](core::CoreServices& s) {
-             auto w = std::make_unique<TfrmPropagarUsuarios>(s);
-             w->pcPaginas->setCurrentWidget(w->tsEnrol);
-             w->TraeEstacion(1);
-             w->TraeUsuario(1);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+         paginaEnrol,
          "btnSuprime", [](QWidget* w) { static_cast<TfrmPropagarUsuarios*>(w)->btnSuprimeClick(); }},
     };
     for (const Boton& b : botones) {
