@@ -1,7 +1,8 @@
 // tarvex-dev informe and exporta over a database filled by a scenario whose
 // employees carry the columns the reports read (reference, RFC, sex, hire
 // date): the loaded grid as CSV, a template as PDF, the Sinube file and a
-// summary workbook through the same code as the window's buttons.
+// summary workbook through the same code as the window's buttons, and the
+// exports' refusal of reversed dates.
 #include "tests/platform_xls/xls_readback.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +121,19 @@ TEST(DevInforme, GridCsvTemplatePdfAndExports)
     const QJsonObject hoja = libro.value(QStringLiteral("sheets")).toArray().at(0).toObject();
     EXPECT_EQ(tarvex::test::xlsCell(hoja, QStringLiteral("B2")).value(QStringLiteral("value")).toDouble(), 51);
     EXPECT_EQ(tarvex::test::xlsCell(hoja, QStringLiteral("A3")).value(QStringLiteral("value")).toDouble(), 2);
+
+    // Reversed dates: each export says the date message alone and writes nothing.
+    const QStringList alReves = {QStringLiteral("--base"), base, QStringLiteral("--del"), QStringLiteral("2025-03-05"),
+                                 QStringLiteral("--al"), QStringLiteral("2025-03-03"), QStringLiteral("--hoy"),
+                                 QStringLiteral("2025-03-10"), QStringLiteral("--respuesta"), QStringLiteral("si")};
+    for (const char* tipo : {"sinube", "brontal", "quenmar", "resumen"}) {
+        SCOPED_TRACE(tipo);
+        const QString salida = dir.filePath(QStringLiteral("al-reves-") + QLatin1String(tipo));
+        EXPECT_EQ(corre(QStringList{QStringLiteral("exporta"), QLatin1String(tipo)} + alReves
+                            + QStringList{QStringLiteral("--salida"), salida},
+                        &out),
+                  3);
+        EXPECT_EQ(out.trimmed(), QStringLiteral("[Tarvex] La fecha inicial no puede ser posterior a la fecha final"));
+        EXPECT_FALSE(QFile::exists(salida));
+    }
 }
