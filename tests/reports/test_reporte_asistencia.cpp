@@ -8,6 +8,7 @@
 #include "attendance/logic/control_asistencia.h"
 #include "reports/ui/reporte_asistencia_window.h"
 #include "platform/grid/gridview.h"
+#include "platform/report/widgets/printbutton.h"
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -491,8 +493,9 @@ TEST_F(ReporteTest, WindowMenuItemsRunTheExports)
 // date message at once (its panel stays hidden), and every export item
 // ("Generar Reporte", Sinube, Brontal, Quenmar, "Resumen de Incidencias")
 // say that message alone and stop: nothing reloaded, asked or written,
-// "más departamento" untouched. A Brontal period longer than a sheet holds
-// is refused after its reload, before the save dialog.
+// "más departamento" untouched; the templates' "Imprimir" and "Diseñar"
+// too. A Brontal period longer than a sheet holds is refused after its
+// reload, before the save dialog.
 TEST_F(ReporteTest, WindowExportsRefusedBeforeTheSaveDialog)
 {
     ReporteAsistenciaWindow w(**svc);
@@ -545,6 +548,26 @@ TEST_F(ReporteTest, WindowExportsRefusedBeforeTheSaveDialog)
     }
     svc->dialogs.answers.clear();
     svc->boxes.answers.clear();
+
+    // The templates' "Imprimir" and "Diseñar" refuse the same way: no preview,
+    // no designer.
+    int abiertos = 0;
+    w.btnImprimir->setPreviewHook([&](const report::RenderedReport&, const QString&) { ++abiertos; });
+    w.btnImprimir->setDesignHook([&](QByteArray&, const report::ReportData&, const QString&) { ++abiertos; });
+    QMenu* normal = w.btnImprimir->commandMenu()->actions().at(0)->menu();
+    ASSERT_TRUE(normal);
+    QStringList probados;
+    for (QAction* a : normal->actions()) {
+        if (a->text() != QLatin1String("Imprimir") && a->text() != QStringLiteral("Diseñar"))
+            continue;
+        probados << a->text();
+        SCOPED_TRACE(a->text().toStdString());
+        svc->boxes.messages.clear();
+        a->trigger();
+        EXPECT_EQ(svc->boxes.texts(), alReves);
+        EXPECT_EQ(abiertos, 0);
+    }
+    EXPECT_EQ(probados, (QStringList{QStringLiteral("Imprimir"), QStringLiteral("Diseñar")}));
 
     svc->boxes.messages.clear();
     w.dtFechaINI->setDate(kLunes);
