@@ -116,6 +116,12 @@ bool sigue(const grid::ExportEnv& env, const QString& mensaje)
     return mensaje.isEmpty();
 }
 
+// The one rule of every range: a reversed period is said and refused.
+bool enOrden(const grid::ExportEnv& env, const QDate& ini, const QDate& fin)
+{
+    return sigue(env, core::revisaRango(ini, fin));
+}
+
 const QLocale& mexico()
 {
     static const QLocale l(QLocale::Spanish, QLocale::Mexico);
@@ -173,6 +179,8 @@ QString nombreSinube(const QDate& ini, const QDate& fin)
 ResultadoExporta exportaSinube(const grid::GridModel& filas, const QDate& ini, const QDate& fin,
                                const grid::ExportEnv& env)
 {
+    if (!enOrden(env, ini, fin))
+        return ResultadoExporta::Rechazado;
     ResultadoExporta r = ResultadoExporta::Escrito;
     const QString path = pideArchivo(env, nombreSinube(ini, fin), QStringLiteral(" | *.csv"), QStringLiteral("csv"),
                                      false, &r);
@@ -252,7 +260,7 @@ QString nombreLibro(const QString& informe, const QDate& ini, const QDate& fin)
 ResultadoExporta exportaHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel,
                                   const grid::ExportEnv& env)
 {
-    if (!sigue(env, core::revisaRango(panel.fechaINI, panel.fechaFIN)))
+    if (!enOrden(env, panel.fechaINI, panel.fechaFIN))
         return ResultadoExporta::Rechazado;
     ResultadoExporta r = ResultadoExporta::Escrito;
     const QString path = pideArchivo(env, nombreLibro(QStringLiteral("HumanSite"), panel.fechaINI, panel.fechaFIN), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
@@ -330,6 +338,8 @@ QString preguntaResumenIncidencias()
 ResultadoExporta exportaResumenIncidencias(const grid::GridModel& filas, bool hayRegistros, const QDate& ini,
                                            const QDate& fin, const grid::ExportEnv& env)
 {
+    if (!enOrden(env, ini, fin))
+        return ResultadoExporta::Rechazado;
     if (!hayRegistros || filas.sourceRowCount() == 0) {
         sinRegistros(env);
         return ResultadoExporta::SinRegistros;
@@ -587,6 +597,9 @@ ResultadoExporta exportaBrontal(const std::function<bool()>& recarga, const std:
         const std::function<void()>& f;
         ~Apaga() { f(); }
     } apagar{apaga};
+    // A reversed period is refused before the reload reads anything.
+    if (!enOrden(env, ini, fin))
+        return ResultadoExporta::Rechazado;
     if (!recarga() || filas.sourceRowCount() == 0) {
         sinRegistros(env);
         return ResultadoExporta::SinRegistros;
@@ -716,6 +729,8 @@ xls::Workbook libroQuenmar(const grid::GridModel& filas, int filaActual, const Q
 ResultadoExporta exportaQuenmar(const grid::GridModel& filas, int filaActual, const QDate& ini, const QDate& fin,
                                 const QDateTime& ahora, const grid::ExportEnv& env)
 {
+    if (!enOrden(env, ini, fin))
+        return ResultadoExporta::Rechazado;
     ResultadoExporta r = ResultadoExporta::Escrito;
     const QString path = pideArchivo(env, nombreLibro(QStringLiteral("Quenmar"), ini, fin), QStringLiteral("Excel | *.xls"), QStringLiteral("xls"),
                                      true, &r);

@@ -69,12 +69,14 @@ xls::Workbook libroQuenmar(const grid::GridModel& filas, int filaActual, const Q
 
 // ---- runs (what the menu items do after their own first steps) ----
 // Rechazado: refused before anything was read or asked (the message says why).
+// Every run first refuses a reversed period (core::revisaRango) with the
+// date message: nothing is reloaded, asked or written.
 enum class ResultadoExporta { Escrito, Cancelado, SinNombre, SinRegistros, Rechazado, Fallo };
 
 // Sinube: the rows already reloaded; save dialog with the proposed name.
 ResultadoExporta exportaSinube(const grid::GridModel& filas, const QDate& ini, const QDate& fin,
                                const grid::ExportEnv& env);
-// A reversed period (the panel's dates) is refused before the save dialog.
+// The period is the panel's dates.
 ResultadoExporta exportaHumanSite(const grid::GridModel& filas, const PanelHumanSite& panel,
                                   const grid::ExportEnv& env);
 // Asks the Yes/No question (unless `respuesta` gives it), counts, writes.
@@ -82,8 +84,8 @@ ResultadoExporta exportaResumenIncidencias(const grid::GridModel& filas, bool ha
                                            const QDate& fin, const grid::ExportEnv& env);
 // `recarga` reloads the report with departments first and the Brontal
 // switch on, and answers whether rows were loaded; `apaga` turns the switch
-// off again, whatever the way out. A period longer than kMaxDiasBrontal
-// is refused after the reload and before the save dialog.
+// off again, whatever the way out. A reversed period is refused before the
+// reload; one longer than kMaxDiasBrontal after it, before the save dialog.
 ResultadoExporta exportaBrontal(const std::function<bool()>& recarga, const std::function<void()>& apaga,
                                 const grid::GridModel& filas, const QDate& ini, const QDate& fin,
                                 const grid::ExportEnv& env);

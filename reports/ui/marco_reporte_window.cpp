@@ -96,6 +96,9 @@ MarcoReporteWindow::MarcoReporteWindow(MiembroReporte miembro, core::CoreService
         btnImprimir->addTemplate(p.clave, p.recurso, p.titulo, true, [this] {
             return m_marco.reportData(gcRegistros->model(), m_services.state.sRazonSocial);
         });
+    // The templates print the loaded period under the boxes' dates: a
+    // reversed range is refused first, as the loads and exports refuse it.
+    btnImprimir->setReadyCheck([this] { return rangoEnOrden(); });
     bottomPanel()->addWidget(btnImprimir);
     if (!m.botonImprimir)
         btnImprimir->hide();

@@ -3,7 +3,8 @@
 // (refresh, read-only grid with its navigator, the four exports) with the
 // frame's top panel — "Filtrar por periodo", "Filtrar por Empleado",
 // "Filtrar por ubicación", the two dates and lblPeriodo, F5 — and the print
-// button with "Imprimir", "Diseñar", "Original", "Archivo" per template key.
+// button with "Imprimir", "Diseñar", "Original", "Archivo" per template key
+// ("Imprimir" and "Diseñar" refuse a reversed range in the boxes).
 // A member is a MiembroReporte (reports/logic/marco_reporte.h); a member
 // with more (options, menu items) derives from this class and adds its
 // controls to panelMiembro() and its items to menuImprimir().

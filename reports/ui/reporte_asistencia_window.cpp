@@ -119,6 +119,10 @@ grid::ExportEnv ReporteAsistenciaWindow::entorno()
 
 ResultadoExporta ReporteAsistenciaWindow::protegido(const std::function<ResultadoExporta()>& f)
 {
+    // The exports carry the period of the boxes: a reversed one is said once
+    // and nothing is reloaded, asked or written.
+    if (!rangoEnOrden())
+        return ResultadoExporta::Rechazado;
     try {
         return f();
     } catch (const std::exception& e) {
@@ -153,8 +157,6 @@ void ReporteAsistenciaWindow::mnuHumanSiteClick()
 ResultadoExporta ReporteAsistenciaWindow::btnGenerarReporteHumanSiteClick()
 {
     pnlHumanSite->hide();
-    if (!rangoEnOrden())
-        return ResultadoExporta::Rechazado;
     return protegido([this] {
         PanelHumanSite p;
         p.grupoEmpresarial = edGrupoEmpresarial->text();

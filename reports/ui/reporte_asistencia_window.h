@@ -51,7 +51,9 @@ protected:
 private:
     grid::ExportEnv entorno();
     void centraPanel();
-    // Runs an export; an error never leaves the handler.
+    // Runs an export after the boxes' range passed the one rule of every
+    // range (a reversed one is refused with its message, Rechazado); an
+    // error never leaves the handler.
     ResultadoExporta protegido(const std::function<ResultadoExporta()>& f);
 
     std::shared_ptr<OpcionesAsistencia> m_opciones;

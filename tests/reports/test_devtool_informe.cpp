@@ -1,7 +1,8 @@
 // tarvex-dev informe and exporta over a database filled by a scenario whose
 // employees carry the columns the reports read (reference, RFC, sex, hire
 // date): the loaded grid as CSV, a template as PDF, the Sinube file and a
-// summary workbook through the same code as the window's buttons.
+// summary workbook through the same code as the window's buttons, and the
+// exports' refusal of reversed dates.
 #include "tests/platform_xls/xls_readback.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +121,35 @@ TEST(DevInforme, GridCsvTemplatePdfAndExports)
     const QJsonObject hoja = libro.value(QStringLiteral("sheets")).toArray().at(0).toObject();
     EXPECT_EQ(tarvex::test::xlsCell(hoja, QStringLiteral("B2")).value(QStringLiteral("value")).toDouble(), 51);
     EXPECT_EQ(tarvex::test::xlsCell(hoja, QStringLiteral("A3")).value(QStringLiteral("value")).toDouble(), 2);
+
+    // Reversed dates: the report and each export say the date message alone
+    // and write nothing.
+    const QStringList alReves = {QStringLiteral("--base"), base, QStringLiteral("--del"), QStringLiteral("2025-03-05"),
+                                 QStringLiteral("--al"), QStringLiteral("2025-03-03"), QStringLiteral("--hoy"),
+                                 QStringLiteral("2025-03-10")};
+    const struct {
+        QStringList orden;
+        const char* opcion;   // the output file's option
+    } ordenes[] = {
+        {{QStringLiteral("informe"), QStringLiteral("TfraReporteAsistencia")}, "--csv"},
+        {{QStringLiteral("informe"), QStringLiteral("TfraReporteAsistencia"), QStringLiteral("--plantilla"),
+          QStringLiteral("-6")},
+         "--pdf"},
+        {{QStringLiteral("exporta"), QStringLiteral("sinube")}, "--salida"},
+        {{QStringLiteral("exporta"), QStringLiteral("brontal")}, "--salida"},
+        {{QStringLiteral("exporta"), QStringLiteral("quenmar")}, "--salida"},
+        {{QStringLiteral("exporta"), QStringLiteral("resumen"), QStringLiteral("--respuesta"), QStringLiteral("si")},
+         "--salida"},
+    };
+    for (const auto& c : ordenes) {
+        const QString nombre = c.orden.join(QLatin1Char(' ')) + QLatin1Char(' ') + QLatin1String(c.opcion);
+        SCOPED_TRACE(nombre.toStdString());
+        const QString salida = dir.filePath(QStringLiteral("al-reves-%1").arg(&c - ordenes));
+        EXPECT_EQ(corre(c.orden + alReves + QStringList{QLatin1String(c.opcion), salida}, &out), 3);
+        // (Qt may add its own warnings to the output.)
+        EXPECT_EQ(out.split(QLatin1Char('\n')).filter(QStringLiteral("[Tarvex]")),
+                  QStringList{QStringLiteral("[Tarvex] La fecha inicial no puede ser posterior a la fecha final")});
+        EXPECT_FALSE(out.contains(QStringLiteral(" reg en "))) << "nothing read";
+        EXPECT_FALSE(QFile::exists(salida));
+    }
 }

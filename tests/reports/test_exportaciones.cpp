@@ -471,10 +471,11 @@ TEST(Exporta, DialogsMessagesAndFailedWrites)
     EXPECT_FALSE(encendido);
 }
 
-// Exports refused before the save dialog, with their message: Human Site
-// over a reversed period (the one rule of every range) and Brontal over more
-// days than a sheet has columns for. The longest Brontal period that fits
-// is written whole.
+// Exports refused before the save dialog, with their message alone: every
+// export over a reversed period (the one rule of every range: Brontal
+// reloads nothing, the summary asks nothing) and Brontal over more days
+// than a sheet has columns for. The longest Brontal period that fits is
+// written whole.
 TEST(Exporta, RefusedBeforeTheSaveDialog)
 {
     Filas f;
@@ -482,6 +483,13 @@ TEST(Exporta, RefusedBeforeTheSaveDialog)
     const QString carpeta = test::tempDir(QStringLiteral("rechazos"));
     const QString brontal = QStringLiteral("El archivo Brontal admite como máximo 125 días y el periodo tiene %1 días; "
                                            "elija un periodo más corto");
+    const QString alReves = QStringLiteral("La fecha inicial no puede ser posterior a la fecha final");
+    const QDate ini = kLunes.addDays(1), fin = kLunes;   // reversed
+    // A reload over a reversed period reads nothing, as the report's load.
+    const auto noRecarga = [] {
+        ADD_FAILURE() << "reloaded";
+        return false;
+    };
     const struct {
         const char* que;
         std::function<ResultadoExporta(const grid::ExportEnv&)> corre;
@@ -490,11 +498,21 @@ TEST(Exporta, RefusedBeforeTheSaveDialog)
         {"Human Site al revés",
          [&](const grid::ExportEnv& env) {
              PanelHumanSite p;
-             p.fechaINI = kLunes.addDays(1);
-             p.fechaFIN = kLunes;
+             p.fechaINI = ini;
+             p.fechaFIN = fin;
              return exportaHumanSite(f.m, p, env);
          },
-         QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")},
+         alReves},
+        {"Sinube al revés", [&](const grid::ExportEnv& env) { return exportaSinube(f.m, ini, fin, env); }, alReves},
+        {"Brontal al revés",
+         [&](const grid::ExportEnv& env) { return exportaBrontal(noRecarga, [] {}, f.m, ini, fin, env); }, alReves},
+        {"Quenmar al revés",
+         [&](const grid::ExportEnv& env) {
+             return exportaQuenmar(f.m, 0, ini, fin, QDateTime(kLunes, QTime(8, 0)), env);
+         },
+         alReves},
+        {"Resumen de Incidencias al revés",
+         [&](const grid::ExportEnv& env) { return exportaResumenIncidencias(f.m, true, ini, fin, env); }, alReves},
         {"Brontal de 126 días",
          [&](const grid::ExportEnv& env) {
              return exportaBrontal([] { return true; }, [] {}, f.m, kLunes, kLunes.addDays(125), env);

@@ -11,6 +11,7 @@
 #include "attendance/logic/reporte_del_dia.h"
 #include "reports/ui/reporte_asistencia_window.h"
 #include "platform/grid/gridview.h"
+#include "platform/report/widgets/printbutton.h"
 #include "tests/attendance/engine_fixture.h"
 #include "tests/support/services_fixture.h"
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -686,9 +688,12 @@ TEST_F(ReporteTest, WindowMenuItemsRunTheExports)
 }
 
 // From the window: reversed dates in the boxes make "Human Site" say the
-// date message at once (its panel stays hidden) and "Generar Reporte"
-// refuse before the save dialog; a Brontal period longer than a sheet holds
-// is refused after its reload, before the save dialog.
+// date message at once (its panel stays hidden), and every export item
+// ("Generar Reporte", Sinube, Brontal, Quenmar, "Resumen de Incidencias")
+// say that message alone and stop: nothing reloaded, asked or written,
+// "más departamento" untouched; the templates' "Imprimir" and "Diseñar"
+// too. A Brontal period longer than a sheet holds is refused after its
+// reload, before the save dialog.
 TEST_F(ReporteTest, WindowExportsRefusedBeforeTheSaveDialog)
 {
     ReporteAsistenciaWindow w(**svc);
@@ -696,21 +701,71 @@ TEST_F(ReporteTest, WindowExportsRefusedBeforeTheSaveDialog)
     w.TraeFechasPeriodo(QDateTime(kLunes, QTime()), QDateTime(kLunes.addDays(1), QTime()));
     w.TraePeriodo(10, QStringLiteral("Período: 10 Semanal"));
     w.btnRefreshClick();
-    ASSERT_GT(w.modelo().sourceRowCount(), 0);
+    const int cargadas = w.modelo().sourceRowCount();
+    ASSERT_GT(cargadas, 0);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     svc->boxes.messages.clear();
     svc->dialogs.dialogs.clear();
+    QStringList cargas;   // the status-bar text of every load
+    (**svc).status = [&](int, const QString& t) { cargas << t; };
+    const QStringList alReves{QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")};
 
     w.dtFechaINI->setDate(kLunes.addDays(1));
     w.dtFechaFIN->setDate(kLunes);
     w.mnuHumanSiteClick();
-    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")});
+    EXPECT_EQ(svc->boxes.texts(), alReves);
     EXPECT_FALSE(w.pnlHumanSite->isVisibleTo(&w));
-    svc->boxes.messages.clear();
-    EXPECT_EQ(w.btnGenerarReporteHumanSiteClick(), ResultadoExporta::Rechazado);
-    EXPECT_EQ(svc->boxes.texts(), QStringList{QStringLiteral("La fecha inicial no puede ser posterior a la fecha final")});
-    EXPECT_TRUE(svc->dialogs.dialogs.isEmpty());
+
+    const QString carpeta = test::tempDir(QStringLiteral("ventana-al-reves"));
+    const struct {
+        const char* item;
+        std::function<ResultadoExporta()> corre;
+    } items[] = {
+        {"Generar Reporte", [&] { return w.btnGenerarReporteHumanSiteClick(); }},
+        {"Sinube", [&] { return w.mnuSinubeClick(); }},
+        {"Brontal", [&] { return w.mnuBrontalClick(); }},
+        {"Quenmar", [&] { return w.mnuQuenmarClick(); }},
+        {"Resumen de Incidencias", [&] { return w.mnuResumenIncidenciasClick(); }},
+    };
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.item);
+        svc->boxes.messages.clear();
+        svc->boxes.answers = {ui::MsgAnswer::Yes};
+        svc->dialogs.dialogs.clear();
+        const QString archivo = QDir(carpeta).filePath(QString::fromUtf8(c.item) + QStringLiteral(".xls"));
+        svc->dialogs.answers = {archivo};
+        EXPECT_EQ(c.corre(), ResultadoExporta::Rechazado);
+        EXPECT_EQ(svc->boxes.texts(), alReves);
+        EXPECT_TRUE(svc->dialogs.dialogs.isEmpty()) << "no save dialog";
+        EXPECT_FALSE(QFile::exists(archivo));
+        EXPECT_TRUE(cargas.isEmpty()) << "reloaded: " << cargas.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.modelo().sourceRowCount(), cargadas);
+        EXPECT_FALSE(w.cbOdenarPorDepartamento->isChecked());
+        EXPECT_FALSE(w.opciones().bBrontal);
+    }
+    svc->dialogs.answers.clear();
+    svc->boxes.answers.clear();
+
+    // The templates' "Imprimir" and "Diseñar" refuse the same way: no preview,
+    // no designer.
+    int abiertos = 0;
+    w.btnImprimir->setPreviewHook([&](const report::RenderedReport&, const QString&) { ++abiertos; });
+    w.btnImprimir->setDesignHook([&](QByteArray&, const report::ReportData&, const QString&) { ++abiertos; });
+    QMenu* normal = w.btnImprimir->commandMenu()->actions().at(0)->menu();
+    ASSERT_TRUE(normal);
+    QStringList probados;
+    for (QAction* a : normal->actions()) {
+        if (a->text() != QLatin1String("Imprimir") && a->text() != QStringLiteral("Diseñar"))
+            continue;
+        probados << a->text();
+        SCOPED_TRACE(a->text().toStdString());
+        svc->boxes.messages.clear();
+        a->trigger();
+        EXPECT_EQ(svc->boxes.texts(), alReves);
+        EXPECT_EQ(abiertos, 0);
+    }
+    EXPECT_EQ(probados, (QStringList{QStringLiteral("Imprimir"), QStringLiteral("Diseñar")}));
 
     svc->boxes.messages.clear();
     w.dtFechaINI->setDate(kLunes);
@@ -720,4 +775,5 @@ TEST_F(ReporteTest, WindowExportsRefusedBeforeTheSaveDialog)
                                                              "periodo tiene 200 días; elija un periodo más corto")});
     EXPECT_TRUE(svc->dialogs.dialogs.isEmpty());
     EXPECT_FALSE(w.opciones().bBrontal);
+    (**svc).status = [](int, const QString&) {};
 }

@@ -9,6 +9,8 @@
 #include "grid_text.h"
 #include "servicios_dev.h"
 
+#include "core/logic/connection.h"
+#include "core/logic/rango_fechas.h"
 #include "dialogs/gridreport/logic/grid_report.h"
 #include "platform/report/render.h"
 #include "platform/report/commands.h"
@@ -107,6 +109,11 @@ int runInforme(const QStringList& args)
         marco.abre(hoy.isValid() ? hoy : QDate::currentDate());
     }
     aplicaFiltros(o, sv.estado, marco.filtro);
+    // Reversed dates: the window's message, and nothing read or written.
+    if (const QString m = core::revisaRango(marco.filtro.FechaINI, marco.filtro.FechaFIN); !m.isEmpty()) {
+        sv.cajas.show(nullptr, core::kCaptionTarvex, m, ui::MsgIcon::None);
+        return 3;
+    }
 
     grid::GridModel model;
     model.setColumns(marco.miembro().grid.columns);
