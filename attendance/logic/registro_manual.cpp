@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace tarvex::attendance {
 
 namespace {
@@ -519,20 +521,31 @@ std::optional<QStringList> abre(const QString& ruta, ResultadoArchivo& r)
 
 } // namespace
 
-void RegistroManual::registraDeArchivo(int linea, int clave, const engine::TRecordTerminal& t,
-                                       const QDateTime& fecha, ResultadoArchivo& r)
+void RegistroManual::registraDeArchivo(std::vector<ChecadaDeArchivo> checadas, ResultadoArchivo& r,
+                                       const std::function<QString()>& avance)
 {
-    bool guardada = false;
-    if (registra(clave, t, engine::OrigenArchivo, fecha, &guardada)) {
-        ++r.checadas;
-        return;
+    std::stable_sort(checadas.begin(), checadas.end(), [](const ChecadaDeArchivo& a, const ChecadaDeArchivo& b) {
+        if (a.clave != b.clave)
+            return a.clave < b.clave;
+        return a.fecha < b.fecha;
+    });
+    for (const ChecadaDeArchivo& c : checadas) {
+        bool guardada = false;
+        if (registra(c.clave, c.terminal, engine::OrigenArchivo, c.fecha, &guardada)) {
+            ++r.checadas;
+        } else {
+            ++r.noRegistradas;
+            if (mensajes)
+                mensajes(QStringLiteral("Línea %1: no se pudo registrar la checada del empleado %2 del %3")
+                             .arg(c.linea)
+                             .arg(c.clave)
+                             .arg(textoFechaHora(c.fecha)));
+        }
+        if (progreso)
+            progreso(avance());
+        if (pendientes)
+            pendientes();
     }
-    ++r.noRegistradas;
-    if (mensajes)
-        mensajes(QStringLiteral("Línea %1: no se pudo registrar la checada del empleado %2 del %3")
-                     .arg(linea)
-                     .arg(clave)
-                     .arg(textoFechaHora(fecha)));
 }
 
 ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
@@ -545,6 +558,7 @@ ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
     const std::optional<QSet<int>> validos = permitidos(m_session, m_login, &error);
     r.leido = true;
     engine::TRecordTerminal t = engine::TRecordTerminal::manual(QStringLiteral("Lectura de Archivo"));
+    std::vector<ChecadaDeArchivo> checadas;
     for (int i = 0; i < texto->size(); ++i) {
         const int n = i + 1;
         const QString& linea = texto->at(i);
@@ -582,14 +596,16 @@ ResultadoArchivo RegistroManual::LeeArchivoDat(const QString& ruta)
                 if (mensajes)
                     mensajes(fueraDeRestriccion(n, clave));
             } else {
-                registraDeArchivo(n, clave, t, fecha, r);
+                checadas.push_back({n, clave, t, fecha});
             }
         }
-        if (progreso)
-            progreso(QStringLiteral("%1 de %2").arg(r.checadas).arg(r.registros));
         if (pendientes)
             pendientes();
     }
+    registraDeArchivo(std::move(checadas), r,
+                      [&r] { return QStringLiteral("%1 de %2").arg(r.checadas).arg(r.registros); });
+    if (progreso)
+        progreso(QStringLiteral("%1 de %2").arg(r.checadas).arg(r.registros));
     r.resumen = QStringLiteral("Se procesaron %1 checadas de %2 registros").arg(r.checadas).arg(r.registros);
     if (r.checadas >= db::kChecadasMasivas) m_estadisticas.inicia(m_session.settings());
     audita(QStringLiteral("Por Archivo"));
@@ -668,6 +684,7 @@ ResultadoArchivo RegistroManual::LeeArchivoCSV(const QString& ruta, const Format
     t.IP = formato.nombre;
     const bool dahua = formato.nombre == QLatin1String("Dahua");
     const int necesarias = qMax(formato.columnaClave, formato.columnaFecha);
+    std::vector<ChecadaDeArchivo> checadas;
     for (int i = 1; i < texto->size(); ++i) {
         const int n = i + 1;
         if (texto->at(i).trimmed().isEmpty())
@@ -713,13 +730,14 @@ ResultadoArchivo RegistroManual::LeeArchivoCSV(const QString& ruta, const Format
         } else {
             if (mensajes)
                 mensajes(QStringLiteral("Procesando...") + textoFechaHora(fecha) + cola);
-            registraDeArchivo(n, clave, t, fecha, r);
+            checadas.push_back({n, clave, t, fecha});
         }
-        if (progreso)
-            progreso(QString::number(r.checadas));
         if (pendientes)
             pendientes();
     }
+    registraDeArchivo(std::move(checadas), r, [&r] { return QString::number(r.checadas); });
+    if (progreso)
+        progreso(QString::number(r.checadas));
     if (mensajes)
         mensajes(QStringLiteral("Se proceso el Archivo CSV: \t") + ruta);
     r.resumen = QStringLiteral("Se procesaron %1 checadas del archivo CSV ").arg(r.checadas) + ruta;

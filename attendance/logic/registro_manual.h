@@ -138,10 +138,19 @@ private:
     // logged under `area` and passed to `mensajes`, and answers nullopt.
     std::optional<QSqlQuery> lee(const QString& sql, const QVariantList& valores, const QString& area);
     bool registra(int clave, const engine::TRecordTerminal& t, int origen, const QDateTime& checada, bool* guardada);
-    // One punch of line `linea` of a file, counted in r.checadas; a failure
-    // is told through `mensajes`.
-    void registraDeArchivo(int linea, int clave, const engine::TRecordTerminal& t, const QDateTime& fecha,
-                           ResultadoArchivo& r);
+    // A punch read from line `linea` of a file, waiting to be fed.
+    struct ChecadaDeArchivo {
+        int linea = 0;
+        int clave = 0;
+        engine::TRecordTerminal terminal;
+        QDateTime fecha;
+    };
+    // The punches read from a file, each employee's oldest first (ties by
+    // line): a punch older than marks already stored would make the engine
+    // feed every later day again. Each is counted in r.checadas; a failure is
+    // told through `mensajes`; `avance` gives the progress text after each.
+    void registraDeArchivo(std::vector<ChecadaDeArchivo> checadas, ResultadoArchivo& r,
+                           const std::function<QString()>& avance);
     void audita(const QString& referencia);
 
     db::Session& m_session;

@@ -13,6 +13,8 @@
 #include "shared/fechas.h"
 #include "shared/textlog.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSqlQuery>
 
@@ -149,8 +151,25 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
     ResultadoProceso res;
     engine::CalculaAsistencia motor(m_env.session, m_env.log);
     const int cStatus = model.columnIndex(QStringLiteral("Status"));
-    // The rows as the grid shows them when the run starts (its sort and filter).
-    const std::vector<int> filas = model.shownSourceRows();
+    // The rows as the grid shows them when the run starts (its sort and filter)
+    // are the ones processed, but each employee's punches reach the engine
+    // oldest first: a punch older than marks already stored makes the engine
+    // feed again every later day, while in time order it only adds the punch.
+    const std::vector<int> mostradas = model.shownSourceRows();
+    const int cUser = model.columnIndex(QStringLiteral("UserID"));
+    const int cAtt = model.columnIndex(QStringLiteral("AttDate"));
+    const int cNum = model.columnIndex(QStringLiteral("NumRecord"));
+    std::vector<int> filas = mostradas;
+    std::stable_sort(filas.begin(), filas.end(), [&](int a, int b) {
+        const int ua = model.value(a, cUser).toInt(), ub = model.value(b, cUser).toInt();
+        if (ua != ub)
+            return ua < ub;
+        const QDateTime fa = model.value(a, cAtt).toDateTime(), fb = model.value(b, cAtt).toDateTime();
+        if (fa != fb)
+            return fa < fb;
+        return model.value(a, cNum).toInt() < model.value(b, cNum).toInt();
+    });
+    QHash<int, std::pair<int, QString>> porFila;
     for (int fila : filas) {
         auto v = [&](const char* campo) { return model.value(fila, QString::fromLatin1(campo)); };
         engine::TRecordTerminal terminal;
@@ -187,12 +206,14 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
             veredicto = kNoRegistrado;
         }
         model.setValue(fila, cStatus, veredicto);
-        res.veredictos << std::make_pair(numRecord, veredicto);
+        porFila.insert(fila, std::make_pair(numRecord, veredicto));
         setStatus(QStringLiteral("Empleado: ") + QString::number(userId) + QStringLiteral(" del ")
                   + fechas::texto(attDate, QStringLiteral("yyyy/MM/dd HH:mm:ss")));
         if (pendientes)
             pendientes();
     }
+    for (int fila : mostradas)
+        res.veredictos << porFila.value(fila);
     if (res.procesados >= db::kChecadasMasivas) m_estadisticas.inicia(m_env.session.settings());
     if (res.procesados == 0) {
         setStatus(QStringLiteral("Proceso concluido. No se procesaron registros"));
@@ -203,7 +224,6 @@ ResultadoProceso LecturaDeRegistros::Procesar(grid::GridModel& model)
     QHash<int, QString> porRegistro;
     for (const auto& [num, veredicto] : res.veredictos)
         porRegistro.insert(num, veredicto);
-    const int cNum = model.columnIndex(QStringLiteral("NumRecord"));
     for (int fila = 0; fila < model.sourceRowCount(); ++fila)
         if (const auto it = porRegistro.constFind(model.value(fila, cNum).toInt()); it != porRegistro.constEnd())
             model.setValue(fila, cStatus, *it);

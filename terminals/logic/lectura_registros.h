@@ -2,7 +2,8 @@
 // "Lectura de Registros": asks the device server to read the punches of a
 // date range from chosen terminals (one type-2 order each), lists the
 // punches it wrote into Records that are not processed yet, and feeds them
-// to the attendance engine one by one, in the order the grid shows them.
+// to the attendance engine one by one: the rows the grid shows, each
+// employee's oldest first.
 // Every punch goes through the engine's ExisteChecada / RegistraChecada.
 #include "platform/grid/gridmodel.h"
 #include "shared/db/index_statistics.h"
@@ -37,8 +38,8 @@ QStringList textosStatus();
 struct ResultadoProceso {
     int procesados = 0;   // punches the engine stored
     bool recargado = false;
-    // Each walked row's NumRecord and verdict, in walking order (the grid
-    // loses them when it is reloaded).
+    // Each walked row's NumRecord and verdict, in the grid's order when the
+    // run started (the grid loses them when it is reloaded).
     QList<std::pair<int, QString>> veredictos;
 };
 
@@ -60,7 +61,7 @@ public:
     bool OpenDataRegistrosPorProcesar(grid::GridModel& model);
     // Process + 1 for one row, in its own transaction.
     bool UpdateRegistrosPorProcesar(int NumRecord);
-    // The walk over the rows the grid shows, in their order.
+    // The walk over the rows the grid shows, each employee's in time order.
     ResultadoProceso Procesar(grid::GridModel& model);
     // The orders of "Iniciar Lectura" the server has not ended.
     OrdenesEnCurso& lectura() { return m_lectura; }

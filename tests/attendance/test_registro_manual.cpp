@@ -157,6 +157,64 @@ TEST_F(RegistroManualTest, DatFileOfManyPunchesRecomputesIndexStatistics)
     EXPECT_NEAR(estadistica(), 1.0 / n, 1e-9);
 }
 
+// A file written newest first (as some terminals export) is fed each
+// employee's oldest punch first: it costs what feeding the same week in time
+// order costs and gives the same days, in both file kinds.
+TEST_F(RegistroManualTest, FileWrittenNewestFirstCostsWhatTimeOrderCosts)
+{
+    QList<QDateTime> semana;
+    for (int d = 3; d <= 9; ++d)
+        for (const char* h : {"08:00", "13:00", "14:00", "17:00"})
+            semana << at(QStringLiteral("2025-03-%1 %2").arg(d, 2, 10, QLatin1Char('0')).arg(QLatin1String(h)));
+    auto dias = [this](int clave) {
+        QStringList out;
+        QSqlQuery q;
+        EXPECT_TRUE(db().select(q,
+                                QStringLiteral("SELECT Fecha, RegistroEntrada, RegistroSalidaComida, RegistroEntradaComida, "
+                                               "RegistroSalida, Status FROM Asistencia WHERE ClaveEmpleado = ? "
+                                               "ORDER BY Fecha, RegistroEntrada"),
+                                {clave}));
+        while (q.next()) {
+            QString fila;
+            for (int c = 0; c < 6; ++c)
+                fila += q.value(c).toString() + QLatin1Char(' ');
+            out << fila;
+        }
+        return out;
+    };
+    const struct {
+        bool csv;
+        int deArchivo;
+        int directo;
+    } casos[] = {{false, 31, 32}, {true, 33, 34}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.csv ? "CSV" : "DAT");
+        empleado(c.deArchivo, 91);
+        empleado(c.directo, 91);
+        QByteArray texto = c.csv ? QByteArray("Fecha,Evento,Puerta,Clave,Nombre\n") : QByteArray();
+        for (qsizetype i = semana.size() - 1; i >= 0; --i) {
+            const QByteArray fecha = semana[i].toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+            const QByteArray clave = QByteArray::number(c.deArchivo);
+            texto += c.csv ? fecha + ",Entrada,1," + clave + ",Ana\n" : clave + '\t' + fecha + "\t4\t0\n";
+        }
+        const quint64 antesDirecto = db().statementCount();
+        for (const QDateTime& m : semana)
+            ASSERT_TRUE(eng().RegistraChecada(c.directo, engine::TRecordTerminal::manual(), engine::OrigenArchivo, m));
+        const quint64 directo = db().statementCount() - antesDirecto;
+
+        const QString ruta = archivo(c.csv ? QStringLiteral("semana.csv") : QStringLiteral("semana.dat"), texto);
+        const quint64 antes = db().statementCount();
+        const ResultadoArchivo r = c.csv ? ctl().LeeArchivoCSV(ruta, formatosCSV()[0]) : ctl().LeeArchivoDat(ruta);
+        const quint64 leido = db().statementCount() - antes;
+        EXPECT_EQ(r.checadas, semana.size());
+        EXPECT_EQ(r.noRegistradas, 0);
+        // Besides the engine's work: the restriction's read and the audit row.
+        EXPECT_LE(leido, directo + 10) << "directo " << directo << ", leído " << leido;
+        EXPECT_FALSE(dias(c.deArchivo).isEmpty());
+        EXPECT_EQ(dias(c.deArchivo), dias(c.directo));
+    }
+}
+
 TEST_F(RegistroManualTest, DatLineOfAnEmployeeTheEngineCannotStoreIsReportedNotCounted)
 {
     const ResultadoArchivo r = ctl().LeeArchivoDat(

@@ -79,10 +79,11 @@ TEST(DevtoolTerminales, ReadingProcessingPropagationAndPolls)
     ASSERT_EQ(code, 0) << out.toStdString();
 
     // Only the punches of the range were read; the walk gives each verdict.
-    // The list goes newest first: the earlier second of the minute, walked
-    // after, takes the newer one's place, as time order keeps it.
+    // The list goes newest first; of the minute's two punches the earlier
+    // second is stored and the later one is found existing.
     EXPECT_EQ(bloque(out, QStringLiteral("# Proceso")),
-              (QStringList{"NumRecord\tUserID\tAttDate\tVeredicto", "2\t1\t2025-03-10 08:01:30\tProcesado",
+              (QStringList{"NumRecord\tUserID\tAttDate\tVeredicto",
+                           "2\t1\t2025-03-10 08:01:30\tProcesado anteriormente",
                            "1\t1\t2025-03-10 08:01:00\tProcesado",
                            "3\t2\t2025-03-10 08:05:00\tSin Plan de Asistencia",
                            "4\t9\t2025-03-10 08:07:00\tSin Plan de Asistencia"}))

@@ -2,7 +2,10 @@
 // unprocessed punches, and the walk in the grid's order with each verdict.
 // A punch the engine did not store stays unprocessed and is not counted.
 #include "terminals/logic/lectura_registros.h"
+#include "attendance/engine/calculaasistencia.h"
 #include "tests/terminals/terminals_fixture.h"
+
+#include <algorithm>
 
 using namespace tarvex;
 using namespace tarvex::terminals;
@@ -131,8 +134,8 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
     record(50, a("07:01:00"), QStringLiteral("SER-1"));   // no employee: reads as plan 0
     record(51, a("07:02:00"), QStringLiteral("SER-1"));
     record(52, a("08:00:10"), QStringLiteral("SER-1"));
-    // Same minute, newer: reached first, then the earlier second takes its
-    // place, as in time order it would have been the one stored.
+    // Same minute, later second: the earlier one is stored, this one is
+    // found existing.
     record(52, a("08:00:40"), QStringLiteral("SER-1"));
     record(52, a("18:00:00"), QStringLiteral("SER-X"));   // no such terminal: station 0
     const QString largo(80, QLatin1Char('Z'));   // longer than Checadas.Serial: stored cut, logged once
@@ -162,7 +165,7 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
         {0, "07:00:00", kEmpleadoSinAlta, 0},
         {50, "07:01:00", kSinPlan, 0},
         {51, "07:02:00", kSinPlan, 0},
-        {52, "08:00:40", kProcesado, 1},
+        {52, "08:00:40", kProcesadoAnteriormente, 1},
         {52, "08:00:10", kProcesado, 1},
         {52, "18:00:00", kProcesado, 1},
         {53, "08:05:00", kProcesado, 1},
@@ -173,7 +176,7 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
         EXPECT_EQ(veredicto(r, n), c.veredicto) << c.user << " " << c.hora;
         EXPECT_EQ(process(n), c.process) << c.user << " " << c.hora;
     }
-    EXPECT_EQ(r.procesados, 5);
+    EXPECT_EQ(r.procesados, 4);
     EXPECT_TRUE(r.recargado);
     EXPECT_EQ(status.last(), QStringLiteral("Proceso concluido. Consulte Reporte de Checadas y Reporte de Asistencia"));
     EXPECT_TRUE(status.contains(QStringLiteral("Empleado: 52 del ") + a("08:00:40").toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));
@@ -198,6 +201,86 @@ TEST_F(LecturaRegistrosTest, WalkGivesEachVerdictAndMarksOnlyStoredPunches)
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_EQ(q.value(1).toString(), QString());
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("SER-X"));
+}
+
+// The list shows each employee's newest punch first; the walk still hands
+// the engine his punches in time order, so a week read at once costs what
+// feeding it punch by punch as it happened costs, and each row keeps its verdict.
+TEST_F(LecturaRegistrosTest, WalkOfAWeekNewestFirstCostsWhatTimeOrderCosts)
+{
+    // An office turn with lunch on every day of the week.
+    sql(QStringLiteral("INSERT INTO Horarios (ClaveHorario, DescripcionHorario, Tipo, Entrada, Salida, EntradaComida, "
+                       "SalidaComida, EntradaAntes, EntradaDespues, SalidaAntes, SalidaDespues, EntradaComidaAntes, "
+                       "EntradaComidaDespues, SalidaComidaAntes, SalidaComidaDespues, Tolerancia, MinutosPorTrabajar, "
+                       "MinutosParaComida) VALUES (100, 'Oficina', 0, '08:00', '17:00', '13:00', '14:00', 60, 120, 60, "
+                       "240, 10, 10, 10, 10, 10, 540, 60)"));
+    sql(QStringLiteral("INSERT INTO PlanAsistenciaMaestro (ClavePlan, DescripcionPlan) VALUES (61, 'Oficina')"));
+    for (int d = 0; d < 9; ++d)
+        sql(QStringLiteral("INSERT INTO PlanAsistenciaDetalle (ClavePlan, ID, Fecha, ClaveHorario) VALUES (61, ?, ?, 100)"),
+            {d + 1, dia.addDays(d - 7)});
+    const QList<QTime> horas{QTime(8, 0), QTime(13, 0), QTime(14, 0), QTime(17, 0)};
+    // The same week for the employees read from the list and for those fed
+    // straight to the engine.
+    const QList<int> leidos{71, 72, 73}, directos{81, 82, 83};
+    QList<QDateTime> semana;
+    for (int d = 6; d >= 0; --d)
+        for (const QTime& h : horas)
+            semana << QDateTime(dia.addDays(-d), h);
+    for (int i = 0; i < leidos.size(); ++i) {
+        empleado(leidos[i], 61);
+        empleado(directos[i], 61);
+        for (const QDateTime& c : semana)
+            record(leidos[i], c.addSecs(60 * i), QStringLiteral("SER-1"));
+    }
+
+    engine::CalculaAsistencia motor(db(), *log);
+    const quint64 antesDirecto = db().statementCount();
+    for (int i = 0; i < directos.size(); ++i)
+        for (const QDateTime& c : semana)
+            ASSERT_EQ(motor.RegistraChecadaNueva(directos[i], engine::TRecordTerminal{}, 3, c.addSecs(60 * i)),
+                      engine::CalculaAsistencia::Registro::Registrada);
+    const quint64 directo = db().statementCount() - antesDirecto;
+
+    LecturaDeRegistros ctl(env());
+    ASSERT_TRUE(ctl.OpenDataRegistrosPorProcesar(grid));
+    const qsizetype filas = grid.sourceRowCount();
+    ASSERT_EQ(filas, leidos.size() * semana.size());
+    QList<int> mostradas;
+    for (int fila = 0; fila < filas; ++fila)
+        mostradas << grid.value(fila, QStringLiteral("NumRecord")).toInt();
+    const quint64 antes = db().statementCount();
+    const ResultadoProceso r = ctl.Procesar(grid);
+    const quint64 leido = db().statementCount() - antes;
+
+    EXPECT_EQ(r.procesados, filas);
+    ASSERT_EQ(r.veredictos.size(), filas);
+    for (int i = 0; i < filas; ++i) {
+        EXPECT_EQ(r.veredictos[i].first, mostradas[i]) << i;
+        EXPECT_EQ(r.veredictos[i].second, kProcesado) << i;
+    }
+    // Besides the engine's work, one update of Records per row.
+    EXPECT_LE(leido, directo + 2 * quint64(filas)) << "directo " << directo << ", leído " << leido;
+    // The days come out as in time order.
+    auto dias = [this](const QList<int>& claves) {
+        QStringList out;
+        for (int i = 0; i < claves.size(); ++i) {
+            QSqlQuery q;
+            EXPECT_TRUE(db().select(q,
+                                    QStringLiteral("SELECT Fecha, RegistroEntrada, RegistroSalidaComida, RegistroEntradaComida, "
+                                                   "RegistroSalida, Status FROM Asistencia "
+                                                   "WHERE ClaveEmpleado = ? ORDER BY Fecha, RegistroEntrada"),
+                                    {claves[i]}));
+            while (q.next()) {
+                QString fila = QString::number(i);
+                for (int c = 0; c < 6; ++c)
+                    fila += QLatin1Char(' ') + q.value(c).toString();
+                out << fila;
+            }
+        }
+        return out;
+    };
+    EXPECT_FALSE(dias(leidos).isEmpty());
+    EXPECT_EQ(dias(leidos), dias(directos));
 }
 
 // A walk that stores many punches ends with the index statistics recomputed
