@@ -562,7 +562,8 @@ bool CalculaAsistencia::TransaccionEmpleado(int claveEmpleado, const std::functi
 
 bool CalculaAsistencia::conflicto() const
 {
-    return m_enTransaccion && (m_session.conflictCount() != m_conflictosAlInicio || !m_errorBloqueo.isEmpty());
+    return m_enTransaccion
+        && (m_session.conflictCount() != m_conflictosAlInicio || !m_errorBloqueo.isEmpty() || m_sinFila);
 }
 
 bool CalculaAsistencia::claveDuplicada() const
@@ -576,9 +577,21 @@ bool CalculaAsistencia::bloqueaEmpleado(int claveEmpleado, QString* error)
     // a second one waits here until the first ends; when the first has
     // committed, this update fails on a conflict and the whole is run again
     // in a transaction that sees the first one's rows.
-    return m_session.exec(
+    const auto q = m_session.run(
         QStringLiteral("UPDATE Empleados SET ClaveEmpleado = ClaveEmpleado WHERE ClaveEmpleado = ?"), {claveEmpleado},
         error);
+    if (!q)
+        return false;
+    if (q->numRowsAffected() > 0)
+        return true;
+    // The update met no row: nothing is locked. Under load the server may
+    // hand a transaction begun while another one held the row a snapshot
+    // without it; a new transaction sees it again (an employee that does not
+    // exist is never found, see transaccion).
+    m_sinFila = true;
+    if (error)
+        *error = QStringLiteral("el empleado %1 no se encontró al bloquearlo").arg(claveEmpleado);
+    return false;
 }
 
 bool CalculaAsistencia::tomaBloqueo(QString* error)
@@ -609,6 +622,9 @@ bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(
     // Each conflict means another transaction committed in between, so the
     // work moves on; the bound only stops a workstation that keeps losing.
     constexpr int kIntentos = 200;
+    // An employee's row that the lock does not find is looked for again in
+    // new transactions this many times before he is taken as missing.
+    constexpr int kIntentosSinFila = 5;
     QString mensaje;
     for (int intento = 1;; ++intento) {
         mensaje.clear();
@@ -622,8 +638,17 @@ bool CalculaAsistencia::transaccion(int claveEmpleado, const std::function<bool(
         m_errorConflicto.clear();
         m_errorClave.clear();
         m_errorBloqueo.clear();
+        m_sinFila = false;
         m_bloqueoPendiente = alEscribir && claveEmpleado > 0 ? claveEmpleado : 0;
-        bool ok = (alEscribir || claveEmpleado <= 0 || bloqueaEmpleado(claveEmpleado, &mensaje)) && cuerpo(&mensaje);
+        bool ok = alEscribir || claveEmpleado <= 0 || bloqueaEmpleado(claveEmpleado, &mensaje);
+        if (!ok && m_sinFila && intento >= kIntentosSinFila) {
+            // Still not found by fresh transactions: the employee is missing,
+            // and the body answers for that as it would with him unlocked.
+            m_sinFila = false;
+            mensaje.clear();
+            ok = true;
+        }
+        ok = ok && cuerpo(&mensaje);
         if (!m_errorBloqueo.isEmpty()) {
             ok = false;
             mensaje = m_errorBloqueo;
@@ -1085,7 +1110,7 @@ bool CalculaAsistencia::RegistraChecada(int claveEmpleado, const TRecordTerminal
             guardada = registraChecada(claveEmpleado, t, origen, checada);
             return !conflicto();
         },
-        &error, true);
+        &error);
     if (!ok) {
         log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
         return false;
@@ -1111,7 +1136,7 @@ CalculaAsistencia::Registro CalculaAsistencia::RegistraChecadaNueva(int claveEmp
         return conflicto() || claveDuplicada() ? Registro::NoRegistrada : r;
     }
     QString error;
-    if (!transaccion(claveEmpleado, cuerpo, &error, true)) {
+    if (!transaccion(claveEmpleado, cuerpo, &error)) {
         log(QStringLiteral("|Registro Asistencia|Error al registrar la checada|Error: |"), error);
         return Registro::NoRegistrada;
     }

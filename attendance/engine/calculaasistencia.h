@@ -303,6 +303,7 @@ private:
     QString m_errorConflicto;           // the first conflict's message
     int m_bloqueoPendiente = 0;         // the employee whose lock waits for the first write
     QString m_errorBloqueo;             // why that lock could not be taken (not a conflict)
+    bool m_sinFila = false;             // the lock found no row of the employee: run again
     quint64 m_clavesAlInicio = 0;       // the session's key-violation count when it began
     QString m_errorClave;               // the first key violation's message
     int m_alimentando = 0;              // AlimentaEnOrden under way
