@@ -433,13 +433,14 @@ TEST_F(Registro, ExisteChecadaLooksAtTheWholeMinute)
     }
 }
 
-// Over a server every statement is a round trip: one read, and one write
-// that takes the employee's lock and tells whether it added the turn's row
-// (so the plan's turns of the day are not read again).
-TEST_F(Registro, APlainPunchCostsTwoStatements)
+// Over a server every statement is a round trip: the employee's lock (taken
+// before anything is read, so the reads see every punch another workstation
+// registered for him), one read, and one write that tells whether it added
+// the turn's row (so the plan's turns of the day are not read again).
+TEST_F(Registro, APlainPunchCostsThreeStatements)
 {
     struct Case { const char* when; quint64 statements; };
-    for (const Case& c : {Case{"2025-03-03 08:10", 2}, Case{"2025-03-03 13:02", 2}, Case{"2025-03-03 17:20", 2}}) {
+    for (const Case& c : {Case{"2025-03-03 08:10", 3}, Case{"2025-03-03 13:02", 3}, Case{"2025-03-03 17:20", 3}}) {
         db().resetStatementCount();
         EXPECT_TRUE(punch(1, c.when));
         EXPECT_LE(db().statementCount(), c.statements) << c.when;
