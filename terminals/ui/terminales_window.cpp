@@ -171,6 +171,14 @@ void TfrmRegistrarTerminales::lee()
     f.Modelo = edModelo->text();
 }
 
+TfrmRegistrarTerminales::~TfrmRegistrarTerminales()
+{
+    // A dialog destroyed while shown is hidden first, which moves the focus
+    // out of the key box: its "editing finished" must not reach a window
+    // that is already half gone.
+    edEstacion->disconnect(this);
+}
+
 void TfrmRegistrarTerminales::TraeEstacion(int estacion)
 {
     lee();

@@ -27,6 +27,7 @@ class TfrmRegistrarTerminales : public QDialog, public TraeEstacionTarget {
     Q_OBJECT
 public:
     explicit TfrmRegistrarTerminales(core::CoreServices& services, QWidget* parent = nullptr);
+    ~TfrmRegistrarTerminales() override;
 
     void TraeEstacion(int estacion) override;
     void btnNuevoClick();
