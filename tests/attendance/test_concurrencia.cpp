@@ -10,6 +10,7 @@
 #include "platform/ui/recording_seams.h"
 #include "shared/db/session.h"
 #include "shared/textlog.h"
+#include "tests/attendance/en_paralelo.h"
 #include "tests/support/fbserver.h"
 #include "tests/support/testdb.h"
 
@@ -128,38 +129,9 @@ protected:
         return s.scalar(sql).toInt();
     }
 
-    // Runs each piece of work on a connection of its own, all started at once.
-    // Answers the engine's log lines of all of them.
-    static QStringList enParalelo(const db::ConnectionSettings& cs,
-                                  const QList<std::function<void(db::Session&, engine::CalculaAsistencia&)>>& trabajos)
+    static QStringList enParalelo(const db::ConnectionSettings& cs, const QList<test::TrabajoEnParalelo>& trabajos)
     {
-        QStringList lineas;
-        std::mutex m;
-        std::latch salida(trabajos.size());
-        std::vector<std::thread> hilos;
-        for (const auto& trabajo : trabajos)
-            hilos.emplace_back([&, trabajo] {
-                db::Session s;
-                QString error;
-                const bool abierta = s.open(cs, &error);
-                salida.arrive_and_wait();
-                if (!abierta) {
-                    std::lock_guard<std::mutex> g(m);
-                    lineas << error;
-                    return;
-                }
-                engine::CalculaAsistencia motor(
-                    s,
-                    [&](const QString& l) {
-                        std::lock_guard<std::mutex> g(m);
-                        lineas << l;
-                    },
-                    [] { return QDateTime(QDate(2025, 3, 20), QTime(12, 0)); });
-                trabajo(s, motor);
-            });
-        for (auto& h : hilos)
-            h.join();
-        return lineas;
+        return test::enParalelo(cs, trabajos);
     }
 
     // The same punches registered one after another on one connection.

@@ -6,6 +6,7 @@
 #include "attendance/engine/calculaasistencia.h"
 #include "shared/db/session.h"
 #include "tests/attendance/dos_semanas.h"
+#include "tests/attendance/en_paralelo.h"
 #include "tests/support/fbserver.h"
 
 #include <gtest/gtest.h>
@@ -29,37 +30,12 @@ class OrdenDeLlegadaServidor : public FirebirdServerSuite {
 protected:
     using Trabajo = std::function<void(engine::CalculaAsistencia&)>;
 
-    // Runs each piece of work on a connection of its own, all started at
-    // once. Answers the engine's log lines of all of them.
     static QStringList enParalelo(const db::ConnectionSettings& cs, const QList<Trabajo>& trabajos)
     {
-        QStringList lineas;
-        std::mutex m;
-        std::latch salida(trabajos.size());
-        std::vector<std::thread> hilos;
-        for (const Trabajo& trabajo : trabajos)
-            hilos.emplace_back([&, trabajo] {
-                db::Session s;
-                QString error;
-                const bool abierta = s.open(cs, &error);
-                salida.arrive_and_wait();
-                if (!abierta) {
-                    std::lock_guard<std::mutex> g(m);
-                    lineas << error;
-                    return;
-                }
-                engine::CalculaAsistencia motor(
-                    s,
-                    [&](const QString& l) {
-                        std::lock_guard<std::mutex> g(m);
-                        lineas << l;
-                    },
-                    [] { return QDateTime(QDate(2025, 3, 20), QTime(12, 0)); });
-                trabajo(motor);
-            });
-        for (auto& h : hilos)
-            h.join();
-        return lineas;
+        QList<test::TrabajoEnParalelo> enSesion;
+        for (const Trabajo& t : trabajos)
+            enSesion << [t](db::Session&, engine::CalculaAsistencia& motor) { t(motor); };
+        return test::enParalelo(cs, enSesion);
     }
 
     // Group g's punches in the order given (punches of group 1's employees),
